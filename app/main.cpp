@@ -1,0 +1,45 @@
+// vrem: the icon and cursor editor.
+
+#include <QApplication>
+#include <QDir>
+#include <QSplashScreen>
+
+#include "core/app_paths.h"
+#include "core/form1.h"
+#include "core/single_instance.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vrem"));
+    QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));
+    QApplication::setApplicationVersion(QStringLiteral(VREM_VERSION));
+
+    const QStringList args = app.arguments().mid(1);
+
+    // A second start hands its command line to the running editor and ends unseen.
+    vrem::ui::SingleInstance instance(vrem::ui::SingleInstance::defaultKey());
+    if (instance.handOff(args))
+        return 0;
+    instance.listen();
+
+    const QString dataDir = vrem::core::findDataDir(QApplication::applicationDirPath());
+
+    // The splash shows while start-up runs and closes with the main window's arrival.
+    QSplashScreen splash(QPixmap(QDir(dataDir).filePath(QStringLiteral("editor.spl"))));
+    if (!splash.pixmap().isNull()) {
+        splash.show();
+        app.processEvents();
+    }
+
+    vrem::ui::Form1 form(vrem::ui::Form1Options{dataDir, nullptr, args});
+    QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form, [&form](const QStringList& a) {
+        form.openArguments(a);
+        form.raise();
+        form.activateWindow();
+    });
+    if (!form.Load())
+        return 1;
+    splash.finish(&form);
+    return app.exec();
+}

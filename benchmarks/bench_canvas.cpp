@@ -1,0 +1,65 @@
+// Repaint cost of the zoomed canvas. Run: QT_QPA_PLATFORM=offscreen build/bin/vrem_bench
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "core/canvas_view.h"
+#include "core/canvas_widget.h"
+#include "core/form1.h"
+
+using namespace vrem;
+
+namespace {
+
+core::Document busyDocument(int side)
+{
+    core::Document doc;
+    doc.setSize(side, side);
+    doc.picReal = core::Surface(side, side, doc.TransparentColor);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            doc.picReal.PSet(x, y, core::RGB(x * 4, y * 4, (x ^ y) * 4));
+    return doc;
+}
+
+void BM_CanvasRender64(benchmark::State& state)
+{
+    const core::Document doc = busyDocument(64);
+    core::CanvasView view;
+    view.choosePaintColours();
+    const int px = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.render(doc, px, px));
+}
+BENCHMARK(BM_CanvasRender64)->Arg(321)->Arg(642)->Arg(1284)->Unit(benchmark::kMicrosecond);
+
+// MyPaint followed by the canvas widget's synchronous repaint, as the window shows it.
+void BM_MyPaint64(benchmark::State& state)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    ui::Form1 form(ui::Form1Options{QStringLiteral(VREM_DATA_DIR), nullptr, {}});
+    form.Load();
+    form.resize(1280, 800);
+    form.doc = busyDocument(64);
+    for (auto _ : state) {
+        form.MyPaint();
+        form.picContainer->repaint();
+    }
+    state.counters["canvas_px"] = form.picContainer->canvasRect().width();
+}
+BENCHMARK(BM_MyPaint64)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

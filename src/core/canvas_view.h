@@ -1,0 +1,46 @@
+#pragma once
+// What the zoomed canvas shows, without a display: the grid and frame colours chosen at each
+// repaint, the colour shown at a canvas position, the rendered raster, and the status texts.
+//
+// Canvas units: the canvas is ImageWidth * PixelSizeX units across and ImageHeight *
+// PixelSizeY down. Grid line k covers the unit [k * P, k * P + 1); the lines on the far edges
+// (k = ImageWidth, k = ImageHeight) take one more unit beyond the cells, so the whole view is
+// one unit wider and higher than the cells.
+
+#include <QImage>
+#include <QString>
+
+#include "core/document.h"
+
+namespace vrem::core {
+
+class CanvasView {
+public:
+    // The canvas's own background: TransparentColor at start-up and at the last New.
+    Colour BackColor = kStartTransparent;
+    Colour GridColor = kGridColour;
+    Colour FrameColor = 0;
+
+    // The colour choices of a repaint: a pink background gives a pink grid and a white frame.
+    void choosePaintColours();
+
+    // -1 outside the canvas, the grid colour on a grid line, else the cell's pixel colour.
+    Colour colourAt(const Document& doc, double x, double y) const;
+
+    // Units across and down the whole view, far-edge lines included.
+    static int viewWidthUnits(const Document& doc) { return doc.canvasWidthUnits() + 1; }
+    static int viewHeightUnits(const Document& doc) { return doc.canvasHeightUnits() + 1; }
+
+    // The canvas rendered into a raster of the given size in device pixels; unit boundaries
+    // fall on whole device pixels so cells and lines stay crisp at any size.
+    QImage render(const Document& doc, int widthPx, int heightPx) const;
+};
+
+// " <msg2> =<w> ; <msg3> = <h>"
+QString sizeLabelText(const QString& msg2, const QString& msg3, int width, int height);
+// "<msg28> (X,Y) is <col>,<row>" with one-based column and row, truncating.
+QString positionReadoutText(const QString& msg28, double x, double y, int pixelSizeX, int pixelSizeY);
+// "R=r", "G=g", "B=b", "<msg38><c>" on four lines joined by CR LF.
+QString colourReadoutText(const QString& msg38, Colour c);
+
+} // namespace vrem::core

@@ -1,0 +1,17 @@
+#pragma once
+// Path helpers for titles and the command line. Paths use "/".
+
+#include <QString>
+
+namespace vrem::core {
+
+// The file-name part of a path: everything after the last "/"; empty when there is none.
+QString N4P(const QString& path);
+
+// Rebuilds a path component by component with the names as the file system spells them,
+// matching each component without regard to case (an exact match wins). A component that
+// does not exist contributes an empty name, and so does every component after it. A relative
+// path is taken from the current folder.
+QString LongFileName(const QString& path);
+
+} // namespace vrem::core

@@ -1,0 +1,44 @@
+#pragma once
+// Every modal question the editor asks goes through this interface: the windows implement it
+// with real dialogs, tests with a scripted double that answers from a queue.
+
+#include <optional>
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include "core/colour.h"
+
+namespace vrem::core {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Question, Warning, Critical };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct FileRequest {
+    QString title;
+    QString folder;       // starting folder; empty for the dialog's default
+    QStringList filters;  // "Icons (*.ico)" ...
+    int filterIndex = 0;  // the filter shown first
+    QString fileName;     // proposed name (save dialogs)
+};
+
+struct FileAnswer {
+    QString path;
+    int filterIndex = 0; // the filter the user left selected
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    virtual Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
+    // nullopt: the user cancelled.
+    virtual std::optional<FileAnswer> openFile(const FileRequest& request) = 0;
+    virtual std::optional<FileAnswer> saveFile(const FileRequest& request) = 0;
+    virtual std::optional<Colour> chooseColour(Colour initial) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
+};
+
+} // namespace vrem::core

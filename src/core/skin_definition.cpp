@@ -1,0 +1,92 @@
+#include "core/skin_definition.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "i18n/ini_file.h"
+
+namespace vrem::core {
+
+const QStringList& allButtonNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Pencil"), QStringLiteral("Eraser"), QStringLiteral("Line"), QStringLiteral("Flood"),
+        QStringLiteral("FilledRect"), QStringLiteral("Rect"), QStringLiteral("FilledEllipse"),
+        QStringLiteral("Ellipse"), QStringLiteral("Text"), QStringLiteral("Region"), QStringLiteral("Changer"),
+        QStringLiteral("Picker"), QStringLiteral("Inverse"), QStringLiteral("Gray"), QStringLiteral("Sharp"),
+        QStringLiteral("Blur"), QStringLiteral("MoveU"), QStringLiteral("MoveD"), QStringLiteral("MoveR"),
+        QStringLiteral("MoveL"), QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Save"),
+        QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),
+        QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Help")};
+    return names;
+}
+
+const QStringList& disableableButtonNames()
+{
+    static const QStringList names = {QStringLiteral("Cut"),    QStringLiteral("Copy"), QStringLiteral("Paste"),
+                                      QStringLiteral("Delete"), QStringLiteral("Undo"), QStringLiteral("Redo")};
+    return names;
+}
+
+const SkinPanel* SkinDefinition::panel(const QString& panelName) const
+{
+    for (const SkinPanel& p : panels)
+        if (p.name == panelName)
+            return &p;
+    return nullptr;
+}
+
+SkinDefinition SkinDefinition::builtIn(const QString& iconDir)
+{
+    const QString sep = QString::fromLatin1(kSeparator);
+    SkinDefinition d;
+    d.name = QStringLiteral("Plain");
+    d.iconDir = iconDir;
+    d.panels.push_back({QStringLiteral("ToolBox"), 2, allButtonNames().mid(0, 12) + QStringList{sep} +
+                                                        allButtonNames().mid(12, 4) + QStringList{sep} +
+                                                        allButtonNames().mid(16, 4)});
+    d.panels.push_back({QStringLiteral("ToolBar"), 0,
+                        allButtonNames().mid(20, 3) + QStringList{sep} + allButtonNames().mid(23, 4) +
+                            QStringList{sep} + allButtonNames().mid(27, 2) + QStringList{sep, QStringLiteral("Help")}});
+    return d;
+}
+
+std::optional<SkinDefinition> SkinDefinition::load(const QString& skinFile)
+{
+    if (!QFileInfo(skinFile).isFile())
+        return std::nullopt;
+    const i18n::IniFile ini = i18n::IniFile::load(skinFile);
+    if (!ini.contains(QStringLiteral("Skin"), QStringLiteral("Name")))
+        return std::nullopt;
+    const QDir base = QFileInfo(skinFile).absoluteDir();
+    SkinDefinition d;
+    d.name = ini.value(QStringLiteral("Skin"), QStringLiteral("Name"));
+    const QString qss = ini.value(QStringLiteral("Skin"), QStringLiteral("StyleSheet"));
+    if (!qss.isEmpty())
+        d.styleSheetFile = base.absoluteFilePath(qss);
+    d.iconDir = base.absoluteFilePath(ini.value(QStringLiteral("Skin"), QStringLiteral("Icons"), QStringLiteral("skin/icons")));
+
+    QSet<QString> seen;
+    for (const QString& panelName : {QStringLiteral("ToolBox"), QStringLiteral("ToolBar")}) {
+        SkinPanel p;
+        p.name = panelName;
+        p.columns = ini.value(panelName, QStringLiteral("Columns"), QStringLiteral("0")).toInt();
+        p.buttons = ini.value(panelName, QStringLiteral("Buttons")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& b : p.buttons) {
+            if (b == QLatin1String(kSeparator))
+                continue;
+            if (!allButtonNames().contains(b) || seen.contains(b))
+                return std::nullopt;
+            if (disableableButtonNames().contains(b) && panelName != QLatin1String("ToolBar"))
+                return std::nullopt;
+            seen.insert(b);
+        }
+        d.panels.push_back(p);
+    }
+    if (seen.size() != allButtonNames().size())
+        return std::nullopt;
+    return d;
+}
+
+} // namespace vrem::core

@@ -1,0 +1,189 @@
+#include "core/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vrem::core {
+
+Surface::Surface(int width, int height, Colour background)
+    : m_width(std::max(0, width)), m_height(std::max(0, height)), m_backColor(background),
+      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), background)
+{
+}
+
+Colour Surface::Point(int x, int y) const
+{
+    if (!contains(x, y))
+        return kOutside;
+    return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+}
+
+Colour Surface::Point(double x, double y) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return kOutside;
+    const double fx = std::floor(x), fy = std::floor(y);
+    if (fx < 0 || fy < 0 || fx >= m_width || fy >= m_height)
+        return kOutside;
+    return Point(static_cast<int>(fx), static_cast<int>(fy));
+}
+
+void Surface::PSet(int x, int y, Colour c)
+{
+    if (contains(x, y))
+        m_pixels[static_cast<std::size_t>(y) * m_width + x] = c;
+}
+
+void Surface::PSet(double x, double y, Colour c)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const double fx = std::floor(x), fy = std::floor(y);
+    if (fx < 0 || fy < 0 || fx >= m_width || fy >= m_height)
+        return;
+    PSet(static_cast<int>(fx), static_cast<int>(fy), c);
+}
+
+void Surface::Line(int x1, int y1, int x2, int y2, Colour c, int width)
+{
+    const int pen = std::max(1, width);
+    const int lo = -(pen - 1) / 2;
+    auto stamp = [&](int x, int y) {
+        for (int dy = 0; dy < pen; ++dy)
+            for (int dx = 0; dx < pen; ++dx)
+                PSet(x + lo + dx, y + lo + dy, c);
+    };
+    // Bresenham over the whole span, so both end pixels are drawn.
+    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1, y = y1;
+    for (;;) {
+        stamp(x, y);
+        if (x == x2 && y == y2)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void Surface::Box(int x1, int y1, int x2, int y2, Colour c)
+{
+    Line(x1, y1, x2, y1, c);
+    Line(x1, y2, x2, y2, c);
+    Line(x1, y1, x1, y2, c);
+    Line(x2, y1, x2, y2, c);
+}
+
+void Surface::FilledBox(int x1, int y1, int x2, int y2, Colour c)
+{
+    const int left = std::max(0, std::min(x1, x2)), right = std::min(m_width - 1, std::max(x1, x2));
+    const int top = std::max(0, std::min(y1, y2)), bottom = std::min(m_height - 1, std::max(y1, y2));
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            m_pixels[static_cast<std::size_t>(y) * m_width + x] = c;
+}
+
+void Surface::ellipseRows(double cx, double cy, double rx, double ry, bool filled, Colour c)
+{
+    // A pixel belongs to the ellipse when its position lies within the semi-axes grown by half
+    // a pixel; the outline is the set of such pixels with a 4-neighbour outside.
+    const double ax = rx + 0.5, ay = ry + 0.5;
+    auto inside = [&](int i, int j) {
+        const double u = (i - cx) / ax, v = (j - cy) / ay;
+        return u * u + v * v <= 1.0;
+    };
+    const int x0 = static_cast<int>(std::floor(cx - ax)) - 1, x1 = static_cast<int>(std::ceil(cx + ax)) + 1;
+    const int y0 = static_cast<int>(std::floor(cy - ay)) - 1, y1 = static_cast<int>(std::ceil(cy + ay)) + 1;
+    for (int j = std::max(y0, -1); j <= std::min(y1, m_height); ++j) {
+        for (int i = std::max(x0, -1); i <= std::min(x1, m_width); ++i) {
+            if (!inside(i, j))
+                continue;
+            const bool edge = !inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) || !inside(i, j + 1);
+            if (filled || edge)
+                PSet(i, j, c);
+        }
+    }
+}
+
+void Surface::Circle(double cx, double cy, double radius, Colour c, double aspect, bool filled, Colour fill)
+{
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || radius < 0 || !(aspect > 0))
+        return;
+    double rx = radius, ry = radius;
+    if (aspect < 1.0)
+        ry = radius * aspect;
+    else if (aspect > 1.0)
+        rx = radius / aspect;
+    if (filled)
+        ellipseRows(cx, cy, rx, ry, true, fill);
+    ellipseRows(cx, cy, rx, ry, false, c);
+}
+
+void Surface::PaintPicture(const Surface& src, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0) {
+        w = src.width();
+        h = src.height();
+    }
+    if (src.width() == 0 || src.height() == 0)
+        return;
+    for (int j = 0; j < h; ++j) {
+        const int sy = static_cast<int>((static_cast<long long>(j) * src.height()) / h);
+        for (int i = 0; i < w; ++i) {
+            const int sx = static_cast<int>((static_cast<long long>(i) * src.width()) / w);
+            PSet(x + i, y + j, src.Point(sx, sy));
+        }
+    }
+}
+
+void Surface::Cls()
+{
+    std::fill(m_pixels.begin(), m_pixels.end(), m_backColor);
+}
+
+void Surface::setBackColor(Colour c)
+{
+    m_backColor = c;
+    Cls();
+}
+
+Surface Surface::stretched(int width, int height) const
+{
+    Surface out(width, height, m_backColor);
+    out.PaintPicture(*this, 0, 0, width, height);
+    return out;
+}
+
+QImage Surface::toImage() const
+{
+    QImage img(m_width, m_height, QImage::Format_RGB32);
+    for (int y = 0; y < m_height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < m_width; ++x)
+            line[x] = toQRgb(m_pixels[static_cast<std::size_t>(y) * m_width + x]);
+    }
+    return img;
+}
+
+Surface Surface::fromImage(const QImage& image, Colour background)
+{
+    const QImage src = image.convertToFormat(QImage::Format_RGB32);
+    Surface s(src.width(), src.height(), background);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < src.width(); ++x)
+            s.m_pixels[static_cast<std::size_t>(y) * s.m_width + x] = fromQRgb(line[x]);
+    }
+    return s;
+}
+
+} // namespace vrem::core

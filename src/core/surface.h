@@ -1,0 +1,68 @@
+#pragma once
+// A picture surface with a user scale of one unit per pixel: the actual-size image and the
+// scratch surfaces. Coordinates are pixel units; a fractional coordinate addresses the pixel
+// that contains it. Reads outside give kOutside, writes outside are ignored.
+
+#include <vector>
+
+#include <QImage>
+
+#include "core/colour.h"
+
+namespace vrem::core {
+
+class Surface {
+public:
+    Surface() = default;
+    Surface(int width, int height, Colour background);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Colour backColor() const { return m_backColor; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+    Colour Point(double x, double y) const;
+    Colour Point(int x, int y) const;
+    void PSet(double x, double y, Colour c);
+    void PSet(int x, int y, Colour c);
+
+    // Straight line including both end pixels; width > 1 stamps a square pen of that side.
+    void Line(int x1, int y1, int x2, int y2, Colour c, int width = 1);
+    // Outline (B) and filled (BF) box with both corners included, corners in any order.
+    void Box(int x1, int y1, int x2, int y2, Colour c);
+    void FilledBox(int x1, int y1, int x2, int y2, Colour c);
+    // Ellipse centred on pixel (cx, cy). With aspect < 1 the radius is the horizontal
+    // semi-axis and the vertical one is radius * aspect; with aspect > 1 the radius is the
+    // vertical semi-axis and the horizontal one is radius / aspect.
+    void Circle(double cx, double cy, double radius, Colour c, double aspect = 1.0,
+                bool filled = false, Colour fill = 0);
+    // Copies src to (x, y), stretched (nearest pixel) to w x h when both are positive.
+    void PaintPicture(const Surface& src, int x, int y, int w = -1, int h = -1);
+    // Erases every pixel to the background colour.
+    void Cls();
+    // Setting the background colour erases the surface to it.
+    void setBackColor(Colour c);
+
+    // The same picture stretched to a new size (never cropped), background kept.
+    Surface stretched(int width, int height) const;
+
+    const std::vector<Colour>& pixels() const { return m_pixels; }
+    bool operator==(const Surface& o) const
+    {
+        return m_width == o.m_width && m_height == o.m_height && m_pixels == o.m_pixels;
+    }
+
+    QImage toImage() const;
+    // Alpha is ignored: the image's colours become opaque pixels.
+    static Surface fromImage(const QImage& image, Colour background);
+
+private:
+    void ellipseRows(double cx, double cy, double rx, double ry, bool filled, Colour c);
+
+    int m_width = 0;
+    int m_height = 0;
+    Colour m_backColor = 0;
+    std::vector<Colour> m_pixels;
+};
+
+} // namespace vrem::core

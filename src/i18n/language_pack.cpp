@@ -1,0 +1,72 @@
+#include "i18n/language_pack.h"
+
+#include <algorithm>
+
+#include <QDir>
+
+namespace vrem::i18n {
+
+int leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    long long n = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i)
+        n = std::min<long long>(n * 10 + (t[i].unicode() - '0'), 1'000'000'000);
+    return static_cast<int>(negative ? -n : n);
+}
+
+void LanguagePack::load(const QString& languageFile)
+{
+    m_file = languageFile;
+    m_ini = IniFile::load(languageFile);
+    const int count = std::clamp(leadingNumber(m_ini.value(QStringLiteral("MSGX"), QStringLiteral("Count"),
+                                                           QStringLiteral("0"))),
+                                 0, kMaxMessageCount);
+    m_messages.clear();
+    m_messages.reserve(count + 1);
+    for (int i = 0; i <= count; ++i)
+        m_messages.append(m_ini.value(QStringLiteral("MSGX"), QString::number(i), QString::fromLatin1(kMissingMessage)));
+}
+
+QString LanguagePack::message(int index) const
+{
+    if (index < 0 || index >= m_messages.size())
+        return QString::fromLatin1(kMissingMessage);
+    return m_messages.at(index);
+}
+
+QString LanguagePack::ToolTipText(const QString& elementName) const
+{
+    return m_ini.value(QStringLiteral("ToolTips"), elementName, elementName);
+}
+
+QString LanguagePack::caption(const QString& window, const QString& key, const QString& fallback) const
+{
+    return m_ini.value(window, key, fallback);
+}
+
+QString LanguagePack::languageFile(const QString& dataDir, const QString& name)
+{
+    return QDir(dataDir).filePath(QStringLiteral("Languages/") + name + QStringLiteral(".ini"));
+}
+
+QString LanguagePack::flagFile(const QString& dataDir, const QString& name)
+{
+    return QDir(dataDir).filePath(QStringLiteral("Languages/") + name + QStringLiteral(".bmp"));
+}
+
+QStringList LanguagePack::listLanguages(const QString& dataDir)
+{
+    QStringList names;
+    const QStringList files = QDir(QDir(dataDir).filePath(QStringLiteral("Languages")))
+                                  .entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    for (const QString& f : files)
+        names.append(f.left(f.size() - 4));
+    return names;
+}
+
+} // namespace vrem::i18n

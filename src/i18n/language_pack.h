@@ -1,0 +1,49 @@
+#pragma once
+// The current language: its file, the message catalogue and the tooltip texts.
+
+#include <QString>
+#include <QStringList>
+
+#include "i18n/ini_file.h"
+
+namespace vrem::i18n {
+
+// The text of a message that the language file does not give (spelled so on purpose).
+inline constexpr const char* kMissingMessage = "Defalut";
+// Catalogues larger than this are cut: a typing slip in "Count" must not exhaust memory.
+inline constexpr int kMaxMessageCount = 9999;
+
+class LanguagePack {
+public:
+    // Reads the language file (a missing file reads as empty) and rebuilds the catalogue.
+    void load(const QString& languageFile);
+    void LoadMessages(const QString& languageFile) { load(languageFile); }
+
+    const QString& file() const { return m_file; }
+    const IniFile& ini() const { return m_ini; }
+
+    // Messages 0..Count from section MSGX.
+    const QStringList& Messages() const { return m_messages; }
+    // Message i; an index beyond the catalogue reads like a missing key.
+    QString message(int index) const;
+
+    // The [ToolTips] entry for a skin button name, the name itself when missing.
+    QString ToolTipText(const QString& elementName) const;
+    // Section [window], key control (+ "_" index): the caption, or `fallback` when missing.
+    QString caption(const QString& window, const QString& key, const QString& fallback = {}) const;
+
+    static QString languageFile(const QString& dataDir, const QString& name);
+    static QString flagFile(const QString& dataDir, const QString& name);
+    // Names of the "*.ini" files in dataDir/Languages without the extension, sorted by name.
+    static QStringList listLanguages(const QString& dataDir);
+
+private:
+    QString m_file;
+    IniFile m_ini;
+    QStringList m_messages;
+};
+
+// The leading number of a text as the catalogue's Count reads it ("12abc" is 12; "abc" is 0).
+int leadingNumber(const QString& text);
+
+} // namespace vrem::i18n

@@ -1,0 +1,12 @@
+# Fails when a file under ROOT includes a Qt Widgets header.
+file(GLOB_RECURSE files ${ROOT}/*.h ${ROOT}/*.cpp)
+set(bad "")
+foreach(f IN LISTS files)
+  file(STRINGS ${f} hits REGEX "#include[ \t]*<(QtWidgets/|QWidget|QApplication|QMainWindow|QDialog|QLabel|QPushButton|QMessageBox|QFileDialog|QComboBox|QLineEdit)")
+  if(hits)
+    list(APPEND bad "${f}: ${hits}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Widget headers in the display-free layer:\n${bad}")
+endif()

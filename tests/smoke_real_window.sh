@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts the real editor under Xvfb: its main window must appear, and a second start must hand
+# its file to the first one and end by itself.
+set -euo pipefail
+exe=$1
+if [ -z "${SMOKE_INNER:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
+  SMOKE_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$exe"
+fi
+unset QT_QPA_PLATFORM
+tmp=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+"$exe" & pid=$!
+title=""
+for _ in $(seq 1 100); do
+  title=$(xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*Orv Vellumarine"' || true)
+  [ -n "$title" ] && break
+  sleep 0.1
+done
+[ -n "$title" ] || { echo "FAIL: no main window"; exit 1; }
+echo "main window: $title"
+
+printf 'x' > "$tmp/Second File.txt"
+timeout 10 "$exe" "$tmp/Second File.txt"
+for _ in $(seq 1 50); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"Second File.ico - Orv Vellumarine"' && break
+  sleep 0.1
+done
+xwininfo -root -tree | grep -q '"Second File.ico - Orv Vellumarine"' || { echo "FAIL: second start not handed over"; exit 1; }
+kill -0 "$pid" || { echo "FAIL: first editor ended"; exit 1; }
+echo "1 passed, 0 failed"

@@ -1,0 +1,51 @@
+#include "support/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+namespace vrem::test {
+
+namespace {
+template <typename T>
+T next(std::deque<T>& queue, const char* what, T whenEmpty)
+{
+    if (queue.empty()) {
+        ADD_FAILURE() << "unexpected " << what;
+        return whenEmpty;
+    }
+    T v = std::move(queue.front());
+    queue.pop_front();
+    return v;
+}
+} // namespace
+
+core::Answer ScriptedPrompts::message(const QString& text, const QString& title, core::Buttons buttons, core::Icon icon)
+{
+    asked.push_back({text, title, buttons, icon});
+    if (buttons == core::Buttons::Ok && answers.empty())
+        return core::Answer::Ok; // a plain notice needs no scripted answer
+    return next(answers, "message box", core::Answer::Cancel);
+}
+
+std::optional<core::FileAnswer> ScriptedPrompts::openFile(const core::FileRequest& request)
+{
+    fileRequests.push_back(request);
+    return next(fileAnswers, "open dialog", std::optional<core::FileAnswer>());
+}
+
+std::optional<core::FileAnswer> ScriptedPrompts::saveFile(const core::FileRequest& request)
+{
+    fileRequests.push_back(request);
+    return next(fileAnswers, "save dialog", std::optional<core::FileAnswer>());
+}
+
+std::optional<core::Colour> ScriptedPrompts::chooseColour(core::Colour)
+{
+    return next(colourAnswers, "colour dialog", std::optional<core::Colour>());
+}
+
+std::optional<QFont> ScriptedPrompts::chooseFont(const QFont&)
+{
+    return next(fontAnswers, "font dialog", std::optional<QFont>());
+}
+
+} // namespace vrem::test

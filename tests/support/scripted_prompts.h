@@ -1,0 +1,36 @@
+#pragma once
+// Prompts for tests: answers come from queues, every question is recorded. An unexpected
+// question fails the test instead of blocking on a dialog.
+
+#include <deque>
+#include <vector>
+
+#include "core/prompts.h"
+
+namespace vrem::test {
+
+struct AskedMessage {
+    QString text;
+    QString title;
+    core::Buttons buttons;
+    core::Icon icon;
+};
+
+class ScriptedPrompts : public core::Prompts {
+public:
+    std::deque<core::Answer> answers;
+    std::deque<std::optional<core::FileAnswer>> fileAnswers;
+    std::deque<std::optional<core::Colour>> colourAnswers;
+    std::deque<std::optional<QFont>> fontAnswers;
+
+    std::vector<AskedMessage> asked;
+    std::vector<core::FileRequest> fileRequests;
+
+    core::Answer message(const QString& text, const QString& title, core::Buttons buttons, core::Icon icon) override;
+    std::optional<core::FileAnswer> openFile(const core::FileRequest& request) override;
+    std::optional<core::FileAnswer> saveFile(const core::FileRequest& request) override;
+    std::optional<core::Colour> chooseColour(core::Colour initial) override;
+    std::optional<QFont> chooseFont(const QFont& initial) override;
+};
+
+} // namespace vrem::test

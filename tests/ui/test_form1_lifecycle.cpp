@@ -1,0 +1,134 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "core/app_paths.h"
+#include "support/form_fixture.h"
+
+using namespace vrem;
+using vrem::test::FormFixture;
+
+class CommandLine : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        ASSERT_TRUE(files.isValid());
+        root = QDir(files.path()).canonicalPath();
+        QDir(root).mkpath("Icons");
+        QImage img(16, 24, QImage::Format_RGB32);
+        img.fill(qRgb(10, 200, 30));
+        ASSERT_TRUE(img.save(root + "/Icons/Smile.bmp"));
+        ASSERT_TRUE(img.save(root + "/Icons/Smile.ico"));
+        QFile exe(root + "/Icons/Tool.exe");
+        ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir files;
+    QString root;
+};
+
+TEST_F(CommandLine, QuotedPathOpensTheIcon)
+{
+    ui::Form1& f = start({root + "/Icons/Smile.ico"});
+    EXPECT_EQ(f.windowTitle(), QString("Smile.ico - Orv Vellumarine"));
+    EXPECT_EQ(f.txtTitle->text(), QString("Smile.ico"));
+    EXPECT_EQ(f.lblPath->text(), root + "/Icons/Smile.ico");
+    EXPECT_EQ(f.doc.ImageWidth, 16);
+    EXPECT_EQ(f.doc.ImageHeight, 24);
+    EXPECT_EQ(f.doc.PixelSizeY, 13);
+    EXPECT_EQ(f.doc.picReal.Point(3, 3), core::RGB(10, 200, 30));
+    EXPECT_EQ(f.lblD->text(), QString(" Width =16 ; Height = 24"));
+    EXPECT_FALSE(f.doc.ImageChanged);
+}
+
+TEST_F(CommandLine, AssociationFormRepairsTheCaseAndNamesTheDocumentIco)
+{
+    ui::Form1& f = start({"/open", (root + "/icons/smile.bmp").toLower()});
+    EXPECT_EQ(f.windowTitle(), QString("Smile.ico - Orv Vellumarine"));
+    EXPECT_EQ(f.lblPath->text(), root + "/Icons/Smile.ico");
+    EXPECT_EQ(f.doc.ImageWidth, 16);
+}
+
+TEST_F(CommandLine, ProgramsHaveTheirIconExtracted)
+{
+    ui::Form1& f = start({root + "/Icons/Tool.exe"});
+    EXPECT_EQ(f.windowTitle(), QString("Tool.ico - Orv Vellumarine"));
+    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(CommandLine, UnreadableFileIsReportedAndStartUpGoesOn)
+{
+    QFile bad(root + "/Icons/Broken.ico");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not an icon");
+    bad.close();
+    ui::Form1& f = start({root + "/Icons/Broken.ico"});
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("Error:"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.doc.ImageWidth, 32);
+}
+
+class Closing : public FormFixture {
+protected:
+    // Puts a temporary icon in place and closes with unsaved changes, answering `answer`.
+    bool closeWith(core::Answer answer, bool saveSucceeds, int* saves)
+    {
+        ui::Form1& f = start();
+        QFile temp(core::tempIconPath());
+        EXPECT_TRUE(temp.open(QIODevice::WriteOnly));
+        temp.close();
+        f.doc.ImageChanged = true;
+        f.saveAs = [saveSucceeds, saves] {
+            ++*saves;
+            return saveSucceeds;
+        };
+        prompts.answers.push_back(answer);
+        return f.close();
+    }
+};
+
+TEST_F(Closing, CancelKeepsTheWindowButDeletesTheTemporaryIcon)
+{
+    int saves = 0;
+    EXPECT_FALSE(closeWith(core::Answer::Cancel, true, &saves));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(QFile::exists(core::tempIconPath()));
+    EXPECT_EQ(prompts.asked.at(0).text, form->message(4));
+    EXPECT_EQ(prompts.asked.at(0).title, form->message(5));
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(Closing, YesWithAFailedSaveKeepsTheWindowOpen)
+{
+    int saves = 0;
+    EXPECT_FALSE(closeWith(core::Answer::Yes, false, &saves));
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Closing, YesWithASavedDocumentAndNoBothClose)
+{
+    int saves = 0;
+    EXPECT_TRUE(closeWith(core::Answer::Yes, true, &saves));
+    EXPECT_EQ(saves, 1);
+    form.reset();
+    saves = 0;
+    EXPECT_TRUE(closeWith(core::Answer::No, true, &saves));
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(Closing, UnchangedDocumentClosesWithoutAQuestion)
+{
+    ui::Form1& f = start();
+    bool unloaded = false;
+    QObject::connect(&f, &ui::Form1::unloaded, [&] { unloaded = true; });
+    f.mnuExit_Click();
+    EXPECT_TRUE(unloaded);
+    EXPECT_TRUE(prompts.asked.empty());
+}

@@ -1,0 +1,120 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "i18n/ini_file.h"
+#include "i18n/language_pack.h"
+
+using namespace vrem::i18n;
+
+namespace {
+
+IniFile parse(const QByteArray& text)
+{
+    return IniFile::parse(std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), size_t(text.size())));
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+
+} // namespace
+
+TEST(IniFile, SectionsAndKeysIgnoreCaseAndMissingKeysTakeTheDefault)
+{
+    const IniFile ini = parse("; comment\r\n[Form1]\r\nmnuNew = &New \r\nCaption=\"  quoted \"\r\n"
+                              "mnunew=second\r\n[other]\nx=1\n[FORM1]\nlate=yes\n");
+    EXPECT_EQ(ini.value("form1", "MNUNEW"), QString("&New"));
+    EXPECT_EQ(ini.value("Form1", "Caption"), QString("  quoted "));
+    EXPECT_EQ(ini.value("Form1", "late"), QString("yes"));
+    EXPECT_EQ(ini.value("Form1", "missing", "dflt"), QString("dflt"));
+    EXPECT_EQ(ini.value("Nope", "x", "d"), QString("d"));
+    EXPECT_EQ(ini.keys("form1"), QStringList({"mnuNew", "Caption", "late"}));
+}
+
+TEST(IniFile, ValuesAreCutAt254Characters)
+{
+    const IniFile ini = parse("[s]\nk=" + QByteArray(300, 'a') + "\n");
+    EXPECT_EQ(ini.value("s", "k").size(), 254);
+}
+
+TEST(IniFile, Utf8WithLatin1Fallback)
+{
+    EXPECT_EQ(parse("[s]\nk=Fran\xC3\xA7" "ais\n").value("s", "k"), QString::fromUtf8("Français"));
+    EXPECT_EQ(parse("[s]\nk=Fran\xE7" "ais\n").value("s", "k"), QString::fromUtf8("Français"));
+    EXPECT_EQ(parse("\xEF\xBB\xBF[s]\nk=v\n").value("s", "k"), QString("v"));
+}
+
+TEST(IniFile, MissingFileReadsAsEmpty)
+{
+    EXPECT_TRUE(IniFile::load("/nonexistent/file.ini").isEmpty());
+}
+
+TEST(LanguagePack, CatalogueFollowsCount)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QByteArray msgx;
+        int size;
+        QString first, last;
+    };
+    const Case cases[] = {
+        {"Count=3\n0=zero\n2=two\n", 4, "zero", "Defalut"},
+        {"Count=abc\n0=zero\n1=one\n", 1, "zero", "zero"},
+        {"Count=2x\n0=a\n1=b\n2=c\n", 3, "a", "c"},
+        {"Count=-4\n0=a\n", 1, "a", "a"},
+        {"0=a\n1=b\n", 1, "a", "a"},
+    };
+    for (const Case& c : cases) {
+        LanguagePack pack;
+        pack.load(writeFile(dir, "L.ini", "[MSGX]\n" + c.msgx));
+        ASSERT_EQ(pack.Messages().size(), c.size) << c.msgx.constData();
+        EXPECT_EQ(pack.Messages().front(), c.first);
+        EXPECT_EQ(pack.Messages().back(), c.last);
+        EXPECT_EQ(pack.message(c.size), QString("Defalut")); // beyond the catalogue
+    }
+}
+
+TEST(LanguagePack, MissingFileGivesDefaults)
+{
+    LanguagePack pack;
+    pack.load("/nonexistent/Nothing.ini");
+    EXPECT_EQ(pack.Messages(), QStringList({"Defalut"}));
+    EXPECT_EQ(pack.message(28), QString("Defalut"));
+    EXPECT_EQ(pack.caption("Form1", "Form1", "Form1"), QString("Form1"));
+    EXPECT_EQ(pack.caption("Form1", "mnuNew"), QString());
+    EXPECT_EQ(pack.ToolTipText("FilledRect"), QString("FilledRect"));
+}
+
+TEST(LanguagePack, ListsLanguageFilesSortedByName)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Languages/Zulu.ini", "Languages/Deutsch.INI", "Languages/English.ini",
+                             "Languages/English.bmp", "Languages/notes.txt"})
+        writeFile(dir, name, "");
+    EXPECT_EQ(LanguagePack::listLanguages(dir.path()), QStringList({"Deutsch", "English", "Zulu"}));
+}
+
+TEST(LanguagePack, ShippedEnglishHasEveryMessageAndTooltip)
+{
+    LanguagePack pack;
+    pack.load(LanguagePack::languageFile(VREM_SOURCE_DIR "/data", "English"));
+    ASSERT_EQ(pack.Messages().size(), 39);
+    for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29,
+                  30, 31, 32, 33, 34, 35, 36, 37, 38})
+        EXPECT_FALSE(pack.message(i).isEmpty()) << i;
+    EXPECT_EQ(pack.message(10), pack.caption("Form1", "lblPath")); // Save relies on the two agreeing
+    for (const char* name : {"New", "Open", "Save", "Delete", "Cut", "Copy", "Paste", "Undo", "Redo", "Pencil",
+                             "Eraser", "Line", "Flood", "FilledRect", "Rect", "FilledEllipse", "Ellipse", "Text",
+                             "Region", "Changer", "Picker", "Inverse", "Gray", "Sharp", "Blur", "MoveU", "MoveD",
+                             "MoveL", "MoveR"})
+        EXPECT_TRUE(pack.ini().contains("ToolTips", name)) << name;
+}

@@ -1,0 +1,124 @@
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "core/surface.h"
+
+using namespace vrem::core;
+
+namespace {
+constexpr Colour kBg = RGB(197, 197, 197);
+constexpr Colour kInk = RGB(10, 20, 30);
+
+std::set<std::pair<int, int>> inked(const Surface& s)
+{
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.Point(x, y) == kInk)
+                out.insert({x, y});
+    return out;
+}
+} // namespace
+
+TEST(Surface, ReadsOutsideGiveMinusOneAndWritesOutsideAreIgnored)
+{
+    Surface s(4, 3, kBg);
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}})
+        EXPECT_EQ(s.Point(x, y), kOutside);
+    EXPECT_EQ(s.Point(3.99, 2.5), kBg);
+    EXPECT_EQ(s.Point(-0.01, 0.0), kOutside);
+    const Surface before = s;
+    s.PSet(4, 0, kInk);
+    s.PSet(-1.0, 1.0, kInk);
+    EXPECT_EQ(s, before);
+    s.PSet(1.7, 2.2, kInk); // the pixel containing the point
+    EXPECT_EQ(s.Point(1, 2), kInk);
+}
+
+TEST(Surface, LinesIncludeBothEndPixelsInEveryDirection)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+        size_t count;
+    };
+    for (Case c : {Case{1, 1, 8, 1, 8}, Case{8, 1, 1, 1, 8}, Case{2, 7, 2, 0, 8}, Case{0, 0, 7, 7, 8},
+                   Case{7, 0, 0, 3, 8}, Case{3, 3, 3, 3, 1}}) {
+        Surface s(10, 10, kBg);
+        s.Line(c.x1, c.y1, c.x2, c.y2, kInk);
+        EXPECT_EQ(s.Point(c.x1, c.y1), kInk);
+        EXPECT_EQ(s.Point(c.x2, c.y2), kInk);
+        EXPECT_EQ(inked(s).size(), c.count) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST(Surface, BoxesIncludeBothCornersInAnyOrder)
+{
+    Surface a(10, 10, kBg), b(10, 10, kBg);
+    a.Box(2, 3, 6, 8, kInk);
+    b.Box(6, 8, 2, 3, kInk);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(inked(a).size(), 2u * 5 + 2u * 4);
+    EXPECT_EQ(a.Point(4, 5), kBg);
+
+    Surface f(10, 10, kBg);
+    f.FilledBox(6, 3, 2, 8, kInk);
+    EXPECT_EQ(inked(f).size(), 5u * 6);
+    f.FilledBox(-5, -5, 20, 0, kInk); // clipped at the edges
+    EXPECT_EQ(inked(f).size(), 5u * 6 + 10);
+}
+
+TEST(Surface, EllipsesAreCentredAndTakeTheAspect)
+{
+    Surface s(21, 21, kBg);
+    s.Circle(10, 10, 6, kInk, 0.5); // 6 across, 3 down
+    const auto px = inked(s);
+    for (auto [x, y] : px) {
+        EXPECT_TRUE(px.count({20 - x, y}) && px.count({x, 20 - y})) << "not symmetric at " << x << "," << y;
+        EXPECT_LE(std::abs(x - 10), 6);
+        EXPECT_LE(std::abs(y - 10), 3);
+    }
+    EXPECT_TRUE(px.count({4, 10}) && px.count({16, 10}) && px.count({10, 7}) && px.count({10, 13}));
+    EXPECT_EQ(s.Point(10, 10), kBg); // outline only
+
+    Surface t(21, 21, kBg);
+    t.Circle(10, 10, 6, kInk, 2.0, true, kInk); // aspect > 1: the radius runs down
+    EXPECT_EQ(t.Point(10, 10), kInk);
+    EXPECT_EQ(t.Point(10, 4), kInk);
+    EXPECT_EQ(t.Point(4, 10), kBg);
+}
+
+TEST(Surface, PaintPictureCopiesAndStretches)
+{
+    Surface src(2, 2, kBg);
+    src.PSet(0, 0, kInk);
+    src.PSet(1, 1, RGB(1, 1, 1));
+    Surface dst(8, 8, 0);
+    dst.PaintPicture(src, 1, 1);
+    EXPECT_EQ(dst.Point(1, 1), kInk);
+    EXPECT_EQ(dst.Point(2, 2), RGB(1, 1, 1));
+    EXPECT_EQ(dst.Point(3, 3), 0);
+    dst.PaintPicture(src, 0, 0, 8, 8);
+    EXPECT_EQ(dst.Point(3, 3), kInk);
+    EXPECT_EQ(dst.Point(4, 4), RGB(1, 1, 1));
+    EXPECT_EQ(dst.Point(7, 0), kBg);
+}
+
+TEST(Surface, ClearingAndBackColour)
+{
+    Surface s(3, 3, kBg);
+    s.PSet(1, 1, kInk);
+    s.Cls();
+    EXPECT_TRUE(inked(s).empty());
+    s.setBackColor(RGB(1, 2, 3));
+    EXPECT_EQ(s.Point(2, 2), RGB(1, 2, 3));
+}
+
+TEST(Surface, ImageRoundTripKeepsColours)
+{
+    Surface s(3, 2, kBg);
+    s.PSet(2, 1, RGB(255, 0, 128));
+    const QImage img = s.toImage();
+    EXPECT_EQ(img.pixel(2, 1), qRgb(255, 0, 128));
+    EXPECT_EQ(Surface::fromImage(img, kBg), s);
+}

@@ -1,0 +1,114 @@
+#include "core/canvas_widget.h"
+
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vrem::ui {
+
+int buttonValue(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int buttonsValue(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftValue(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+CanvasWidget::CanvasWidget(const core::Document& doc, const core::CanvasView& view, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_view(view)
+{
+    setObjectName(QStringLiteral("picContainer"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QRect CanvasWidget::canvasRect() const
+{
+    const int side = std::max(1, std::min(width(), height()));
+    return {(width() - side) / 2, (height() - side) / 2, side, side};
+}
+
+QPointF CanvasWidget::toCanvasUnits(const QPointF& pos) const
+{
+    const QRect r = canvasRect();
+    return {(pos.x() - r.x()) * core::CanvasView::viewWidthUnits(m_doc) / r.width(),
+            (pos.y() - r.y()) * core::CanvasView::viewHeightUnits(m_doc) / r.height()};
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = canvasRect();
+    const qreal dpr = devicePixelRatioF();
+    QImage img = m_view.render(m_doc, static_cast<int>(std::lround(r.width() * dpr)),
+                               static_cast<int>(std::lround(r.height() * dpr)));
+    img.setDevicePixelRatio(dpr);
+    p.drawImage(r.topLeft(), img);
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* e)
+{
+    const QPointF u = toCanvasUnits(e->position());
+    emit mouseDown(buttonValue(e->button()), shiftValue(e->modifiers()), u.x(), u.y());
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPointF u = toCanvasUnits(e->position());
+    emit mouseMove(buttonsValue(e->buttons()), shiftValue(e->modifiers()), u.x(), u.y());
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    const QPointF u = toCanvasUnits(e->position());
+    emit mouseUp(buttonValue(e->button()), shiftValue(e->modifiers()), u.x(), u.y());
+}
+
+namespace {
+constexpr int kBacking = 2; // Shape3 reaches two screen pixels beyond picReal on every side
+constexpr int kMargin = 4;
+} // namespace
+
+PreviewWidget::PreviewWidget(const core::Document& doc, const core::CanvasView& view, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_view(view)
+{
+    setObjectName(QStringLiteral("picReal"));
+    setFixedSize(sizeHint());
+}
+
+QSize PreviewWidget::sizeHint() const
+{
+    const int side = core::kMaxSide + 2 * (kBacking + kMargin);
+    return {side, side};
+}
+
+QRect PreviewWidget::imageRect() const
+{
+    return {kMargin + kBacking, kMargin + kBacking, m_doc.picReal.width(), m_doc.picReal.height()};
+}
+
+void PreviewWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect img = imageRect();
+    p.fillRect(img.adjusted(-kBacking, -kBacking, kBacking, kBacking), QColor(255, 0, 0)); // Shape3
+    p.setPen(QColor::fromRgb(core::toQRgb(m_view.FrameColor)));
+    p.drawRect(img.adjusted(-1, -1, 0, 0));
+    p.drawImage(img.topLeft(), m_doc.picReal.toImage());
+}
+
+} // namespace vrem::ui

@@ -1,0 +1,65 @@
+#pragma once
+// picContainer: the zoomed canvas. It paints the document through CanvasView, stays square
+// and as large as its area allows, and turns its pixel positions into canvas units for the
+// main window's press/move/release handlers.
+
+#include <QWidget>
+
+#include "core/canvas_view.h"
+#include "core/document.h"
+
+namespace vrem::ui {
+
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    CanvasWidget(const core::Document& doc, const core::CanvasView& view, QWidget* parent = nullptr);
+
+    // The square the canvas occupies inside the widget, in widget pixels.
+    QRect canvasRect() const;
+    // A widget position in canvas units.
+    QPointF toCanvasUnits(const QPointF& widgetPos) const;
+
+    QSize sizeHint() const override { return {420, 420}; }
+    QSize minimumSizeHint() const override { return {240, 240}; }
+
+signals:
+    // button: 1 left, 2 right, 4 middle (the held set on moves); shift: 1 Shift, 2 Ctrl, 4 Alt.
+    void mouseDown(int button, int shift, double x, double y);
+    void mouseMove(int button, int shift, double x, double y);
+    void mouseUp(int button, int shift, double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    const core::Document& m_doc;
+    const core::CanvasView& m_view;
+};
+
+// picReal shown at one screen pixel per image pixel on its red backing panel Shape3, with
+// the one-pixel frame just outside it. Its top-left corner never moves.
+class PreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    PreviewWidget(const core::Document& doc, const core::CanvasView& view, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    // Where picReal sits inside the widget.
+    QRect imageRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const core::Document& m_doc;
+    const core::CanvasView& m_view;
+};
+
+int buttonValue(Qt::MouseButton b);
+int buttonsValue(Qt::MouseButtons b);
+int shiftValue(Qt::KeyboardModifiers m);
+
+} // namespace vrem::ui

@@ -1,0 +1,288 @@
+#include "core/form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "core/app_paths.h"
+#include "core/canvas_widget.h"
+#include "core/close_flow.h"
+#include "core/colour_swatch.h"
+#include "core/command_line.h"
+#include "core/paths.h"
+#include "core/qt_prompts.h"
+#include "core/skin.h"
+#include "core/startup_checks.h"
+#include "files/picture_loader.h"
+#include "i18n/apply_language.h"
+
+namespace vrem::ui {
+
+namespace {
+const QString kTitleSuffix = QStringLiteral(" - Orv Vellumarine");
+} // namespace
+
+Form1::Form1(const Form1Options& options, QWidget* parent)
+    : QMainWindow(parent), m_dataDir(options.dataDir), m_prompts(options.prompts), m_args(options.args)
+{
+    if (!m_prompts) {
+        m_ownPrompts = std::make_unique<QtPrompts>(this);
+        m_prompts = m_ownPrompts.get();
+    }
+    // Initialize: window state normal, the palette laid out with the 16 standard colours.
+    setWindowState(Qt::WindowNoState);
+    setMouseTracking(true);
+    Skin1 = new Skin(this);
+    buildLayout();
+    resize(1100, 760);
+}
+
+Form1::~Form1() = default;
+
+bool Form1::Load()
+{
+    doc.SaveBitDepth = 8;
+
+    auto settings = core::openSettings();
+    LanguageName = settings->value(QStringLiteral("ComDiaSettings/Lang"), QStringLiteral("English")).toString();
+    LanguageFile = i18n::LanguagePack::languageFile(m_dataDir, LanguageName);
+    Load_Language();
+    applyLanguage();
+
+    Skin1->LoadSkinDefinition(m_dataDir + QStringLiteral("/vrem.skn"));
+    Skin1->SkinWholeWindow(this);
+    Skin1->SkinWindowAs(QStringLiteral("ToolBox"), picToolBox);
+    Skin1->SkinWindowAs(QStringLiteral("ToolBar"), picToolBar);
+    Skin1->SkinWindowAs(QStringLiteral("combo"), cmbBW);
+    Skin1->SkinWindowAs(QStringLiteral("Title"), txtTitle);
+    Skin1->SkinWindowAs(QStringLiteral("Label"), Label5);
+    connect(Skin1, &Skin::elementClick, this, &Form1::Skin1_ElementClick);
+    connect(Skin1, &Skin::toolTipRequest, this, &Form1::Skin1_ToolTipRequest);
+
+    for (const char* name : {"Cut", "Copy", "Paste", "Delete"})
+        EnableSkinButt(QString::fromLatin1(name), false);
+    // Nothing to undo or redo before the first edit.
+    EnableSkinButt(QStringLiteral("Undo"), false);
+    EnableSkinButt(QStringLiteral("Redo"), false);
+
+    doc.setSize(32, 32);
+    doc.picReal = core::Surface(doc.ImageWidth, doc.ImageHeight, doc.TransparentColor);
+    ShowSizeLabel();
+    doc.BrushWidth = 0;
+    cmbBW->setCurrentIndex(0);
+    doc.TransparentColor = core::kStartTransparent;
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (auto error = core::checkScreen(screen->size().width(), screen->size().height(), screen->depth())) {
+            m_prompts->message(error->text, error->title, core::Buttons::Ok, core::Icon::Critical);
+            return false;
+        }
+    }
+    show();
+
+    picTransparent->setColour(doc.TransparentColor);
+    doc.picReal.setBackColor(doc.TransparentColor);
+    canvasView.BackColor = doc.TransparentColor;
+    MyPaint();
+
+    if (!m_args.isEmpty())
+        openArguments(m_args);
+
+    doc.ImageChanged = false;
+    return true;
+}
+
+void Form1::applyLanguage()
+{
+    language.load(LanguageFile);
+    ApplyLanguage(this, language);
+}
+
+void Form1::Load_Language()
+{
+    QSignalBlocker block(LstLang);
+    LstLang->clear();
+    const QStringList names = i18n::LanguagePack::listLanguages(m_dataDir);
+    int selected = -1;
+    for (const QString& name : names) {
+        QPixmap flag(i18n::LanguagePack::flagFile(m_dataDir, name));
+        if (flag.isNull()) {
+            // A language without its flag shows a neutral placeholder.
+            flag = QPixmap(24, 16);
+            flag.fill(QColor(200, 200, 200));
+            QPainter p(&flag);
+            p.setPen(QColor(110, 110, 110));
+            p.drawRect(0, 0, 23, 15);
+            p.drawText(flag.rect(), Qt::AlignCenter, QStringLiteral("?"));
+        }
+        LstLang->addItem(QIcon(flag.scaled(24, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), name);
+        if (name == LanguageName)
+            selected = LstLang->count() - 1;
+    }
+    LstLang->setCurrentIndex(selected >= 0 ? selected : 0);
+    connect(LstLang, &QComboBox::activated, this, &Form1::LstLang_Click, Qt::UniqueConnection);
+}
+
+void Form1::LstLang_Click()
+{
+    if (LstLang->currentIndex() < 0)
+        return;
+    LanguageName = LstLang->currentText();
+    LanguageFile = i18n::LanguagePack::languageFile(m_dataDir, LanguageName);
+    applyLanguage();
+    core::openSettings()->setValue(QStringLiteral("ComDiaSettings/Lang"), LanguageName);
+    LstLang->update();
+}
+
+void Form1::MyPaint()
+{
+    if (doc.Resize_it)
+        RESIZE_PIX();
+    canvasView.choosePaintColours();
+    picContainer->update();
+    picRealView->update();
+}
+
+void Form1::RESIZE_PIX()
+{
+    ShowSizeLabel();
+    doc.RESIZE_PIX();
+    picRealView->update();
+}
+
+void Form1::ShowSizeLabel()
+{
+    lblD->setText(core::sizeLabelText(message(2), message(3), doc.ImageWidth, doc.ImageHeight));
+}
+
+void Form1::PositionReadout(double x, double y)
+{
+    lblMsePos->setText(core::positionReadoutText(message(28), x, y, doc.PixelSizeX, doc.PixelSizeY));
+}
+
+void Form1::ColourReadout(core::Colour c)
+{
+    lblRGB->setPlainText(core::colourReadoutText(message(38), c));
+}
+
+void Form1::picContainer_MouseDown(int, int, double, double) {}
+
+void Form1::picContainer_MouseMove(int, int, double x, double y)
+{
+    PositionReadout(x, y);
+    ColourReadout(canvasColourAt(x, y));
+}
+
+void Form1::picContainer_MouseUp(int, int, double, double) {}
+
+void Form1::Form_MouseMove()
+{
+    lblMsePos->clear();
+    lblRGB->clear();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event)
+{
+    Form_MouseMove();
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void Form1::setDocumentPath(const QString& docPath)
+{
+    lblPath->setText(docPath);
+    setWindowTitle(core::N4P(docPath) + kTitleSuffix);
+    txtTitle->setText(core::N4P(docPath));
+}
+
+void Form1::openArguments(const QStringList& args)
+{
+    const auto request = core::parseArgumentText(core::argumentText(args));
+    if (!request)
+        return;
+    doc.picReal.Cls();
+    setDocumentPath(request->docPath);
+    if (request->open)
+        OPEN_FILE(request->path);
+    else
+        EXTRACT_FILE(request->path);
+}
+
+bool Form1::OPEN_FILE(const QString& path)
+{
+    files::LoadedPicture pic = files::loadPicture(path, doc.TransparentColor);
+    if (!pic.ok() || pic.pixels.width() > core::kMaxSide || pic.pixels.height() > core::kMaxSide) {
+        m_prompts->message(QStringLiteral("Error:") + (pic.ok() ? QStringLiteral("picture larger than 64 x 64") : pic.error),
+                           windowTitle(), core::Buttons::Ok, core::Icon::Critical);
+        return false;
+    }
+    doc.setSize(pic.pixels.width(), pic.pixels.height());
+    doc.picReal = pic.pixels;
+    ShowSizeLabel();
+    MyPaint();
+    return true;
+}
+
+bool Form1::EXTRACT_FILE(const QString&)
+{
+    // A file without an icon of its own gives the empty 32 x 32 document.
+    doc.setSize(32, 32);
+    doc.picReal = core::Surface(32, 32, doc.TransparentColor);
+    ShowSizeLabel();
+    MyPaint();
+    return true;
+}
+
+void Form1::EnableSkinButt(const QString& buttonSkinName, bool enabledState)
+{
+    SkinElement* bar = Skin1->SkinnedWindowObject(picToolBar);
+    SkinElement* button = bar ? bar->ChildElement(buttonSkinName) : nullptr;
+    if (!button)
+        return;
+    button->setElementDisabled(!enabledState);
+    button->ElementRedraw();
+}
+
+void Form1::Skin1_ElementClick(SkinElement* element)
+{
+    if (element->ElementDisabled())
+        return;
+    // Tools and commands are dispatched here as they are built.
+}
+
+void Form1::Skin1_ToolTipRequest(SkinElement* element)
+{
+    const QString name = element->ElementName();
+    if (name == QLatin1String("Help") || !core::allButtonNames().contains(name))
+        return;
+    element->setElementToolTip(language.ToolTipText(name));
+}
+
+void Form1::mnuExit_Click()
+{
+    close();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    const core::CloseDecision decision =
+        core::queryUnload(doc.ImageChanged, *m_prompts, message(4), message(5), saveAs);
+    // The temporary icon goes whatever the answer.
+    const QString temp = core::tempIconPath();
+    if (QFile::exists(temp))
+        QFile::remove(temp);
+    if (decision == core::CloseDecision::Stay) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit unloaded();
+}
+
+} // namespace vrem::ui

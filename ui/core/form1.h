@@ -1,0 +1,136 @@
+#pragma once
+// Form1: the main window and the wiring board. It owns the document for the whole run and
+// calls into the display-free subsystems for everything that is not layout or dispatch.
+
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "core/canvas_view.h"
+#include "core/document.h"
+#include "core/prompts.h"
+#include "i18n/language_pack.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QAction;
+class QMenu;
+
+namespace vrem::ui {
+
+class CanvasWidget;
+class ColourSwatch;
+class PreviewWidget;
+class Skin;
+class SkinElement;
+
+struct Form1Options {
+    QString dataDir;                 // languages, skin, splash, help
+    core::Prompts* prompts = nullptr; // not owned; nullptr: the real dialogs
+    QStringList args;                // command-line arguments
+};
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(const Form1Options& options, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up up to the shown window. False: a start-up check failed and the editor ends.
+    bool Load();
+
+    // Document and its view.
+    core::Document doc;
+    core::CanvasView canvasView;
+    i18n::LanguagePack language;
+    QString LanguageName;
+    QString LanguageFile;
+
+    QString message(int index) const { return language.message(index); }
+
+    void MyPaint();
+    void RESIZE_PIX();
+    void ShowSizeLabel();
+    void PositionReadout(double x, double y);
+    void ColourReadout(core::Colour c);
+    // The colour the canvas shows at canvas units (x, y).
+    core::Colour canvasColourAt(double x, double y) const { return canvasView.colourAt(doc, x, y); }
+
+    // Canvas events in canvas units (button 1 left, 2 right, 4 middle).
+    void picContainer_MouseDown(int button, int shift, double x, double y);
+    void picContainer_MouseMove(int button, int shift, double x, double y);
+    void picContainer_MouseUp(int button, int shift, double x, double y);
+    // The main window's background: empties both readouts.
+    void Form_MouseMove();
+
+    // The command-line step: opens (or extracts the icon of) the file the arguments name.
+    void openArguments(const QStringList& args);
+    bool OPEN_FILE(const QString& path);
+    bool EXTRACT_FILE(const QString& path);
+
+    void EnableSkinButt(const QString& buttonSkinName, bool enabledState);
+    void Load_Language();
+    void LstLang_Click();
+    void mnuExit_Click();
+
+    // Save As as the close question runs it; true when the document was saved.
+    std::function<bool()> saveAs;
+
+    core::Prompts& prompts() { return *m_prompts; }
+    const QString& dataDir() const { return m_dataDir; }
+    Skin* Skin1 = nullptr;
+
+    // Controls, by their names.
+    QWidget* picToolBar = nullptr;
+    QWidget* picToolBox = nullptr;
+    CanvasWidget* picContainer = nullptr;
+    PreviewWidget* picRealView = nullptr;
+    QLineEdit* lblD = nullptr;
+    QLineEdit* lblMsePos = nullptr;
+    QPlainTextEdit* lblRGB = nullptr;
+    QLabel* lblPath = nullptr;
+    QLabel* txtTitle = nullptr;
+    QLabel* Label5 = nullptr;
+    ColourSwatch* picTransparent = nullptr;
+    QPushButton* cmdChangeTC = nullptr;
+    ColourSwatch* PicMseColor = nullptr;
+    ColourSwatch* PicMseColorR = nullptr;
+    QWidget* pic16Color = nullptr;
+    ColourSwatch* picColor[16] = {};
+    QPushButton* cmdMore = nullptr;
+    QGroupBox* frameBW = nullptr;
+    QComboBox* cmbBW = nullptr;
+    QComboBox* LstLang = nullptr;
+
+    QAction* action(const QString& name) const;
+
+signals:
+    // The close went ahead (after the question); tests and the app listen.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    QWidget* buildRightPanel();
+    void applyLanguage();
+    void Skin1_ElementClick(SkinElement* element);
+    void Skin1_ToolTipRequest(SkinElement* element);
+    void setDocumentPath(const QString& docPath);
+
+    QString m_dataDir;
+    std::unique_ptr<core::Prompts> m_ownPrompts;
+    core::Prompts* m_prompts = nullptr;
+    QStringList m_args;
+};
+
+} // namespace vrem::ui

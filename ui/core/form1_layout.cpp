@@ -1,0 +1,228 @@
+// The main window's controls, menus and layout.
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/canvas_widget.h"
+#include "core/colour_swatch.h"
+#include "core/form1.h"
+
+namespace vrem::ui {
+
+namespace {
+
+template <typename T>
+T* named(T* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+QLineEdit* readout(const QString& name, QWidget* parent)
+{
+    auto* e = named(new QLineEdit(parent), name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+struct MenuItem {
+    const char* name;
+    const char* shortcut; // empty: none
+    int index = -1;       // control-array index, -1: not an array member
+};
+
+} // namespace
+
+QAction* Form1::action(const QString& name) const
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void Form1::buildMenus()
+{
+    auto addMenu = [this](QMenu* parentMenu, const char* name) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(QString()) : menuBar()->addMenu(QString());
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto addItems = [](QMenu* m, std::initializer_list<MenuItem> items) {
+        for (const MenuItem& it : items) {
+            QAction* a = m->addAction(QString());
+            a->setObjectName(QString::fromLatin1(it.name));
+            if (it.index >= 0)
+                a->setProperty("index", it.index);
+            if (*it.shortcut)
+                a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+        }
+    };
+
+    QMenu* file = addMenu(nullptr, "mnuFile");
+    addItems(file, {{"mnuNew", "Ctrl+N"}, {"mnuOpen", "Ctrl+O"}, {"mnuExtract", "Ctrl+E"},
+                    {"mnuNormalSave", "Ctrl+S"}, {"mnuSave", "Ctrl+U"}, {"mnuSize", "Ctrl+I"}});
+    addMenu(file, "mnuRecentFiles");
+    addItems(file, {{"mnuAssoc", ""}, {"mnuExit", "Ctrl+Q"}});
+
+    QMenu* edit = addMenu(nullptr, "MnuEdit");
+    addItems(edit, {{"MnuEditOpts", "Ctrl+Z", 0}, {"MnuEditOpts", "Ctrl+Y", 1}, {"MnuEditOpts", "", 2},
+                    {"MnuEditOpts", "Ctrl+X", 3}, {"MnuEditOpts", "Ctrl+C", 4}, {"MnuEditOpts", "Ctrl+V", 5},
+                    {"MnuEditOpts", "", 6}, {"MnuEditOpts", "Del", 7}, {"MnuEditOpts", "Shift+Del", 8},
+                    {"MnuEditOpts", "Alt+Backspace", 9}, {"mnuSelectAll", "Ctrl+A"}});
+
+    QMenu* effects = addMenu(nullptr, "nmuEffects");
+    addItems(effects, {{"mnuHorz", "F5"}, {"mnuVert", "F6"}, {"mnuRotateLeft", "F7"}, {"mnuRotateRight", "F8"}});
+
+    QMenu* other = addMenu(nullptr, "mnuOther");
+    addItems(other, {{"mnuAni", "Ctrl+R"}, {"nmuAni", "Ctrl+W"}});
+
+    QMenu* help = addMenu(nullptr, "mnuHelp");
+    addItems(help, {{"mnuHelpContent", "F1"}, {"mnuHelpAbout", ""}});
+
+    // The canvas's pop-up menu: never in the menu bar.
+    auto* popUp = new QMenu(this);
+    popUp->menuAction()->setObjectName(QStringLiteral("mnuPopUp"));
+    addItems(popUp, {{"mnuPopCut", ""}, {"mnuPopCopy", ""}, {"mnuPopPaste", ""}, {"mnuPopDelete", ""},
+                     {"mnuPopCancel", ""}});
+
+    // Items start as the window layout has them: Undo and Redo disabled.
+    for (QAction* a : edit->actions())
+        if (a->objectName() == QLatin1String("MnuEditOpts") && a->property("index").toInt() <= 1)
+            a->setEnabled(false);
+
+    connect(action(QStringLiteral("mnuExit")), &QAction::triggered, this, &Form1::mnuExit_Click);
+}
+
+QWidget* Form1::buildRightPanel()
+{
+    auto* panel = named(new QWidget(this), QStringLiteral("picRightPanel"));
+    panel->setFixedWidth(212);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(6);
+
+    picRealView = new PreviewWidget(doc, canvasView, panel);
+    v->addWidget(picRealView, 0, Qt::AlignLeft);
+    lblD = readout(QStringLiteral("lblD"), panel);
+    v->addWidget(lblD);
+
+    Label5 = named(new QLabel(panel), QStringLiteral("Label5"));
+    Label5->setWordWrap(true);
+    v->addWidget(Label5);
+    auto* tRow = new QHBoxLayout;
+    picTransparent = named(new ColourSwatch(doc.TransparentColor, panel), QStringLiteral("picTransparent"));
+    picTransparent->setFixedSize(26, 24);
+    cmdChangeTC = named(new QPushButton(panel), QStringLiteral("cmdChangeTC"));
+    tRow->addWidget(picTransparent);
+    tRow->addWidget(cmdChangeTC, 1);
+    v->addLayout(tRow);
+
+    // The two current colours: the right one peeks out from behind the left one.
+    auto* pair = new QWidget(panel);
+    pair->setFixedSize(64, 40);
+    PicMseColorR = named(new ColourSwatch(core::RGB(255, 255, 0), pair), QStringLiteral("PicMseColorR"));
+    PicMseColorR->setGeometry(22, 10, 30, 26);
+    PicMseColor = named(new ColourSwatch(core::RGB(255, 0, 0), pair), QStringLiteral("PicMseColor"));
+    PicMseColor->setGeometry(8, 2, 30, 26);
+    v->addWidget(pair, 0, Qt::AlignHCenter);
+
+    pic16Color = named(new QWidget(panel), QStringLiteral("pic16Color"));
+    pic16Color->setAutoFillBackground(true);
+    QPalette pal = pic16Color->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pic16Color->setPalette(pal);
+    auto* grid = new QGridLayout(pic16Color);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 16; ++i) {
+        picColor[i] = named(new ColourSwatch(core::QBColor(i), pic16Color), QStringLiteral("picColor"));
+        picColor[i]->setProperty("index", i);
+        picColor[i]->setFixedSize(44, 24);
+        grid->addWidget(picColor[i], i / 4, i % 4);
+    }
+    v->addWidget(pic16Color, 0, Qt::AlignHCenter);
+    cmdMore = named(new QPushButton(panel), QStringLiteral("cmdMore"));
+    v->addWidget(cmdMore);
+
+    lblMsePos = readout(QStringLiteral("lblMsePos"), panel);
+    v->addWidget(lblMsePos);
+    lblRGB = named(new QPlainTextEdit(panel), QStringLiteral("lblRGB"));
+    lblRGB->setReadOnly(true);
+    lblRGB->setFocusPolicy(Qt::NoFocus);
+    lblRGB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lblRGB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lblRGB->setFixedHeight(lblRGB->fontMetrics().lineSpacing() * 4 + 12);
+    v->addWidget(lblRGB);
+
+    frameBW = named(new QGroupBox(panel), QStringLiteral("frameBW"));
+    auto* bw = new QHBoxLayout(frameBW);
+    cmbBW = named(new QComboBox(frameBW), QStringLiteral("cmbBW"));
+    for (int i = 1; i <= 5; ++i)
+        cmbBW->addItem(QString::number(i));
+    bw->addWidget(cmbBW);
+    v->addWidget(frameBW);
+
+    v->addStretch(1);
+    LstLang = named(new QComboBox(panel), QStringLiteral("LstLang"));
+    LstLang->setIconSize(QSize(24, 16));
+    v->addWidget(LstLang);
+    return panel;
+}
+
+void Form1::buildLayout()
+{
+    setObjectName(QStringLiteral("Form1"));
+    auto* central = named(new QWidget(this), QStringLiteral("picBackground"));
+    central->setMouseTracking(true);
+    setCentralWidget(central);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    picToolBar = named(new QWidget(central), QStringLiteral("picToolBar"));
+    outer->addWidget(picToolBar);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(6, 6, 6, 6);
+    body->setSpacing(8);
+    outer->addLayout(body, 1);
+
+    picToolBox = named(new QWidget(central), QStringLiteral("picToolBox"));
+    picToolBox->setFixedWidth(92);
+    body->addWidget(picToolBox);
+
+    auto* middle = new QVBoxLayout;
+    txtTitle = named(new QLabel(central), QStringLiteral("txtTitle"));
+    txtTitle->setAlignment(Qt::AlignCenter);
+    middle->addWidget(txtTitle);
+    picContainer = new CanvasWidget(doc, canvasView, central);
+    middle->addWidget(picContainer, 1);
+    lblPath = named(new QLabel(central), QStringLiteral("lblPath"));
+    lblPath->hide();
+    body->addLayout(middle, 1);
+
+    body->addWidget(buildRightPanel());
+    buildMenus();
+
+    connect(picContainer, &CanvasWidget::mouseDown, this, &Form1::picContainer_MouseDown);
+    connect(picContainer, &CanvasWidget::mouseMove, this, &Form1::picContainer_MouseMove);
+    connect(picContainer, &CanvasWidget::mouseUp, this, &Form1::picContainer_MouseUp);
+    auto hover = [this](core::Colour c) { ColourReadout(c); };
+    for (ColourSwatch* s : picColor)
+        connect(s, &ColourSwatch::hovered, this, hover);
+    for (ColourSwatch* s : {picTransparent, PicMseColor, PicMseColorR})
+        connect(s, &ColourSwatch::hovered, this, hover);
+}
+
+} // namespace vrem::ui

@@ -1,0 +1,75 @@
+#include "i18n/apply_language.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QWidget>
+
+#include "i18n/language_pack.h"
+
+namespace vrem::ui {
+
+QString IndexSuffix(const QObject* control)
+{
+    const QVariant index = control ? control->property("index") : QVariant();
+    if (!index.isValid())
+        return {};
+    return QLatin1Char('_') + QString::number(index.toInt());
+}
+
+bool HasCaption(const QObject* control)
+{
+    return qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control) ||
+           qobject_cast<const QGroupBox*>(control) || qobject_cast<const QAction*>(control);
+}
+
+bool isTranslatedControl(const QObject* control)
+{
+    const QString name = control->objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("skin")))
+        return false;
+    // Parts of composite widgets (a combo box's line edit) are not controls of their own.
+    if (qobject_cast<const QComboBox*>(control->parent()))
+        return false;
+    if (qobject_cast<const QToolButton*>(control))
+        return false; // skin buttons take tooltips, not captions
+    return HasCaption(control) || qobject_cast<const QLineEdit*>(control) ||
+           qobject_cast<const QPlainTextEdit*>(control);
+}
+
+void ApplyLanguage(QWidget* window, const i18n::LanguagePack& pack)
+{
+    if (!window)
+        return;
+    const QString w = window->objectName();
+    window->setWindowTitle(pack.caption(w, w, w));
+    for (QObject* control : window->findChildren<QObject*>()) {
+        if (!isTranslatedControl(control))
+            continue;
+        const QString value = pack.caption(w, control->objectName() + IndexSuffix(control));
+        if (auto* action = qobject_cast<QAction*>(control)) {
+            // A separator keeps its line only when the file gives it the caption "-".
+            action->setSeparator(value == QLatin1String("-"));
+            action->setText(value);
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            label->setText(value);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            button->setText(value);
+            button->update();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+            frame->setTitle(value);
+        } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+            line->setText(value);
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+            box->setPlainText(value);
+        }
+    }
+}
+
+} // namespace vrem::ui
