@@ -31,7 +31,7 @@ void BM_CanvasRender64(benchmark::State& state)
     view.choosePaintColours();
     const int px = static_cast<int>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(view.render(doc, px, px));
+        benchmark::DoNotOptimize(view.render(doc, core::CanvasView::layoutX(doc, px), core::CanvasView::layoutY(doc, px)));
 }
 BENCHMARK(BM_CanvasRender64)->Arg(321)->Arg(642)->Arg(1284)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 #include "core/canvas_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -29,24 +30,42 @@ Colour CanvasView::colourAt(const Document& doc, double x, double y) const
     return doc.picReal.Point(ux / doc.PixelSizeX, uy / doc.PixelSizeY);
 }
 
-QImage CanvasView::render(const Document& doc, int widthPx, int heightPx) const
+AxisLayout AxisLayout::fit(int cells, int unitsPerCell, int availPx)
 {
-    QImage img(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
+    AxisLayout a;
+    a.cells = std::max(1, cells);
+    a.unitsPerCell = std::max(1, unitsPerCell);
+    const double pxPerUnit = static_cast<double>(availPx) / (a.cells * a.unitsPerCell + 1);
+    a.linePx = std::max(1, static_cast<int>(std::lround(pxPerUnit)));
+    a.cellPx = std::max(1, (availPx - (a.cells + 1) * a.linePx) / a.cells);
+    return a;
+}
+
+double AxisLayout::toUnits(double px) const
+{
+    const int pitch = cellPx + linePx;
+    const double k = std::floor(px / pitch);
+    const double r = px - k * pitch;
+    const double base = k * unitsPerCell;
+    if (r < linePx)
+        return base + r / linePx;
+    return base + 1.0 + (r - linePx) / cellPx * (unitsPerCell - 1);
+}
+
+QImage CanvasView::render(const Document& doc, const AxisLayout& ax, const AxisLayout& ay) const
+{
+    QImage img(ax.totalPx(), ay.totalPx(), QImage::Format_RGB32);
     img.fill(toQRgb(GridColor));
-    const double sx = static_cast<double>(img.width()) / viewWidthUnits(doc);
-    const double sy = static_cast<double>(img.height()) / viewHeightUnits(doc);
-    auto px = [sx](int u) { return static_cast<int>(std::lround(u * sx)); };
-    auto py = [sy](int u) { return static_cast<int>(std::lround(u * sy)); };
-    const int w = std::min(doc.ImageWidth, doc.picReal.width());
-    const int h = std::min(doc.ImageHeight, doc.picReal.height());
+    const int w = std::min({doc.ImageWidth, doc.picReal.width(), ax.cells});
+    const int h = std::min({doc.ImageHeight, doc.picReal.height(), ay.cells});
     for (int row = 0; row < h; ++row) {
-        const int top = py(row * doc.PixelSizeY + 1), bottom = py((row + 1) * doc.PixelSizeY);
+        const int top = ay.cellStart(row);
         for (int col = 0; col < w; ++col) {
-            const int left = px(col * doc.PixelSizeX + 1), right = px((col + 1) * doc.PixelSizeX);
+            const int left = ax.cellStart(col);
             const QRgb c = toQRgb(doc.picReal.Point(col, row));
-            for (int y = top; y < bottom; ++y) {
+            for (int y = top; y < top + ay.cellPx; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-                std::fill(line + left, line + right, c);
+                std::fill(line + left, line + left + ax.cellPx, c);
             }
         }
     }

@@ -14,6 +14,24 @@
 
 namespace vrem::core {
 
+// How one axis of the canvas is laid out on screen: every grid line gets the same whole number
+// of device pixels and every cell interior too, so the grid stays even and crisp at any size.
+// A line covers one canvas unit, a cell interior the other unitsPerCell - 1 units.
+struct AxisLayout {
+    int cells = 32;
+    int unitsPerCell = 10;
+    int linePx = 1;
+    int cellPx = 9;
+
+    // The largest layout that fits into availPx device pixels (at least one pixel each).
+    static AxisLayout fit(int cells, int unitsPerCell, int availPx);
+    int totalPx() const { return cells * cellPx + (cells + 1) * linePx; }
+    int lineStart(int k) const { return k * (cellPx + linePx); }
+    int cellStart(int c) const { return lineStart(c) + linePx; }
+    // A device-pixel offset from the canvas's edge in canvas units (also beyond the edges).
+    double toUnits(double px) const;
+};
+
 class CanvasView {
 public:
     // The canvas's own background: TransparentColor at start-up and at the last New.
@@ -31,9 +49,11 @@ public:
     static int viewWidthUnits(const Document& doc) { return doc.canvasWidthUnits() + 1; }
     static int viewHeightUnits(const Document& doc) { return doc.canvasHeightUnits() + 1; }
 
-    // The canvas rendered into a raster of the given size in device pixels; unit boundaries
-    // fall on whole device pixels so cells and lines stay crisp at any size.
-    QImage render(const Document& doc, int widthPx, int heightPx) const;
+    static AxisLayout layoutX(const Document& doc, int availPx) { return AxisLayout::fit(doc.ImageWidth, doc.PixelSizeX, availPx); }
+    static AxisLayout layoutY(const Document& doc, int availPx) { return AxisLayout::fit(doc.ImageHeight, doc.PixelSizeY, availPx); }
+
+    // The canvas rendered with the given layouts, in device pixels.
+    QImage render(const Document& doc, const AxisLayout& x, const AxisLayout& y) const;
 };
 
 // " <msg2> =<w> ; <msg3> = <h>"

@@ -146,12 +146,13 @@ TEST_F(FreshStart, ReadoutsFollowThePointerAndTheGrid)
 TEST_F(FreshStart, CanvasWidgetConvertsItsPixelsToCanvasUnits)
 {
     ui::Form1& f = start();
-    f.picContainer->resize(642, 700);
+    f.picContainer->resize(650, 700);
     const QRect r = f.picContainer->canvasRect();
-    EXPECT_EQ(r.width(), 642);
+    EXPECT_EQ(r.width(), 642); // 33 lines of 2 pixels, 32 cells of 18
     EXPECT_EQ(r.height(), 642);
+    EXPECT_EQ(r.left(), 4);
     EXPECT_EQ(r.top(), 29);
-    const QPointF u = f.picContainer->toCanvasUnits(QPointF(20, 29 + 40));
+    const QPointF u = f.picContainer->toCanvasUnits(QPointF(4 + 20, 29 + 40));
     EXPECT_DOUBLE_EQ(u.x(), 10.0);
     EXPECT_DOUBLE_EQ(u.y(), 20.0);
 }

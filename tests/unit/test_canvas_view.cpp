@@ -47,7 +47,11 @@ TEST(CanvasView, FreshCanvasRendersCellsAndThirtyThreeLinesEachWay)
     CanvasView view;
     view.choosePaintColours();
     // 321 units over 642 pixels: two pixels a unit.
-    const QImage img = view.render(doc, 642, 642);
+    const AxisLayout a = CanvasView::layoutX(doc, 642);
+    EXPECT_EQ(a.linePx, 2);
+    EXPECT_EQ(a.cellPx, 18);
+    EXPECT_EQ(a.totalPx(), 642);
+    const QImage img = view.render(doc, a, a);
     const QRgb grid = toQRgb(kGridColour), cell = toQRgb(kStartTransparent);
     int vertical = 0;
     bool onLine = false;
@@ -74,7 +78,7 @@ TEST(CanvasView, FreshCanvasRendersCellsAndThirtyThreeLinesEachWay)
     EXPECT_EQ(cells, 1024);
 }
 
-TEST(CanvasView, RenderAgreesWithColourAtOnEveryUnit)
+TEST(CanvasView, EveryScreenPixelShowsWhatColourAtReads)
 {
     Document doc;
     doc.setSize(24, 16);
@@ -82,12 +86,27 @@ TEST(CanvasView, RenderAgreesWithColourAtOnEveryUnit)
     doc.picReal.PSet(23, 15, RGB(200, 0, 0));
     CanvasView view;
     view.choosePaintColours();
-    const int uw = CanvasView::viewWidthUnits(doc), uh = CanvasView::viewHeightUnits(doc);
-    const QImage img = view.render(doc, uw * 3, uh * 3);
-    for (int uy = 0; uy < uh; ++uy)
-        for (int ux = 0; ux < uw; ++ux)
-            ASSERT_EQ(fromQRgb(img.pixel(ux * 3 + 1, uy * 3 + 1)), view.colourAt(doc, ux + 0.5, uy + 0.5))
-                << ux << "," << uy;
+    for (int avail : {313, 500, 777, 1400}) {
+        const AxisLayout ax = CanvasView::layoutX(doc, avail), ay = CanvasView::layoutY(doc, avail);
+        EXPECT_LE(ax.totalPx(), avail);
+        EXPECT_GT(ax.totalPx(), avail - 24 - 1);
+        const QImage img = view.render(doc, ax, ay);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ASSERT_EQ(fromQRgb(img.pixel(x, y)), view.colourAt(doc, ax.toUnits(x + 0.5), ay.toUnits(y + 0.5)))
+                    << avail << ": " << x << "," << y;
+    }
+}
+
+TEST(CanvasView, ScreenOffsetsMapToUnitsPiecewise)
+{
+    const AxisLayout a{32, 10, 2, 18};
+    EXPECT_DOUBLE_EQ(a.toUnits(0), 0.0);
+    EXPECT_DOUBLE_EQ(a.toUnits(1), 0.5);  // inside the first line
+    EXPECT_DOUBLE_EQ(a.toUnits(2), 1.0);  // first pixel of cell 0
+    EXPECT_DOUBLE_EQ(a.toUnits(20), 10.0); // the second line
+    EXPECT_DOUBLE_EQ(a.toUnits(642), 321.0);
+    EXPECT_LT(a.toUnits(-1), 0.0);
 }
 
 TEST(Readouts, TextsAreExact)

@@ -36,28 +36,37 @@ CanvasWidget::CanvasWidget(const core::Document& doc, const core::CanvasView& vi
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+std::pair<core::AxisLayout, core::AxisLayout> CanvasWidget::layouts() const
+{
+    // The canvas is square on screen whatever the document's shape: both axes get the same room.
+    const qreal dpr = devicePixelRatioF();
+    const int avail = static_cast<int>(std::floor(std::max(1, std::min(width(), height())) * dpr));
+    return {core::CanvasView::layoutX(m_doc, avail), core::CanvasView::layoutY(m_doc, avail)};
+}
+
 QRect CanvasWidget::canvasRect() const
 {
-    const int side = std::max(1, std::min(width(), height()));
-    return {(width() - side) / 2, (height() - side) / 2, side, side};
+    const auto [ax, ay] = layouts();
+    const qreal dpr = devicePixelRatioF();
+    const int w = static_cast<int>(std::ceil(ax.totalPx() / dpr)), h = static_cast<int>(std::ceil(ay.totalPx() / dpr));
+    return {(width() - w) / 2, (height() - h) / 2, w, h};
 }
 
 QPointF CanvasWidget::toCanvasUnits(const QPointF& pos) const
 {
+    const auto [ax, ay] = layouts();
     const QRect r = canvasRect();
-    return {(pos.x() - r.x()) * core::CanvasView::viewWidthUnits(m_doc) / r.width(),
-            (pos.y() - r.y()) * core::CanvasView::viewHeightUnits(m_doc) / r.height()};
+    const qreal dpr = devicePixelRatioF();
+    return {ax.toUnits((pos.x() - r.x()) * dpr), ay.toUnits((pos.y() - r.y()) * dpr)};
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect r = canvasRect();
-    const qreal dpr = devicePixelRatioF();
-    QImage img = m_view.render(m_doc, static_cast<int>(std::lround(r.width() * dpr)),
-                               static_cast<int>(std::lround(r.height() * dpr)));
-    img.setDevicePixelRatio(dpr);
-    p.drawImage(r.topLeft(), img);
+    const auto [ax, ay] = layouts();
+    QImage img = m_view.render(m_doc, ax, ay);
+    img.setDevicePixelRatio(devicePixelRatioF());
+    p.drawImage(canvasRect().topLeft(), img);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e)

@@ -15,7 +15,9 @@ class CanvasWidget : public QWidget {
 public:
     CanvasWidget(const core::Document& doc, const core::CanvasView& view, QWidget* parent = nullptr);
 
-    // The square the canvas occupies inside the widget, in widget pixels.
+    // How the canvas's axes sit on the screen at the widget's present size (device pixels).
+    std::pair<core::AxisLayout, core::AxisLayout> layouts() const;
+    // The rectangle the canvas occupies inside the widget, in widget pixels.
     QRect canvasRect() const;
     // A widget position in canvas units.
     QPointF toCanvasUnits(const QPointF& widgetPos) const;

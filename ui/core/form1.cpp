@@ -41,7 +41,10 @@ Form1::Form1(const Form1Options& options, QWidget* parent)
     setMouseTracking(true);
     Skin1 = new Skin(this);
     buildLayout();
-    resize(1100, 760);
+    QSize size(1200, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.94);
+    resize(size);
 }
 
 Form1::~Form1() = default;

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/canvas_widget.h"
@@ -107,51 +108,55 @@ void Form1::buildMenus()
 QWidget* Form1::buildRightPanel()
 {
     auto* panel = named(new QWidget(this), QStringLiteral("picRightPanel"));
-    panel->setFixedWidth(212);
     auto* v = new QVBoxLayout(panel);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->setSpacing(6);
+    v->setContentsMargins(6, 4, 6, 4);
+    v->setSpacing(5);
 
+    // The actual-size preview beside the transparent colour and its Change button.
+    auto* top = new QHBoxLayout;
     picRealView = new PreviewWidget(doc, canvasView, panel);
-    v->addWidget(picRealView, 0, Qt::AlignLeft);
-    lblD = readout(QStringLiteral("lblD"), panel);
-    v->addWidget(lblD);
-
+    top->addWidget(picRealView, 0, Qt::AlignTop);
+    auto* transparent = new QVBoxLayout;
     Label5 = named(new QLabel(panel), QStringLiteral("Label5"));
     Label5->setWordWrap(true);
-    v->addWidget(Label5);
+    transparent->addWidget(Label5);
     auto* tRow = new QHBoxLayout;
     picTransparent = named(new ColourSwatch(doc.TransparentColor, panel), QStringLiteral("picTransparent"));
-    picTransparent->setFixedSize(26, 24);
+    picTransparent->setFixedSize(24, 22);
     cmdChangeTC = named(new QPushButton(panel), QStringLiteral("cmdChangeTC"));
     tRow->addWidget(picTransparent);
     tRow->addWidget(cmdChangeTC, 1);
-    v->addLayout(tRow);
+    transparent->addLayout(tRow);
+    top->addLayout(transparent, 1);
+    v->addLayout(top);
+    lblD = readout(QStringLiteral("lblD"), panel);
+    v->addWidget(lblD);
 
-    // The two current colours: the right one peeks out from behind the left one.
+    // The two current colours (the right one peeks out from behind the left one) and the palette.
+    auto* colours = new QHBoxLayout;
     auto* pair = new QWidget(panel);
-    pair->setFixedSize(64, 40);
+    pair->setFixedSize(44, 96);
     PicMseColorR = named(new ColourSwatch(core::RGB(255, 255, 0), pair), QStringLiteral("PicMseColorR"));
-    PicMseColorR->setGeometry(22, 10, 30, 26);
+    PicMseColorR->setGeometry(14, 16, 26, 26);
     PicMseColor = named(new ColourSwatch(core::RGB(255, 0, 0), pair), QStringLiteral("PicMseColor"));
-    PicMseColor->setGeometry(8, 2, 30, 26);
-    v->addWidget(pair, 0, Qt::AlignHCenter);
-
+    PicMseColor->setGeometry(2, 4, 26, 26);
+    colours->addWidget(pair);
     pic16Color = named(new QWidget(panel), QStringLiteral("pic16Color"));
     pic16Color->setAutoFillBackground(true);
     QPalette pal = pic16Color->palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     pic16Color->setPalette(pal);
-    auto* grid = new QGridLayout(pic16Color);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
+    pic16Color->setFixedSize(4 * 36, 4 * 24);
     for (int i = 0; i < 16; ++i) {
+        // Four swatches a row, index 0 at the top left, each a quarter of the palette.
         picColor[i] = named(new ColourSwatch(core::QBColor(i), pic16Color), QStringLiteral("picColor"));
         picColor[i]->setProperty("index", i);
-        picColor[i]->setFixedSize(44, 24);
-        grid->addWidget(picColor[i], i / 4, i % 4);
+        const int w = pic16Color->width() / 4, h = pic16Color->height() / 4;
+        picColor[i]->setGeometry(w * (i % 4), h * (i / 4), w, h);
     }
-    v->addWidget(pic16Color, 0, Qt::AlignHCenter);
+    colours->addWidget(pic16Color);
+    colours->addStretch(1);
+    v->addLayout(colours);
     cmdMore = named(new QPushButton(panel), QStringLiteral("cmdMore"));
     v->addWidget(cmdMore);
 
@@ -162,11 +167,12 @@ QWidget* Form1::buildRightPanel()
     lblRGB->setFocusPolicy(Qt::NoFocus);
     lblRGB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lblRGB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lblRGB->setFixedHeight(lblRGB->fontMetrics().lineSpacing() * 4 + 12);
+    lblRGB->setFixedHeight(lblRGB->fontMetrics().lineSpacing() * 4 + 10);
     v->addWidget(lblRGB);
 
     frameBW = named(new QGroupBox(panel), QStringLiteral("frameBW"));
     auto* bw = new QHBoxLayout(frameBW);
+    bw->setContentsMargins(6, 2, 6, 4);
     cmbBW = named(new QComboBox(frameBW), QStringLiteral("cmbBW"));
     for (int i = 1; i <= 5; ++i)
         cmbBW->addItem(QString::number(i));
@@ -177,7 +183,15 @@ QWidget* Form1::buildRightPanel()
     LstLang = named(new QComboBox(panel), QStringLiteral("LstLang"));
     LstLang->setIconSize(QSize(24, 16));
     v->addWidget(LstLang);
-    return panel;
+
+    // On small screens the panel scrolls rather than squeezing its controls.
+    auto* scroll = named(new QScrollArea(this), QStringLiteral("picRightScroll"));
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(panel->sizeHint().width() + 14);
+    return scroll;
 }
 
 void Form1::buildLayout()
