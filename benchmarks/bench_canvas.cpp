@@ -35,7 +35,7 @@ void BM_CanvasRender64(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasRender64)->Arg(321)->Arg(642)->Arg(1284)->Unit(benchmark::kMicrosecond);
 
-// MyPaint followed by the canvas widget's synchronous repaint, as the window shows it.
+// MyPaint followed by the canvas widget painting itself, as the window shows it.
 void BM_MyPaint64(benchmark::State& state)
 {
     QTemporaryDir home;
@@ -47,7 +47,7 @@ void BM_MyPaint64(benchmark::State& state)
     form.doc = busyDocument(64);
     for (auto _ : state) {
         form.MyPaint();
-        form.picContainer->repaint();
+        benchmark::DoNotOptimize(form.picContainer->grab()); // forces the paint into a pixmap
     }
     state.counters["canvas_px"] = form.picContainer->canvasRect().width();
 }
