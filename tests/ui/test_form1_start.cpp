@@ -12,6 +12,7 @@
 
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
+#include "core/canvas_widget.h"
 #include "core/colour_swatch.h"
 #include "core/skin.h"
 #include "support/form_fixture.h"
@@ -155,4 +156,16 @@ TEST_F(FreshStart, CanvasWidgetConvertsItsPixelsToCanvasUnits)
     const QPointF u = f.picContainer->toCanvasUnits(QPointF(4 + 20, 29 + 40));
     EXPECT_DOUBLE_EQ(u.x(), 10.0);
     EXPECT_DOUBLE_EQ(u.y(), 20.0);
+}
+
+TEST_F(FreshStart, PreviewSitsOnItsRedPanelInsideTheFrame)
+{
+    ui::Form1& f = start();
+    const QImage shot = f.picRealView->grab().toImage();
+    const QRect img = f.picRealView->imageRect();
+    ASSERT_EQ(img.size(), QSize(32, 32));
+    EXPECT_EQ(shot.pixel(img.left() + 5, img.top() + 5), qRgb(197, 197, 197));
+    EXPECT_EQ(shot.pixel(img.left() - 1, img.top() + 5), qRgb(0, 0, 0));   // the frame, just outside
+    EXPECT_EQ(shot.pixel(img.left() - 2, img.top() + 5), qRgb(255, 0, 0)); // Shape3 around it
+    EXPECT_EQ(shot.pixel(img.right() + 2, img.bottom() + 2), qRgb(255, 0, 0));
 }
