@@ -8,8 +8,8 @@ runs=${1:-9}
 unset QT_QPA_PLATFORM
 times=()
 for _ in $(seq 1 "$runs"); do
-  tmp=$(mktemp -d)
-  export XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/run
+  tmp=$(mktemp -d -p /tmp)
+  export XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp
   mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
   start=$(date +%s%N)
   ./build/bin/vrem & pid=$!

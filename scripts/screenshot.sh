@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-screenshot.png}")
-size=${2:-1280x800}
-shift $(( $# >= 2 ? 2 : $# )) || true
+[ $# -gt 0 ] && shift
+size=1280x800
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then size=$1; shift; fi
 [ "${1:-}" = "--" ] && shift
 ./scripts/deps.sh
 command -v import >/dev/null && import -version >/dev/null 2>&1 || {
@@ -19,17 +20,13 @@ exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
   set -euo pipefail
   unset QT_QPA_PLATFORM
   tmp=$(mktemp -d); trap "kill \$pid 2>/dev/null || true; rm -rf \$tmp" EXIT
-  export XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/run
+  export XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp
   mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
   ./build/bin/vrem "$@" & pid=$!
   for _ in $(seq 1 100); do
     xwininfo -root -tree | grep -q "Vellumarine\"" && break
     sleep 0.1
   done
-  w=${SHOT_SIZE%x*}; h=${SHOT_SIZE#*x}
-  id=$(xwininfo -root -tree | grep "Vellumarine\"" | head -n1 | awk "{print \$1}")
-  # Fill the screen with the window, as a maximised editor would be.
-  xdotool_missing=1
   sleep 1.0
   import -window root "$SHOT_OUT"
   echo "wrote $SHOT_OUT"
