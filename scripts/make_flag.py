@@ -22,7 +22,52 @@ def english(x, y):
     return blue
 
 
-FLAGS = {"English": english}
+def deutsch(x, y):
+    # Black, red and gold horizontal bands (7, 6 and 7 rows).
+    if y < 7:
+        return (0, 0, 0)
+    if y < H - 7:
+        return (221, 0, 0)
+    return (255, 206, 0)
+
+
+def francais(x, y):
+    # Blue, white and red vertical bands (11, 10 and 11 columns).
+    if x < 11:
+        return (0, 35, 149)
+    if x < W - 11:
+        return (255, 255, 255)
+    return (237, 41, 57)
+
+
+def espanol(x, y):
+    # Red, yellow and red bands, the yellow one twice as tall, with a tiny shield towards the hoist.
+    red, yellow = (170, 21, 27), (241, 191, 0)
+    if y < H // 4 or y >= H - H // 4:
+        return red
+    if 8 <= x <= 11 and 7 <= y <= 12:
+        if y == 12 and x in (8, 11):
+            return yellow  # rounded foot of the shield
+        return red if (x < 10) == (y < 10) else (235, 230, 220)
+    if x in (7, 12) and 8 <= y <= 12:
+        return (150, 150, 150)  # the two pillars
+    return yellow
+
+
+def portugues(x, y):
+    # Green and red split at two fifths, with a yellow ring and a small shield on the boundary.
+    green, red, yellow, white = (0, 102, 0), (255, 0, 0), (255, 221, 0), (255, 255, 255)
+    bx = W * 2 / 5
+    dx, dy = x + 0.5 - bx, y + 0.5 - H / 2
+    if abs(dx) <= 2 and -2.5 <= dy <= 2.5:
+        return white if abs(dx) <= 1 and -1.5 <= dy <= 1.5 else red
+    if 3.0 <= (dx * dx + dy * dy) ** 0.5 <= 4.6:
+        return yellow
+    return green if x + 0.5 < bx else red
+
+
+FLAGS = {"English": english, "Deutsch": deutsch, "Français": francais, "Español": espanol,
+         "Português": portugues}
 
 
 def write_bmp(path, pixel):

@@ -42,7 +42,7 @@ TEST_F(Languages, SwitchingReplacesEveryTextAndIsRemembered)
               "lblPath=P\ncmdMore=Mehr\nMnuEditOpts_2=-\nMnuEditOpts_6=nicht\n"
               "[MSGX]\nCount=2\n2=Breite\n[ToolTips]\nPencil=Stift\n");
     ui::Form1& f = start();
-    ASSERT_EQ(f.LstLang->count(), 2);
+    ASSERT_GE(f.LstLang->findText("Test"), 0);
     EXPECT_TRUE(f.action("MnuEditOpts_6") == nullptr); // array members are found by name + index property
 
     f.LstLang->setCurrentIndex(f.LstLang->findText("Test"));

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
@@ -40,7 +41,12 @@ Form1::Form1(const Form1Options& options, QWidget* parent)
     setWindowState(Qt::WindowNoState);
     setMouseTracking(true);
     Skin1 = new Skin(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
     buildLayout();
+    registerCommands();
+    // Key preview: the window sees keys before its controls.
+    qApp->installEventFilter(this);
     QSize size(1200, 820);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize() * 0.94);
@@ -66,6 +72,8 @@ bool Form1::Load()
     Skin1->SkinWindowAs(QStringLiteral("combo"), cmbBW);
     Skin1->SkinWindowAs(QStringLiteral("Title"), txtTitle);
     Skin1->SkinWindowAs(QStringLiteral("Label"), Label5);
+    for (int i : {1, 2})
+        Skin1->SkinWindowAs(QStringLiteral("Sel"), shSelx[i]);
     connect(Skin1, &Skin::elementClick, this, &Form1::Skin1_ElementClick);
     connect(Skin1, &Skin::toolTipRequest, this, &Form1::Skin1_ToolTipRequest);
 
@@ -98,6 +106,7 @@ bool Form1::Load()
     if (!m_args.isEmpty())
         openArguments(m_args);
 
+    cmdPencil_Click();
     doc.ImageChanged = false;
     return true;
 }
@@ -185,12 +194,6 @@ void Form1::picContainer_MouseMove(int, int, double x, double y)
 
 void Form1::picContainer_MouseUp(int, int, double, double) {}
 
-void Form1::Form_MouseMove()
-{
-    lblMsePos->clear();
-    lblRGB->clear();
-}
-
 void Form1::mouseMoveEvent(QMouseEvent* event)
 {
     Form_MouseMove();
@@ -240,31 +243,6 @@ bool Form1::EXTRACT_FILE(const QString&)
     ShowSizeLabel();
     MyPaint();
     return true;
-}
-
-void Form1::EnableSkinButt(const QString& buttonSkinName, bool enabledState)
-{
-    SkinElement* bar = Skin1->SkinnedWindowObject(picToolBar);
-    SkinElement* button = bar ? bar->ChildElement(buttonSkinName) : nullptr;
-    if (!button)
-        return;
-    button->setElementDisabled(!enabledState);
-    button->ElementRedraw();
-}
-
-void Form1::Skin1_ElementClick(SkinElement* element)
-{
-    if (element->ElementDisabled())
-        return;
-    // Tools and commands are dispatched here as they are built.
-}
-
-void Form1::Skin1_ToolTipRequest(SkinElement* element)
-{
-    const QString name = element->ElementName();
-    if (name == QLatin1String("Help") || !core::allButtonNames().contains(name))
-        return;
-    element->setElementToolTip(language.ToolTipText(name));
 }
 
 void Form1::mnuExit_Click()

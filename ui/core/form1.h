@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
 #include "core/canvas_view.h"
 #include "core/document.h"
+#include "core/commands.h"
 #include "core/prompts.h"
+#include "core/tool_state.h"
 #include "i18n/language_pack.h"
 
 class QComboBox;
@@ -21,6 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace vrem::ui {
 
@@ -74,6 +78,42 @@ public:
     bool OPEN_FILE(const QString& path);
     bool EXTRACT_FILE(const QString& path);
 
+    // Commands by name: menus, keys and skin buttons all run them through this one table.
+    void runCommand(const QString& name);
+    void setCommand(const QString& name, std::function<void()> action);
+    bool hasCommand(const QString& name) const { return m_commands.contains(name); }
+
+    // Tool selection.
+    core::ToolState tools;
+    void setSwitchesFalse();
+    void ShowCur(const QString& skinName);
+    void selectTool(core::Tool tool);
+    void cmdPencil_Click() { selectTool(core::Tool::Pencil); }
+    void cmdErase_Click() { selectTool(core::Tool::Eraser); }
+    void cmdLine_Click() { selectTool(core::Tool::Line); }
+    void cmdFlood_Click() { selectTool(core::Tool::Flood); }
+    void cmdRect_Click() { selectTool(core::Tool::Rect); }
+    void cmdFillBox_Click() { selectTool(core::Tool::FilledRect); }
+    void cmdCircleDraw_Click() { selectTool(core::Tool::Ellipse); }
+    void cmdFillCircleDraw_Click() { selectTool(core::Tool::FilledEllipse); }
+    void cmdText_Click() { selectTool(core::Tool::Text); }
+    void cmdPicker_Click() { selectTool(core::Tool::Picker); }
+    void cmdChanger_Click() { selectTool(core::Tool::Changer); }
+    void cmdRegion_Click();
+    // The pointer shown over the canvas now.
+    core::Pointer canvasPointerKind() const { return m_pointer; }
+
+    // Keys: every key reaches this before the focused control.
+    void HotKeys(int keyCode, int shift);
+
+    // The history's availability flags (the hidden cmdUndo/cmdRedo buttons' visibility).
+    bool undoAvailable = false;
+    bool redoAvailable = false;
+    // What a skin-button click may do now: the Edit menu items' states and the history flags.
+    core::DispatchState dispatchState() const;
+    // The Edit menu item MnuEditOpts(index).
+    QAction* editItem(int index) const;
+
     void EnableSkinButt(const QString& buttonSkinName, bool enabledState);
     void Load_Language();
     void LstLang_Click();
@@ -107,6 +147,9 @@ public:
     QGroupBox* frameBW = nullptr;
     QComboBox* cmbBW = nullptr;
     QComboBox* LstLang = nullptr;
+    QLabel* shSelx[3] = {}; // markers 1 (main window) and 2 (tool box) of the selected tool
+    QMenu* mnuPopUp = nullptr; // the canvas's pop-up menu
+    QTimer* Timer1 = nullptr; // blinks the selection outline while the region tool is chosen
 
     QAction* action(const QString& name) const;
 
@@ -117,12 +160,15 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
     void buildMenus();
     QWidget* buildRightPanel();
     void applyLanguage();
+    void registerCommands();
+    void setPointer(core::Pointer pointer);
     void Skin1_ElementClick(SkinElement* element);
     void Skin1_ToolTipRequest(SkinElement* element);
     void setDocumentPath(const QString& docPath);
@@ -131,6 +177,10 @@ private:
     std::unique_ptr<core::Prompts> m_ownPrompts;
     core::Prompts* m_prompts = nullptr;
     QStringList m_args;
+    QHash<QString, std::function<void()>> m_commands;
+    core::Pointer m_pointer = core::Pointer::Draw;
+    const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
+    quint64 m_lastKeyTime = 0;
 };
 
 } // namespace vrem::ui

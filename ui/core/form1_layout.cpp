@@ -39,6 +39,7 @@ QLineEdit* readout(const QString& name, QWidget* parent)
 struct MenuItem {
     const char* name;
     const char* shortcut; // empty: none
+    const char* command;  // the command it runs; empty for separators
     int index = -1;       // control-array index, -1: not an array member
 };
 
@@ -59,7 +60,7 @@ void Form1::buildMenus()
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    auto addItems = [](QMenu* m, std::initializer_list<MenuItem> items) {
+    auto addItems = [this](QMenu* m, std::initializer_list<MenuItem> items) {
         for (const MenuItem& it : items) {
             QAction* a = m->addAction(QString());
             a->setObjectName(QString::fromLatin1(it.name));
@@ -67,42 +68,48 @@ void Form1::buildMenus()
                 a->setProperty("index", it.index);
             if (*it.shortcut)
                 a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+            const QString command = QString::fromLatin1(it.command);
+            if (!command.isEmpty())
+                connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
         }
     };
 
     QMenu* file = addMenu(nullptr, "mnuFile");
-    addItems(file, {{"mnuNew", "Ctrl+N"}, {"mnuOpen", "Ctrl+O"}, {"mnuExtract", "Ctrl+E"},
-                    {"mnuNormalSave", "Ctrl+S"}, {"mnuSave", "Ctrl+U"}, {"mnuSize", "Ctrl+I"}});
+    addItems(file, {{"mnuNew", "Ctrl+N", "New"}, {"mnuOpen", "Ctrl+O", "Open"}, {"mnuExtract", "Ctrl+E", "Extract"},
+                    {"mnuNormalSave", "Ctrl+S", "Save"}, {"mnuSave", "Ctrl+U", "SaveAs"}, {"mnuSize", "Ctrl+I", "Size"}});
     addMenu(file, "mnuRecentFiles");
-    addItems(file, {{"mnuAssoc", ""}, {"mnuExit", "Ctrl+Q"}});
+    addItems(file, {{"mnuAssoc", "", "Associate"}, {"mnuExit", "Ctrl+Q", "Exit"}});
 
     QMenu* edit = addMenu(nullptr, "MnuEdit");
-    addItems(edit, {{"MnuEditOpts", "Ctrl+Z", 0}, {"MnuEditOpts", "Ctrl+Y", 1}, {"MnuEditOpts", "", 2},
-                    {"MnuEditOpts", "Ctrl+X", 3}, {"MnuEditOpts", "Ctrl+C", 4}, {"MnuEditOpts", "Ctrl+V", 5},
-                    {"MnuEditOpts", "", 6}, {"MnuEditOpts", "Del", 7}, {"MnuEditOpts", "Shift+Del", 8},
-                    {"MnuEditOpts", "Alt+Backspace", 9}, {"mnuSelectAll", "Ctrl+A"}});
+    addItems(edit, {{"MnuEditOpts", "Ctrl+Z", "Undo", 0}, {"MnuEditOpts", "Ctrl+Y", "Redo", 1},
+                    {"MnuEditOpts", "", "", 2}, {"MnuEditOpts", "Ctrl+X", "Cut", 3},
+                    {"MnuEditOpts", "Ctrl+C", "Copy", 4}, {"MnuEditOpts", "Ctrl+V", "Paste", 5},
+                    {"MnuEditOpts", "", "", 6}, {"MnuEditOpts", "Del", "Delete", 7},
+                    {"MnuEditOpts", "Shift+Del", "ClearClipboard", 8}, {"MnuEditOpts", "Alt+Backspace", "CancelSelect", 9},
+                    {"mnuSelectAll", "Ctrl+A", "SelectAll"}});
+    connect(edit, &QMenu::aboutToShow, this, [this] { runCommand(QStringLiteral("EditMenuOpening")); });
 
     QMenu* effects = addMenu(nullptr, "nmuEffects");
-    addItems(effects, {{"mnuHorz", "F5"}, {"mnuVert", "F6"}, {"mnuRotateLeft", "F7"}, {"mnuRotateRight", "F8"}});
+    addItems(effects, {{"mnuHorz", "F5", "FlipHorizontally"}, {"mnuVert", "F6", "FlipVertically"},
+                       {"mnuRotateLeft", "F7", "RotatePlus90"}, {"mnuRotateRight", "F8", "RotateMinus90"}});
 
     QMenu* other = addMenu(nullptr, "mnuOther");
-    addItems(other, {{"mnuAni", "Ctrl+R"}, {"nmuAni", "Ctrl+W"}});
+    addItems(other, {{"mnuAni", "Ctrl+R", "CreateAnimatedCursor"}, {"nmuAni", "Ctrl+W", "ViewAnimatedCursor"}});
 
     QMenu* help = addMenu(nullptr, "mnuHelp");
-    addItems(help, {{"mnuHelpContent", "F1"}, {"mnuHelpAbout", ""}});
+    addItems(help, {{"mnuHelpContent", "F1", "Help"}, {"mnuHelpAbout", "", "About"}});
 
     // The canvas's pop-up menu: never in the menu bar.
-    auto* popUp = new QMenu(this);
-    popUp->menuAction()->setObjectName(QStringLiteral("mnuPopUp"));
-    addItems(popUp, {{"mnuPopCut", ""}, {"mnuPopCopy", ""}, {"mnuPopPaste", ""}, {"mnuPopDelete", ""},
-                     {"mnuPopCancel", ""}});
+    mnuPopUp = new QMenu(this);
+    mnuPopUp->menuAction()->setObjectName(QStringLiteral("mnuPopUp"));
+    addItems(mnuPopUp, {{"mnuPopCut", "", "PopCut"}, {"mnuPopCopy", "", "PopCopy"}, {"mnuPopPaste", "", "PopPaste"},
+                        {"mnuPopDelete", "", "PopDelete"}, {"mnuPopCancel", "", "PopCancelSelect"}});
 
     // Items start as the window layout has them: Undo and Redo disabled.
     for (QAction* a : edit->actions())
         if (a->objectName() == QLatin1String("MnuEditOpts") && a->property("index").toInt() <= 1)
             a->setEnabled(false);
 
-    connect(action(QStringLiteral("mnuExit")), &QAction::triggered, this, &Form1::mnuExit_Click);
 }
 
 QWidget* Form1::buildRightPanel()
@@ -214,7 +221,15 @@ void Form1::buildLayout()
 
     picToolBox = named(new QWidget(central), QStringLiteral("picToolBox"));
     picToolBox->setFixedWidth(92);
+    picToolBox->installEventFilter(this);
     body->addWidget(picToolBox);
+    // The selected-tool markers: 1 on the window (kept hidden), 2 around the button in the tool box.
+    shSelx[1] = named(new QLabel(central), QStringLiteral("shSelx"));
+    shSelx[1]->setProperty("index", 1);
+    shSelx[1]->hide();
+    shSelx[2] = named(new QLabel(picToolBox), QStringLiteral("shSelx"));
+    shSelx[2]->setProperty("index", 2);
+    shSelx[2]->hide();
 
     auto* middle = new QVBoxLayout;
     txtTitle = named(new QLabel(central), QStringLiteral("txtTitle"));

@@ -1,0 +1,179 @@
+// The main window's command table and what feeds it: tool selection, keys, skin buttons.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/canvas_pointers.h"
+#include "core/canvas_widget.h"
+#include "core/form1.h"
+#include "core/skin.h"
+#include "core/virtual_keys.h"
+
+namespace vrem::ui {
+
+void Form1::registerCommands()
+{
+    for (const core::ToolSpec& spec : core::toolTable()) {
+        const core::Tool tool = spec.tool;
+        setCommand(QString::fromLatin1(spec.skinName),
+                   tool == core::Tool::Region ? std::function<void()>([this] { cmdRegion_Click(); })
+                                              : std::function<void()>([this, tool] { selectTool(tool); }));
+    }
+    setCommand(QStringLiteral("Exit"), [this] { mnuExit_Click(); });
+    // Commands of features still to come are added here, one line each, as they land.
+}
+
+void Form1::setCommand(const QString& name, std::function<void()> action)
+{
+    m_commands.insert(name, std::move(action));
+}
+
+void Form1::runCommand(const QString& name)
+{
+    const auto it = m_commands.constFind(name);
+    if (it != m_commands.constEnd() && *it)
+        (*it)();
+}
+
+void Form1::setSwitchesFalse()
+{
+    tools.setSwitchesFalse();
+    Timer1->stop();
+    update();
+}
+
+void Form1::ShowCur(const QString& skinName)
+{
+    SkinElement* box = Skin1->SkinnedWindowObject(picToolBox);
+    SkinElement* button = box ? box->ChildElement(skinName) : nullptr;
+    if (!button || !button->widget() || !shSelx[2])
+        return;
+    if (picToolBox->layout())
+        picToolBox->layout()->activate();
+    // The marker sits just around the tool's button, behind it.
+    shSelx[2]->setGeometry(button->widget()->geometry().adjusted(-2, -2, 2, 2));
+    shSelx[2]->setProperty("tool", skinName);
+    shSelx[2]->lower();
+    shSelx[2]->show();
+}
+
+void Form1::setPointer(core::Pointer pointer)
+{
+    m_pointer = pointer;
+    picContainer->setCursor(canvasPointer(m_dataDir, pointer));
+}
+
+void Form1::selectTool(core::Tool tool)
+{
+    if (tool == core::Tool::Region) {
+        cmdRegion_Click();
+        return;
+    }
+    const core::ToolSpec& spec = core::toolSpec(tool);
+    if (spec.frameBW != core::FrameBW::Unchanged)
+        frameBW->setVisible(spec.frameBW == core::FrameBW::Shown);
+    setSwitchesFalse();
+    tools.select(tool);
+    ShowCur(QString::fromLatin1(spec.skinName));
+    setPointer(spec.pointer);
+    setFocus();
+}
+
+void Form1::cmdRegion_Click()
+{
+    for (const char* name : {"Cut", "Copy", "Delete"})
+        EnableSkinButt(QString::fromLatin1(name), false);
+    setSwitchesFalse();
+    const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
+    setPointer(spec.pointer);
+    ShowCur(QString::fromLatin1(spec.skinName));
+    tools.select(core::Tool::Region);
+    Timer1->start();
+    setFocus();
+}
+
+void Form1::HotKeys(int keyCode, int shift)
+{
+    for (const QString& command : core::HotKeys(keyCode, shift))
+        runCommand(command);
+}
+
+QAction* Form1::editItem(int index) const
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("MnuEditOpts") && a->property("index").toInt() == index)
+            return a;
+    return nullptr;
+}
+
+core::DispatchState Form1::dispatchState() const
+{
+    core::DispatchState s;
+    s.cutEnabled = editItem(3)->isEnabled();
+    s.copyEnabled = editItem(4)->isEnabled();
+    s.pasteEnabled = editItem(5)->isEnabled();
+    s.deleteEnabled = editItem(7)->isEnabled();
+    s.undoAvailable = undoAvailable;
+    s.redoAvailable = redoAvailable;
+    return s;
+}
+
+void Form1::Skin1_ElementClick(SkinElement* element)
+{
+    if (auto command = core::elementCommand(element->ElementName(), element->ElementDisabled(), dispatchState()))
+        runCommand(*command);
+}
+
+void Form1::Skin1_ToolTipRequest(SkinElement* element)
+{
+    if (element && core::hasToolTip(element->ElementName()))
+        element->setElementToolTip(language.ToolTipText(element->ElementName()));
+}
+
+void Form1::EnableSkinButt(const QString& buttonSkinName, bool enabledState)
+{
+    SkinElement* bar = Skin1->SkinnedWindowObject(picToolBar);
+    SkinElement* button = bar ? bar->ChildElement(buttonSkinName) : nullptr;
+    if (!button)
+        return;
+    button->setElementDisabled(!enabledState);
+    button->ElementRedraw();
+}
+
+void Form1::Form_MouseMove()
+{
+    lblMsePos->clear();
+    lblRGB->clear();
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    EnableSkinButt(QStringLiteral("Paste"), clip && clip->hasImage());
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // The window sees every key first: once, at the widget the key is delivered to.
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != this)
+            target = this;
+        if (watched == target && target->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            HotKeys(virtualKeyCode(*key), keyShiftState(*key));
+        }
+    } else if (watched == picToolBox && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        if (shSelx[2] && shSelx[2]->isVisible())
+            QTimer::singleShot(0, this, [this] { ShowCur(shSelx[2]->property("tool").toString()); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace vrem::ui
