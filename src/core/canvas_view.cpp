@@ -56,11 +56,20 @@ QImage CanvasView::render(const Document& doc, const AxisLayout& ax, const AxisL
 {
     QImage img(ax.totalPx(), ay.totalPx(), QImage::Format_RGB32);
     img.fill(toQRgb(GridColor));
-    const int w = std::min({doc.ImageWidth, doc.picReal.width(), ax.cells});
-    const int h = std::min({doc.ImageHeight, doc.picReal.height(), ay.cells});
-    for (int row = 0; row < h; ++row) {
+    renderCells(doc, ax, ay, img, QRect(0, 0, doc.ImageWidth, doc.ImageHeight));
+    return img;
+}
+
+void CanvasView::renderCells(const Document& doc, const AxisLayout& ax, const AxisLayout& ay, QImage& img,
+                             const QRect& cells) const
+{
+    const QRect valid = cells.intersected(QRect(0, 0, std::min({doc.ImageWidth, doc.picReal.width(), ax.cells}),
+                                                std::min({doc.ImageHeight, doc.picReal.height(), ay.cells})));
+    if (valid.isEmpty() || img.width() < ax.totalPx() || img.height() < ay.totalPx())
+        return;
+    for (int row = valid.top(); row <= valid.bottom(); ++row) {
         const int top = ay.cellStart(row);
-        for (int col = 0; col < w; ++col) {
+        for (int col = valid.left(); col <= valid.right(); ++col) {
             const int left = ax.cellStart(col);
             const QRgb c = toQRgb(doc.picReal.Point(col, row));
             for (int y = top; y < top + ay.cellPx; ++y) {
@@ -69,7 +78,6 @@ QImage CanvasView::render(const Document& doc, const AxisLayout& ax, const AxisL
             }
         }
     }
-    return img;
 }
 
 QString sizeLabelText(const QString& msg2, const QString& msg3, int width, int height)
@@ -81,8 +89,9 @@ QString sizeLabelText(const QString& msg2, const QString& msg3, int width, int h
 
 QString positionReadoutText(const QString& msg28, double x, double y, int pixelSizeX, int pixelSizeY)
 {
-    const long col = static_cast<long>(std::trunc(x / pixelSizeX)) + 1;
-    const long row = static_cast<long>(std::trunc(y / pixelSizeY)) + 1;
+    // Rounded down, so positions left of or above the canvas give 0 and below.
+    const long col = static_cast<long>(std::floor(x / pixelSizeX)) + 1;
+    const long row = static_cast<long>(std::floor(y / pixelSizeY)) + 1;
     return msg28 + QStringLiteral(" (X,Y) is ") + QString::number(col) + QLatin1Char(',') + QString::number(row);
 }
 

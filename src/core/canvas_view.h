@@ -8,6 +8,7 @@
 // one unit wider and higher than the cells.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include "core/document.h"
@@ -54,6 +55,9 @@ public:
 
     // The canvas rendered with the given layouts, in device pixels.
     QImage render(const Document& doc, const AxisLayout& x, const AxisLayout& y) const;
+    // Repaints the insides of a rectangle of cells (image pixels) in an image made by render().
+    void renderCells(const Document& doc, const AxisLayout& x, const AxisLayout& y, QImage& image,
+                     const QRect& cells) const;
 };
 
 // " <msg2> =<w> ; <msg3> = <h>"

@@ -116,6 +116,8 @@ TEST(Readouts, TextsAreExact)
     // Truncating: 9.6 is still column 1 here, while the tools take column 2.
     EXPECT_EQ(positionReadoutText("Position", 9.6, 0.0, 10, 10), QString("Position (X,Y) is 1,1"));
     EXPECT_EQ(positionReadoutText("Position", 319.6, 25.0, 10, 10), QString("Position (X,Y) is 32,3"));
+    // Outside the canvas while a button is held: numbers outside 1..32.
+    EXPECT_EQ(positionReadoutText("Position", -5.0, 400.0, 10, 10), QString("Position (X,Y) is 0,41"));
     EXPECT_EQ(colourReadoutText("Colour=", RGB(197, 197, 197)), QString("R=197\r\nG=197\r\nB=197\r\nColour=12961221"));
     EXPECT_EQ(colourReadoutText("Colour=", -1), QString("R=-1\r\nG=0\r\nB=0\r\nColour=-1"));
 }

@@ -60,13 +60,42 @@ QPointF CanvasWidget::toCanvasUnits(const QPointF& pos) const
     return {ax.toUnits((pos.x() - r.x()) * dpr), ay.toUnits((pos.y() - r.y()) * dpr)};
 }
 
+void CanvasWidget::invalidate()
+{
+    m_cacheValid = false;
+    update();
+}
+
+void CanvasWidget::refreshCells(const QRect& cells)
+{
+    if (!m_cacheValid) {
+        update();
+        return;
+    }
+    const auto [ax, ay] = layouts();
+    if (m_cache.size() != QSize(ax.totalPx(), ay.totalPx())) {
+        invalidate();
+        return;
+    }
+    m_view.renderCells(m_doc, ax, ay, m_cache, cells);
+    const qreal dpr = devicePixelRatioF();
+    const QRect r = canvasRect();
+    const QRectF changed(ax.lineStart(cells.left()) / dpr, ay.lineStart(cells.top()) / dpr,
+                         (ax.lineStart(cells.right() + 1) - ax.lineStart(cells.left()) + ax.linePx) / dpr,
+                         (ay.lineStart(cells.bottom() + 1) - ay.lineStart(cells.top()) + ay.linePx) / dpr);
+    update(changed.translated(r.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
 void CanvasWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const auto [ax, ay] = layouts();
-    QImage img = m_view.render(m_doc, ax, ay);
-    img.setDevicePixelRatio(devicePixelRatioF());
-    p.drawImage(canvasRect().topLeft(), img);
+    if (!m_cacheValid || m_cache.size() != QSize(ax.totalPx(), ay.totalPx())) {
+        m_cache = m_view.render(m_doc, ax, ay);
+        m_cache.setDevicePixelRatio(devicePixelRatioF());
+        m_cacheValid = true;
+    }
+    p.drawImage(canvasRect().topLeft(), m_cache);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e)

@@ -25,6 +25,11 @@ public:
     QSize sizeHint() const override { return {420, 420}; }
     QSize minimumSizeHint() const override { return {240, 240}; }
 
+    // The whole canvas is painted anew at the next paint (after MyPaint).
+    void invalidate();
+    // Only these cells (image pixels) changed: their insides are repainted, the rest is kept.
+    void refreshCells(const QRect& cells);
+
 signals:
     // button: 1 left, 2 right, 4 middle (the held set on moves); shift: 1 Shift, 2 Ctrl, 4 Alt.
     void mouseDown(int button, int shift, double x, double y);
@@ -40,6 +45,8 @@ protected:
 private:
     const core::Document& m_doc;
     const core::CanvasView& m_view;
+    QImage m_cache; // the rendered canvas, device pixels
+    bool m_cacheValid = false;
 };
 
 // picReal shown at one screen pixel per image pixel on its red backing panel Shape3, with

@@ -45,6 +45,7 @@ Form1::Form1(const Form1Options& options, QWidget* parent)
     Timer1->setInterval(500);
     buildLayout();
     registerCommands();
+    connectPalette();
     // Key preview: the window sees keys before its controls.
     qApp->installEventFilter(this);
     QSize size(1200, 820);
@@ -80,8 +81,8 @@ bool Form1::Load()
     for (const char* name : {"Cut", "Copy", "Paste", "Delete"})
         EnableSkinButt(QString::fromLatin1(name), false);
     // Nothing to undo or redo before the first edit.
-    EnableSkinButt(QStringLiteral("Undo"), false);
-    EnableSkinButt(QStringLiteral("Redo"), false);
+    setUndoAvailable(false);
+    setRedoAvailable(false);
 
     doc.setSize(32, 32);
     doc.picReal = core::Surface(doc.ImageWidth, doc.ImageHeight, doc.TransparentColor);
@@ -102,6 +103,7 @@ bool Form1::Load()
     doc.picReal.setBackColor(doc.TransparentColor);
     canvasView.BackColor = doc.TransparentColor;
     MyPaint();
+    AddSnapshot();
 
     if (!m_args.isEmpty())
         openArguments(m_args);
@@ -158,8 +160,66 @@ void Form1::MyPaint()
     if (doc.Resize_it)
         RESIZE_PIX();
     canvasView.choosePaintColours();
-    picContainer->update();
+    picContainer->invalidate();
     picRealView->update();
+}
+
+void Form1::AddSnapshot()
+{
+    history.AddSnapshot(doc);
+    setUndoAvailable(history.undoAvailable());
+    setRedoAvailable(history.redoAvailable());
+}
+
+void Form1::DoUndo()
+{
+    const history::Snapshot* shown = history.DoUndo();
+    if (!shown)
+        return;
+    if (history::RestoreSnapshot(doc, *shown))
+        ShowSizeLabel();
+    picRealView->update();
+    MyPaint();
+    update();
+    setUndoAvailable(history.undoAvailable());
+    setRedoAvailable(history.redoAvailable());
+}
+
+void Form1::DoRedo()
+{
+    const history::Snapshot* shown = history.DoRedo();
+    if (!shown)
+        return;
+    if (history::RestoreSnapshot(doc, *shown))
+        ShowSizeLabel();
+    picRealView->update();
+    MyPaint();
+    update();
+    setRedoAvailable(history.redoAvailable());
+    setUndoAvailable(history.undoAvailable());
+}
+
+void Form1::setUndoAvailable(bool available)
+{
+    undoAvailable = available;
+    EnableSkinButt(QStringLiteral("Undo"), available);
+    // Ctrl+Z acts only while Undo is available.
+    editItem(0)->setEnabled(available);
+}
+
+void Form1::setRedoAvailable(bool available)
+{
+    redoAvailable = available;
+    EnableSkinButt(QStringLiteral("Redo"), available);
+    editItem(1)->setEnabled(available);
+}
+
+void Form1::MnuEdit_Click()
+{
+    editItem(0)->setEnabled(history.undoAvailable());
+    editItem(1)->setEnabled(history.redoAvailable());
+    EnableSkinButt(QStringLiteral("Undo"), editItem(0)->isEnabled());
+    EnableSkinButt(QStringLiteral("Redo"), editItem(1)->isEnabled());
 }
 
 void Form1::RESIZE_PIX()
@@ -232,6 +292,9 @@ bool Form1::OPEN_FILE(const QString& path)
     doc.picReal = pic.pixels;
     ShowSizeLabel();
     MyPaint();
+    cmdPencil_Click();
+    AddSnapshot(); // on top of the history the editor had
+    doc.ImageChanged = false;
     return true;
 }
 
@@ -242,6 +305,8 @@ bool Form1::EXTRACT_FILE(const QString&)
     doc.picReal = core::Surface(32, 32, doc.TransparentColor);
     ShowSizeLabel();
     MyPaint();
+    AddSnapshot();
+    setUndoAvailable(false);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "core/commands.h"
 #include "core/prompts.h"
 #include "core/tool_state.h"
+#include "history/mod_collections.h"
 #include "i18n/language_pack.h"
 
 class QComboBox;
@@ -109,6 +110,28 @@ public:
     // The history's availability flags (the hidden cmdUndo/cmdRedo buttons' visibility).
     bool undoAvailable = false;
     bool redoAvailable = false;
+
+    // History.
+    history::ModCollections history;
+    void AddSnapshot();
+    void ClearHistory() { history.ClearHistory(); }
+    void DoUndo();
+    void DoRedo();
+    void setUndoAvailable(bool available);
+    void setRedoAvailable(bool available);
+    // Opening the Edit menu refreshes its items.
+    void MnuEdit_Click();
+
+    // Colours: the two current colours live in their swatches.
+    core::Colour leftColour() const;
+    core::Colour rightColour() const;
+    void picColor_MouseDown(int index, int button);
+    void pic16Color_MouseDown(int button, core::Colour shown);
+    void picTransparent_MouseDown(int button);
+    void cmdMore_MouseDown(int button);
+    void cmdMore_Click();
+    void cmdChangeTC_Click();
+    void cmbBW_Click();
     // What a skin-button click may do now: the Edit menu items' states and the history flags.
     core::DispatchState dispatchState() const;
     // The Edit menu item MnuEditOpts(index).
@@ -168,6 +191,9 @@ private:
     QWidget* buildRightPanel();
     void applyLanguage();
     void registerCommands();
+    void connectPalette();
+    void moreColors(bool leftColour);
+    void stampStroke(double x, double y);
     void setPointer(core::Pointer pointer);
     void Skin1_ElementClick(SkinElement* element);
     void Skin1_ToolTipRequest(SkinElement* element);
@@ -178,6 +204,8 @@ private:
     core::Prompts* m_prompts = nullptr;
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;
+    core::Colour m_strokeColor = 0;
+    bool m_floatingDrag = false; // a floating pasted picture is being dragged
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;

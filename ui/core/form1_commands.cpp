@@ -30,6 +30,9 @@ void Form1::registerCommands()
                                               : std::function<void()>([this, tool] { selectTool(tool); }));
     }
     setCommand(QStringLiteral("Exit"), [this] { mnuExit_Click(); });
+    setCommand(QStringLiteral("Undo"), [this] { DoUndo(); });
+    setCommand(QStringLiteral("Redo"), [this] { DoRedo(); });
+    setCommand(QStringLiteral("EditMenuOpening"), [this] { MnuEdit_Click(); });
     // Commands of features still to come are added here, one line each, as they land.
 }
 

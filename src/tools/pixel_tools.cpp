@@ -1,0 +1,64 @@
+#include "tools/pixel_tools.h"
+
+#include <vector>
+
+namespace vrem::tools {
+
+core::Colour colourByButton(int button, core::Colour left, core::Colour right)
+{
+    return button == 1 ? left : right;
+}
+
+core::Colour colourByHeldButtons(int buttons, core::Colour left, core::Colour right)
+{
+    return buttons == 1 ? left : right;
+}
+
+QRect stamp(core::Surface& picture, core::CellRef cell, int brushWidth, core::Colour colour)
+{
+    for (int i = -brushWidth; i <= brushWidth; ++i)
+        for (int j = -brushWidth; j <= brushWidth; ++j)
+            picture.PSet(cell.column + j, cell.row + i, colour);
+    const QRect square(cell.column - brushWidth, cell.row - brushWidth, 2 * brushWidth + 1, 2 * brushWidth + 1);
+    return square.intersected(QRect(0, 0, picture.width(), picture.height()));
+}
+
+void floodFill(core::Surface& picture, int x, int y, core::Colour colour)
+{
+    const core::Colour target = picture.Point(x, y);
+    if (target == core::kOutside || target == colour)
+        return; // filling a region with its own colour changes nothing
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        if (picture.Point(px, py) != target)
+            continue;
+        picture.PSet(px, py, colour);
+        todo.push_back({px + 1, py});
+        todo.push_back({px - 1, py});
+        todo.push_back({px, py + 1});
+        todo.push_back({px, py - 1});
+    }
+}
+
+bool changeColour(core::Surface& picture, core::Colour oldColour, core::Colour newColour)
+{
+    if (oldColour == newColour)
+        return false;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.Point(x, y) == oldColour)
+                picture.PSet(x, y, newColour);
+    return true;
+}
+
+core::Colour pickedColour(const core::CanvasView& view, const core::Document& doc, double x, double y)
+{
+    const core::Colour c = view.colourAt(doc, x, y);
+    if (c == view.GridColor)
+        return view.colourAt(doc, x + 1, y + 1);
+    return c;
+}
+
+} // namespace vrem::tools
