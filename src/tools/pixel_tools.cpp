@@ -56,9 +56,12 @@ bool changeColour(core::Surface& picture, core::Colour oldColour, core::Colour n
 core::Colour pickedColour(const core::CanvasView& view, const core::Document& doc, double x, double y)
 {
     const core::Colour c = view.colourAt(doc, x, y);
-    if (c == view.GridColor)
-        return view.colourAt(doc, x + 1, y + 1);
-    return c;
+    if (c != view.GridColor)
+        return c;
+    // Beyond the far-edge lines there is no canvas: keep the grid colour rather than -1,
+    // which is no colour at all.
+    const core::Colour corrected = view.colourAt(doc, x + 1, y + 1);
+    return corrected == core::kOutside ? c : corrected;
 }
 
 } // namespace vrem::tools

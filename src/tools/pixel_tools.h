@@ -26,7 +26,7 @@ void floodFill(core::Surface& picture, int x, int y, core::Colour colour);
 bool changeColour(core::Surface& picture, core::Colour oldColour, core::Colour newColour);
 
 // The colour the picker takes at canvas units (x, y): on a grid line, the colour one unit
-// right and one unit down instead (which may again be the grid).
+// right and one unit down instead; where that lies outside the canvas, the grid colour.
 core::Colour pickedColour(const core::CanvasView& view, const core::Document& doc, double x, double y);
 
 } // namespace vrem::tools

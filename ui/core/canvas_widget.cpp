@@ -100,6 +100,11 @@ void CanvasWidget::paintEvent(QPaintEvent*)
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e)
 {
+    // The margin around the square canvas is not canvas: a press there starts nothing. Moves and
+    // the release still follow a press that started on the canvas, wherever the pointer goes.
+    if (!canvasRect().contains(e->position().toPoint()))
+        return;
+    m_pressed |= e->button();
     const QPointF u = toCanvasUnits(e->position());
     emit mouseDown(buttonValue(e->button()), shiftValue(e->modifiers()), u.x(), u.y());
 }
@@ -112,6 +117,9 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* e)
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (!(m_pressed & e->button()))
+        return; // its press was not on the canvas
+    m_pressed &= ~e->button();
     const QPointF u = toCanvasUnits(e->position());
     emit mouseUp(buttonValue(e->button()), shiftValue(e->modifiers()), u.x(), u.y());
 }

@@ -46,6 +46,7 @@ private:
     const core::Document& m_doc;
     const core::CanvasView& m_view;
     QImage m_cache; // the rendered canvas, device pixels
+    Qt::MouseButtons m_pressed;  // buttons whose press was forwarded
     bool m_cacheValid = false;
 };
 

@@ -244,15 +244,6 @@ void Form1::ColourReadout(core::Colour c)
     lblRGB->setPlainText(core::colourReadoutText(message(38), c));
 }
 
-void Form1::picContainer_MouseDown(int, int, double, double) {}
-
-void Form1::picContainer_MouseMove(int, int, double x, double y)
-{
-    PositionReadout(x, y);
-    ColourReadout(canvasColourAt(x, y));
-}
-
-void Form1::picContainer_MouseUp(int, int, double, double) {}
 
 void Form1::mouseMoveEvent(QMouseEvent* event)
 {

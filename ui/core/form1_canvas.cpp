@@ -23,7 +23,9 @@ void Form1::picContainer_MouseDown(int button, int, double x, double y)
         // A selection rectangle starts here.
     } else if (tools.pickColor) {
         ColourSwatch* target = button == 1 ? PicMseColor : PicMseColorR;
-        target->setColour(tools::pickedColour(canvasView, doc, x, y));
+        const core::Colour picked = tools::pickedColour(canvasView, doc, x, y);
+        if (picked != core::kOutside) // no colour outside the canvas
+            target->setColour(picked);
     } else {
         if (tools.textDraw) {
             // The text dialog opens here; the handler goes on.
