@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <benchmark/benchmark.h>
 
 #include "core/canvas_view.h"
@@ -52,6 +54,37 @@ void BM_MyPaint64(benchmark::State& state)
     state.counters["canvas_px"] = form.picContainer->canvasRect().width();
 }
 BENCHMARK(BM_MyPaint64)->Unit(benchmark::kMicrosecond);
+
+// A 1,000-move pencil stroke through the canvas handlers on a 64 x 64 document, with the
+// canvas showing every stamp (pending paints handled after each move). Time is per stroke.
+void BM_PencilStroke64(benchmark::State& state)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    ui::Form1 form(ui::Form1Options{QStringLiteral(VREM_DATA_DIR), nullptr, {}});
+    form.Load();
+    form.resize(1280, 800);
+    form.doc = busyDocument(64);
+    form.MyPaint();
+    QApplication::processEvents();
+    const bool paint = state.range(0) != 0;
+    for (auto _ : state) {
+        form.picContainer_MouseDown(1, 0, 1, 1);
+        for (int i = 0; i < 1000; ++i) {
+            const double t = i * 0.017;
+            form.picContainer_MouseMove(1, 0, 160 + 150 * std::sin(t), 160 + 150 * std::cos(t * 1.3));
+            if (paint)
+                QApplication::processEvents();
+        }
+        form.picContainer_MouseUp(1, 0, 1, 1);
+        form.history.ClearHistory();
+        QApplication::processEvents();
+    }
+    state.counters["us_per_move"] = benchmark::Counter(1000.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PencilStroke64)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
