@@ -26,6 +26,18 @@ core::Document busyDocument(int side)
     return doc;
 }
 
+// The main window with a busy 64 x 64 document, settings kept in `home`.
+std::unique_ptr<ui::Form1> startedForm(const QTemporaryDir& home)
+{
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    auto form = std::make_unique<ui::Form1>(ui::Form1Options{QStringLiteral(VREM_DATA_DIR), nullptr, {}});
+    form->Load();
+    form->resize(1280, 800);
+    form->doc = busyDocument(64);
+    return form;
+}
+
 void BM_CanvasRender64(benchmark::State& state)
 {
     const core::Document doc = busyDocument(64);
@@ -41,12 +53,8 @@ BENCHMARK(BM_CanvasRender64)->Arg(321)->Arg(642)->Arg(1284)->Unit(benchmark::kMi
 void BM_MyPaint64(benchmark::State& state)
 {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
-    ui::Form1 form(ui::Form1Options{QStringLiteral(VREM_DATA_DIR), nullptr, {}});
-    form.Load();
-    form.resize(1280, 800);
-    form.doc = busyDocument(64);
+    const auto form_ = startedForm(home);
+    ui::Form1& form = *form_;
     for (auto _ : state) {
         form.MyPaint();
         benchmark::DoNotOptimize(form.picContainer->grab()); // forces the paint into a pixmap
@@ -60,12 +68,8 @@ BENCHMARK(BM_MyPaint64)->Unit(benchmark::kMicrosecond);
 void BM_PencilStroke64(benchmark::State& state)
 {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
-    ui::Form1 form(ui::Form1Options{QStringLiteral(VREM_DATA_DIR), nullptr, {}});
-    form.Load();
-    form.resize(1280, 800);
-    form.doc = busyDocument(64);
+    const auto form_ = startedForm(home);
+    ui::Form1& form = *form_;
     form.MyPaint();
     QApplication::processEvents();
     const bool paint = state.range(0) != 0;

@@ -173,30 +173,29 @@ void Form1::AddSnapshot()
 
 void Form1::DoUndo()
 {
-    const history::Snapshot* shown = history.DoUndo();
-    if (!shown)
-        return;
-    if (history::RestoreSnapshot(doc, *shown))
-        ShowSizeLabel();
-    picRealView->update();
-    MyPaint();
-    update();
-    setUndoAvailable(history.undoAvailable());
-    setRedoAvailable(history.redoAvailable());
+    if (const history::Snapshot* shown = history.DoUndo()) {
+        showSnapshot(*shown);
+        setUndoAvailable(history.undoAvailable());
+        setRedoAvailable(history.redoAvailable());
+    }
 }
 
 void Form1::DoRedo()
 {
-    const history::Snapshot* shown = history.DoRedo();
-    if (!shown)
-        return;
-    if (history::RestoreSnapshot(doc, *shown))
+    if (const history::Snapshot* shown = history.DoRedo()) {
+        showSnapshot(*shown);
+        setRedoAvailable(history.redoAvailable());
+        setUndoAvailable(history.undoAvailable());
+    }
+}
+
+void Form1::showSnapshot(const history::Snapshot& snapshot)
+{
+    if (history::RestoreSnapshot(doc, snapshot))
         ShowSizeLabel();
     picRealView->update();
     MyPaint();
     update();
-    setRedoAvailable(history.redoAvailable());
-    setUndoAvailable(history.undoAvailable());
 }
 
 void Form1::setUndoAvailable(bool available)

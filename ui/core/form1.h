@@ -194,6 +194,7 @@ private:
     void connectPalette();
     void moreColors(bool leftColour);
     void stampStroke(double x, double y);
+    void showSnapshot(const history::Snapshot& snapshot);
     void setPointer(core::Pointer pointer);
     void Skin1_ElementClick(SkinElement* element);
     void Skin1_ToolTipRequest(SkinElement* element);
