@@ -52,6 +52,16 @@ double AxisLayout::toUnits(double px) const
     return base + 1.0 + (r - linePx) / cellPx * (unitsPerCell - 1);
 }
 
+double AxisLayout::toPx(double units) const
+{
+    const double k = std::floor(units / unitsPerCell);
+    const double r = units - k * unitsPerCell;
+    const double base = k * (cellPx + linePx);
+    if (r < 1.0 || unitsPerCell <= 1)
+        return base + r * linePx;
+    return base + linePx + (r - 1.0) / (unitsPerCell - 1) * cellPx;
+}
+
 QImage CanvasView::render(const Document& doc, const AxisLayout& ax, const AxisLayout& ay) const
 {
     QImage img(ax.totalPx(), ay.totalPx(), QImage::Format_RGB32);

@@ -8,6 +8,8 @@
 // one unit wider and higher than the cells.
 
 #include <QImage>
+#include <QLineF>
+#include <QRectF>
 #include <QRect>
 #include <QString>
 
@@ -31,10 +33,26 @@ struct AxisLayout {
     int cellStart(int c) const { return lineStart(c) + linePx; }
     // A device-pixel offset from the canvas's edge in canvas units (also beyond the edges).
     double toUnits(double px) const;
+    // The inverse: canvas units to a device-pixel offset.
+    double toPx(double units) const;
+};
+
+// A rubber-band preview over the canvas (never part of the image), in canvas units.
+struct CanvasOverlay {
+    bool visible = false;
+    QLineF line;           // Line2
+    QRectF rect;           // Shape1
+    bool oval = false;     // Shape1's form: oval or rectangle
+    bool solid = false;    // Shape1's fill
+    Colour colour = 0;
+    double widthUnits = 1; // line width
 };
 
 class CanvasView {
 public:
+    CanvasOverlay Line2;
+    CanvasOverlay Shape1;
+
     // The canvas's own background: TransparentColor at start-up and at the last New.
     Colour BackColor = kStartTransparent;
     Colour GridColor = kGridColour;

@@ -94,15 +94,15 @@ void Surface::FilledBox(int x1, int y1, int x2, int y2, Colour c)
 
 void Surface::ellipseRows(double cx, double cy, double rx, double ry, bool filled, Colour c)
 {
-    // A pixel belongs to the ellipse when its position lies within the semi-axes grown by half
-    // a pixel; the outline is the set of such pixels with a 4-neighbour outside.
-    const double ax = rx + 0.5, ay = ry + 0.5;
     auto inside = [&](int i, int j) {
-        const double u = (i - cx) / ax, v = (j - cy) / ay;
-        return u * u + v * v <= 1.0;
+        const double dx = std::abs(i - cx), dy = std::abs(j - cy);
+        if (rx <= 0 || ry <= 0) // a degenerate ellipse is a line through the centre
+            return (rx <= 0 ? dx < 0.5 : dx <= rx) && (ry <= 0 ? dy < 0.5 : dy <= ry);
+        const double u = dx / rx, v = dy / ry;
+        return u * u + v * v <= 1.0 + 1e-9;
     };
-    const int x0 = static_cast<int>(std::floor(cx - ax)) - 1, x1 = static_cast<int>(std::ceil(cx + ax)) + 1;
-    const int y0 = static_cast<int>(std::floor(cy - ay)) - 1, y1 = static_cast<int>(std::ceil(cy + ay)) + 1;
+    const int x0 = static_cast<int>(std::floor(cx - rx)) - 1, x1 = static_cast<int>(std::ceil(cx + rx)) + 1;
+    const int y0 = static_cast<int>(std::floor(cy - ry)) - 1, y1 = static_cast<int>(std::ceil(cy + ry)) + 1;
     for (int j = std::max(y0, -1); j <= std::min(y1, m_height); ++j) {
         for (int i = std::max(x0, -1); i <= std::min(x1, m_width); ++i) {
             if (!inside(i, j))
@@ -116,13 +116,10 @@ void Surface::ellipseRows(double cx, double cy, double rx, double ry, bool fille
 
 void Surface::Circle(double cx, double cy, double radius, Colour c, double aspect, bool filled, Colour fill)
 {
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || radius < 0 || !(aspect > 0))
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || !std::isfinite(aspect) || radius < 0 ||
+        aspect < 0)
         return;
-    double rx = radius, ry = radius;
-    if (aspect < 1.0)
-        ry = radius * aspect;
-    else if (aspect > 1.0)
-        rx = radius / aspect;
+    const double rx = radius, ry = radius * aspect;
     if (filled)
         ellipseRows(cx, cy, rx, ry, true, fill);
     ellipseRows(cx, cy, rx, ry, false, c);

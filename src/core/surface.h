@@ -31,9 +31,10 @@ public:
     // Outline (B) and filled (BF) box with both corners included, corners in any order.
     void Box(int x1, int y1, int x2, int y2, Colour c);
     void FilledBox(int x1, int y1, int x2, int y2, Colour c);
-    // Ellipse centred on pixel (cx, cy). With aspect < 1 the radius is the horizontal
-    // semi-axis and the vertical one is radius * aspect; with aspect > 1 the radius is the
-    // vertical semi-axis and the horizontal one is radius / aspect.
+    // Ellipse centred on pixel (cx, cy) with the horizontal semi-axis `radius` and the vertical
+    // one radius * aspect (pixels). A pixel belongs to it when its centre lies within the
+    // semi-axes; the outline is the pixels of the filled ellipse that have a side neighbour
+    // outside it. Filled with `fill` when `filled`, outlined in `c`.
     void Circle(double cx, double cy, double radius, Colour c, double aspect = 1.0,
                 bool filled = false, Colour fill = 0);
     // Copies src to (x, y), stretched (nearest pixel) to w x h when both are positive.

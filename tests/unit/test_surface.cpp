@@ -68,24 +68,40 @@ TEST(Surface, BoxesIncludeBothCornersInAnyOrder)
     EXPECT_EQ(inked(f).size(), 5u * 6 + 10);
 }
 
-TEST(Surface, EllipsesAreCentredAndTakeTheAspect)
+TEST(Surface, EllipsesAreCentredWithTheirSemiAxes)
 {
+    // Horizontal semi-axis 2.5 and vertical 1.5 pixels around pixel (10, 10).
     Surface s(21, 21, kBg);
-    s.Circle(10, 10, 6, kInk, 0.5); // 6 across, 3 down
+    s.Circle(10, 10, 2.5, kInk, 0.6, true, kInk);
     const auto px = inked(s);
-    for (auto [x, y] : px) {
+    for (auto [x, y] : px)
         EXPECT_TRUE(px.count({20 - x, y}) && px.count({x, 20 - y})) << "not symmetric at " << x << "," << y;
-        EXPECT_LE(std::abs(x - 10), 6);
-        EXPECT_LE(std::abs(y - 10), 3);
+    int minX = 99, maxX = -1, minY = 99, maxY = -1;
+    for (auto [x, y] : px) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
-    EXPECT_TRUE(px.count({4, 10}) && px.count({16, 10}) && px.count({10, 7}) && px.count({10, 13}));
-    EXPECT_EQ(s.Point(10, 10), kBg); // outline only
+    EXPECT_EQ(maxX - minX + 1, 5); // W = 5 pixels across
+    EXPECT_EQ(maxY - minY + 1, 3); // H = 3 pixels down
+    EXPECT_EQ(s.Point(10, 10), kInk);
 
+    // Tall: aspect 3 makes the vertical semi-axis three times the horizontal one.
     Surface t(21, 21, kBg);
-    t.Circle(10, 10, 6, kInk, 2.0, true, kInk); // aspect > 1: the radius runs down
-    EXPECT_EQ(t.Point(10, 10), kInk);
-    EXPECT_EQ(t.Point(10, 4), kInk);
-    EXPECT_EQ(t.Point(4, 10), kBg);
+    t.Circle(10, 10, 1, kInk, 3.0);
+    EXPECT_EQ(t.Point(10, 7), kInk);
+    EXPECT_EQ(t.Point(10, 6), kBg);
+    EXPECT_EQ(t.Point(11, 10), kInk);
+    EXPECT_EQ(t.Point(12, 10), kBg);
+    EXPECT_EQ(t.Point(10, 10), kBg); // an outline only
+
+    // A flat ellipse (aspect 0) is a row of pixels; a zero radius is the centre alone.
+    Surface f(9, 9, kBg);
+    f.Circle(4, 4, 2, kInk, 0.0);
+    EXPECT_EQ(inked(f).size(), 5u);
+    Surface z(9, 9, kBg);
+    z.Circle(4, 4, 0, kInk, 1.0);
+    EXPECT_EQ(inked(z), (std::set<std::pair<int, int>>{{4, 4}}));
+    z.Circle(4, 4, 2, kInk, -1.0); // no drawing for a negative aspect
+    EXPECT_EQ(inked(z).size(), 1u);
 }
 
 TEST(Surface, PaintPictureCopiesAndStretches)

@@ -96,6 +96,32 @@ void CanvasWidget::paintEvent(QPaintEvent*)
         m_cacheValid = true;
     }
     p.drawImage(canvasRect().topLeft(), m_cache);
+    paintOverlays(p, ax, ay);
+}
+
+void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const core::AxisLayout& ay)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QPointF origin = canvasRect().topLeft();
+    auto toWidget = [&](const QPointF& u) { return origin + QPointF(ax.toPx(u.x()) / dpr, ay.toPx(u.y()) / dpr); };
+    const double pxPerUnit = static_cast<double>(ax.totalPx()) / dpr / (ax.cells * ax.unitsPerCell + 1);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const core::CanvasOverlay* o : {&m_view.Line2, &m_view.Shape1}) {
+        if (!o->visible)
+            continue;
+        const QColor colour = QColor::fromRgb(core::toQRgb(o->colour));
+        p.setPen(QPen(colour, std::max(1.0, o->widthUnits * pxPerUnit), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(o->solid ? QBrush(colour) : Qt::NoBrush);
+        if (o == &m_view.Line2) {
+            p.drawLine(toWidget(o->line.p1()), toWidget(o->line.p2()));
+        } else {
+            const QRectF r(toWidget(o->rect.topLeft()), toWidget(o->rect.bottomRight()));
+            if (o->oval)
+                p.drawEllipse(r);
+            else
+                p.drawRect(r);
+        }
+    }
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e)

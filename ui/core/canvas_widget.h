@@ -3,6 +3,7 @@
 // and as large as its area allows, and turns its pixel positions into canvas units for the
 // main window's press/move/release handlers.
 
+#include <QPainter>
 #include <QWidget>
 
 #include "core/canvas_view.h"
@@ -43,6 +44,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void paintOverlays(QPainter& painter, const core::AxisLayout& x, const core::AxisLayout& y);
+
     const core::Document& m_doc;
     const core::CanvasView& m_view;
     QImage m_cache; // the rendered canvas, device pixels

@@ -194,6 +194,10 @@ private:
     void connectPalette();
     void moreColors(bool leftColour);
     void stampStroke(double x, double y);
+    void previewShape(int buttons, double x, double y);
+    void releaseLine(int button, double x, double y);
+    void releaseRectangle(int button, double x, double y);
+    void releaseEllipse(int button);
     void showSnapshot(const history::Snapshot& snapshot);
     void setPointer(core::Pointer pointer);
     void Skin1_ElementClick(SkinElement* element);
@@ -206,6 +210,8 @@ private:
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;
     core::Colour m_strokeColor = 0;
+    double m_startX = 0; // canvas position of the press that armed a shape
+    double m_startY = 0;
     bool m_floatingDrag = false; // a floating pasted picture is being dragged
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent

@@ -7,12 +7,14 @@
 #include "core/colour_swatch.h"
 #include "core/form1.h"
 #include "tools/pixel_tools.h"
+#include "tools/shape_tools.h"
 
 namespace vrem::ui {
 
 void Form1::picContainer_MouseDown(int button, int, double x, double y)
 {
-    // Shape previews take their border width from the brush here once the shape tools exist.
+    // The previews are about as thick as the outline the brush will draw.
+    canvasView.Line2.widthUnits = canvasView.Shape1.widthUnits = (2 * doc.BrushWidth + 1) * doc.PixelSizeX;
     if (tools.okToMove) {
         // The floating pasted picture starts its drag here.
     } else if (tools.ChangeColor) {
@@ -38,12 +40,15 @@ void Form1::picContainer_MouseDown(int button, int, double x, double y)
             MyPaint();
             update();
         }
-        if (tools.lineDraw) {
-            // The line is armed here.
-        } else if (tools.rectDraw || tools.fillBoxDraw) {
-            // The rectangle is armed here.
-        } else if (tools.circleDraw || tools.fillCircleDraw) {
-            // The ellipse is armed here.
+        if (tools.lineDraw || tools.rectDraw || tools.fillBoxDraw || tools.circleDraw || tools.fillCircleDraw) {
+            if (tools.lineDraw)
+                tools.lineOKDraw = true;
+            else if (tools.rectDraw || tools.fillBoxDraw)
+                tools.rectOKDraw = true;
+            else
+                tools.circleOKDraw = true;
+            m_startX = x;
+            m_startY = y;
         } else if (tools.pixelDraw) {
             tools.canDraw = true;
             doc.ImageChanged = true;
@@ -65,7 +70,7 @@ void Form1::picContainer_MouseMove(int buttons, int, double x, double y)
     } else if (tools.pickColor || tools.floodDraw) {
         // Nothing more.
     } else if (tools.lineOKDraw || tools.rectOKDraw || tools.circleOKDraw) {
-        // The shape's preview follows the pointer here.
+        previewShape(buttons, x, y);
     } else if (tools.pixelDraw && tools.canDraw) {
         doc.ImageChanged = true;
         m_strokeColor =
@@ -74,7 +79,7 @@ void Form1::picContainer_MouseMove(int buttons, int, double x, double y)
     }
 }
 
-void Form1::picContainer_MouseUp(int, int, double, double)
+void Form1::picContainer_MouseUp(int button, int, double x, double y)
 {
     if (tools.pickColor || tools.floodDraw)
         return;
@@ -83,7 +88,7 @@ void Form1::picContainer_MouseUp(int, int, double, double)
     } else if (tools.selRegion) {
         // The selection is finished here.
     } else if (tools.lineDraw) {
-        // The line is drawn here.
+        releaseLine(button, x, y);
     } else {
         if (tools.ChangeColor) {
             // Recorded even when nothing changed.
@@ -93,14 +98,89 @@ void Form1::picContainer_MouseUp(int, int, double, double)
             update();
         }
         if (tools.rectDraw || tools.fillBoxDraw) {
-            // The rectangle is drawn here.
+            releaseRectangle(button, x, y);
         } else if (tools.circleDraw || tools.fillCircleDraw) {
-            // The ellipse is drawn here.
+            releaseEllipse(button);
         } else if (tools.pixelDraw) {
             tools.canDraw = false;
             MyPaint();
             AddSnapshot();
         }
+    }
+}
+
+void Form1::previewShape(int buttons, double x, double y)
+{
+    const core::Colour colour = tools::colourByHeldButtons(buttons, leftColour(), rightColour());
+    if (tools.lineOKDraw) {
+        canvasView.Line2.line = QLineF(m_startX, m_startY, x, y);
+        canvasView.Line2.colour = colour;
+        canvasView.Line2.visible = true;
+    } else {
+        core::CanvasOverlay& shape = canvasView.Shape1;
+        if ((tools.rectDraw || tools.fillBoxDraw) && tools.rectOKDraw)
+            shape.rect = tools::rectanglePreview(m_startX, m_startY, x, y);
+        else if ((tools.circleDraw || tools.fillCircleDraw) && tools.circleOKDraw)
+            shape.rect = tools::ellipsePreview(m_startX, m_startY, x, y);
+        else
+            return;
+        shape.oval = tools.shape1Kind == core::ShapeKind::Oval;
+        shape.solid = tools.shape1Fill == core::FillStyle::Solid;
+        shape.colour = colour;
+        shape.visible = true;
+    }
+    picContainer->update();
+}
+
+void Form1::releaseLine(int button, double x, double y)
+{
+    doc.ImageChanged = true;
+    if (tools.lineOKDraw) {
+        tools::drawLine(doc.picReal, doc.pixelUnderPointer(m_startX, m_startY), doc.pixelUnderPointer(x, y),
+                        doc.BrushWidth, tools::colourByButton(button, leftColour(), rightColour()));
+        AddSnapshot();
+    }
+    QApplication::processEvents();
+    tools.lineOKDraw = false;
+    canvasView.Line2.visible = false;
+    MyPaint();
+    update();
+}
+
+void Form1::releaseRectangle(int button, double x, double y)
+{
+    doc.ImageChanged = true;
+    const core::Colour colour = tools::colourByButton(button, leftColour(), rightColour());
+    const core::CellRef a = doc.pixelUnderPointer(m_startX, m_startY), b = doc.pixelUnderPointer(x, y);
+    if (tools.rectDraw)
+        tools::drawBox(doc.picReal, a, b, doc.BrushWidth, colour);
+    else
+        tools::drawFilledBox(doc.picReal, a, b, colour);
+    canvasView.Shape1.visible = false;
+    tools.rectOKDraw = false;
+    AddSnapshot();
+    QApplication::processEvents();
+    MyPaint();
+    update();
+}
+
+void Form1::releaseEllipse(int button)
+{
+    doc.ImageChanged = true;
+    // The size comes from the preview at the last move; the release position is not used.
+    const core::CellRef size = tools::previewCells(canvasView.Shape1.rect, doc);
+    const bool drawn = tools::drawEllipse(doc.picReal, doc.pixelUnderPointer(m_startX, m_startY), size.column,
+                                          size.row, doc.BrushWidth, tools.fillCircleDraw,
+                                          tools::colourByButton(button, leftColour(), rightColour()));
+    canvasView.Shape1.visible = false;
+    tools.circleOKDraw = false;
+    if (drawn) {
+        AddSnapshot();
+        QApplication::processEvents();
+        MyPaint();
+        update();
+    } else {
+        picContainer->update(); // a zero-width ellipse: nothing drawn, nothing recorded
     }
 }
 
