@@ -24,6 +24,18 @@ struct FileRequest {
     QString fileName;     // proposed name (save dialogs)
 };
 
+struct FontChoice {
+    QFont font; // name, size, bold, italic, underline, strikethrough
+    Colour colour = 0;
+};
+
+// The text tool's dialog: what to write, in which font and colour.
+struct TextSettings {
+    QString text = QStringLiteral("Text");
+    QFont font;
+    Colour colour = 0;
+};
+
 struct FileAnswer {
     QString path;
     int filterIndex = 0; // the filter the user left selected
@@ -38,7 +50,10 @@ public:
     virtual std::optional<FileAnswer> openFile(const FileRequest& request) = 0;
     virtual std::optional<FileAnswer> saveFile(const FileRequest& request) = 0;
     virtual std::optional<Colour> chooseColour(Colour initial) = 0;
-    virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
+    // The font dialog with its effects and colour; `colour` is the colour it shows first.
+    virtual std::optional<FontChoice> chooseFont(const QFont& initial, Colour colour) = 0;
+    // The text dialog, opened with the text colour of the press. nullopt: Cancel or closed.
+    virtual std::optional<TextSettings> editText(Colour pressColour) = 0;
 };
 
 } // namespace vrem::core

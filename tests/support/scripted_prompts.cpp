@@ -43,9 +43,18 @@ std::optional<core::Colour> ScriptedPrompts::chooseColour(core::Colour)
     return next(colourAnswers, "colour dialog", std::optional<core::Colour>());
 }
 
-std::optional<QFont> ScriptedPrompts::chooseFont(const QFont&)
+std::optional<core::FontChoice> ScriptedPrompts::chooseFont(const QFont&, core::Colour)
 {
-    return next(fontAnswers, "font dialog", std::optional<QFont>());
+    return next(fontAnswers, "font dialog", std::optional<core::FontChoice>());
+}
+
+std::optional<core::TextSettings> ScriptedPrompts::editText(core::Colour pressColour)
+{
+    textPressColours.push_back(pressColour);
+    auto answer = next(textAnswers, "text dialog", std::optional<core::TextSettings>());
+    if (answer && answer->colour == -1)
+        answer->colour = pressColour;
+    return answer;
 }
 
 } // namespace vrem::test

@@ -21,7 +21,10 @@ public:
     std::deque<core::Answer> answers;
     std::deque<std::optional<core::FileAnswer>> fileAnswers;
     std::deque<std::optional<core::Colour>> colourAnswers;
-    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<std::optional<core::FontChoice>> fontAnswers;
+    // Text dialog answers; an answer's colour of -1 means "the press colour".
+    std::deque<std::optional<core::TextSettings>> textAnswers;
+    std::vector<core::Colour> textPressColours;
 
     std::vector<AskedMessage> asked;
     std::vector<core::FileRequest> fileRequests;
@@ -30,7 +33,8 @@ public:
     std::optional<core::FileAnswer> openFile(const core::FileRequest& request) override;
     std::optional<core::FileAnswer> saveFile(const core::FileRequest& request) override;
     std::optional<core::Colour> chooseColour(core::Colour initial) override;
-    std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<core::FontChoice> chooseFont(const QFont& initial, core::Colour colour) override;
+    std::optional<core::TextSettings> editText(core::Colour pressColour) override;
 };
 
 } // namespace vrem::test

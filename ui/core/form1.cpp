@@ -33,14 +33,14 @@ const QString kTitleSuffix = QStringLiteral(" - Orv Vellumarine");
 Form1::Form1(const Form1Options& options, QWidget* parent)
     : QMainWindow(parent), m_dataDir(options.dataDir), m_prompts(options.prompts), m_args(options.args)
 {
-    if (!m_prompts) {
-        m_ownPrompts = std::make_unique<QtPrompts>(this);
-        m_prompts = m_ownPrompts.get();
-    }
     // Initialize: window state normal, the palette laid out with the 16 standard colours.
     setWindowState(Qt::WindowNoState);
     setMouseTracking(true);
     Skin1 = new Skin(this);
+    if (!m_prompts) {
+        m_ownPrompts = std::make_unique<QtPrompts>(this, Skin1, &language);
+        m_prompts = m_ownPrompts.get();
+    }
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     buildLayout();

@@ -194,6 +194,7 @@ private:
     void connectPalette();
     void moreColors(bool leftColour);
     void stampStroke(double x, double y);
+    void pressText(int button, double x, double y);
     void previewShape(int buttons, double x, double y);
     void releaseLine(int button, double x, double y);
     void releaseRectangle(int button, double x, double y);

@@ -8,6 +8,7 @@
 #include "core/form1.h"
 #include "tools/pixel_tools.h"
 #include "tools/shape_tools.h"
+#include "tools/text_tool.h"
 
 namespace vrem::ui {
 
@@ -29,9 +30,8 @@ void Form1::picContainer_MouseDown(int button, int, double x, double y)
         if (picked != core::kOutside) // no colour outside the canvas
             target->setColour(picked);
     } else {
-        if (tools.textDraw) {
-            // The text dialog opens here; the handler goes on.
-        }
+        if (tools.textDraw)
+            pressText(button, x, y);
         if (tools.floodDraw) {
             doc.ImageChanged = true;
             const core::CellRef cell = doc.pixelUnderPointer(x, y);
@@ -107,6 +107,20 @@ void Form1::picContainer_MouseUp(int button, int, double x, double y)
             AddSnapshot();
         }
     }
+}
+
+void Form1::pressText(int button, double x, double y)
+{
+    doc.ImageChanged = true;
+    const core::CellRef cell = doc.pixelUnderPointer(x, y);
+    QApplication::processEvents();
+    // The text's cell starts one pixel left of and two above the pressed pixel.
+    if (const auto text = m_prompts->editText(tools::colourByButton(button, leftColour(), rightColour())))
+        tools::drawText(doc.picReal, cell.column - 1, cell.row - 2, *text);
+    // Recorded whether the dialog ended with OK or not.
+    AddSnapshot();
+    MyPaint();
+    update();
 }
 
 void Form1::previewShape(int buttons, double x, double y)

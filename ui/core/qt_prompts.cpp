@@ -5,8 +5,37 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QDialogButtonBox>
+
+#include "core/colour_swatch.h"
+#include "core/skin.h"
+#include "i18n/apply_language.h"
+#include "i18n/language_pack.h"
+#include "tools/form4.h"
 
 namespace vrem::ui {
+
+QtPrompts::QtPrompts(QWidget* parent, Skin* skin, const i18n::LanguagePack* language)
+    : m_parent(parent), m_skin(skin), m_language(language)
+{
+}
+
+QtPrompts::~QtPrompts() = default;
+
+void QtPrompts::dress(QWidget* dialog, const char* formElement)
+{
+    if (m_language)
+        ApplyLanguage(dialog, *m_language);
+    if (m_skin) {
+        m_skin->SkinWholeWindow(dialog);
+        m_skin->SkinWindowAs(QString::fromLatin1(formElement), dialog);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            m_skin->SkinWindowAs(QStringLiteral("Button"), b);
+    }
+}
 
 core::Answer QtPrompts::message(const QString& text, const QString& title, core::Buttons buttons, core::Icon icon)
 {
@@ -74,13 +103,50 @@ std::optional<core::Colour> QtPrompts::chooseColour(core::Colour initial)
     return core::RGB(c.red(), c.green(), c.blue());
 }
 
-std::optional<QFont> QtPrompts::chooseFont(const QFont& initial)
+std::optional<core::FontChoice> QtPrompts::chooseFont(const QFont& initial, core::Colour colour)
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, m_parent);
+    // The font dialog with a colour choice beside it, like the font dialogs with effects.
+    QDialog dlg(m_parent);
+    dlg.setWindowTitle(QStringLiteral("Font"));
+    auto* fonts = new QFontDialog(initial, &dlg);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setWindowFlags(Qt::Widget);
+    auto* swatch = new ColourSwatch(colour, &dlg);
+    swatch->setFixedSize(40, 22);
+    auto* pick = new QPushButton(QStringLiteral("Colour..."), &dlg);
+    QObject::connect(pick, &QPushButton::clicked, &dlg, [this, swatch] {
+        if (auto c = chooseColour(swatch->colour()))
+            swatch->setColour(*c);
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(swatch);
+    row->addWidget(pick);
+    row->addStretch(1);
+    row->addWidget(buttons);
+    auto* v = new QVBoxLayout(&dlg);
+    v->addWidget(fonts);
+    v->addLayout(row);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return core::FontChoice{fonts->currentFont(), swatch->colour()};
+}
+
+std::optional<core::TextSettings> QtPrompts::editText(core::Colour pressColour)
+{
+    if (!m_form4)
+        m_form4 = new Form4(*this, m_parent);
+    m_form4->setTextColour(pressColour);
+    dress(m_form4, "smallForm");
+    const bool ok = m_form4->exec() == QDialog::Accepted;
+    const core::TextSettings settings = m_form4->settings();
+    if (m_form4->closedByFrame())
+        delete m_form4; // closing through the frame starts the next use afresh
     if (!ok)
         return std::nullopt;
-    return f;
+    return settings;
 }
 
 } // namespace vrem::ui

@@ -39,8 +39,13 @@ bool isTranslatedControl(const QObject* control)
         return false;
     if (qobject_cast<const QToolButton*>(control))
         return false; // skin buttons take tooltips, not captions
-    return HasCaption(control) || qobject_cast<const QLineEdit*>(control) ||
-           qobject_cast<const QPlainTextEdit*>(control);
+    // Text boxes the user types into hold the user's words, not the language's: only read-only
+    // ones (the readouts) take texts from the language file.
+    if (const auto* line = qobject_cast<const QLineEdit*>(control))
+        return line->isReadOnly();
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return box->isReadOnly();
+    return HasCaption(control);
 }
 
 void ApplyLanguage(QWidget* window, const i18n::LanguagePack& pack)

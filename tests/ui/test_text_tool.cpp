@@ -1,0 +1,114 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "i18n/apply_language.h"
+#include "i18n/language_pack.h"
+#include "support/form_fixture.h"
+#include "tools/form4.h"
+
+using namespace vrem;
+using core::RGB;
+using vrem::test::FormFixture;
+
+namespace {
+constexpr core::Colour kRed = RGB(255, 0, 0);
+constexpr core::Colour kYellow = RGB(255, 255, 0);
+
+QRect inkBounds(const core::Surface& s, core::Colour c)
+{
+    QRect r;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.Point(x, y) == c)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+core::TextSettings text(const QString& words)
+{
+    core::TextSettings t;
+    t.text = words;
+    t.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+    t.colour = -1; // the press colour
+    return t;
+}
+} // namespace
+
+using TextTool = FormFixture;
+
+TEST_F(TextTool, WritesAtOneLeftAndTwoAboveThePressedPixel)
+{
+    ui::Form1& f = start();
+    f.cmdText_Click();
+    prompts.textAnswers = {text("Hi")};
+    f.picContainer_MouseDown(1, 0, 55, 105); // pixel (5, 10)
+    const QRect ink = inkBounds(f.doc.picReal, kRed);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 4);
+    EXPECT_LE(ink.left(), 6);
+    EXPECT_GE(ink.top(), 8);
+    EXPECT_LE(ink.bottom(), 8 + 12); // an 8-point font is about 11 pixels high at 96 dpi
+    EXPECT_GE(ink.height(), 6);
+    EXPECT_EQ(prompts.textPressColours, std::vector<core::Colour>{kRed});
+    EXPECT_EQ(f.history.UndoStack.size(), 2u);
+    EXPECT_TRUE(f.doc.ImageChanged);
+}
+
+TEST_F(TextTool, RightButtonColourCutAtTheEdgeEmptyTextAndCancel)
+{
+    ui::Form1& f = start();
+    f.cmdText_Click();
+    prompts.textAnswers = {text("WWWWWWWWWW"), text(""), std::nullopt};
+    f.picContainer_MouseDown(2, 0, 285, 105);
+    const QRect ink = inkBounds(f.doc.picReal, kYellow);
+    EXPECT_EQ(ink.right(), 31); // cut at the image's edge
+    const core::Surface afterFirst = f.doc.picReal;
+
+    f.picContainer_MouseDown(1, 0, 55, 55); // empty text: nothing drawn, still recorded
+    f.doc.ImageChanged = false;
+    f.picContainer_MouseDown(1, 0, 55, 55); // cancelled: likewise
+    EXPECT_EQ(f.doc.picReal, afterFirst);
+    EXPECT_TRUE(f.doc.ImageChanged);
+    EXPECT_EQ(f.history.UndoStack.size(), 4u);
+}
+
+using TextDialog = FormFixture;
+
+TEST_F(TextDialog, EnterIsOkAndTheFontDialogsColourWins)
+{
+    ui::Form1& f = start();
+    ui::Form4 dialog(prompts, &f);
+    dialog.setTextColour(kYellow);
+    EXPECT_EQ(dialog.settings().text, QString("Text"));
+    QFont chosen(QStringLiteral("DejaVu Serif"), 14);
+    chosen.setStrikeOut(true);
+    prompts.fontAnswers = {std::nullopt, core::FontChoice{chosen, 0}};
+    dialog.cmdFont_Click(); // cancelled: nothing changes
+    EXPECT_EQ(dialog.settings().colour, kYellow);
+    dialog.cmdFont_Click(); // colour untouched in the dialog: its own remembered black
+    EXPECT_EQ(dialog.settings().colour, 0);
+    EXPECT_EQ(dialog.settings().font.pointSize(), 14);
+    EXPECT_TRUE(dialog.settings().font.strikeOut());
+
+    dialog.show();
+    dialog.Text1->setText("abc");
+    QTest::keyClick(dialog.Text1, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.closedByFrame());
+    EXPECT_EQ(dialog.settings().text, QString("abc")); // kept for the next use
+}
+
+TEST_F(TextDialog, LanguageTextsLeaveTheTypedText)
+{
+    ui::Form1& f = start();
+    ui::Form4 dialog(prompts, &f);
+    dialog.Text1->setText("mine");
+    i18n::LanguagePack german;
+    german.load(i18n::LanguagePack::languageFile(dataDir(), "Deutsch"));
+    ui::ApplyLanguage(&dialog, german);
+    EXPECT_EQ(dialog.windowTitle(), QString("Text bearbeiten"));
+    EXPECT_EQ(dialog.cmdCancel->text(), QString("Abbrechen"));
+    EXPECT_EQ(dialog.Text1->text(), QString("mine"));
+}
