@@ -1,0 +1,164 @@
+#include "effects/colour_filters.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/rounding.h"
+
+namespace vrem::effects {
+
+using core::Colour;
+using core::Surface;
+
+namespace {
+
+struct Channels {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+// A read outside the picture (-1) splits into red -1, green 0, blue 0 and takes part as such.
+Channels split(Colour c)
+{
+    return {core::redOf(c), core::greenOf(c), core::blueOf(c)};
+}
+
+QRect workingArea(const Surface& picture, const std::optional<QRect>& area)
+{
+    const QRect whole(0, 0, picture.width(), picture.height());
+    return area ? area->intersected(whole) : whole;
+}
+
+// Calls block(x, y) for the top-left pixel of every 2 x 2 block tiling the area.
+template <typename Fn>
+void forEachBlock(const QRect& r, Fn block)
+{
+    for (int x = r.left(); x <= r.right(); x += 2)
+        for (int y = r.top(); y <= r.bottom(); y += 2)
+            block(x, y);
+}
+
+// The four pixels of a block, in the order (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
+constexpr std::array<std::array<int, 2>, 4> kBlockOffsets{{{0, 0}, {0, 1}, {1, 0}, {1, 1}}};
+
+} // namespace
+
+Colour XR(int red, int green, int blue)
+{
+    auto inRange = [](int v) { return v >= 0 && v <= 255; };
+    if (inRange(red) && inRange(green) && inRange(blue))
+        return core::RGB(red, green, blue);
+    int hi = std::max({red, green, blue});
+    const int lo = std::min({red, green, blue});
+    if (lo < 0) {
+        red -= lo;
+        green -= lo;
+        blue -= lo;
+        hi -= lo;
+    }
+    if (hi == 0)
+        hi = 1;
+    // The quotient first, then the product: this order decides which values land on a half.
+    const double scale = 255.0 / hi;
+    auto scaled = [scale](int v) { return static_cast<int>(core::roundHalfEven(scale * v)); };
+    return core::RGB(scaled(red), scaled(green), scaled(blue));
+}
+
+QRect selectionArea(double left, double top, double width, double height, int pixelSizeX, int pixelSizeY)
+{
+    if (pixelSizeX <= 0 || pixelSizeY <= 0)
+        return {};
+    const int firstColumn = static_cast<int>(core::roundHalfEven((left + 1) / pixelSizeX));
+    const int firstRow = static_cast<int>(core::roundHalfEven((top + 1) / pixelSizeY));
+    const int columns = static_cast<int>(core::roundHalfEven((width - 2) / pixelSizeX));
+    const int rows = static_cast<int>(core::roundHalfEven((height - 2) / pixelSizeY));
+    return {firstColumn, firstRow, std::max(0, columns), std::max(0, rows)};
+}
+
+void Inverse(Surface& picture, Colour transparent, std::optional<QRect> area)
+{
+    const QRect r = workingArea(picture, area);
+    for (int x = r.left(); x <= r.right(); ++x) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const Colour c = picture.Point(x, y);
+            if (c == transparent)
+                continue;
+            const Channels ch = split(c);
+            picture.PSet(x, y, core::RGB(255 - ch.red, 255 - ch.green, 255 - ch.blue));
+        }
+    }
+}
+
+void GrayLevel(Surface& picture, std::optional<QRect> area)
+{
+    // Each pixel depends on itself only, so the pass can write in place.
+    const QRect r = workingArea(picture, area);
+    for (int x = r.left(); x <= r.right(); ++x) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const Channels ch = split(picture.Point(x, y));
+            const int gray = (ch.red + ch.green + ch.blue) / 3;
+            picture.PSet(x, y, core::RGB(gray, gray, gray));
+        }
+    }
+}
+
+namespace {
+
+struct Block {
+    std::array<Colour, 4> colour{};
+    std::array<Channels, 4> channels{};
+    Channels mean;
+};
+
+Block readBlock(const Surface& source, int x, int y)
+{
+    Block b;
+    Channels sum;
+    for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
+        b.colour[i] = source.Point(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1]);
+        b.channels[i] = split(b.colour[i]);
+        sum.red += b.channels[i].red;
+        sum.green += b.channels[i].green;
+        sum.blue += b.channels[i].blue;
+    }
+    b.mean = {sum.red / 4, sum.green / 4, sum.blue / 4};
+    return b;
+}
+
+// Runs `pixel(block, i)` for every block and writes the results back; positions outside are
+// dropped by PSet. Blocks never overlap and each is read whole before it is written, so every
+// block sees the unchanged picture without a scratch copy.
+template <typename Fn>
+void blockPass(Surface& picture, const std::optional<QRect>& area, Fn pixel)
+{
+    forEachBlock(workingArea(picture, area), [&](int x, int y) {
+        const Block b = readBlock(picture, x, y);
+        for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
+            if (const std::optional<Colour> out = pixel(b, i))
+                picture.PSet(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1], *out);
+        }
+    });
+}
+
+} // namespace
+
+void Sharp(Surface& picture, Colour transparent, std::optional<QRect> area)
+{
+    blockPass(picture, area, [transparent](const Block& b, std::size_t i) -> std::optional<Colour> {
+        if (std::find(b.colour.begin(), b.colour.end(), transparent) != b.colour.end())
+            return std::nullopt;
+        const Channels& p = b.channels[i];
+        return XR(2 * p.red - b.mean.red, 2 * p.green - b.mean.green, 2 * p.blue - b.mean.blue);
+    });
+}
+
+void Blur(Surface& picture, std::optional<QRect> area)
+{
+    blockPass(picture, area, [](const Block& b, std::size_t i) -> std::optional<Colour> {
+        const Channels& p = b.channels[i];
+        return core::RGB((p.red + b.mean.red) / 2, (p.green + b.mean.green) / 2, (p.blue + b.mean.blue) / 2);
+    });
+}
+
+} // namespace vrem::effects
