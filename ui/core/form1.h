@@ -3,6 +3,9 @@
 // calls into the display-free subsystems for everything that is not layout or dispatch.
 
 #include <functional>
+#include <optional>
+
+#include <QRect>
 #include <memory>
 
 #include <QHash>
@@ -132,6 +135,14 @@ public:
     void cmdMore_Click();
     void cmdChangeTC_Click();
     void cmbBW_Click();
+
+    // Colour filters and geometric commands.
+    void cmdInverse_Click();
+    void cmdGray_Click();
+    void cmdSharp_Click();
+    void cmdBlur_Click();
+    // The area the filters work on: the shown selection, or the whole image.
+    std::optional<QRect> filterArea() const;
     // What a skin-button click may do now: the Edit menu items' states and the history flags.
     core::DispatchState dispatchState() const;
     // The Edit menu item MnuEditOpts(index).
@@ -191,6 +202,10 @@ private:
     QWidget* buildRightPanel();
     void applyLanguage();
     void registerCommands();
+    void registerEffectCommands();
+    void runFilter(bool hidesBrushWidth, const std::function<void(const std::optional<QRect>&)>& pass);
+    void runTransform(bool hidesBrushWidth, const std::function<void()>& transform);
+    void rotate(bool plus);
     void connectPalette();
     void moreColors(bool leftColour);
     void stampStroke(double x, double y);

@@ -33,6 +33,7 @@ void Form1::registerCommands()
     setCommand(QStringLiteral("Undo"), [this] { DoUndo(); });
     setCommand(QStringLiteral("Redo"), [this] { DoRedo(); });
     setCommand(QStringLiteral("EditMenuOpening"), [this] { MnuEdit_Click(); });
+    registerEffectCommands();
     // Commands of features still to come are added here, one line each, as they land.
 }
 
