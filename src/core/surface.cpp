@@ -107,7 +107,11 @@ void Surface::ellipseRows(double cx, double cy, double rx, double ry, bool fille
         for (int i = std::max(x0, -1); i <= std::min(x1, m_width); ++i) {
             if (!inside(i, j))
                 continue;
-            const bool edge = !inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) || !inside(i, j + 1);
+            // Any of the eight neighbours outside: the outline stays closed where it turns.
+            bool edge = false;
+            for (int dj = -1; dj <= 1 && !edge; ++dj)
+                for (int di = -1; di <= 1 && !edge; ++di)
+                    edge = !inside(i + di, j + dj);
             if (filled || edge)
                 PSet(i, j, c);
         }

@@ -33,7 +33,7 @@ public:
     void FilledBox(int x1, int y1, int x2, int y2, Colour c);
     // Ellipse centred on pixel (cx, cy) with the horizontal semi-axis `radius` and the vertical
     // one radius * aspect (pixels). A pixel belongs to it when its centre lies within the
-    // semi-axes; the outline is the pixels of the filled ellipse that have a side neighbour
+    // semi-axes; the outline is the pixels of the filled ellipse with a neighbour (of eight)
     // outside it. Filled with `fill` when `filled`, outlined in `c`.
     void Circle(double cx, double cy, double radius, Colour c, double aspect = 1.0,
                 bool filled = false, Colour fill = 0);

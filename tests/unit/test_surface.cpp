@@ -86,12 +86,20 @@ TEST(Surface, EllipsesAreCentredWithTheirSemiAxes)
 
     // Tall: aspect 3 makes the vertical semi-axis three times the horizontal one.
     Surface t(21, 21, kBg);
-    t.Circle(10, 10, 1, kInk, 3.0);
-    EXPECT_EQ(t.Point(10, 7), kInk);
-    EXPECT_EQ(t.Point(10, 6), kBg);
-    EXPECT_EQ(t.Point(11, 10), kInk);
-    EXPECT_EQ(t.Point(12, 10), kBg);
+    t.Circle(10, 10, 2, kInk, 3.0);
+    EXPECT_EQ(t.Point(10, 4), kInk);
+    EXPECT_EQ(t.Point(10, 3), kBg);
+    EXPECT_EQ(t.Point(12, 10), kInk);
+    EXPECT_EQ(t.Point(13, 10), kBg);
     EXPECT_EQ(t.Point(10, 10), kBg); // an outline only
+    // The outline is closed: every outline pixel but the ends has two outline neighbours.
+    for (auto [x, y] : inked(t)) {
+        int neighbours = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                neighbours += (dx || dy) && t.Point(x + dx, y + dy) == kInk;
+        EXPECT_GE(neighbours, 2) << x << "," << y;
+    }
 
     // A flat ellipse (aspect 0) is a row of pixels; a zero radius is the centre alone.
     Surface f(9, 9, kBg);
