@@ -98,8 +98,10 @@ void Surface::ellipseRows(double cx, double cy, double rx, double ry, bool fille
         const double dx = std::abs(i - cx), dy = std::abs(j - cy);
         if (rx <= 0 || ry <= 0) // a degenerate ellipse is a line through the centre
             return (rx <= 0 ? dx < 0.5 : dx <= rx) && (ry <= 0 ? dy < 0.5 : dy <= ry);
-        const double u = dx / rx, v = dy / ry;
-        return u * u + v * v <= 1.0 + 1e-9;
+        // A quarter pixel of slack rounds the ends: a whole-number semi-axis would otherwise
+        // end in a lone tip pixel, and a half-pixel one still stops at its own width.
+        const double u = dx / (rx + 0.25), v = dy / (ry + 0.25);
+        return u * u + v * v <= 1.0;
     };
     const int x0 = static_cast<int>(std::floor(cx - rx)) - 1, x1 = static_cast<int>(std::ceil(cx + rx)) + 1;
     const int y0 = static_cast<int>(std::floor(cy - ry)) - 1, y1 = static_cast<int>(std::ceil(cy + ry)) + 1;
