@@ -4,7 +4,12 @@
 
 #include <optional>
 
+#include <cstdint>
+#include <span>
+
 #include <QFont>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +59,13 @@ public:
     virtual std::optional<FontChoice> chooseFont(const QFont& initial, Colour colour) = 0;
     // The text dialog, opened with the text colour of the press. nullopt: Cancel or closed.
     virtual std::optional<TextSettings> editText(Colour pressColour) = 0;
+    // The save options: 1, 4, 8 or 24 bits for an icon. nullopt: cancelled.
+    virtual std::optional<int> saveOptions() = 0;
+    // The cursor's hotspot, clicked on the icon (the bytes of the icon about to become the
+    // cursor). nullopt: cancelled, or closed before a hotspot was chosen.
+    virtual std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) = 0;
+    // The document size from the size dialog. nullopt: cancelled.
+    virtual std::optional<QSize> iconSize() = 0;
 };
 
 } // namespace vrem::core

@@ -57,4 +57,20 @@ std::optional<core::TextSettings> ScriptedPrompts::editText(core::Colour pressCo
     return answer;
 }
 
+std::optional<int> ScriptedPrompts::saveOptions()
+{
+    return next(depthAnswers, "save options dialog", std::optional<int>());
+}
+
+std::optional<QPoint> ScriptedPrompts::chooseHotspot(std::span<const std::uint8_t>)
+{
+    ++hotspotDialogs;
+    return next(hotspotAnswers, "hotspot dialog", std::optional<QPoint>());
+}
+
+std::optional<QSize> ScriptedPrompts::iconSize()
+{
+    return next(sizeAnswers, "size dialog", std::optional<QSize>());
+}
+
 } // namespace vrem::test

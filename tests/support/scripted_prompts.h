@@ -25,6 +25,10 @@ public:
     // Text dialog answers; an answer's colour of -1 means "the press colour".
     std::deque<std::optional<core::TextSettings>> textAnswers;
     std::vector<core::Colour> textPressColours;
+    std::deque<std::optional<int>> depthAnswers;
+    std::deque<std::optional<QPoint>> hotspotAnswers;
+    std::deque<std::optional<QSize>> sizeAnswers;
+    int hotspotDialogs = 0;
 
     std::vector<AskedMessage> asked;
     std::vector<core::FileRequest> fileRequests;
@@ -35,6 +39,9 @@ public:
     std::optional<core::Colour> chooseColour(core::Colour initial) override;
     std::optional<core::FontChoice> chooseFont(const QFont& initial, core::Colour colour) override;
     std::optional<core::TextSettings> editText(core::Colour pressColour) override;
+    std::optional<int> saveOptions() override;
+    std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
+    std::optional<QSize> iconSize() override;
 };
 
 } // namespace vrem::test

@@ -41,6 +41,7 @@ Form1::Form1(const Form1Options& options, QWidget* parent)
         m_ownPrompts = std::make_unique<QtPrompts>(this, Skin1, &language);
         m_prompts = m_ownPrompts.get();
     }
+    m_save = std::make_unique<files::SaveCommands>(doc, *m_prompts, language, *this);
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     buildLayout();
@@ -250,11 +251,72 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
     QMainWindow::mouseMoveEvent(event);
 }
 
-void Form1::setDocumentPath(const QString& docPath)
+void Form1::showDocumentPath(const QString& path, const QString& titleSuffix)
 {
-    lblPath->setText(docPath);
-    setWindowTitle(core::N4P(docPath) + kTitleSuffix);
-    txtTitle->setText(core::N4P(docPath));
+    lblPath->setText(path);
+    setWindowTitle(core::N4P(path) + titleSuffix);
+    txtTitle->setText(core::N4P(path));
+}
+
+QString Form1::documentPath() const
+{
+    return lblPath->text();
+}
+
+void Form1::setDocumentPath(const QString& path)
+{
+    showDocumentPath(path, QStringLiteral(" - Quillet"));
+}
+
+void Form1::repaint()
+{
+    MyPaint();
+    update();
+}
+
+void Form1::LoadRecnetFiles()
+{
+    // The recent-files items of the File menu are built here once opening files lands.
+}
+
+void Form1::mnuNew_Click()
+{
+    if (!AskToSave())
+        return;
+    AddSnapshot();
+    setUndoAvailable(false);
+    ClearHistory();
+    setSwitchesFalse();
+    // An empty document of the current size; the canvas takes the transparent colour too.
+    doc.picReal = core::Surface(doc.ImageWidth, doc.ImageHeight, doc.TransparentColor);
+    canvasView.BackColor = doc.TransparentColor;
+    MyPaint();
+    // The unsaved name itself is the title here, not its file-name part.
+    lblPath->setText(message(10));
+    setWindowTitle(message(10) + QStringLiteral(" -  Quillet"));
+    txtTitle->setText(message(10));
+    update();
+    cmdPencil_Click();
+    AddSnapshot();
+    doc.ImageChanged = false;
+}
+
+void Form1::mnuSize_Click()
+{
+    const auto size = m_prompts->iconSize();
+    if (!size)
+        return;
+    doc.ImageWidth = size->width();
+    doc.ImageHeight = size->height();
+    DoOK();
+}
+
+void Form1::DoOK()
+{
+    doc.Resize_it = true;
+    doc.setSize(doc.ImageWidth, doc.ImageHeight);
+    MyPaint(); // stretches the picture to the new size first
+    AddSnapshot();
 }
 
 void Form1::openArguments(const QStringList& args)
@@ -263,7 +325,7 @@ void Form1::openArguments(const QStringList& args)
     if (!request)
         return;
     doc.picReal.Cls();
-    setDocumentPath(request->docPath);
+    showDocumentPath(request->docPath, QStringLiteral(" - Orv Vellumarine"));
     if (request->open)
         OPEN_FILE(request->path);
     else
@@ -308,7 +370,8 @@ void Form1::mnuExit_Click()
 void Form1::closeEvent(QCloseEvent* event)
 {
     const core::CloseDecision decision =
-        core::queryUnload(doc.ImageChanged, *m_prompts, message(4), message(5), saveAs);
+        core::queryUnload(doc.ImageChanged, *m_prompts, message(4), message(5),
+                          saveAs ? saveAs : std::function<bool()>([this] { return m_save->SaveAs(); }));
     // The temporary icon goes whatever the answer.
     const QString temp = core::tempIconPath();
     if (QFile::exists(temp))

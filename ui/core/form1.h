@@ -17,6 +17,7 @@
 #include "core/commands.h"
 #include "core/prompts.h"
 #include "core/tool_state.h"
+#include "files/save_commands.h"
 #include "history/mod_collections.h"
 #include "i18n/language_pack.h"
 
@@ -44,7 +45,7 @@ struct Form1Options {
     QStringList args;                // command-line arguments
 };
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public files::SaveHost {
     Q_OBJECT
 public:
     explicit Form1(const Form1Options& options, QWidget* parent = nullptr);
@@ -156,6 +157,21 @@ public:
     // Save As as the close question runs it; true when the document was saved.
     std::function<bool()> saveAs;
 
+    // Files: Save, Save As, the save question, New and Icon Size.
+    files::SaveCommands& saveCommands() { return *m_save; }
+    bool AskToSave() { return m_save->AskToSave(); }
+    void mnuNew_Click();
+    void mnuSize_Click();
+    // The size the document now has is applied: stretched, repainted, one history step.
+    void DoOK();
+    void LoadRecnetFiles();
+
+    // What the save commands see of the window.
+    QString documentPath() const override;
+    void setDocumentPath(const QString& path) override;
+    void repaint() override;
+    void recentFilesChanged() override { LoadRecnetFiles(); }
+
     core::Prompts& prompts() { return *m_prompts; }
     const QString& dataDir() const { return m_dataDir; }
     Skin* Skin1 = nullptr;
@@ -218,10 +234,11 @@ private:
     void setPointer(core::Pointer pointer);
     void Skin1_ElementClick(SkinElement* element);
     void Skin1_ToolTipRequest(SkinElement* element);
-    void setDocumentPath(const QString& docPath);
+    void showDocumentPath(const QString& path, const QString& titleSuffix);
 
     QString m_dataDir;
     std::unique_ptr<core::Prompts> m_ownPrompts;
+    std::unique_ptr<files::SaveCommands> m_save;
     core::Prompts* m_prompts = nullptr;
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;

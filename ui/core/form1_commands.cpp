@@ -34,6 +34,10 @@ void Form1::registerCommands()
     setCommand(QStringLiteral("Redo"), [this] { DoRedo(); });
     setCommand(QStringLiteral("EditMenuOpening"), [this] { MnuEdit_Click(); });
     registerEffectCommands();
+    setCommand(QStringLiteral("Save"), [this] { m_save->Save(); });
+    setCommand(QStringLiteral("SaveAs"), [this] { m_save->SaveAs(); });
+    setCommand(QStringLiteral("New"), [this] { mnuNew_Click(); });
+    setCommand(QStringLiteral("Size"), [this] { mnuSize_Click(); });
     // Commands of features still to come are added here, one line each, as they land.
 }
 

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
@@ -14,6 +16,9 @@
 #include "core/skin.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"
+#include "files/form2.h"
+#include "files/form3.h"
+#include "files/frm_size.h"
 #include "tools/form4.h"
 
 namespace vrem::ui {
@@ -147,6 +152,48 @@ std::optional<core::TextSettings> QtPrompts::editText(core::Colour pressColour)
     if (!ok)
         return std::nullopt;
     return settings;
+}
+
+std::optional<int> QtPrompts::saveOptions()
+{
+    if (!m_form2)
+        m_form2 = new Form2(m_parent);
+    dress(m_form2, "smallForm");
+    if (m_skin)
+        m_skin->SkinWindowAs(QStringLiteral("Frame"), m_form2->Frame1);
+    if (m_form2->exec() != QDialog::Accepted) {
+        delete m_form2; // Cancel discards the choice: the next Save As starts at 8 bits
+        return std::nullopt;
+    }
+    return m_form2->depth();
+}
+
+std::optional<QPoint> QtPrompts::chooseHotspot(std::span<const std::uint8_t> icon)
+{
+    // Every cursor save starts without a hotspot.
+    Form3 dialog(std::vector<std::uint8_t>(icon.begin(), icon.end()), *this, m_language, m_parent);
+    dress(&dialog, "smallForm");
+    if (m_skin)
+        for (QLabel* l : {dialog.lblX, dialog.lblY, dialog.Label2, dialog.Label3})
+            m_skin->SkinWindowAs(QStringLiteral("Label"), l);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.hotspot();
+}
+
+std::optional<QSize> QtPrompts::iconSize()
+{
+    if (!m_frmSize)
+        m_frmSize = new FrmSize(*this, m_language, m_parent);
+    dress(m_frmSize, "smallForm");
+    if (m_skin) {
+        m_skin->SkinWindowAs(QStringLiteral("Frame"), m_frmSize->Frame1);
+        m_skin->SkinWindowAs(QStringLiteral("Label"), m_frmSize->Label1);
+        m_skin->SkinWindowAs(QStringLiteral("Label"), m_frmSize->Label2);
+    }
+    if (m_frmSize->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_frmSize->chosen();
 }
 
 } // namespace vrem::ui

@@ -12,7 +12,9 @@ class LanguagePack;
 
 namespace vrem::ui {
 
+class Form2;
 class Form4;
+class FrmSize;
 class Skin;
 
 class QtPrompts : public core::Prompts {
@@ -27,6 +29,9 @@ public:
     std::optional<core::Colour> chooseColour(core::Colour initial) override;
     std::optional<core::FontChoice> chooseFont(const QFont& initial, core::Colour colour) override;
     std::optional<core::TextSettings> editText(core::Colour pressColour) override;
+    std::optional<int> saveOptions() override;
+    std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
+    std::optional<QSize> iconSize() override;
 
 private:
     // Applies the language and the skin to one of the editor's dialogs as it is shown.
@@ -35,7 +40,10 @@ private:
     QPointer<QWidget> m_parent;
     Skin* m_skin = nullptr;
     const i18n::LanguagePack* m_language = nullptr;
-    QPointer<Form4> m_form4; // kept while hidden, so its text, font and colour stay
+    // Kept while hidden, so their choices stay for the next showing.
+    QPointer<Form4> m_form4;
+    QPointer<Form2> m_form2;
+    QPointer<FrmSize> m_frmSize;
 };
 
 } // namespace vrem::ui

@@ -1,0 +1,22 @@
+#pragma once
+// Whole files (or their first bytes) as the byte spans the codecs take.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "files/codec_result.h"
+
+namespace vrem::files {
+
+// Icons, cursors and animated cursors stay far below this; a larger file is refused unread.
+inline constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::size_t maxBytes = kMaxFileBytes);
+
+// At most `count` bytes from the start of the file; fewer when the file is shorter.
+Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);
+
+} // namespace vrem::files

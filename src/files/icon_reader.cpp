@@ -1,0 +1,220 @@
+#include "files/icon_reader.h"
+
+#include <string>
+
+#include <QImage>
+
+#include "files/icon_bitmap.h"
+#include "files/little_endian.h"
+
+namespace vrem::files {
+
+using core::Colour;
+
+namespace {
+
+constexpr std::size_t kDirectorySize = 6;
+constexpr std::size_t kEntrySize = 16;
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kPngHeaderEnd = 33; // signature, IHDR length, type, 13 data bytes, CRC
+
+struct PngHeader {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 0; // bits per pixel over all channels
+};
+
+bool isPng(std::span<const std::uint8_t> image)
+{
+    if (image.size() < sizeof kPngSignature)
+        return false;
+    for (std::size_t i = 0; i < sizeof kPngSignature; ++i)
+        if (image[i] != kPngSignature[i])
+            return false;
+    return true;
+}
+
+std::uint32_t readBe32(std::span<const std::uint8_t> b, std::size_t pos)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = v << 8 | byteAt(b, pos + i);
+    return v;
+}
+
+// Checked before any decoding, so a header claiming a vast picture allocates nothing.
+Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image)
+{
+    if (image.size() < kPngHeaderEnd)
+        return Result<PngHeader>::failure(CodecErrorCode::Truncated, "The PNG image ends inside its header.");
+    const bool ihdr = image[12] == 'I' && image[13] == 'H' && image[14] == 'D' && image[15] == 'R';
+    if (readBe32(image, 8) != 13 || !ihdr)
+        return Result<PngHeader>::failure(CodecErrorCode::Corrupt, "The PNG image has no valid header.");
+    const std::uint32_t width = readBe32(image, 16), height = readBe32(image, 20);
+    if (width < 1 || height < 1 || width > kMaxIconSide || height > kMaxIconSide)
+        return Result<PngHeader>::failure(CodecErrorCode::Corrupt,
+                                          "The PNG image claims a size of " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels.");
+    const int depth = image[24];
+    int channels = 1; // grey and palette
+    switch (image[25]) {
+    case 2:
+        channels = 3;
+        break;
+    case 4:
+        channels = 2;
+        break;
+    case 6:
+        channels = 4;
+        break;
+    }
+    return {{static_cast<int>(width), static_cast<int>(height), depth * channels}, {}};
+}
+
+Result<core::Surface> decodePng(std::span<const std::uint8_t> image, Colour transparent)
+{
+    const auto header = readPngHeader(image);
+    if (!header.ok())
+        return Result<core::Surface>::failure(header.error.code, header.error.message);
+    QImage picture;
+    const QByteArrayView data(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    if (!picture.loadFromData(data, "PNG") || picture.isNull())
+        return Result<core::Surface>::failure(CodecErrorCode::Corrupt, "The PNG image cannot be read.");
+    if (picture.width() != header.value.width || picture.height() != header.value.height)
+        return Result<core::Surface>::failure(CodecErrorCode::Corrupt, "The PNG image cannot be read.");
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    core::Surface out(picture.width(), picture.height(), transparent);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            out.PSet(x, y, qAlpha(line[x]) < 128 ? transparent : core::fromQRgb(line[x]));
+    }
+    return {std::move(out), {}};
+}
+
+// The entry's bytes, or why they cannot be had.
+Result<std::span<const std::uint8_t>> entryBytes(std::span<const std::uint8_t> file, const IconEntry& e,
+                                                 std::size_t directoryEnd)
+{
+    using R = Result<std::span<const std::uint8_t>>;
+    if (e.size == 0)
+        return R::failure(CodecErrorCode::Corrupt, "An image in the file has no data.");
+    if (static_cast<std::uint64_t>(e.offset) + e.size > file.size())
+        return R::failure(CodecErrorCode::Truncated, "The file ends before the data of one of its images.");
+    if (e.offset < directoryEnd)
+        return R::failure(CodecErrorCode::Corrupt, "An image's data overlaps the file's list of images.");
+    return {file.subspan(e.offset, e.size), {}};
+}
+
+} // namespace
+
+Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
+{
+    using R = Result<IconDirectory>;
+    const std::uint16_t type = readLe16(file, 2);
+    if (file.size() < kDirectorySize || readLe16(file, 0) != 0 || (type != 1 && type != 2))
+        return R::failure(CodecErrorCode::NotAnIcon, "The file is not an icon or a cursor.");
+    const std::size_t count = readLe16(file, 4);
+    if (count == 0)
+        return R::failure(CodecErrorCode::NoImages, "The file holds no images.");
+    const std::size_t directoryEnd = kDirectorySize + kEntrySize * count;
+    if (file.size() < directoryEnd)
+        return R::failure(CodecErrorCode::Truncated, "The file ends inside its list of images.");
+
+    IconDirectory dir;
+    dir.kind = type == 2 ? IconKind::Cursor : IconKind::Icon;
+    dir.entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t p = kDirectorySize + kEntrySize * i;
+        IconEntry e;
+        e.directoryWidth = e.width = file[p] ? file[p] : 256;
+        e.directoryHeight = e.height = file[p + 1] ? file[p + 1] : 256;
+        e.colourCount = file[p + 2];
+        if (dir.kind == IconKind::Cursor) {
+            e.hotspotX = readLe16(file, p + 4);
+            e.hotspotY = readLe16(file, p + 6);
+        } else {
+            e.bitDepth = readLe16(file, p + 6);
+        }
+        e.size = readLe32(file, p + 8);
+        e.offset = readLe32(file, p + 12);
+
+        const auto bytes = entryBytes(file, e, directoryEnd);
+        if (!bytes.ok()) {
+            e.problem = bytes.error;
+        } else if (isPng(bytes.value)) {
+            e.png = true;
+            const auto header = readPngHeader(bytes.value);
+            if (header.ok()) {
+                e.width = header.value.width;
+                e.height = header.value.height;
+                e.bitDepth = header.value.bitDepth;
+            } else {
+                e.problem = header.error;
+            }
+        } else {
+            const auto layout = readIconBitmapLayout(bytes.value, e.directoryWidth, e.directoryHeight);
+            if (layout.ok()) {
+                e.width = layout.value.width;
+                e.height = layout.value.height;
+                e.bitDepth = layout.value.bitCount;
+            } else {
+                e.problem = layout.error;
+            }
+        }
+        dir.entries.push_back(e);
+    }
+    return {std::move(dir), {}};
+}
+
+Result<core::Surface> decodeIconEntry(std::span<const std::uint8_t> file, const IconEntry& entry,
+                                      Colour transparent)
+{
+    using R = Result<core::Surface>;
+    if (entry.problem)
+        return R::failure(entry.problem.code, entry.problem.message);
+    // The entry may come from another file; its range is checked again against these bytes.
+    const auto bytes = entryBytes(file, entry, kDirectorySize + kEntrySize);
+    if (!bytes.ok())
+        return R::failure(bytes.error.code, bytes.error.message);
+    if (isPng(bytes.value))
+        return decodePng(bytes.value, transparent);
+    return decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight, transparent);
+}
+
+int preferredIconEntry(const IconDirectory& directory, int maxSide)
+{
+    int best = -1;
+    auto better = [&](const IconEntry& a, const IconEntry& b) {
+        const bool aFits = a.width <= maxSide && a.height <= maxSide;
+        const bool bFits = b.width <= maxSide && b.height <= maxSide;
+        if (aFits != bFits)
+            return aFits;
+        const long areaA = static_cast<long>(a.width) * a.height;
+        const long areaB = static_cast<long>(b.width) * b.height;
+        if (areaA != areaB)
+            return areaA > areaB;
+        return a.bitDepth > b.bitDepth;
+    };
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const IconEntry& e = directory.entries[i];
+        if (e.problem)
+            continue;
+        if (best < 0 || better(e, directory.entries[static_cast<std::size_t>(best)]))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+Result<core::Surface> readIconPicture(std::span<const std::uint8_t> file, Colour transparent)
+{
+    const auto dir = readIconDirectory(file);
+    if (!dir.ok())
+        return Result<core::Surface>::failure(dir.error.code, dir.error.message);
+    const int chosen = preferredIconEntry(dir.value);
+    // With no readable image, the first one's problem says why.
+    const IconEntry& entry = dir.value.entries[chosen < 0 ? 0 : static_cast<std::size_t>(chosen)];
+    return decodeIconEntry(file, entry, transparent);
+}
+
+} // namespace vrem::files

@@ -1,0 +1,228 @@
+#include "files/save_commands.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include "core/app_paths.h"
+#include "core/paths.h"
+#include "files/file_bytes.h"
+#include "files/file_writer.h"
+#include "files/icon_reader.h"
+#include "files/icon_writer.h"
+#include "i18n/language_pack.h"
+
+namespace vrem::files {
+
+namespace {
+
+const QStringList kFilters = {QStringLiteral("Icons (*.ico)"), QStringLiteral("Bitmaps (*.bmp)"),
+                              QStringLiteral("Cursors (*.cur)")};
+
+QString extensionOf(SaveKind kind)
+{
+    switch (kind) {
+    case SaveKind::Icon: return QStringLiteral("ico");
+    case SaveKind::Bitmap: return QStringLiteral("bmp");
+    case SaveKind::Cursor: return QStringLiteral("cur");
+    }
+    return QStringLiteral("ico");
+}
+
+} // namespace
+
+QString withSaveExtension(const QString& path, SaveKind kind)
+{
+    const QString ext = path.right(3).toLower();
+    if (path.size() > 4 && path.at(path.size() - 4) == QLatin1Char('.') &&
+        (ext == QLatin1String("ico") || ext == QLatin1String("bmp") || ext == QLatin1String("cur")))
+        return path;
+    return path + QLatin1Char('.') + extensionOf(kind);
+}
+
+void pushRecentFile(QSettings& settings, const QString& path)
+{
+    settings.beginGroup(QStringLiteral("RecentFiles"));
+    for (int i = 5; i >= 1; --i)
+        settings.setValue(QString::number(i), settings.value(QString::number(i - 1), QString()).toString());
+    settings.setValue(QStringLiteral("0"), path);
+    settings.endGroup();
+}
+
+SaveCommands::SaveCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language,
+                           SaveHost& host)
+    : m_doc(doc), m_prompts(prompts), m_language(language), m_host(host)
+{
+}
+
+void SaveCommands::reportError(int number, const QString& description)
+{
+    m_prompts.message(QStringLiteral("Error # ") + QString::number(number) + QStringLiteral(" - ") + description,
+                      QString(), core::Buttons::Ok, core::Icon::Warning);
+}
+
+bool SaveCommands::writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes)
+{
+    if (const WriteError e = writeFileAtomically(path, bytes)) {
+        reportError(e.number, e.description);
+        return false;
+    }
+    return true;
+}
+
+bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool cursor)
+{
+    const auto bytes = readFileBytes(path);
+    const auto picture = bytes.ok() ? readIconPicture(bytes.value, m_doc.TransparentColor)
+                                    : Result<core::Surface>::failure(bytes.error.code, bytes.error.message);
+    if (!picture.ok()) {
+        reportError(static_cast<int>(picture.error.code), QString::fromStdString(picture.error.message));
+        return false;
+    }
+    const core::Surface& loaded = picture.value;
+    if (loaded.width() > m_doc.ImageWidth || loaded.height() > m_doc.ImageHeight) {
+        if (askBeforeScaling) {
+            const QString size = QString::number(m_doc.ImageWidth) + QLatin1Char('x') + QString::number(m_doc.ImageHeight);
+            const QString prompt = (cursor ? m_language.message(12) : QString()) + QLatin1Char(' ') + size +
+                                   QLatin1Char(' ') + m_language.message(13);
+            if (m_prompts.message(prompt, m_language.message(14), core::Buttons::YesNo, core::Icon::Question) !=
+                core::Answer::Yes)
+                return false;
+        }
+        core::Surface scaled(m_doc.ImageWidth, m_doc.ImageHeight, m_doc.TransparentColor);
+        scaled.PaintPicture(loaded, 0, 0, m_doc.ImageWidth, m_doc.ImageHeight);
+        m_doc.picReal = scaled;
+    } else {
+        core::Surface shown(m_doc.ImageWidth, m_doc.ImageHeight, m_doc.TransparentColor);
+        shown.PaintPicture(loaded, 0, 0);
+        m_doc.picReal = shown;
+    }
+    m_host.repaint();
+    return true;
+}
+
+bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling)
+{
+    const auto icon = encodeIcon(m_doc.picReal, m_doc.TransparentColor, m_doc.SaveBitDepth);
+    if (!icon.ok()) {
+        m_prompts.message(m_language.message(11), QString(), core::Buttons::Ok, core::Icon::Warning);
+        return false;
+    }
+    return writeOrReport(path, icon.value) && reload(path, askBeforeScaling, false);
+}
+
+bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
+{
+    const auto icon = encodeIcon(m_doc.picReal, m_doc.TransparentColor, m_doc.SaveBitDepth);
+    if (!icon.ok()) {
+        m_prompts.message(m_language.message(27), QString(), core::Buttons::Ok, core::Icon::Warning);
+        return false;
+    }
+    // The hotspot dialog tries the cursor on its own; the target is written once it is chosen.
+    const auto hotspot = m_prompts.chooseHotspot(icon.value);
+    if (!hotspot)
+        return false;
+    const auto cursor = iconToCursor(icon.value, hotspot->x(), hotspot->y());
+    if (!cursor.ok()) {
+        reportError(static_cast<int>(cursor.error.code), QString::fromStdString(cursor.error.message));
+        return false;
+    }
+    if (!writeOrReport(path, cursor.value))
+        return false;
+    m_host.setDocumentPath(path);
+    return reload(path, askBeforeScaling, true);
+}
+
+bool SaveCommands::saveBitmap(const QString& path)
+{
+    if (!writeOrReport(path, encodeBitmap24(m_doc.picReal)))
+        return false;
+    m_host.setDocumentPath(path);
+    return true;
+}
+
+bool SaveCommands::SaveAs()
+{
+    auto settings = core::openSettings();
+    core::FileRequest request;
+    request.title = QStringLiteral("Save As");
+    request.filters = kFilters;
+    const QString dir = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting")).toString();
+    const QString index = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting")).toString();
+    if (!dir.isEmpty() && !index.isEmpty()) {
+        request.folder = dir;
+        request.filterIndex = std::clamp(index.toInt() - 1, 0, 2);
+    }
+    request.fileName = core::N4P(m_host.documentPath());
+    const auto answer = m_prompts.saveFile(request);
+    if (!answer)
+        return false; // cancelled: nothing changes
+
+    const auto kind = static_cast<SaveKind>(std::clamp(answer->filterIndex, 0, 2) + 1);
+    const QString path = withSaveExtension(answer->path, kind);
+    settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
+                       path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+    settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting"), QString::number(static_cast<int>(kind)));
+
+    bool saved = false;
+    switch (kind) {
+    case SaveKind::Icon: {
+        const auto depth = m_prompts.saveOptions();
+        if (!depth)
+            return false;
+        m_host.setDocumentPath(path);
+        m_doc.SaveBitDepth = *depth;
+        saved = saveIcon(path, true);
+        break;
+    }
+    case SaveKind::Bitmap:
+        saved = saveBitmap(path);
+        break;
+    case SaveKind::Cursor:
+        m_doc.SaveBitDepth = m_prompts.message(m_language.message(18), m_language.message(19), core::Buttons::YesNo,
+                                               core::Icon::Question) == core::Answer::Yes
+                                 ? 24
+                                 : 1;
+        saved = saveCursor(path, true);
+        break;
+    }
+    if (!saved)
+        return false;
+    m_doc.ImageChanged = false;
+    pushRecentFile(*settings, path);
+    m_host.recentFilesChanged();
+    return true;
+}
+
+bool SaveCommands::Save()
+{
+    const QString path = m_host.documentPath();
+    if (path == m_language.message(10))
+        return SaveAs();
+    const QString ext = path.right(3).toUpper();
+    bool saved = false;
+    if (ext == QLatin1String("ICO"))
+        saved = saveIcon(path, false);
+    else if (ext == QLatin1String("BMP"))
+        saved = saveBitmap(path);
+    else if (ext == QLatin1String("CUR"))
+        saved = saveCursor(path, false);
+    else
+        return SaveAs(); // a path of no known kind: never report a save that wrote nothing
+    if (saved)
+        m_doc.ImageChanged = false;
+    return saved;
+}
+
+bool SaveCommands::AskToSave()
+{
+    if (!m_doc.ImageChanged)
+        return true;
+    switch (m_prompts.message(m_language.message(24), m_language.message(25), core::Buttons::YesNoCancel,
+                              core::Icon::Question)) {
+    case core::Answer::Yes: return SaveAs();
+    case core::Answer::No: return true;
+    default: return false;
+    }
+}
+
+} // namespace vrem::files

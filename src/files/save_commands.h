@@ -1,0 +1,69 @@
+#pragma once
+// Save, Save As and the "save changes?" question. Save As chooses the kind of file by the
+// filter picked in the save dialog, Save by the document path's extension. After an icon or
+// cursor is written the document is reloaded from the file, so the user sees what it holds.
+
+#include <QString>
+
+#include "core/document.h"
+#include "core/prompts.h"
+
+class QSettings;
+
+namespace vrem::i18n {
+class LanguagePack;
+}
+
+namespace vrem::files {
+
+// What the save commands need from the editor's window.
+class SaveHost {
+public:
+    virtual ~SaveHost() = default;
+    // lblPath: the document's path, or the unsaved name (message 10).
+    virtual QString documentPath() const = 0;
+    // Sets the path and the window title (file name + " - Quillet").
+    virtual void setDocumentPath(const QString& path) = 0;
+    // Repaints the canvas from picReal and refreshes the window.
+    virtual void repaint() = 0;
+    // Rebuilds the recent-files menu from the settings.
+    virtual void recentFilesChanged() = 0;
+};
+
+// Save As's file types, in the order of the dialog's filters.
+enum class SaveKind { Icon = 1, Bitmap = 2, Cursor = 3 };
+
+// The chosen name with the filter's extension added when it has none of .ico, .bmp, .cur.
+QString withSaveExtension(const QString& path, SaveKind kind);
+
+class SaveCommands {
+public:
+    SaveCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language, SaveHost& host);
+
+    // Each returns true when the document was written; false when cancelled or failed.
+    bool SaveAs();
+    bool Save();
+    // Before New, Open and Extract replace the document: true when the caller may go on. Yes
+    // runs Save As, and a cancelled or failed save stops the caller too.
+    bool AskToSave();
+
+private:
+    bool saveIcon(const QString& path, bool askBeforeScaling);
+    bool saveCursor(const QString& path, bool askBeforeScaling);
+    bool saveBitmap(const QString& path);
+    bool writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes);
+    // Loads the written file back into picReal; false when the user declines a larger image.
+    bool reload(const QString& path, bool askBeforeScaling, bool cursor);
+    void reportError(int number, const QString& description);
+
+    core::Document& m_doc;
+    core::Prompts& m_prompts;
+    const i18n::LanguagePack& m_language;
+    SaveHost& m_host;
+};
+
+// Puts `path` at the top of the six recent files (keys "0" to "5" of "RecentFiles"), the
+// others moving down one place; the oldest goes. Duplicates are kept.
+void pushRecentFile(QSettings& settings, const QString& path);
+
+} // namespace vrem::files

@@ -1,0 +1,158 @@
+// Icons and cursors the editor writes, read back by decoders that share no code with it:
+// Pillow (Debian python3-pil) for icons and icoutils' icotool for cursors.
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "files/colour_tables.h"
+#include "files/icon_writer.h"
+
+using namespace vrem::files;
+using vrem::core::Colour;
+using vrem::core::RGB;
+using vrem::core::Surface;
+
+namespace {
+
+constexpr Colour kClear = RGB(197, 197, 197);
+
+Surface busyPicture(int w, int h)
+{
+    Surface s(w, h, kClear);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.PSet(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
+    s.PSet(w - 1, 0, RGB(197, 197, 196));
+    return s;
+}
+
+// What any reader must see: transparent pixels clear, the others in the colour of their table.
+QImage expectedImage(const Surface& s, int depth)
+{
+    QImage out(s.width(), s.height(), QImage::Format_ARGB32);
+    const auto table = colourTable(depth);
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            Colour c = s.Point(x, y);
+            if (c == kClear) {
+                out.setPixel(x, y, qRgba(0, 0, 0, 0));
+                continue;
+            }
+            if (!table.empty())
+                c = table[static_cast<std::size_t>(nearestColourIndex(table, c))];
+            out.setPixel(x, y, vrem::core::toQRgb(c));
+        }
+    return out;
+}
+
+// Compares colours of opaque pixels and which pixels are transparent (alpha below 128).
+void expectSamePicture(const QImage& seen, const QImage& expected, const std::string& what)
+{
+    ASSERT_EQ(seen.size(), expected.size()) << what;
+    const QImage a = seen.convertToFormat(QImage::Format_ARGB32);
+    int wrong = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb s = a.pixel(x, y), e = expected.pixel(x, y);
+            const bool clear = qAlpha(s) < 128;
+            if (clear != (qAlpha(e) == 0) || (!clear && (s & 0xFFFFFF) != (e & 0xFFFFFF)))
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+void writeFile(const QString& path, const Bytes& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+// Runs a tool; an absent tool fails the test with the Debian package that brings it.
+QString run(const QString& program, const QStringList& args, const char* package)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << program.toStdString() << " is missing: install the Debian package " << package
+                      << " (scripts/deps.sh does)";
+        return {};
+    }
+    p.waitForFinished(60000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << err.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pythonWithPillow()
+{
+    // Debian's own interpreter first: the one on PATH may be another installation without Pillow.
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess p;
+        p.start(python, {"-c", "import PIL"});
+        if (p.waitForStarted(10000) && p.waitForFinished(30000) && p.exitCode() == 0)
+            return python;
+    }
+    ADD_FAILURE() << "Pillow is missing: install the Debian package python3-pil (scripts/deps.sh does)";
+    return {};
+}
+
+} // namespace
+
+TEST(IconInterop, PillowReadsWrittenIconsAtEveryDepth)
+{
+    const QString python = pythonWithPillow();
+    if (python.isEmpty())
+        return;
+    QTemporaryDir dir;
+    QStringList files;
+    std::vector<QImage> expected;
+    for (auto [w, h] : {std::pair{32, 32}, {21, 13}})
+        for (int depth : {1, 4, 8, 24}) {
+            const Surface s = busyPicture(w, h);
+            files << dir.filePath(QString("%1x%2_%3.ico").arg(w).arg(h).arg(depth));
+            writeFile(files.back(), encodeIcon(s, kClear, depth).value);
+            expected.push_back(expectedImage(s, depth));
+        }
+    // One interpreter for all files: each line is width, height and the RGBA bytes in hex.
+    const QString script = "import sys\nfrom PIL import Image\n"
+                           "for p in sys.argv[1:]:\n"
+                           "    im = Image.open(p).convert('RGBA')\n"
+                           "    print(im.width, im.height, im.tobytes().hex())\n";
+    const QStringList lines = run(python, QStringList{"-c", script} + files, "python3-pil").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QStringList parts = lines[i].split(' ');
+        ASSERT_EQ(parts.size(), 3);
+        const QByteArray rgba = QByteArray::fromHex(parts[2].toLatin1());
+        const int w = parts[0].toInt(), h = parts[1].toInt();
+        ASSERT_EQ(rgba.size(), w * h * 4);
+        QImage seen(reinterpret_cast<const uchar*>(rgba.constData()), w, h, w * 4, QImage::Format_RGBA8888);
+        expectSamePicture(seen.copy(), expected[static_cast<std::size_t>(i)], files[i].toStdString());
+    }
+}
+
+TEST(CursorInterop, IcotoolListsTheHotspotAndExtractsThePixels)
+{
+    QTemporaryDir dir;
+    const Surface s = busyPicture(32, 32);
+    for (int depth : {1, 4, 8, 24})
+        for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {7, 20}}) {
+            const std::string what = std::to_string(depth) + " bits, hotspot " + std::to_string(x) + "," + std::to_string(y);
+            const QString cur = dir.filePath(QString("c%1_%2_%3.cur").arg(depth).arg(x).arg(y));
+            writeFile(cur, iconToCursor(encodeIcon(s, kClear, depth).value, x, y).value);
+            const QString listing = run("icotool", {"-l", cur}, "icoutils");
+            if (listing.isEmpty())
+                return;
+            EXPECT_TRUE(listing.startsWith("--cursor --index=1 --width=32 --height=32 --bit-depth=" + QString::number(depth)))
+                << listing.toStdString();
+            EXPECT_TRUE(listing.contains(QString("--hotspot-x=%1 --hotspot-y=%2").arg(x).arg(y))) << listing.toStdString();
+            const QString png = cur + ".png";
+            run("icotool", {"-x", "-o", png, cur}, "icoutils");
+            expectSamePicture(QImage(png), expectedImage(s, depth), what);
+        }
+}

@@ -1,0 +1,338 @@
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include "files/colour_tables.h"
+#include "files/file_bytes.h"
+#include "files/icon_reader.h"
+#include "files/icon_writer.h"
+#include "files/little_endian.h"
+
+using namespace vrem::files;
+using vrem::core::Colour;
+using vrem::core::RGB;
+using vrem::core::Surface;
+
+namespace {
+
+constexpr Colour kClear = RGB(197, 197, 197);
+
+Bytes corpusFile(const QString& relative)
+{
+    const auto r = readFileBytes(QStringLiteral(VREM_CORPUS_DIR "/") + relative);
+    EXPECT_TRUE(r.ok()) << r.error.message;
+    return r.value;
+}
+
+Surface busyPicture(int w, int h)
+{
+    Surface s(w, h, kClear);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.PSet(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
+    s.PSet(w - 1, 0, RGB(197, 197, 196));
+    return s;
+}
+
+Surface fromRows(int w, std::initializer_list<Colour> topDown)
+{
+    Surface s(w, static_cast<int>(topDown.size()) / w, kClear);
+    int i = 0;
+    for (Colour c : topDown) {
+        s.PSet(i % w, i / w, c);
+        ++i;
+    }
+    return s;
+}
+
+// A one-image icon around a hand-made bitmap: the header as given, then `rest` (colour table,
+// colour rows, mask rows) as the entry's remaining bytes.
+Bytes iconAround(int headerWidth, int headerHeight, int bitCount, std::vector<std::uint8_t> rest,
+                 std::uint32_t coloursUsed = 0)
+{
+    Bytes b;
+    appendLe16(b, 0);
+    appendLe16(b, 1);
+    appendLe16(b, 1);
+    b.push_back(static_cast<std::uint8_t>(headerWidth));
+    b.push_back(static_cast<std::uint8_t>(headerHeight / 2));
+    b.push_back(0);
+    b.push_back(0);
+    appendLe16(b, 1);
+    appendLe16(b, static_cast<std::uint32_t>(bitCount));
+    appendLe32(b, static_cast<std::uint32_t>(40 + rest.size()));
+    appendLe32(b, 22);
+    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(headerWidth), static_cast<std::uint32_t>(headerHeight)})
+        appendLe32(b, v);
+    appendLe16(b, 1);
+    appendLe16(b, static_cast<std::uint32_t>(bitCount));
+    for (std::uint32_t v : {0u, 0u, 0u, 0u, coloursUsed, 0u})
+        appendLe32(b, v);
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
+Surface picture(const Bytes& file)
+{
+    const auto r = readIconPicture(file, kClear);
+    EXPECT_TRUE(r.ok()) << r.error.message;
+    return r.value;
+}
+
+int transparentCount(const Surface& s)
+{
+    return static_cast<int>(std::count(s.pixels().begin(), s.pixels().end(), kClear));
+}
+
+} // namespace
+
+TEST(IconReader, TwentyFourBitIconsReopenPixelIdentical)
+{
+    for (auto [w, h] : {std::pair{32, 32}, {37, 23}, {1, 1}, {64, 64}}) {
+        const Surface original = busyPicture(w, h);
+        const auto bytes = encodeIcon(original, kClear, 24);
+        ASSERT_TRUE(bytes.ok());
+        EXPECT_EQ(picture(bytes.value), original) << w << " x " << h;
+        // A cursor made from it reads the same and carries its hotspot.
+        const auto cursor = iconToCursor(bytes.value, w - 1, h / 2);
+        const auto dir = readIconDirectory(cursor.value);
+        ASSERT_TRUE(dir.ok());
+        EXPECT_EQ(dir.value.kind, IconKind::Cursor);
+        EXPECT_EQ(dir.value.entries[0].hotspotX, w - 1);
+        EXPECT_EQ(dir.value.entries[0].hotspotY, h / 2);
+        EXPECT_EQ(picture(cursor.value), original);
+    }
+}
+
+TEST(IconReader, IndexedIconsReopenAsTheirTableColours)
+{
+    const Surface original = busyPicture(21, 13);
+    for (int depth : {1, 4, 8}) {
+        Surface expected = original;
+        const auto table = colourTable(depth);
+        for (int y = 0; y < original.height(); ++y)
+            for (int x = 0; x < original.width(); ++x)
+                if (original.Point(x, y) != kClear)
+                    expected.PSet(x, y, table[static_cast<std::size_t>(nearestColourIndex(table, original.Point(x, y)))]);
+        const auto bytes = encodeIcon(original, kClear, depth);
+        const auto dir = readIconDirectory(bytes.value);
+        ASSERT_TRUE(dir.ok());
+        EXPECT_EQ(dir.value.entries[0].bitDepth, depth); // from the bitmap header, not the entry's 0
+        EXPECT_EQ(picture(bytes.value), expected) << depth << " bits";
+    }
+}
+
+TEST(IconReader, AlphaDecidesAtThirtyTwoBitsUnlessItIsAllZero)
+{
+    const auto row = [](std::uint8_t a0, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t mask) {
+        return std::vector<std::uint8_t>{10, 20, 30, a0, 10, 20, 30, a1, 10, 20, 30, a2, 10, 20, 30, a3, mask, 0, 0, 0};
+    };
+    const Colour c = RGB(30, 20, 10);
+    // The mask says the opposite of the alpha channel; alpha wins, 128 is opaque.
+    EXPECT_EQ(picture(iconAround(4, 2, 32, row(255, 128, 127, 0, 0xC0))), fromRows(4, {c, c, kClear, kClear}));
+    // Old-style 32-bit images leave alpha at 0 and rely on the mask.
+    EXPECT_EQ(picture(iconAround(4, 2, 32, row(0, 0, 0, 0, 0xA0))), fromRows(4, {kClear, c, kClear, c}));
+}
+
+TEST(IconReader, MissingOrShortMasksLeavePixelsOpaque)
+{
+    const Colour a = RGB(1, 2, 3), b = RGB(4, 5, 6), c = RGB(7, 8, 9), d = RGB(10, 11, 12);
+    const std::vector<std::uint8_t> colours = {9, 8, 7, 12, 11, 10, 0, 0, 3, 2, 1, 6, 5, 4, 0, 0};
+    EXPECT_EQ(picture(iconAround(2, 4, 24, colours)), fromRows(2, {a, b, c, d}));
+    std::vector<std::uint8_t> oneMaskRow = colours; // the bottom row's mask only
+    oneMaskRow.insert(oneMaskRow.end(), {0x80, 0, 0, 0});
+    EXPECT_EQ(picture(iconAround(2, 4, 24, oneMaskRow)), fromRows(2, {a, b, kClear, d}));
+}
+
+TEST(IconReader, IndicesBeyondTheColourTableReadAsBlack)
+{
+    // Two table entries (red, green); the second pixel asks for entry 5.
+    const std::vector<std::uint8_t> rest = {0, 0, 255, 0, 0, 255, 0, 0, 0x15, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(picture(iconAround(2, 2, 4, rest, 2)), fromRows(2, {RGB(0, 255, 0), RGB(0, 0, 0)}));
+}
+
+TEST(IconReader, SixteenBitImagesSpreadFiveBitChannelsOverTheFullRange)
+{
+    // Full red, then a masked pixel.
+    const std::vector<std::uint8_t> rest = {0x00, 0x7C, 0xFF, 0x7F, 0x40, 0, 0, 0};
+    EXPECT_EQ(picture(iconAround(2, 2, 16, rest)), fromRows(2, {RGB(255, 0, 0), kClear}));
+    // 1 in each channel; two padding bytes close the row.
+    const std::vector<std::uint8_t> dim = {0x21, 0x04, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(picture(iconAround(1, 2, 16, dim)), fromRows(1, {RGB(8, 8, 8)}));
+}
+
+TEST(IconReader, DirectoryFactsOfRealFiles)
+{
+    struct Case {
+        const char* file;
+        std::size_t index, count;
+        IconKind kind;
+        int width, height, depth;
+        bool png;
+        int hotX, hotY;
+    };
+    const Case cases[] = {
+        {"ico/hopper_256x256.ico", 0, 1, IconKind::Icon, 256, 256, 24, false, 0, 0}, // size bytes 0
+        {"ico/hopper_unexpected.ico", 0, 1, IconKind::Icon, 16, 16, 8, false, 0, 0}, // entry says 16 x 32
+        {"ico/bmp-biHeight=1.ico", 0, 1, IconKind::Icon, 1, 1, 32, false, 0, 0},      // height not doubled
+        {"ico/bmp-32bpp-biWidth=biHeight=0.ico", 0, 1, IconKind::Icon, 16, 16, 32, false, 0, 0},
+        {"ico/bmp-32bpp-conflicting-and-mask-reported-as-8bpp.ico", 0, 1, IconKind::Icon, 16, 16, 32, false, 0, 0},
+        {"ico/NetHack.ico", 0, 1, IconKind::Icon, 48, 48, 4, false, 0, 0},            // colour count 0
+        {"ico/squares.ico", 0, 1, IconKind::Icon, 100, 100, 4, false, 0, 0},
+        {"ico/bmp_v5_with_icc.ico", 0, 1, IconKind::Icon, 127, 64, 24, false, 0, 0},  // 124-byte header
+        {"ico/lenient-bpp.ico", 0, 1, IconKind::Icon, 256, 256, 1, true, 0, 0},       // entry says 500 bits
+        {"ico/png_rgb8.ico", 0, 1, IconKind::Icon, 32, 32, 24, true, 0, 0},
+        {"ico/icon.ico", 4, 12, IconKind::Icon, 256, 256, 32, true, 0, 0},
+        {"cur/cursor.cur", 0, 5, IconKind::Cursor, 32, 32, 1, false, 21, 10},
+        {"cur/cursor.cur", 4, 5, IconKind::Cursor, 256, 256, 24, false, 112, 64},
+        {"cur/fr.cur", 1, 2, IconKind::Cursor, 48, 48, 8, false, 38, 8},
+        {"cur/deerstalker.cur", 0, 1, IconKind::Cursor, 32, 32, 32, false, 0, 0},
+        {"cur/default.cur", 0, 1, IconKind::Cursor, 32, 32, 32, false, 8, 5},
+        {"cur/png.cur", 0, 1, IconKind::Cursor, 64, 128, 32, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes file = corpusFile(c.file);
+        const auto dir = readIconDirectory(file);
+        ASSERT_TRUE(dir.ok()) << dir.error.message;
+        ASSERT_EQ(dir.value.entries.size(), c.count);
+        EXPECT_EQ(dir.value.kind, c.kind);
+        const IconEntry& e = dir.value.entries[c.index];
+        EXPECT_EQ(e.width, c.width);
+        EXPECT_EQ(e.height, c.height);
+        EXPECT_EQ(e.bitDepth, c.depth);
+        EXPECT_EQ(e.png, c.png);
+        EXPECT_EQ(e.hotspotX, c.hotX);
+        EXPECT_EQ(e.hotspotY, c.hotY);
+        const auto image = decodeIconEntry(file, e, kClear);
+        ASSERT_TRUE(image.ok()) << image.error.message;
+        EXPECT_EQ(image.value.width(), c.width);
+        EXPECT_EQ(image.value.height(), c.height);
+    }
+}
+
+TEST(IconReader, OnePictureStoredThreeWaysReadsTheSame)
+{
+    // A 24-bit image with a mask, a 32-bit image with alpha and a PNG of the same picture.
+    const Surface masked = picture(corpusFile("ico/bmp-24bpp-mask.ico"));
+    EXPECT_EQ(transparentCount(masked), 464);
+    EXPECT_EQ(picture(corpusFile("ico/bmp-32bpp-alpha.ico")), masked);
+    EXPECT_EQ(picture(corpusFile("ico/png-32bpp-alpha.ico")), masked);
+    EXPECT_EQ(transparentCount(picture(corpusFile("ico/bmp_0rgb_with_and_mask.ico"))), 228);
+    EXPECT_EQ(picture(corpusFile("ico/truncated_mask_32bpp.ico")).width(), 64);
+}
+
+TEST(IconReader, PreferredImageIsTheLargestUpTo64ThenTheDeepest)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"ico/icon.ico", 9},          // 48 x 48 at 32 bits, not the 256 PNGs or the 4-bit 48
+        {"ico/bug785447.ico", 13},    // 64 x 64 among 16 to 256
+        {"ico/hopper_256x256.ico", 0}, // nothing fits: the largest
+        {"cur/cursor.cur", 3},
+        {"ico/favicon.ico", 0},       // equal images: the first
+    };
+    for (auto [file, index] : cases) {
+        const auto dir = readIconDirectory(corpusFile(file));
+        ASSERT_TRUE(dir.ok());
+        EXPECT_EQ(preferredIconEntry(dir.value), index) << file;
+    }
+}
+
+// Files other programs made: the good ones open image by image, the broken ones give a clear
+// error (checked under the address sanitizer as well).
+TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
+{
+    const std::map<std::string, CodecErrorCode> broken = {
+        {"ico/bad-header.ico", CodecErrorCode::Truncated},
+        {"ico/Bad_smile-incorrect-image-length.ico", CodecErrorCode::Truncated},
+        {"ico/bug776040.ico", CodecErrorCode::Truncated},
+        {"ico/bug778204.ico", CodecErrorCode::Truncated},
+        {"ico/bug779012.ico", CodecErrorCode::Truncated},
+        {"ico/crash-981fee302fe0fc543ee48292cc3d6ace7e97e633.ico", CodecErrorCode::Truncated},
+        {"ico/crash.ico", CodecErrorCode::Truncated},
+        {"ico/decompression_bomb.ico", CodecErrorCode::Corrupt},
+        {"ico/ico1both.ico", CodecErrorCode::NotAnIcon}, // Windows 1.0 icons
+        {"ico/ico1device_dependent.ico", CodecErrorCode::NotAnIcon},
+        {"ico/ico1device_independent.ico", CodecErrorCode::NotAnIcon},
+        {"ico/invalid.1.ico", CodecErrorCode::Unsupported},
+        {"ico/invalid.2.ico", CodecErrorCode::Corrupt},
+        {"ico/invalid.3.ico", CodecErrorCode::NotAnIcon},
+        {"ico/no_icons.ico", CodecErrorCode::NoImages},
+        {"ico/oom-0d0085eb7f66ea55d9119206235cd29e089b9140.ico", CodecErrorCode::Corrupt},
+        {"ico/oom-ff076e7064c13ec1f8e2c5bbbfb7a77a08db2361.ico", CodecErrorCode::Truncated},
+        {"ico/pillow2019_decompression_bomb.ico", CodecErrorCode::Truncated},
+        {"cur/mask_1.cur", CodecErrorCode::Truncated}, // image size of 8 bytes, less than its header
+        {"cur/mask_L.cur", CodecErrorCode::Truncated},
+        {"cur/no_cursors.cur", CodecErrorCode::NoImages},
+    };
+    int good = 0;
+    std::set<std::string> seenBroken;
+    for (const QString& sub : {QStringLiteral("ico"), QStringLiteral("cur")}) {
+        const QDir dir(QStringLiteral(VREM_CORPUS_DIR "/") + sub);
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            const std::string path = (sub + "/" + name).toStdString();
+            SCOPED_TRACE(path);
+            const Bytes file = corpusFile(sub + "/" + name);
+            if (auto it = broken.find(path); it != broken.end()) {
+                seenBroken.insert(path);
+                const auto r = readIconPicture(file, kClear);
+                EXPECT_EQ(r.error.code, it->second) << r.error.message;
+                EXPECT_FALSE(r.error.message.empty());
+                continue;
+            }
+            ++good;
+            const auto dir = readIconDirectory(file);
+            ASSERT_TRUE(dir.ok()) << dir.error.message;
+            for (const IconEntry& e : dir.value.entries) {
+                const auto image = decodeIconEntry(file, e, kClear);
+                ASSERT_TRUE(image.ok()) << image.error.message;
+                EXPECT_EQ(image.value.width(), e.width);
+                EXPECT_EQ(image.value.height(), e.height);
+            }
+        }
+    }
+    EXPECT_EQ(seenBroken.size(), broken.size());
+    EXPECT_EQ(good, 84) << "ico and cur files of the corpus";
+}
+
+TEST(IconReader, CutOrScrambledFilesNeverReadOutsideTheirBytes)
+{
+    const Bytes written = encodeIcon(busyPicture(16, 16), kClear, 4).value;
+    const std::vector<Bytes> singles = {written, iconToCursor(written, 3, 4).value,
+                                        corpusFile("ico/hopper_draw.ico"), corpusFile("ico/bmp-32bpp-alpha.ico")};
+    for (const Bytes& file : singles) // every cut of a one-image file is refused
+        for (std::size_t n = 0; n < file.size(); ++n) {
+            const auto r = readIconPicture(std::span(file).first(n), kClear);
+            ASSERT_FALSE(r.ok()) << "cut at " << n;
+            ASSERT_FALSE(r.error.message.empty());
+        }
+
+    std::vector<Bytes> sources = singles;
+    sources.push_back(corpusFile("ico/python.ico"));
+    sources.push_back(corpusFile("cur/fr.cur"));
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; ++round) {
+        Bytes file = sources[static_cast<std::size_t>(round) % sources.size()];
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < flips; ++i) {
+            // Mostly the directory and bitmap headers, where the sizes and offsets live.
+            const std::size_t span = random() % 3 ? std::min<std::size_t>(file.size(), 120) : file.size();
+            file[random() % span] = static_cast<std::uint8_t>(random());
+        }
+        const auto dir = readIconDirectory(file);
+        if (!dir.ok())
+            continue;
+        for (const IconEntry& e : dir.value.entries) {
+            const auto image = decodeIconEntry(file, e, kClear);
+            if (image.ok()) {
+                ASSERT_EQ(image.value.width(), e.width) << "round " << round;
+                ASSERT_EQ(image.value.height(), e.height) << "round " << round;
+            }
+        }
+    }
+}
