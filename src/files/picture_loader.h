@@ -1,6 +1,6 @@
 #pragma once
-// Reads a picture file into the document's colours. Icons, cursors, bitmaps, JPEG and GIF
-// go through Qt's readers for now; transparent pixels become the transparent colour.
+// Reads a picture file into the document's colours: icons and cursors through our own reader,
+// other pictures through Qt's; transparent pixels become the transparent colour.
 
 #include <QString>
 

@@ -142,11 +142,15 @@ void Form3::cmdCancel_Click()
 void Form3::closeEvent(QCloseEvent* event)
 {
     // Closed through the frame: as OK once a hotspot is chosen, as Cancel before.
-    if (!m_done) {
+    if (!m_done && m_hotspot) {
         m_done = true;
-        setResult(m_hotspot ? QDialog::Accepted : QDialog::Rejected);
+        accept();
+        event->accept();
+        return;
     }
-    QDialog::closeEvent(event);
+    m_done = true;
+    QDialog::closeEvent(event); // rejects
+
 }
 
 void Form3::mouseMoveEvent(QMouseEvent* event)
