@@ -1,5 +1,7 @@
 #include "files/save_commands.h"
 
+#include <optional>
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -26,6 +28,18 @@ QString extensionOf(SaveKind kind)
     case SaveKind::Cursor: return QStringLiteral("cur");
     }
     return QStringLiteral("ico");
+}
+
+std::optional<SaveKind> kindOfExtension(const QString& path)
+{
+    const QString ext = path.right(4).toLower();
+    if (ext == QLatin1String(".ico"))
+        return SaveKind::Icon;
+    if (ext == QLatin1String(".bmp"))
+        return SaveKind::Bitmap;
+    if (ext == QLatin1String(".cur"))
+        return SaveKind::Cursor;
+    return std::nullopt;
 }
 
 } // namespace
@@ -157,8 +171,11 @@ bool SaveCommands::SaveAs()
     if (!answer)
         return false; // cancelled: nothing changes
 
-    const auto kind = static_cast<SaveKind>(std::clamp(answer->filterIndex, 0, 2) + 1);
-    const QString path = withSaveExtension(answer->path, kind);
+    const auto filterKind = static_cast<SaveKind>(std::clamp(answer->filterIndex, 0, 2) + 1);
+    const QString path = withSaveExtension(answer->path, filterKind);
+    // A name typed with another of the three extensions says what the user wants: an icon is
+    // never written into a ".cur" file, nor a bitmap into an ".ico".
+    const SaveKind kind = kindOfExtension(path).value_or(filterKind);
     settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
                        path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
     settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting"), QString::number(static_cast<int>(kind)));

@@ -202,6 +202,20 @@ TEST_F(Saving, WritesLeaveNoTemporaryFilesAndFailuresAreReported)
     EXPECT_FALSE(QDir(dir + "/missing").exists());
 }
 
+TEST_F(Saving, ATypedExtensionDecidesOverTheFilter)
+{
+    ui::Form1& f = start();
+    answerSaveDialog("typed.cur", 0); // the Icons filter left selected
+    prompts.answers = {core::Answer::Yes};
+    prompts.hotspotAnswers = {QPoint(1, 1)};
+    f.runCommand("SaveAs");
+    EXPECT_EQ(directoryOf(dir + "/typed.cur").kind, files::IconKind::Cursor);
+    answerSaveDialog("typed.bmp", 2);
+    f.runCommand("SaveAs");
+    EXPECT_FALSE(QImage(dir + "/typed.bmp").isNull());
+    EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdSaveAsIndexSetting").toString(), QString("2"));
+}
+
 TEST_F(Saving, SaveOfAnUnknownExtensionRunsSaveAs)
 {
     ui::Form1& f = start();
