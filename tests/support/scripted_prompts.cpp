@@ -1,5 +1,7 @@
 #include "support/scripted_prompts.h"
 
+#include "import/import_model.h"
+
 #include <gtest/gtest.h>
 
 namespace vrem::test {
@@ -71,6 +73,30 @@ std::optional<QPoint> ScriptedPrompts::chooseHotspot(std::span<const std::uint8_
 std::optional<QSize> ScriptedPrompts::iconSize()
 {
     return next(sizeAnswers, "size dialog", std::optional<QSize>());
+}
+
+std::optional<int> ScriptedPrompts::chooseIconImage(const std::vector<core::IconImageChoice>&, int preselected)
+{
+    preselectedImages.push_back(preselected);
+    auto answer = next(imageAnswers, "image chooser", std::optional<int>());
+    if (answer && *answer == -1)
+        answer = preselected;
+    return answer;
+}
+
+std::optional<core::Surface> ScriptedPrompts::importPicture(const QImage& picture, QSize target,
+                                                            core::Colour transparent, const QString&)
+{
+    importTargets.push_back(target);
+    const auto answer = next(importAnswers, "import window", std::optional<ImportAnswer>());
+    if (!answer)
+        return std::nullopt;
+    // Drives the real import model the way the window does: a drag over the area.
+    import::ImportModel model(picture, target, transparent);
+    model.press(answer->area.left(), answer->area.top());
+    model.move(answer->area.right() + 1, answer->area.bottom() + 1);
+    model.release();
+    return model.result(answer->aspectRatio);
 }
 
 } // namespace vrem::test

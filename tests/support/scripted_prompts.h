@@ -29,6 +29,16 @@ public:
     std::deque<std::optional<QPoint>> hotspotAnswers;
     std::deque<std::optional<QSize>> sizeAnswers;
     int hotspotDialogs = 0;
+    std::deque<std::optional<int>> imageAnswers; // -1: take the preselected image
+    std::vector<int> preselectedImages;
+    // Import answers: the area to choose in source pixels (and whether Aspect Ratio), or
+    // nullopt to cancel. An empty queue cancels too, and counts as unexpected.
+    struct ImportAnswer {
+        QRect area;
+        bool aspectRatio = false;
+    };
+    std::deque<std::optional<ImportAnswer>> importAnswers;
+    std::vector<QSize> importTargets;
 
     std::vector<AskedMessage> asked;
     std::vector<core::FileRequest> fileRequests;
@@ -42,6 +52,9 @@ public:
     std::optional<int> saveOptions() override;
     std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
     std::optional<QSize> iconSize() override;
+    std::optional<int> chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected) override;
+    std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
+                                               const QString& transparentLabel) override;
 };
 
 } // namespace vrem::test

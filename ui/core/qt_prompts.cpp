@@ -19,7 +19,12 @@
 #include "files/form2.h"
 #include "files/form3.h"
 #include "files/frm_size.h"
+#include "import/frm_import.h"
 #include "tools/form4.h"
+
+#include <QEventLoop>
+#include <QRadioButton>
+#include <QListWidget>
 
 namespace vrem::ui {
 
@@ -194,6 +199,63 @@ std::optional<QSize> QtPrompts::iconSize()
     if (m_frmSize->exec() != QDialog::Accepted)
         return std::nullopt;
     return m_frmSize->chosen();
+}
+
+std::optional<int> QtPrompts::chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected)
+{
+    QDialog dlg(m_parent);
+    dlg.setObjectName(QStringLiteral("frmChooseImage"));
+    dlg.setWindowTitle(QStringLiteral("Open"));
+    auto* list = new QListWidget(&dlg);
+    list->setIconSize(QSize(64, 64));
+    list->setMinimumSize(300, 260);
+    for (const core::IconImageChoice& c : images) {
+        const QString depth = c.png ? QStringLiteral("%1 bits, PNG").arg(c.depth) : QStringLiteral("%1 bits").arg(c.depth);
+        auto* item = new QListWidgetItem(QStringLiteral("%1 x %2, %3").arg(c.width).arg(c.height).arg(depth), list);
+        if (!c.preview.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(c.preview.scaled(64, 64, Qt::KeepAspectRatio,
+                                                                      c.width < 64 ? Qt::FastTransformation
+                                                                                   : Qt::SmoothTransformation))));
+        else
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+    list->setCurrentRow(std::max(0, preselected));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+    auto* v = new QVBoxLayout(&dlg);
+    v->addWidget(list);
+    v->addWidget(buttons);
+    dress(&dlg, "smallForm");
+    if (dlg.exec() != QDialog::Accepted || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
+}
+
+std::optional<core::Surface> QtPrompts::importPicture(const QImage& picture, QSize target, core::Colour transparent,
+                                                      const QString& transparentLabel)
+{
+    import::ImportModel model(picture, target, transparent);
+    FrmImport window(model, *this, m_language, transparentLabel, m_parent);
+    if (m_skin) {
+        m_skin->SkinWholeWindow(&window);
+        m_skin->SkinWindowAs(QStringLiteral("Frame"), window.Frame1);
+        for (QWidget* w : std::initializer_list<QWidget*>{window.Label1, window.Label2})
+            m_skin->SkinWindowAs(QStringLiteral("Label"), w);
+        for (QWidget* w : std::initializer_list<QWidget*>{window.OptFill, window.OptRatio})
+            m_skin->SkinWindowAs(QStringLiteral("Radio"), w);
+        for (QWidget* w : std::initializer_list<QWidget*>{window.Command1, window.Command2})
+            m_skin->SkinWindowAs(QStringLiteral("Button"), w);
+    }
+    // Not modal: the editor's other windows keep working while the caller waits here.
+    QEventLoop wait;
+    QObject::connect(&window, &FrmImport::finished, &wait, &QEventLoop::quit);
+    window.show();
+    wait.exec();
+    if (!window.accepted())
+        return std::nullopt;
+    return model.result(window.aspectRatio());
 }
 
 } // namespace vrem::ui

@@ -32,6 +32,9 @@ public:
     std::optional<int> saveOptions() override;
     std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
     std::optional<QSize> iconSize() override;
+    std::optional<int> chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected) override;
+    std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
+                                               const QString& transparentLabel) override;
 
 private:
     // Applies the language and the skin to one of the editor's dialogs as it is shown.
