@@ -21,7 +21,6 @@
 #include "core/qt_prompts.h"
 #include "core/skin.h"
 #include "core/startup_checks.h"
-#include "files/picture_loader.h"
 #include "i18n/apply_language.h"
 
 namespace vrem::ui {
@@ -42,6 +41,8 @@ Form1::Form1(const Form1Options& options, QWidget* parent)
         m_prompts = m_ownPrompts.get();
     }
     m_save = std::make_unique<files::SaveCommands>(doc, *m_prompts, language, *this);
+    m_open = std::make_unique<files::OpenCommands>(doc, *m_prompts, language, *this);
+    setAcceptDrops(true); // files dropped on the window or the canvas are opened
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     buildLayout();
@@ -106,6 +107,7 @@ bool Form1::Load()
     MyPaint();
     AddSnapshot();
 
+    LoadRecnetFiles();
     if (!m_args.isEmpty())
         openArguments(m_args);
 
@@ -274,10 +276,6 @@ void Form1::repaint()
     update();
 }
 
-void Form1::LoadRecnetFiles()
-{
-    // The recent-files items of the File menu are built here once opening files lands.
-}
 
 void Form1::mnuNew_Click()
 {
@@ -332,35 +330,6 @@ void Form1::openArguments(const QStringList& args)
         EXTRACT_FILE(request->path);
 }
 
-bool Form1::OPEN_FILE(const QString& path)
-{
-    files::LoadedPicture pic = files::loadPicture(path, doc.TransparentColor);
-    if (!pic.ok() || pic.pixels.width() > core::kMaxSide || pic.pixels.height() > core::kMaxSide) {
-        m_prompts->message(QStringLiteral("Error:") + (pic.ok() ? QStringLiteral("picture larger than 64 x 64") : pic.error),
-                           windowTitle(), core::Buttons::Ok, core::Icon::Critical);
-        return false;
-    }
-    doc.setSize(pic.pixels.width(), pic.pixels.height());
-    doc.picReal = pic.pixels;
-    ShowSizeLabel();
-    MyPaint();
-    cmdPencil_Click();
-    AddSnapshot(); // on top of the history the editor had
-    doc.ImageChanged = false;
-    return true;
-}
-
-bool Form1::EXTRACT_FILE(const QString&)
-{
-    // A file without an icon of its own gives the empty 32 x 32 document.
-    doc.setSize(32, 32);
-    doc.picReal = core::Surface(32, 32, doc.TransparentColor);
-    ShowSizeLabel();
-    MyPaint();
-    AddSnapshot();
-    setUndoAvailable(false);
-    return true;
-}
 
 void Form1::mnuExit_Click()
 {

@@ -11,12 +11,14 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 
 #include "core/canvas_view.h"
 #include "core/document.h"
 #include "core/commands.h"
 #include "core/prompts.h"
 #include "core/tool_state.h"
+#include "files/open_commands.h"
 #include "files/save_commands.h"
 #include "history/mod_collections.h"
 #include "i18n/language_pack.h"
@@ -45,7 +47,7 @@ struct Form1Options {
     QStringList args;                // command-line arguments
 };
 
-class Form1 : public QMainWindow, public files::SaveHost {
+class Form1 : public QMainWindow, public files::SaveHost, public files::OpenHost {
     Q_OBJECT
 public:
     explicit Form1(const Form1Options& options, QWidget* parent = nullptr);
@@ -90,7 +92,6 @@ public:
 
     // Tool selection.
     core::ToolState tools;
-    void setSwitchesFalse();
     void ShowCur(const QString& skinName);
     void selectTool(core::Tool tool);
     void cmdPencil_Click() { selectTool(core::Tool::Pencil); }
@@ -172,6 +173,19 @@ public:
     void repaint() override;
     void recentFilesChanged() override { LoadRecnetFiles(); }
 
+    // What the open commands see of the window.
+    files::OpenCommands& openCommands() { return *m_open; }
+    void showOpenedPath(const QString& path) override;
+    void documentReplaced() override;
+    void selectPencil() override { cmdPencil_Click(); }
+    void addSnapshot() override { AddSnapshot(); }
+    void clearHistory() override;
+    void setSwitchesFalse() override;
+    bool askToSave() override { return AskToSave(); }
+    QString transparentLabel() const override;
+    // Files dropped on the window or the canvas: the first one is loaded.
+    bool filesDropped(const QList<QUrl>& urls);
+
     core::Prompts& prompts() { return *m_prompts; }
     const QString& dataDir() const { return m_dataDir; }
     Skin* Skin1 = nullptr;
@@ -211,6 +225,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildLayout();
@@ -239,6 +255,8 @@ private:
     QString m_dataDir;
     std::unique_ptr<core::Prompts> m_ownPrompts;
     std::unique_ptr<files::SaveCommands> m_save;
+    std::unique_ptr<files::OpenCommands> m_open;
+    QMenu* m_recentMenu = nullptr;
     core::Prompts* m_prompts = nullptr;
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;

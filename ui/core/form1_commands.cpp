@@ -37,6 +37,8 @@ void Form1::registerCommands()
     setCommand(QStringLiteral("Save"), [this] { m_save->Save(); });
     setCommand(QStringLiteral("SaveAs"), [this] { m_save->SaveAs(); });
     setCommand(QStringLiteral("New"), [this] { mnuNew_Click(); });
+    setCommand(QStringLiteral("Open"), [this] { m_open->Open(); });
+    setCommand(QStringLiteral("Extract"), [this] { m_open->Extract(); });
     setCommand(QStringLiteral("Size"), [this] { mnuSize_Click(); });
     // Commands of features still to come are added here, one line each, as they land.
 }

@@ -77,7 +77,7 @@ void Form1::buildMenus()
     QMenu* file = addMenu(nullptr, "mnuFile");
     addItems(file, {{"mnuNew", "Ctrl+N", "New"}, {"mnuOpen", "Ctrl+O", "Open"}, {"mnuExtract", "Ctrl+E", "Extract"},
                     {"mnuNormalSave", "Ctrl+S", "Save"}, {"mnuSave", "Ctrl+U", "SaveAs"}, {"mnuSize", "Ctrl+I", "Size"}});
-    addMenu(file, "mnuRecentFiles");
+    m_recentMenu = addMenu(file, "mnuRecentFiles");
     addItems(file, {{"mnuAssoc", "", "Associate"}, {"mnuExit", "Ctrl+Q", "Exit"}});
 
     QMenu* edit = addMenu(nullptr, "MnuEdit");

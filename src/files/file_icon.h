@@ -1,0 +1,18 @@
+#pragma once
+// The icon of any file, as a 32 x 32 picture: a Windows program's or library's own icon from
+// its resources, else the icon of the file's type from the icon theme, else a plain page.
+
+#include <QString>
+
+#include "core/surface.h"
+
+namespace vrem::files {
+
+// Windows programs and libraries, by extension: their icons are read from their resources.
+bool isWindowsProgram(const QString& path);
+
+// The 32 x 32 icon; pixels it leaves transparent are `transparent`. `found` tells whether the
+// file had an icon of its own or of its type (false: the built-in page).
+core::Surface fileIcon(const QString& path, core::Colour transparent, bool* found = nullptr);
+
+} // namespace vrem::files

@@ -1,0 +1,274 @@
+#include "files/open_commands.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSettings>
+
+#include "core/app_paths.h"
+#include "files/file_bytes.h"
+#include "files/file_icon.h"
+#include "files/icon_reader.h"
+#include "files/probe_image_size.h"
+#include "files/save_commands.h"
+#include "files/wmf_loader.h"
+#include "i18n/language_pack.h"
+
+namespace vrem::files {
+
+namespace {
+
+const QStringList kPictureExtensions = {
+    QStringLiteral("ico"), QStringLiteral("cur"), QStringLiteral("bmp"),  QStringLiteral("jpg"),
+    QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("wmf"), QStringLiteral("png"),
+    QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("tga"),
+    QStringLiteral("xpm"), QStringLiteral("svg")};
+
+bool isIconFile(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0;
+}
+
+QImage toImage(const core::Surface& s, core::Colour transparent)
+{
+    QImage img(s.width(), s.height(), QImage::Format_ARGB32);
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const core::Colour c = s.Point(x, y);
+            img.setPixel(x, y, c == transparent ? qRgba(0, 0, 0, 0) : core::toQRgb(c));
+        }
+    return img;
+}
+
+core::Surface fromImage(const QImage& image, core::Colour transparent)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    core::Surface s(argb.width(), argb.height(), transparent);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) >= 128)
+                s.PSet(x, y, core::fromQRgb(line[x]));
+    }
+    return s;
+}
+
+} // namespace
+
+const QStringList& openFilters()
+{
+    static const QStringList filters = {
+        QStringLiteral("All pictures (*.ico *.cur *.bmp *.jpg *.jpeg *.gif *.wmf *.png *.webp *.tif *.tiff *.tga "
+                       "*.xpm *.svg)"),
+        QStringLiteral("Icons (*.ico *.cur)"),
+        QStringLiteral("Images (*.bmp)"),
+        QStringLiteral("Other pictures (*.jpg *.jpeg *.gif *.wmf *.png *.webp *.tif *.tiff *.tga *.xpm *.svg)"),
+        QStringLiteral("All files (*)")};
+    return filters;
+}
+
+bool opensAsPicture(const QString& path)
+{
+    return kPictureExtensions.contains(QFileInfo(path).suffix().toLower());
+}
+
+QString documentPathFor(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().isEmpty())
+        return path + QStringLiteral(".ico");
+    return path.left(path.size() - info.suffix().size()) + QStringLiteral("ico");
+}
+
+OpenCommands::OpenCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language,
+                           OpenHost& host)
+    : m_doc(doc), m_prompts(prompts), m_language(language), m_host(host)
+{
+}
+
+void OpenCommands::reportError(const QString& description)
+{
+    if (m_quiet)
+        return;
+    m_prompts.message(QStringLiteral("Error:") + description, QString(), core::Buttons::Ok, core::Icon::Warning);
+}
+
+std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& path)
+{
+    const auto bytes = readFileBytes(path);
+    if (!bytes.ok()) {
+        reportError(QString::fromStdString(bytes.error.message));
+        return std::nullopt;
+    }
+    core::Surface picture;
+    // The size to import into: what the header asks for, each side at most 64.
+    QSize target;
+    if (isIconFile(bytes.value)) {
+        const auto directory = readIconDirectory(bytes.value);
+        if (!directory.ok()) {
+            reportError(QString::fromStdString(directory.error.message));
+            return std::nullopt;
+        }
+        int index = preferredIconEntry(directory.value);
+        if (directory.value.entries.size() > 1) {
+            std::vector<core::IconImageChoice> choices;
+            for (const IconEntry& e : directory.value.entries) {
+                core::IconImageChoice c{e.width, e.height, e.bitDepth, e.png, {}};
+                const auto decoded = decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
+                if (decoded.ok())
+                    c.preview = toImage(decoded.value, m_doc.TransparentColor);
+                choices.push_back(c);
+            }
+            const auto chosen = m_prompts.chooseIconImage(choices, index);
+            if (!chosen)
+                return std::nullopt;
+            index = *chosen;
+        }
+        if (index < 0 || index >= static_cast<int>(directory.value.entries.size())) {
+            reportError(QStringLiteral("The file holds no image that can be read."));
+            return std::nullopt;
+        }
+        const auto decoded = decodeIconEntry(bytes.value, directory.value.entries[static_cast<std::size_t>(index)],
+                                             m_doc.TransparentColor);
+        if (!decoded.ok()) {
+            reportError(QString::fromStdString(decoded.error.message));
+            return std::nullopt;
+        }
+        picture = decoded.value;
+        const ProbedSize probed = ProbeImageSize(bytes.value, path.toStdString());
+        target = QSize(probed.width, probed.height);
+    } else {
+        QImage image;
+        if (QFileInfo(path).suffix().toLower() == QLatin1String("wmf")) {
+            const auto rendered = renderMetafile(path);
+            if (!rendered.ok()) {
+                reportError(QString::fromStdString(rendered.error.message));
+                return std::nullopt;
+            }
+            image = rendered.value;
+        } else {
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            image = reader.read();
+            if (image.isNull()) {
+                reportError(reader.errorString());
+                return std::nullopt;
+            }
+        }
+        picture = fromImage(image, m_doc.TransparentColor);
+        target = QSize(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));
+    }
+
+    if (picture.width() > core::kMaxSide || picture.height() > core::kMaxSide) {
+        auto imported = m_prompts.importPicture(toImage(picture, m_doc.TransparentColor), target,
+                                                m_doc.TransparentColor, m_host.transparentLabel());
+        if (!imported)
+            return std::nullopt;
+        picture = *imported;
+    }
+    return Loaded{picture};
+}
+
+void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHistory)
+{
+    if (newHistory)
+        m_host.clearHistory();
+    m_doc.setSize(loaded.picture.width(), loaded.picture.height());
+    m_doc.picReal = loaded.picture;
+    m_doc.Resize_it = false;
+    m_host.documentReplaced();
+    m_host.showOpenedPath(documentPathFor(path));
+    m_host.selectPencil();
+    m_host.addSnapshot();
+    m_doc.ImageChanged = false;
+    auto settings = core::openSettings();
+    pushRecentFile(*settings, path);
+    m_host.recentFilesChanged();
+}
+
+bool OpenCommands::OPEN_FILE(const QString& path)
+{
+    const auto loaded = readPicture(path);
+    if (!loaded)
+        return false;
+    apply(*loaded, path, false);
+    return true;
+}
+
+bool OpenCommands::EXTRACT_FILE(const QString& path)
+{
+    if (!QFileInfo(path).exists()) {
+        reportError(QStringLiteral("The file does not exist."));
+        return false;
+    }
+    Loaded loaded{fileIcon(path, m_doc.TransparentColor)};
+    apply(loaded, path, false);
+    return true;
+}
+
+bool OpenCommands::loadByExtension(const QString& path, bool quiet)
+{
+    m_quiet = quiet;
+    const bool loaded = opensAsPicture(path) ? OPEN_FILE(path) : EXTRACT_FILE(path);
+    m_quiet = false;
+    if (loaded)
+        m_doc.ImageChanged = false;
+    return loaded;
+}
+
+std::optional<QString> OpenCommands::askForFile(const char* dirKey, const char* indexKey, const QStringList& filters,
+                                                const QString& title)
+{
+    auto settings = core::openSettings();
+    const QString dirSetting = QStringLiteral("ComDiaSettings/") + QLatin1String(dirKey);
+    const QString indexSetting = QStringLiteral("ComDiaSettings/") + QLatin1String(indexKey);
+    core::FileRequest request;
+    request.title = title;
+    request.filters = filters;
+    const QString dir = settings->value(dirSetting).toString();
+    const QString index = settings->value(indexSetting).toString();
+    if (!dir.isEmpty() && !index.isEmpty()) {
+        request.folder = dir;
+        request.filterIndex = std::clamp(index.toInt() - 1, 0, static_cast<int>(filters.size()) - 1);
+    }
+    const auto answer = m_prompts.openFile(request);
+    if (!answer)
+        return std::nullopt;
+    settings->setValue(dirSetting, answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
+    settings->setValue(indexSetting, QString::number(answer->filterIndex + 1));
+    return answer->path;
+}
+
+bool OpenCommands::Open()
+{
+    if (!m_host.askToSave())
+        return false;
+    const auto path = askForFile("cdOpenDirSetting", "cdOpenIndexSetting", openFilters(), QStringLiteral("Open"));
+    if (!path)
+        return false;
+    // The current document and its history stay until the new picture is in hand.
+    const auto loaded = readPicture(*path);
+    if (!loaded)
+        return false;
+    apply(*loaded, *path, true);
+    return true;
+}
+
+bool OpenCommands::Extract()
+{
+    if (!m_host.askToSave())
+        return false;
+    const auto path = askForFile("cdExtractDirSetting", "cdExtractIndexSetting", {QStringLiteral("All Files (*)")},
+                                 QStringLiteral("Extract Icon from a file"));
+    if (!path)
+        return false;
+    if (!QFileInfo(*path).exists()) {
+        reportError(QStringLiteral("The file does not exist."));
+        return false;
+    }
+    m_host.setSwitchesFalse();
+    Loaded loaded{fileIcon(*path, m_doc.TransparentColor)};
+    apply(loaded, *path, true);
+    return true;
+}
+
+} // namespace vrem::files

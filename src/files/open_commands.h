@@ -1,0 +1,80 @@
+#pragma once
+// Open, Extract Icon, dropped files and recent files: turning a file into the document. A
+// picture is read completely before anything of the current document changes, so a cancelled
+// dialog or an unreadable file leaves the editor as it was.
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/document.h"
+#include "core/prompts.h"
+
+class QSettings;
+
+namespace vrem::i18n {
+class LanguagePack;
+}
+
+namespace vrem::files {
+
+// What the open commands need from the editor's window.
+class OpenHost {
+public:
+    virtual ~OpenHost() = default;
+    // lblPath, the title (file name + " - Orv Vellumarine") and txtTitle.
+    virtual void showOpenedPath(const QString& documentPath) = 0;
+    // The size label, the canvas and the preview after the document was replaced.
+    virtual void documentReplaced() = 0;
+    virtual void selectPencil() = 0;
+    virtual void addSnapshot() = 0;
+    virtual void clearHistory() = 0;
+    virtual void setSwitchesFalse() = 0;
+    virtual bool askToSave() = 0;
+    virtual void recentFilesChanged() = 0;
+    // Label5's text, shown in the import window.
+    virtual QString transparentLabel() const = 0;
+};
+
+// The picture kinds Open reads, as the open dialog's filters ("All pictures" first).
+const QStringList& openFilters();
+// Whether a dropped or recent file is opened as a picture (else its icon is extracted).
+bool opensAsPicture(const QString& path);
+// "/a/b.bmp" -> "/a/b.ico": an opened file is saved as an icon.
+QString documentPathFor(const QString& path);
+
+class OpenCommands {
+public:
+    OpenCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language, OpenHost& host);
+
+    // The File menu commands: ask to save, choose the file, load it into a new history.
+    bool Open();
+    bool Extract();
+    // The loaders: true when the document was replaced. They keep the history (drops, recent
+    // files and the command line add the loaded picture on top of it).
+    bool OPEN_FILE(const QString& path);
+    bool EXTRACT_FILE(const QString& path);
+    // A dropped file or a recent item: by its extension. `quiet`: failures show nothing.
+    bool loadByExtension(const QString& path, bool quiet = false);
+
+private:
+    struct Loaded {
+        core::Surface picture;
+    };
+    // The picture the file holds, after the chooser and the import window; nothing when
+    // cancelled or unreadable (reported).
+    std::optional<Loaded> readPicture(const QString& path);
+    void apply(const Loaded& loaded, const QString& path, bool newHistory);
+    void reportError(const QString& description);
+    std::optional<QString> askForFile(const char* dirKey, const char* indexKey, const QStringList& filters,
+                                      const QString& title);
+
+    core::Document& m_doc;
+    core::Prompts& m_prompts;
+    const i18n::LanguagePack& m_language;
+    OpenHost& m_host;
+    bool m_quiet = false;
+};
+
+} // namespace vrem::files

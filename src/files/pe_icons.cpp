@@ -1,0 +1,234 @@
+#include "files/pe_icons.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "files/icon_reader.h"
+#include "files/little_endian.h"
+#include "files/pe_resources.h"
+
+namespace vrem::files {
+
+using core::Colour;
+using core::Surface;
+
+namespace {
+
+using ByteSpan = std::span<const std::uint8_t>;
+
+constexpr std::size_t kGroupHeaderSize = 6; // GRPICONDIR and ICONDIR alike
+constexpr std::size_t kGroupEntrySize = 14; // GRPICONDIRENTRY: the image's number in place of an offset
+constexpr std::size_t kIconEntrySize = 16;  // ICONDIRENTRY
+constexpr std::size_t kGroupIdField = 12;
+// A 1024 x 1024 image at 32 bits with its mask stays below the first; the second bounds what
+// groups listing one large image many times can make us copy.
+constexpr std::size_t kMaxImageBytes = 8u * 1024u * 1024u;
+constexpr std::size_t kMaxIconBytes = 64u * 1024u * 1024u;
+constexpr int kProgramIconSide = 32;
+
+struct IconResources {
+    std::vector<PeResource> groups;
+    std::unordered_map<std::uint16_t, ByteSpan> images; // RT_ICON by number, usable ones only
+};
+
+Result<IconResources> readIconResources(ByteSpan file)
+{
+    using R = Result<IconResources>;
+    auto groups = readPeResources(file, kResourceGroupIcon);
+    if (!groups.ok())
+        return R::failure(groups.error.code, groups.error.message);
+    if (groups.value.empty())
+        return R::failure(CodecErrorCode::NoImages, "The file holds no icons.");
+    const auto images = readPeResources(file, kResourceIcon);
+    if (!images.ok())
+        return R::failure(images.error.code, images.error.message);
+
+    IconResources out;
+    out.groups = std::move(groups.value);
+    for (const PeResource& r : images.value)
+        if (!r.named && !r.problem && r.data.size() <= kMaxImageBytes)
+            out.images.emplace(r.id, r.data); // keeps the first of a number listed twice
+    return {std::move(out), {}};
+}
+
+// The group as an .ico file; empty when the group is unreadable or none of its images exist.
+std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const IconResources& resources)
+{
+    const ByteSpan g = group.data;
+    if (group.problem || g.size() < kGroupHeaderSize || readLe16(g, 0) != 0 || readLe16(g, 2) != 1)
+        return {};
+    // A count larger than the resource is read as far as the resource goes.
+    const std::size_t listed = std::min<std::size_t>(readLe16(g, 4), (g.size() - kGroupHeaderSize) / kGroupEntrySize);
+
+    struct Image {
+        ByteSpan entry;
+        ByteSpan data;
+    };
+    std::vector<Image> images;
+    for (std::size_t i = 0; i < listed; ++i) {
+        const ByteSpan entry = g.subspan(kGroupHeaderSize + kGroupEntrySize * i, kGroupEntrySize);
+        const auto found = resources.images.find(readLe16(entry, kGroupIdField));
+        if (found != resources.images.end())
+            images.push_back({entry, found->second});
+    }
+    if (images.empty())
+        return {};
+
+    std::vector<std::uint8_t> ico;
+    appendLe16(ico, 0);
+    appendLe16(ico, 1);
+    appendLe16(ico, static_cast<std::uint32_t>(images.size()));
+    std::size_t offset = kGroupHeaderSize + kIconEntrySize * images.size();
+    for (const Image& image : images) {
+        ico.insert(ico.end(), image.entry.begin(), image.entry.begin() + 3); // width, height, colours
+        ico.push_back(0);
+        appendLe16(ico, readLe16(image.entry, 4)); // planes
+        appendLe16(ico, readLe16(image.entry, 6)); // bits per pixel
+        // The group's own byte count is often stale; the resource's size is the truth.
+        appendLe32(ico, static_cast<std::uint32_t>(image.data.size()));
+        appendLe32(ico, static_cast<std::uint32_t>(offset));
+        offset += image.data.size();
+    }
+    for (const Image& image : images)
+        ico.insert(ico.end(), image.data.begin(), image.data.end());
+    return ico;
+}
+
+constexpr const char* kNoReadableImage = "None of the file's icon groups has a readable image.";
+
+// 32 x 32 at the deepest colour; else the closest size, the larger of two equally close ones
+// (shrinking keeps more of the picture than enlarging), then the deepest.
+int programIconEntry(const IconDirectory& directory)
+{
+    auto distance = [](const IconEntry& e) {
+        return std::abs(e.width - kProgramIconSide) + std::abs(e.height - kProgramIconSide);
+    };
+    auto better = [&](const IconEntry& a, const IconEntry& b) {
+        if (distance(a) != distance(b))
+            return distance(a) < distance(b);
+        if (a.width * a.height != b.width * b.height)
+            return a.width * a.height > b.width * b.height;
+        return a.bitDepth > b.bitDepth;
+    };
+    int best = -1;
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const IconEntry& e = directory.entries[i];
+        if (!e.problem && (best < 0 || better(e, directory.entries[static_cast<std::size_t>(best)])))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+// The group's chosen picture at 32 x 32; an image that fails to decode gives way to the next best.
+Result<Surface> groupPicture(ByteSpan ico, Colour transparent)
+{
+    auto directory = readIconDirectory(ico);
+    if (!directory.ok())
+        return Result<Surface>::failure(directory.error.code, directory.error.message);
+    CodecError firstProblem = directory.value.entries.front().problem;
+    for (int chosen; (chosen = programIconEntry(directory.value)) >= 0;) {
+        IconEntry& entry = directory.value.entries[static_cast<std::size_t>(chosen)];
+        auto picture = decodeIconEntry(ico, entry, transparent);
+        if (picture.ok()) {
+            if (picture.value.width() != kProgramIconSide || picture.value.height() != kProgramIconSide)
+                picture.value = scaleIconPicture(picture.value, kProgramIconSide, kProgramIconSide, transparent);
+            return picture;
+        }
+        entry.problem = picture.error;
+        if (!firstProblem)
+            firstProblem = picture.error;
+    }
+    return Result<Surface>::failure(firstProblem.code, firstProblem.message);
+}
+
+} // namespace
+
+Result<std::vector<IconGroup>> readPeIconGroups(std::span<const std::uint8_t> file)
+{
+    using R = Result<std::vector<IconGroup>>;
+    const auto resources = readIconResources(file);
+    if (!resources.ok())
+        return R::failure(resources.error.code, resources.error.message);
+
+    std::vector<IconGroup> groups;
+    std::size_t total = 0;
+    for (const PeResource& group : resources.value.groups) {
+        auto ico = rebuildGroup(group, resources.value);
+        if (ico.empty())
+            continue;
+        total += ico.size();
+        if (total > kMaxIconBytes)
+            return R::failure(CodecErrorCode::Unsupported, "The file's icons are larger than this reader accepts.");
+        groups.push_back({group.name, std::move(ico)});
+    }
+    if (groups.empty())
+        return R::failure(CodecErrorCode::Corrupt, kNoReadableImage);
+    return {std::move(groups), {}};
+}
+
+Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Colour transparent)
+{
+    using R = Result<Surface>;
+    const auto resources = readIconResources(file);
+    if (!resources.ok())
+        return R::failure(resources.error.code, resources.error.message);
+    CodecError firstProblem;
+    for (const PeResource& group : resources.value.groups) {
+        const auto ico = rebuildGroup(group, resources.value);
+        if (ico.empty())
+            continue;
+        auto picture = groupPicture(ico, transparent);
+        if (picture.ok())
+            return picture;
+        if (!firstProblem)
+            firstProblem = picture.error;
+    }
+    if (firstProblem)
+        return R::failure(firstProblem.code, firstProblem.message);
+    return R::failure(CodecErrorCode::Corrupt, kNoReadableImage);
+}
+
+Surface scaleIconPicture(const Surface& picture, int width, int height, Colour transparent)
+{
+    if (width < 1 || height < 1)
+        return {};
+    const int sw = picture.width(), sh = picture.height();
+    Surface out(width, height, transparent);
+    if (sw < 1 || sh < 1)
+        return out;
+    // In units where a source pixel spans `width` (`height`) and a target pixel spans sw (sh),
+    // both grids are whole numbers, so the covered areas are exact.
+    auto overlap = [](long a0, long a1, long b0, long b1) { return std::max(0L, std::min(a1, b1) - std::max(a0, b0)); };
+    for (int dy = 0; dy < height; ++dy) {
+        const long y0 = static_cast<long>(dy) * sh, y1 = y0 + sh;
+        for (int dx = 0; dx < width; ++dx) {
+            const long x0 = static_cast<long>(dx) * sw, x1 = x0 + sw;
+            long long total = 0, clear = 0, red = 0, green = 0, blue = 0;
+            for (long sy = y0 / height; sy * height < y1 && sy < sh; ++sy) {
+                const long wy = overlap(sy * height, (sy + 1) * height, y0, y1);
+                for (long sx = x0 / width; sx * width < x1 && sx < sw; ++sx) {
+                    const long long w = static_cast<long long>(wy) * overlap(sx * width, (sx + 1) * width, x0, x1);
+                    const Colour c = picture.Point(static_cast<int>(sx), static_cast<int>(sy));
+                    total += w;
+                    if (c == transparent) {
+                        clear += w;
+                    } else {
+                        red += w * core::redOf(c);
+                        green += w * core::greenOf(c);
+                        blue += w * core::blueOf(c);
+                    }
+                }
+            }
+            const long long opaque = total - clear;
+            if (2 * clear > total || opaque == 0)
+                continue;
+            out.PSet(dx, dy,
+                core::RGB(static_cast<int>((red + opaque / 2) / opaque),
+                    static_cast<int>((green + opaque / 2) / opaque), static_cast<int>((blue + opaque / 2) / opaque)));
+        }
+    }
+    return out;
+}
+
+} // namespace vrem::files

@@ -1,0 +1,35 @@
+#pragma once
+// The resources of Windows programs and libraries (PE files, 32- and 64-bit): the headers lead
+// to the resource directory, a tree of type, name and language. Everything is read from the
+// given bytes with every offset checked; nothing here reads outside them.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/codec_result.h"
+
+namespace vrem::files {
+
+inline constexpr std::uint16_t kResourceIcon = 3;       // RT_ICON
+inline constexpr std::uint16_t kResourceGroupIcon = 14; // RT_GROUP_ICON
+
+struct PeResource {
+    bool named = false;
+    std::uint16_t id = 0; // numbered resources only
+    std::string name;     // as text: the number ("1") or the name in UTF-8 ("MAINICON")
+    // The bytes of the first language the directory lists, a view into the file; empty when
+    // `problem` says why they cannot be had.
+    std::span<const std::uint8_t> data;
+    CodecError problem;
+};
+
+// The resources of one numbered type in the order the directory stores them (named ones first,
+// then the numbers). A file without resources, or without that type, gives an empty list.
+// Fails when the bytes are no PE file, end inside the headers or the resource section, or the
+// directory of that type contradicts itself (loops, offsets outside its section, unreadable
+// names); a single resource whose data cannot be had is reported in its `problem`.
+Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> file, std::uint16_t type);
+
+} // namespace vrem::files

@@ -1,0 +1,293 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "core/app_paths.h"
+#include "files/file_writer.h"
+#include "files/icon_writer.h"
+#include "support/form_fixture.h"
+
+using namespace vrem;
+using core::RGB;
+using vrem::test::FormFixture;
+
+namespace {
+
+constexpr core::Colour kT = RGB(197, 197, 197);
+
+class Opening : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        dir = QDir(folder.path()).canonicalPath();
+    }
+    // A one-image icon of w x h at 24 bits, filled with `c` except a transparent corner.
+    QString icon(const QString& name, int w, int h, core::Colour c = RGB(10, 120, 200))
+    {
+        core::Surface s(w, h, c);
+        s.PSet(0, 0, kT);
+        const auto bytes = files::encodeIcon(s, kT, 24);
+        EXPECT_TRUE(bytes.ok());
+        EXPECT_FALSE(files::writeFileAtomically(dir + "/" + name, bytes.value));
+        return dir + "/" + name;
+    }
+    // An icon file holding the images of the given icons, one after another.
+    QString multiIcon(const QString& name, const std::vector<std::vector<std::uint8_t>>& singles)
+    {
+        std::vector<std::uint8_t> out(6 + 16 * singles.size());
+        out[2] = 1;
+        out[4] = static_cast<std::uint8_t>(singles.size());
+        std::size_t offset = out.size();
+        for (std::size_t i = 0; i < singles.size(); ++i) {
+            const auto& s = singles[i];
+            std::copy(s.begin() + 6, s.begin() + 18, out.begin() + 6 + 16 * i); // entry without the offset
+            for (int b = 0; b < 4; ++b)
+                out[6 + 16 * i + 12 + b] = (offset >> (8 * b)) & 0xFF;
+            out.insert(out.end(), s.begin() + 22, s.end());
+            offset += s.size() - 22;
+        }
+        EXPECT_FALSE(files::writeFileAtomically(dir + "/" + name, out));
+        return dir + "/" + name;
+    }
+    std::vector<std::uint8_t> iconBytes(int w, int h)
+    {
+        return files::encodeIcon(core::Surface(w, h, RGB(1, 2, 3)), kT, w <= 32 ? 24 : 8).value;
+    }
+    QString bitmap(const QString& name, int w, int h)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(qRgb(200, 30, 30));
+        EXPECT_TRUE(img.save(dir + "/" + name));
+        return dir + "/" + name;
+    }
+    void answerOpenDialog(const QString& path) { prompts.fileAnswers.push_back(core::FileAnswer{path, 0}); }
+    QStringList recent() const
+    {
+        QStringList out;
+        auto settings = core::openSettings();
+        for (int i = 0; i < 6; ++i)
+            out << QDir(settings->value("RecentFiles/" + QString::number(i)).toString()).dirName();
+        return out;
+    }
+
+    QTemporaryDir folder;
+    QString dir;
+};
+
+} // namespace
+
+TEST_F(Opening, IconsOpenAtTheirOwnSizeWithTheirZoom)
+{
+    ui::Form1& f = start();
+    for (auto [side, zoom] : {std::pair{16, 20}, std::pair{48, 7}}) {
+        answerOpenDialog(icon(QString("i%1.ico").arg(side), side, side));
+        f.runCommand("Open");
+        EXPECT_EQ(f.doc.ImageWidth, side);
+        EXPECT_EQ(f.doc.PixelSizeX, zoom);
+        EXPECT_EQ(f.doc.picReal.Point(0, 0), kT);
+        EXPECT_EQ(f.doc.picReal.Point(1, 1), RGB(10, 120, 200));
+        EXPECT_EQ(f.history.UndoStack.size(), 1u); // Open starts a new history
+        EXPECT_EQ(f.tools.current(), core::Tool::Pencil);
+    }
+    EXPECT_EQ(f.lblD->text(), QString(" Width =48 ; Height = 48"));
+}
+
+TEST_F(Opening, BitmapsPathTitleAndRecentList)
+{
+    ui::Form1& f = start();
+    f.cmdRect_Click();
+    answerOpenDialog(bitmap("pic.bmp", 40, 30));
+    f.runCommand("Open");
+    EXPECT_EQ(f.doc.ImageWidth, 40);
+    EXPECT_EQ(f.doc.ImageHeight, 30);
+    EXPECT_EQ(f.lblPath->text(), dir + "/pic.ico");
+    EXPECT_EQ(f.windowTitle(), QString("pic.ico - Orv Vellumarine"));
+    EXPECT_EQ(recent().front(), QString("pic.bmp"));
+    EXPECT_TRUE(prompts.importTargets.empty());
+    auto settings = core::openSettings();
+    EXPECT_EQ(settings->value("ComDiaSettings/cdOpenDirSetting").toString(), dir + "/");
+    EXPECT_EQ(settings->value("ComDiaSettings/cdOpenIndexSetting").toString(), QString("1"));
+}
+
+TEST_F(Opening, LargePicturesGoThroughTheImportWindow)
+{
+    ui::Form1& f = start();
+    answerOpenDialog(bitmap("big.bmp", 100, 80));
+    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 100, 80), false}};
+    f.runCommand("Open");
+    ASSERT_EQ(prompts.importTargets.size(), 1u);
+    EXPECT_EQ(prompts.importTargets[0], QSize(64, 64));
+    EXPECT_EQ(f.doc.ImageWidth, 64);
+    EXPECT_EQ(f.doc.picReal.Point(10, 10), RGB(200, 30, 30));
+
+    // A cancelled import changes nothing.
+    f.doc.picReal.PSet(0, 0, RGB(1, 1, 1));
+    answerOpenDialog(dir + "/big.bmp");
+    prompts.importAnswers = {std::nullopt};
+    f.runCommand("Open");
+    EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(1, 1, 1));
+
+    // A 256 x 256 icon imports into the size its header asks for: 32 x 32.
+    answerOpenDialog(icon("huge.ico", 256, 256));
+    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 256, 256), true}};
+    f.runCommand("Open");
+    EXPECT_EQ(prompts.importTargets.back(), QSize(32, 32));
+    EXPECT_EQ(f.doc.ImageWidth, 32);
+}
+
+TEST_F(Opening, MultiImageIconsOpenTheChosenImage)
+{
+    ui::Form1& f = start();
+    const QString path = multiIcon("multi.ico", {iconBytes(16, 16), iconBytes(48, 48), iconBytes(32, 32), iconBytes(128, 128)});
+    answerOpenDialog(path);
+    prompts.imageAnswers = {-1}; // the preselected one
+    f.runCommand("Open");
+    ASSERT_EQ(prompts.preselectedImages.size(), 1u);
+    EXPECT_EQ(prompts.preselectedImages[0], 1); // the largest not above 64 x 64
+    EXPECT_EQ(f.doc.ImageWidth, 48);
+    answerOpenDialog(path);
+    prompts.imageAnswers = {3};
+    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 128, 128), false}};
+    f.runCommand("Open");
+    EXPECT_EQ(prompts.importTargets.size(), 1u);
+}
+
+TEST_F(Opening, OpenAndExtractChangeNothingUntilThePictureIsIn)
+{
+    ui::Form1& f = start();
+    f.doc.picReal.PSet(3, 3, RGB(9, 9, 9));
+    f.AddSnapshot();
+    f.doc.ImageChanged = true;
+    const size_t entries = f.history.UndoStack.size();
+
+    prompts.answers = {core::Answer::Yes}; // save first, then the save is cancelled: stop
+    prompts.fileAnswers = {std::nullopt};
+    f.runCommand("Open");
+    prompts.answers = {core::Answer::No};
+    prompts.fileAnswers = {std::nullopt}; // the open dialog cancelled
+    f.runCommand("Open");
+    QFile broken(dir + "/broken.ico");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\0\0\1\0\1\0", 6));
+    broken.close();
+    prompts.answers = {core::Answer::No};
+    answerOpenDialog(dir + "/broken.ico");
+    f.runCommand("Open");
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_TRUE(prompts.asked.back().text.startsWith("Error:"));
+    prompts.answers = {core::Answer::No};
+    prompts.fileAnswers = {std::nullopt};
+    f.runCommand("Extract");
+
+    EXPECT_EQ(f.doc.picReal.Point(3, 3), RGB(9, 9, 9));
+    EXPECT_TRUE(f.doc.ImageChanged);
+    EXPECT_EQ(f.history.UndoStack.size(), entries);
+    EXPECT_EQ(f.lblPath->text(), QString("Untitled"));
+}
+
+TEST_F(Opening, ExtractGivesA32By32IconOfAnyFile)
+{
+    ui::Form1& f = start();
+    f.doc.setSize(16, 16);
+    QFile text(dir + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello\n");
+    text.close();
+    answerOpenDialog(dir + "/notes.txt");
+    f.runCommand("Extract");
+    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_EQ(f.doc.PixelSizeX, 10);
+    EXPECT_LT(std::count(f.doc.picReal.pixels().begin(), f.doc.picReal.pixels().end(), kT), 32 * 32);
+    EXPECT_EQ(f.windowTitle(), QString("notes.ico - Orv Vellumarine"));
+    EXPECT_FALSE(f.doc.ImageChanged);
+    EXPECT_EQ(f.history.UndoStack.size(), 1u);
+
+    answerOpenDialog(QString(VREM_CORPUS_DIR) + "/pe/rh.exe");
+    f.runCommand("Extract");
+    EXPECT_LT(std::count(f.doc.picReal.pixels().begin(), f.doc.picReal.pixels().end(), kT), 32 * 32);
+    EXPECT_EQ(f.windowTitle(), QString("rh.ico - Orv Vellumarine"));
+}
+
+TEST_F(Opening, RecentFilesKeepSixAndEmptyMeansDisabled)
+{
+    ui::Form1& f = start();
+    QMenu* recentMenu = nullptr;
+    for (QMenu* m : f.findChildren<QMenu*>())
+        if (m->menuAction()->objectName() == "mnuRecentFiles")
+            recentMenu = m;
+    ASSERT_TRUE(recentMenu);
+    EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
+    for (int i = 1; i <= 7; ++i)
+        f.openCommands().loadByExtension(icon(QString("r%1.ico").arg(i), 16, 16));
+    EXPECT_EQ(recent(), QStringList({"r7.ico", "r6.ico", "r5.ico", "r4.ico", "r3.ico", "r2.ico"}));
+    EXPECT_TRUE(recentMenu->menuAction()->isEnabled());
+    EXPECT_EQ(recentMenu->actions().size(), 6);
+    EXPECT_EQ(recentMenu->actions().front()->text(), dir + "/r7.ico");
+    // Choosing an item loads it on top of the history, without asking.
+    f.doc.ImageChanged = true;
+    const size_t entries = f.history.UndoStack.size();
+    recentMenu->actions().back()->trigger();
+    EXPECT_EQ(f.lblPath->text(), dir + "/r2.ico");
+    EXPECT_EQ(f.history.UndoStack.size(), entries + 1);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(Opening, DroppedFilesOpenByTheirExtension)
+{
+    ui::Form1& f = start();
+    EXPECT_TRUE(f.acceptDrops());
+    auto drop = [&](const QString& path) { EXPECT_TRUE(f.filesDropped({QUrl::fromLocalFile(path)})); };
+    drop(icon("dropped.ico", 24, 24));
+    EXPECT_EQ(f.doc.ImageWidth, 24);
+    QImage png(20, 10, QImage::Format_ARGB32);
+    png.fill(qRgba(0, 255, 0, 255));
+    ASSERT_TRUE(png.save(dir + "/leaf.png"));
+    drop(dir + "/leaf.png");
+    EXPECT_EQ(f.doc.ImageWidth, 20);
+    EXPECT_EQ(f.doc.picReal.Point(5, 5), RGB(0, 255, 0));
+    QFile text(dir + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    drop(dir + "/notes.txt");
+    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_EQ(f.windowTitle(), QString("notes.ico - Orv Vellumarine"));
+    EXPECT_FALSE(f.doc.ImageChanged);
+    EXPECT_TRUE(prompts.asked.empty()); // drops never ask
+}
+
+TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
+{
+    ui::Form1& f = start();
+    QDirIterator it(QString(VREM_CORPUS_DIR), {"*.ico", "*.cur", "*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
+    int opened = 0, refused = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        prompts.asked.clear();
+        prompts.imageAnswers = {-1};
+        prompts.importAnswers = {std::nullopt};
+        const bool ok = f.OPEN_FILE(path);
+        if (ok) {
+            ++opened;
+            EXPECT_LE(f.doc.ImageWidth, 64) << path.toStdString();
+        } else if (!prompts.asked.empty()) {
+            ++refused;
+            EXPECT_TRUE(prompts.asked.back().text.startsWith("Error:")) << path.toStdString();
+        }
+        prompts.imageAnswers.clear();
+        prompts.importAnswers.clear();
+    }
+    EXPECT_GT(opened, 60);
+    EXPECT_GT(refused, 5);
+}

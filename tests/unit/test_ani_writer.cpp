@@ -1,0 +1,142 @@
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "ani/ani_format.h"
+#include "ani/ani_writer.h"
+#include "ani/display_rate.h"
+#include "files/icon_writer.h"
+#include "files/little_endian.h"
+
+using namespace vrem::ani;
+using vrem::core::RGB;
+using vrem::core::Surface;
+using vrem::files::Bytes;
+using vrem::files::CodecErrorCode;
+
+namespace {
+
+std::string textAt(const Bytes& b, std::size_t pos, std::size_t n)
+{
+    return pos + n <= b.size() ? std::string(b.begin() + static_cast<std::ptrdiff_t>(pos),
+                                             b.begin() + static_cast<std::ptrdiff_t>(pos + n))
+                               : std::string();
+}
+
+// A 32 x 32 cursor at 4 bits per pixel: 766 bytes, the size of the builder's usual frames.
+Bytes cursor766(int hotX, int hotY)
+{
+    Surface s(32, 32, RGB(197, 197, 197));
+    s.Line(0, 0, 31, 31, RGB(255, 0, 0));
+    const auto icon = vrem::files::encodeIcon(s, RGB(197, 197, 197), 4);
+    const auto cursor = vrem::files::iconToCursor(icon.value, hotX, hotY);
+    EXPECT_EQ(cursor.value.size(), 766u);
+    return cursor.value;
+}
+
+} // namespace
+
+TEST(AniDisplayRate, TenthOfTheIntervalNeverBelowOne)
+{
+    struct Case {
+        std::string text;
+        std::optional<int> rate;
+    };
+    const Case cases[] = {
+        {"9", 1}, {"10", 1}, {"19", 1}, {"20", 2}, {"1000", 100}, {"25", 2}, {"100", 10}, {"5", 1},
+        {"1", 1}, {"0.999", std::nullopt}, {"1.5", 1}, {"29.9", 2}, {" 250", 25}, {"+30", 3},
+        {"40 msecs", 4}, {"12abc", 1}, {"3e2", 1}, // the number at the start only
+        {"0", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"-50", std::nullopt},
+        {".", std::nullopt}, {"  ", std::nullopt},
+        {"21474836479", std::numeric_limits<int>::max()},
+        // A rate the 32-bit field cannot hold is as unusable as none.
+        {"21474836480", std::nullopt}, {std::string(400, '9'), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayRate(QString::fromStdString(c.text)), c.rate) << '"' << c.text << '"';
+}
+
+TEST(AniWriter, OneFrameFileHasTheFixedLayout)
+{
+    const Bytes frame = cursor766(5, 9);
+    const auto written = writeAnimatedCursor({frame}, *displayRate(QStringLiteral("10")));
+    ASSERT_TRUE(written.ok()) << written.error.message;
+    const Bytes& b = written.value;
+    ASSERT_EQ(b.size(), 944u);
+
+    const std::pair<std::size_t, std::string_view> ids[] = {
+        {0, "RIFF"}, {8, "ACON"}, {12, "LIST"}, {20, "INFO"}, {24, "INAM"}, {92, "IART"},
+        {114, "anih"}, {158, "LIST"}, {166, "fram"}, {170, "icon"},
+    };
+    for (auto [pos, id] : ids)
+        EXPECT_EQ(textAt(b, pos, 4), id) << "offset " << pos;
+    const std::pair<std::size_t, std::uint32_t> numbers[] = {
+        {4, 936}, {16, 94}, {28, 60}, {96, 14}, {118, 36}, {122, 36}, {126, 1}, {130, 1},
+        {134, 0}, {138, 0}, {142, 0}, {146, 0}, {150, 1}, {154, 1}, {162, 778}, {174, 766},
+    };
+    for (auto [pos, value] : numbers)
+        EXPECT_EQ(vrem::files::readLe32(b, pos), value) << "offset " << pos;
+    EXPECT_EQ(textAt(b, 32, 60), std::string("__Animated___Cursur___Created___With___Orv_Vellumarine___  ") + '\0');
+    EXPECT_EQ(textAt(b, 100, 14), std::string(" Vellumarine ") + '\0');
+    EXPECT_EQ(Bytes(b.begin() + 178, b.end()), frame);
+}
+
+TEST(AniWriter, FramesFollowEachOtherUnpaddedInListOrder)
+{
+    // The same file twice, and a frame of odd length in the middle: no pad byte after it.
+    const Bytes a = cursor766(0, 0);
+    const Bytes odd = {1, 2, 3};
+    const Bytes empty;
+    const auto written = writeAnimatedCursor({a, odd, a, empty}, 250);
+    ASSERT_TRUE(written.ok()) << written.error.message;
+    const Bytes& b = written.value;
+    const std::size_t sum = (8 + 766) + (8 + 3) + (8 + 766) + 8;
+    ASSERT_EQ(b.size(), kWrittenHeaderBytes + sum);
+    EXPECT_EQ(vrem::files::readLe32(b, 4), 162 + sum);
+    EXPECT_EQ(vrem::files::readLe32(b, 126), 4u);
+    EXPECT_EQ(vrem::files::readLe32(b, 130), 4u);
+    EXPECT_EQ(vrem::files::readLe32(b, 150), 250u);
+    EXPECT_EQ(vrem::files::readLe32(b, 162), 4 + sum);
+
+    std::size_t pos = kWrittenHeaderBytes;
+    for (const Bytes* frame : {&a, &odd, &a, &empty}) {
+        ASSERT_EQ(textAt(b, pos, 4), "icon") << "offset " << pos;
+        ASSERT_EQ(vrem::files::readLe32(b, pos + 4), frame->size());
+        EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(pos + 8),
+                        b.begin() + static_cast<std::ptrdiff_t>(pos + 8 + frame->size())),
+                  *frame);
+        pos += 8 + frame->size();
+    }
+    EXPECT_EQ(pos, b.size());
+}
+
+TEST(AniWriter, RefusesWhatTheFormatCannotHold)
+{
+    const Bytes frame = {0, 0, 2, 0};
+    EXPECT_EQ(writeAnimatedCursor({}, 1).error.code, CodecErrorCode::BadArgument);
+    EXPECT_EQ(writeAnimatedCursor({frame}, 0).error.code, CodecErrorCode::BadArgument);
+    EXPECT_EQ(writeAnimatedCursor({frame}, -3).error.code, CodecErrorCode::BadArgument);
+
+    const std::vector<Bytes> most(kMaxFrames, frame);
+    EXPECT_TRUE(writeAnimatedCursor(most, 1).ok());
+    std::vector<Bytes> tooMany = most;
+    tooMany.push_back(frame);
+    const auto refused = writeAnimatedCursor(tooMany, 1);
+    EXPECT_EQ(refused.error.code, CodecErrorCode::BadArgument);
+    EXPECT_NE(refused.error.message.find("4095"), std::string::npos) << refused.error.message;
+    EXPECT_TRUE(refused.value.empty());
+
+    // The length is worked out from the sizes alone, up to the signed 32-bit limit.
+    const std::uint64_t limit = 0x7FFFFFFF;
+    const std::uint64_t fits = limit - kWrittenHeaderBytes - 8;
+    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits}).value, limit);
+    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits + 1}).error.code, CodecErrorCode::BadArgument);
+    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{1u << 30, 1u << 30}).error.code,
+              CodecErrorCode::BadArgument);
+    // Sizes whose sum would wrap a 64-bit count are refused, not wrapped.
+    const std::uint64_t huge = std::numeric_limits<std::uint64_t>::max() - 100;
+    EXPECT_FALSE(animatedCursorLength(std::vector<std::uint64_t>{huge}).ok());
+    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{766, 766}).value, 170u + 2 * (8 + 766));
+}

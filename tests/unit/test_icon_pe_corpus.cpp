@@ -1,0 +1,85 @@
+// Programs other tools built (see the corpus's SOURCES.md): the good ones give their icon
+// groups, the broken ones a clear error.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/file_bytes.h"
+#include "files/icon_reader.h"
+#include "files/icon_writer.h"
+#include "files/pe_icons.h"
+
+using namespace vrem::files;
+using vrem::core::Colour;
+using vrem::core::RGB;
+
+namespace {
+
+constexpr Colour kClear = RGB(197, 197, 197);
+
+Bytes corpusFile(const char* relative)
+{
+    const auto r = readFileBytes(QStringLiteral(VREM_CORPUS_DIR "/") + QString::fromUtf8(relative));
+    EXPECT_TRUE(r.ok()) << r.error.message;
+    return r.value;
+}
+
+struct Group {
+    std::string name;
+    std::vector<int> sides; // of its images in group order
+};
+
+} // namespace
+
+TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
+{
+    struct Case {
+        const char* file;
+        CodecErrorCode code;
+        std::vector<Group> groups;
+        int programIconEntry; // in the first group: its 32 x 32 image of the most colours
+    };
+    const Case cases[] = {
+        // Named group in two languages (the first is taken), then group 1 with 256 PNGs.
+        {"pe/rh.exe", CodecErrorCode::None,
+            {{"APP", {48, 32, 24}}, {"1", {256, 48, 32, 16, 256, 48, 32, 16, 256, 48, 32, 16}}}, 1},
+        {"pe/sfx.exe", CodecErrorCode::None, {{"1", {32, 16}}}, 0}, // 7-Zip stub with an archive after it
+        {"pe/end.exe", CodecErrorCode::NoImages, {}, 0},            // a PNG resource only
+        {"pe/vs0.exe", CodecErrorCode::NoImages, {}, 0},            // no resources at all
+        {"pe/invalid_rsrc.exe", CodecErrorCode::Corrupt, {}, 0},    // group name runs off the file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes file = corpusFile(c.file);
+        const auto groups = readPeIconGroups(file);
+        const auto icon = extractProgramIcon(file, kClear);
+        ASSERT_EQ(groups.error.code, c.code) << groups.error.message;
+        ASSERT_EQ(icon.error.code, c.code) << icon.error.message;
+        if (c.code != CodecErrorCode::None) {
+            EXPECT_FALSE(groups.error.message.empty());
+            continue;
+        }
+        ASSERT_EQ(groups.value.size(), c.groups.size());
+        for (std::size_t g = 0; g < c.groups.size(); ++g) {
+            const Bytes& ico = groups.value[g].ico;
+            EXPECT_EQ(groups.value[g].name, c.groups[g].name);
+            const auto dir = readIconDirectory(ico);
+            ASSERT_TRUE(dir.ok()) << dir.error.message;
+            std::vector<int> sides;
+            for (const IconEntry& e : dir.value.entries) {
+                sides.push_back(e.width);
+                const auto picture = decodeIconEntry(ico, e, kClear);
+                ASSERT_TRUE(picture.ok()) << picture.error.message;
+                EXPECT_EQ(picture.value.width(), e.width);
+                EXPECT_EQ(picture.value.height(), e.height);
+            }
+            EXPECT_EQ(sides, c.groups[g].sides) << c.groups[g].name;
+        }
+        const Bytes& first = groups.value[0].ico;
+        const auto expected = decodeIconEntry(
+            first, readIconDirectory(first).value.entries[static_cast<std::size_t>(c.programIconEntry)], kClear);
+        EXPECT_EQ(icon.value, expected.value);
+    }
+}

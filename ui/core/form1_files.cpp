@@ -1,0 +1,95 @@
+// Opening files: the Open and Extract commands, dropped files, recent files and the command
+// line, all through the open commands of src/files.
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
+
+#include "core/app_paths.h"
+#include "core/canvas_widget.h"
+#include "core/form1.h"
+
+namespace vrem::ui {
+
+void Form1::showOpenedPath(const QString& path)
+{
+    showDocumentPath(path, QStringLiteral(" - Orv Vellumarine"));
+}
+
+void Form1::documentReplaced()
+{
+    ShowSizeLabel();
+    picRealView->update();
+    MyPaint();
+    update();
+}
+
+void Form1::clearHistory()
+{
+    ClearHistory();
+    setUndoAvailable(false);
+    setRedoAvailable(false);
+}
+
+QString Form1::transparentLabel() const
+{
+    return Label5->text();
+}
+
+bool Form1::OPEN_FILE(const QString& path)
+{
+    return m_open->OPEN_FILE(path);
+}
+
+bool Form1::EXTRACT_FILE(const QString& path)
+{
+    return m_open->EXTRACT_FILE(path);
+}
+
+void Form1::LoadRecnetFiles()
+{
+    QMenu* menu = m_recentMenu;
+    if (!menu)
+        return;
+    menu->clear();
+    auto settings = core::openSettings();
+    for (int i = 0; i < 6; ++i) {
+        const QString path = settings->value(QStringLiteral("RecentFiles/") + QString::number(i)).toString();
+        if (path.isEmpty())
+            continue;
+        QAction* item = menu->addAction(path);
+        item->setObjectName(QStringLiteral("recentFile"));
+        connect(item, &QAction::triggered, this, [this, path] { m_open->loadByExtension(path, true); });
+    }
+    // An empty list leaves the "Recent Files" item disabled.
+    menu->menuAction()->setEnabled(!menu->isEmpty());
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+        event->mimeData()->urls().front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    if (filesDropped(event->mimeData()->urls()))
+        event->acceptProposedAction();
+}
+
+bool Form1::filesDropped(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return false;
+    // A drop neither asks to save nor starts a new history; failures pass quietly.
+    m_open->loadByExtension(urls.front().toLocalFile(), true);
+    return true;
+}
+
+} // namespace vrem::ui
