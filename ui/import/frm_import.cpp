@@ -33,8 +33,10 @@ FrmImport::FrmImport(import::ImportModel& model, core::Prompts& prompts, const i
     picOuter->setAlignment(Qt::AlignCenter); // a small picture sits in the middle
     picInner = new ImportPictureView(model, picOuter);
     picOuter->setWidget(picInner);
+    auto* scrollCaption = new QLabel(frmScroll);
     auto* scrollLayout = new QVBoxLayout(frmScroll);
     scrollLayout->setContentsMargins(0, 0, 0, 0);
+    scrollLayout->addWidget(scrollCaption);
     scrollLayout->addWidget(picOuter);
 
     frmSelect = new QWidget(this);
@@ -86,6 +88,7 @@ FrmImport::FrmImport(import::ImportModel& model, core::Prompts& prompts, const i
         ApplyLanguage(frmScroll, *m_language);
         ApplyLanguage(frmSelect, *m_language);
     }
+    scrollCaption->setText(frmScroll->windowTitle()); // the view's own caption, in the language
     // The labels are written after the language: they carry numbers the language cannot know.
     const QSize target = model.target();
     const QString msg32 = m_language ? m_language->message(32) : QString();
