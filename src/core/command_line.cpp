@@ -41,9 +41,7 @@ std::optional<StartupRequest> parseArgumentText(const QString& text)
     StartupRequest req;
     req.path = path;
     req.docPath = path.left(path.size() - 4) + QStringLiteral(".ico");
-    static const QStringList opened = {QStringLiteral("ico"), QStringLiteral("jpg"), QStringLiteral("gif"),
-                                       QStringLiteral("bmp"), QStringLiteral("cur")};
-    req.open = opened.contains(path.right(3).toLower());
+    req.open = isPictureFile(path);
     return req;
 }
 

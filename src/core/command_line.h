@@ -20,7 +20,7 @@ QString argumentText(const QStringList& args);
 
 // The start-up steps for a non-empty argument text: strip the quotes (or take the text after
 // "/open " in proper case), rebuild the path with LongFileName, derive the ".ico" document
-// path and decide between opening and extracting by the last three characters.
+// path and decide between opening and extracting by the extension.
 std::optional<StartupRequest> parseArgumentText(const QString& text);
 
 // "first letter of each word upper case, the rest lower case"; words are separated by blanks.

@@ -51,4 +51,14 @@ QString LongFileName(const QString& path)
     return result.isEmpty() ? QStringLiteral("/") : result;
 }
 
+bool isPictureFile(const QString& path)
+{
+    static const QStringList pictures = {
+        QStringLiteral("ico"),  QStringLiteral("cur"),  QStringLiteral("bmp"), QStringLiteral("jpg"),
+        QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("wmf"), QStringLiteral("png"),
+        QStringLiteral("webp"), QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("tga"),
+        QStringLiteral("xpm"),  QStringLiteral("svg")};
+    return pictures.contains(QFileInfo(path).suffix().toLower());
+}
+
 } // namespace vrem::core

@@ -14,4 +14,8 @@ QString N4P(const QString& path);
 // path is taken from the current folder.
 QString LongFileName(const QString& path);
 
+// Whether a file is opened as a picture by its extension (icons, cursors, bitmaps, JPEG, GIF,
+// metafiles, PNG, WebP, TIFF, TGA, XPM, SVG); any other file has its icon extracted.
+bool isPictureFile(const QString& path);
+
 } // namespace vrem::core

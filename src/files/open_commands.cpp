@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "core/app_paths.h"
+#include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
 #include "files/icon_reader.h"
@@ -16,12 +17,6 @@
 namespace vrem::files {
 
 namespace {
-
-const QStringList kPictureExtensions = {
-    QStringLiteral("ico"), QStringLiteral("cur"), QStringLiteral("bmp"),  QStringLiteral("jpg"),
-    QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("wmf"), QStringLiteral("png"),
-    QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("tga"),
-    QStringLiteral("xpm"), QStringLiteral("svg")};
 
 bool isIconFile(std::span<const std::uint8_t> bytes)
 {
@@ -68,7 +63,7 @@ const QStringList& openFilters()
 
 bool opensAsPicture(const QString& path)
 {
-    return kPictureExtensions.contains(QFileInfo(path).suffix().toLower());
+    return core::isPictureFile(path);
 }
 
 QString documentPathFor(const QString& path)

@@ -91,7 +91,8 @@ TEST_F(LongNames, OpenedTypesByLastThreeCharacters)
 {
     const std::pair<const char*, bool> cases[] = {{"a.ico", true}, {"a.CUR", true}, {"a.jpg", true},
                                                   {"a.gif", true}, {"a.bmp", true}, {"a.dll", false},
-                                                  {"a.txt", false}};
+                                                  {"a.txt", false}, {"a.png", true}, {"a.jpeg", true},
+                                                  {"a.svg", true}};
     for (auto [name, open] : cases) {
         QFile f(root + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
