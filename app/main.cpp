@@ -33,6 +33,7 @@ int main(int argc, char* argv[])
     }
 
     vrem::ui::Form1 form(vrem::ui::Form1Options{dataDir, nullptr, args});
+    QObject::connect(&form, &vrem::ui::Form1::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
     QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form, [&form](const QStringList& a) {
         form.openArguments(a);
         form.raise();
@@ -40,6 +41,5 @@ int main(int argc, char* argv[])
     });
     if (!form.Load())
         return 1;
-    splash.finish(&form);
     return app.exec();
 }

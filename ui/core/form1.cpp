@@ -100,6 +100,7 @@ bool Form1::Load()
         }
     }
     show();
+    emit mainWindowShown();
 
     picTransparent->setColour(doc.TransparentColor);
     doc.picReal.setBackColor(doc.TransparentColor);

@@ -220,6 +220,8 @@ public:
 signals:
     // The close went ahead (after the question); tests and the app listen.
     void unloaded();
+    // The window appeared during start-up (the splash goes then, before any file is opened).
+    void mainWindowShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

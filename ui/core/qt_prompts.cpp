@@ -251,6 +251,8 @@ std::optional<core::Surface> QtPrompts::importPicture(const QImage& picture, QSi
     // Not modal: the editor's other windows keep working while the caller waits here.
     QEventLoop wait;
     QObject::connect(&window, &FrmImport::finished, &wait, &QEventLoop::quit);
+    if (m_parent)
+        window.move(m_parent->geometry().center() - window.rect().center());
     window.show();
     wait.exec();
     if (!window.accepted())

@@ -101,8 +101,8 @@ FrmImport::FrmImport(import::ImportModel& model, core::Prompts& prompts, const i
     connect(Command1, &QPushButton::clicked, this, &FrmImport::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmImport::Command2_Click);
     previewsChanged();
-    resize(QSize(std::min(900, model.source().width() + 40) + frmSelect->width(),
-                 std::min(600, std::max(360, model.source().height() + 40))));
+    resize(QSize(std::clamp(model.source().width() + 60, 420, 900) + frmSelect->width(),
+                 std::clamp(model.source().height() + 90, 440, 680)));
 }
 
 bool FrmImport::aspectRatio() const
