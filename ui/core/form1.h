@@ -154,6 +154,11 @@ public:
     void Load_Language();
     void LstLang_Click();
     void mnuExit_Click();
+    // Animated cursors: the builder and the viewer.
+    void mnuAni_Click();
+    void nmuAni_Click();
+    // Language and skin for one of the editor's windows.
+    void dressWindow(QWidget* window);
 
     // Save As as the close question runs it; true when the document was saved.
     std::function<bool()> saveAs;

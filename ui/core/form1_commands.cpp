@@ -18,6 +18,10 @@
 #include "core/form1.h"
 #include "core/skin.h"
 #include "core/virtual_keys.h"
+#include "ani/frm_ani.h"
+#include "ani/view_ani.h"
+#include "i18n/apply_language.h"
+#include <QPushButton>
 
 namespace vrem::ui {
 
@@ -38,9 +42,36 @@ void Form1::registerCommands()
     setCommand(QStringLiteral("SaveAs"), [this] { m_save->SaveAs(); });
     setCommand(QStringLiteral("New"), [this] { mnuNew_Click(); });
     setCommand(QStringLiteral("Open"), [this] { m_open->Open(); });
+    setCommand(QStringLiteral("CreateAnimatedCursor"), [this] { mnuAni_Click(); });
+    setCommand(QStringLiteral("ViewAnimatedCursor"), [this] { nmuAni_Click(); });
     setCommand(QStringLiteral("Extract"), [this] { m_open->Extract(); });
     setCommand(QStringLiteral("Size"), [this] { mnuSize_Click(); });
     // Commands of features still to come are added here, one line each, as they land.
+}
+
+void Form1::mnuAni_Click()
+{
+    FrmAni window(*m_prompts, language, this);
+    dressWindow(&window);
+    window.exec();
+}
+
+void Form1::nmuAni_Click()
+{
+    ViewAni window(*m_prompts, this);
+    dressWindow(&window);
+    window.exec();
+}
+
+void Form1::dressWindow(QWidget* window)
+{
+    ApplyLanguage(window, language);
+    Skin1->SkinWholeWindow(window);
+    Skin1->SkinWindowAs(QStringLiteral("smallForm"), window);
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        Skin1->SkinWindowAs(QStringLiteral("Button"), b);
+    for (QGroupBox* g : window->findChildren<QGroupBox*>())
+        Skin1->SkinWindowAs(QStringLiteral("Frame"), g);
 }
 
 void Form1::setCommand(const QString& name, std::function<void()> action)

@@ -1,0 +1,150 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ani/ani_reader.h"
+#include "ani/cursor_test.h"
+#include "ani/frm_ani.h"
+#include "ani/view_ani.h"
+#include "core/app_paths.h"
+#include "files/file_bytes.h"
+#include "files/file_writer.h"
+#include "files/icon_writer.h"
+#include "support/form_fixture.h"
+
+using namespace vrem;
+using core::RGB;
+using vrem::test::FormFixture;
+
+namespace {
+
+class AnimatedCursors : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        dir = QDir(folder.path()).canonicalPath();
+        QDir(dir).mkpath("a");
+        QDir(dir).mkpath("b");
+        for (auto [name, colour] : {std::pair{"a/one.cur", RGB(255, 0, 0)}, std::pair{"a/two.cur", RGB(0, 0, 255)},
+                                    std::pair{"b/other.cur", RGB(0, 255, 0)}}) {
+            const auto icon = files::encodeIcon(core::Surface(32, 32, colour), RGB(197, 197, 197), 8);
+            const auto cursor = files::iconToCursor(icon.value, 3, 4);
+            ASSERT_FALSE(files::writeFileAtomically(dir + "/" + name, cursor.value));
+        }
+    }
+    QTemporaryDir folder;
+    QString dir;
+};
+
+} // namespace
+
+TEST_F(AnimatedCursors, BuilderChecksItsInputs)
+{
+    ui::Form1& f = start();
+    ui::FrmAni window(prompts, f.language);
+    window.showFolder(dir + "/a");
+    EXPECT_EQ(window.fleFile->count(), 2);
+    window.cmdAdd_Click(); // nothing chosen
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QString("You must select a file to add !"));
+    EXPECT_EQ(prompts.asked[0].title, QString(" Vellumarine "));
+    EXPECT_EQ(prompts.asked[0].icon, core::Icon::Warning);
+
+    for (const char* interval : {"0", "", "abc"}) {
+        window.txtInterval->setText(interval);
+        EXPECT_TRUE(window.cmdCreate_Click().isEmpty());
+        EXPECT_EQ(prompts.asked.back().text, f.message(30)) << interval;
+        EXPECT_EQ(prompts.asked.back().icon, core::Icon::Critical);
+    }
+    window.txtInterval->setText("10");
+    EXPECT_TRUE(window.cmdCreate_Click().isEmpty());
+    EXPECT_EQ(prompts.asked.back().text, f.message(31));
+    EXPECT_TRUE(prompts.fileRequests.empty()); // nothing asked, nothing written
+}
+
+TEST_F(AnimatedCursors, FrameListAddDeleteAndReselection)
+{
+    ui::Form1& f = start();
+    ui::FrmAni window(prompts, f.language);
+    window.showFolder(dir + "/a");
+    window.cmdAddAll_Click();
+    window.fleFile->setCurrentRow(0);
+    window.cmdAdd_Click(); // the same file twice is listed twice
+    EXPECT_EQ(window.lstFiles->count(), 3);
+    window.lstFiles->setCurrentRow(0);
+    window.cmdDelete_Click();
+    EXPECT_EQ(window.lstFiles->currentRow(), 1); // the new second entry
+    window.cmdDeleteAll_Click();
+    EXPECT_EQ(window.lstFiles->count(), 0);
+    window.cmdDelete_Click(); // nothing chosen: nothing happens
+    window.cmdAddAll_Click();
+    window.lstFiles->setCurrentRow(0);
+    window.cmdDelete_Click();
+    window.cmdDelete_Click();
+    EXPECT_EQ(window.lstFiles->count(), 0);
+    EXPECT_EQ(window.lstFiles->currentRow(), -1);
+}
+
+TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
+{
+    ui::Form1& f = start();
+    ui::FrmAni window(prompts, f.language);
+    window.show();
+    window.showFolder(dir + "/a");
+    window.cmdAddAll_Click();
+    // Frames keep their full paths: another folder shown does not change them.
+    window.showFolder(dir + "/b");
+    window.fleFile->setCurrentRow(0);
+    window.cmdAdd_Click();
+    window.txtInterval->setText("25");
+    prompts.fileAnswers = {core::FileAnswer{dir + "/out.ani", 0}};
+    const QString written = window.cmdCreate_Click();
+    ASSERT_EQ(written, dir + "/out.ani");
+    EXPECT_EQ(prompts.fileRequests.back().fileName, QString("My Ani"));
+    EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdAniDirSetting").toString(), dir + "/");
+    const auto bytes = files::readFileBytes(written);
+    const auto cursor = ani::readAnimatedCursor(bytes.value);
+    ASSERT_TRUE(cursor.ok()) << cursor.error.message;
+    EXPECT_EQ(cursor.value.frames.size(), 3u);
+    EXPECT_EQ(cursor.value.header.displayRate, 2u);
+    EXPECT_EQ(cursor.value.frames[2].picture.image.pixel(10, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(cursor.value.frames[0].picture.hotspot, QPoint(3, 4));
+
+    // The test runs until a click anywhere.
+    ASSERT_TRUE(window.test()->running());
+    EXPECT_TRUE(window.test()->animation().playing());
+    EXPECT_FALSE(window.picPrev->pixmap().isNull());
+    QTest::mouseClick(&window, Qt::LeftButton);
+    EXPECT_FALSE(window.test()->running());
+}
+
+TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
+{
+    ui::Form1& f = start();
+    ui::ViewAni viewer(prompts, &f);
+    viewer.show();
+    prompts.fileAnswers = {std::nullopt};
+    EXPECT_FALSE(viewer.cmdOpen_Click());
+    EXPECT_TRUE(core::openSettings()->value("ComDiaSettings/cdViewAniDirSetting").toString().isEmpty());
+
+    const QString corpus = QString(VREM_CORPUS_DIR) + "/ani";
+    prompts.fileAnswers = {core::FileAnswer{corpus + "/progress.ani", 0}};
+    EXPECT_TRUE(viewer.cmdOpen_Click());
+    EXPECT_TRUE(viewer.test()->running());
+    EXPECT_GT(viewer.lstFrames->count(), 1);
+    QTest::mouseClick(&viewer, Qt::RightButton);
+    EXPECT_FALSE(viewer.test()->running());
+
+    // The next dialog starts where the last file was.
+    prompts.fileAnswers = {core::FileAnswer{QString(VREM_CORPUS_DIR) + "/ico/invalid.3.ico", 0}};
+    EXPECT_FALSE(viewer.cmdOpen_Click());
+    EXPECT_EQ(prompts.fileRequests[2].folder, corpus + "/");
+    EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # "));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// ViewAni, "View Animated Cursor": any animated cursor file tried as the mouse pointer until
+// the next click, and played in a preview with its frames listed.
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace vrem::core {
+class Prompts;
+}
+
+namespace vrem::ui {
+
+class CursorTest;
+
+class ViewAni : public QDialog {
+    Q_OBJECT
+public:
+    ViewAni(core::Prompts& prompts, QWidget* parent = nullptr);
+
+    // Returns whether a test started.
+    bool cmdOpen_Click();
+    CursorTest* test() const { return m_test; }
+
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QLabel* picPreview = nullptr;
+    QListWidget* lstFrames = nullptr;
+
+private:
+    core::Prompts& m_prompts;
+    CursorTest* m_test = nullptr;
+};
+
+} // namespace vrem::ui
