@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core
   qt6-image-formats-plugins libwmf-bin adwaita-icon-theme hicolor-icon-theme
-  python3-pil icoutils
+  python3-pil icoutils desktop-file-utils
 )
 
 missing=()

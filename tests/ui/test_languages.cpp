@@ -100,3 +100,41 @@ TEST_F(Languages, LanguageWithoutFlagGetsAPlaceholder)
     EXPECT_FALSE(f.LstLang->itemIcon(0).isNull());
     EXPECT_EQ(f.LstLang->currentText(), QString("English"));
 }
+
+#include "i18n/frm_about.h"
+
+TEST_F(Languages, AboutTakesTheLanguagesTextsOrNone)
+{
+    ui::Form1& f = start();
+    {
+        ui::FrmAbout about;
+        EXPECT_EQ(about.Label2->text(), QString("Quillet"));
+        EXPECT_EQ(about.Label1->text(), QString("Version 1.8"));
+        about.applyLanguage(f.language);
+        EXPECT_EQ(about.windowTitle(), QString("About"));
+        EXPECT_EQ(about.Label1->text(), QString("Version 1.8"));
+        EXPECT_EQ(about.Label2->text(), QString("Quillet"));
+    }
+    writeText(dataDir() + "/Languages/Bare.ini", "[Form1]\n");
+    i18n::LanguagePack bare;
+    bare.load(dataDir() + "/Languages/Bare.ini");
+    ui::FrmAbout about;
+    about.applyLanguage(bare);
+    EXPECT_EQ(about.windowTitle(), QString("frmAbout"));
+    EXPECT_TRUE(about.Label1->text().isEmpty());
+    EXPECT_TRUE(about.Label3->text().isEmpty());
+}
+
+TEST_F(Languages, AssociationNoChangesNothing)
+{
+    ui::Form1& f = start();
+    qputenv("XDG_DATA_HOME", (homeDir() + "/data").toUtf8());
+    prompts.answers = {core::Answer::No, core::Answer::Yes};
+    f.runCommand("Associate");
+    EXPECT_FALSE(QFile::exists(homeDir() + "/data/applications/vrem.desktop"));
+    f.runCommand("Associate");
+    EXPECT_TRUE(QFile::exists(homeDir() + "/data/applications/vrem.desktop"));
+    EXPECT_EQ(prompts.asked.at(0).text, f.message(6));
+    EXPECT_EQ(prompts.asked.at(0).title, f.message(7));
+    qunsetenv("XDG_DATA_HOME");
+}

@@ -157,6 +157,9 @@ public:
     // Animated cursors: the builder and the viewer.
     void mnuAni_Click();
     void nmuAni_Click();
+    void mnuHelpAbout_Click();
+    void mnuHelpContent_Click();
+    void mnuAssoc_Click();
     // Language and skin for one of the editor's windows.
     void dressWindow(QWidget* window);
 

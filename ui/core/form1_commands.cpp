@@ -21,6 +21,11 @@
 #include "ani/frm_ani.h"
 #include "ani/view_ani.h"
 #include "i18n/apply_language.h"
+#include "i18n/file_association.h"
+#include "i18n/frm_about.h"
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace vrem::ui {
@@ -43,6 +48,9 @@ void Form1::registerCommands()
     setCommand(QStringLiteral("New"), [this] { mnuNew_Click(); });
     setCommand(QStringLiteral("Open"), [this] { m_open->Open(); });
     setCommand(QStringLiteral("CreateAnimatedCursor"), [this] { mnuAni_Click(); });
+    setCommand(QStringLiteral("About"), [this] { mnuHelpAbout_Click(); });
+    setCommand(QStringLiteral("Help"), [this] { mnuHelpContent_Click(); });
+    setCommand(QStringLiteral("Associate"), [this] { mnuAssoc_Click(); });
     setCommand(QStringLiteral("ViewAnimatedCursor"), [this] { nmuAni_Click(); });
     setCommand(QStringLiteral("Extract"), [this] { m_open->Extract(); });
     setCommand(QStringLiteral("Size"), [this] { mnuSize_Click(); });
@@ -61,6 +69,33 @@ void Form1::nmuAni_Click()
     ViewAni window(*m_prompts, this);
     dressWindow(&window);
     window.exec();
+}
+
+void Form1::mnuHelpAbout_Click()
+{
+    FrmAbout about(this);
+    const QPixmap logo(m_dataDir + QStringLiteral("/icons/vrem-64.png"));
+    if (!logo.isNull())
+        about.picLogo->setPixmap(logo);
+    dressWindow(&about);
+    about.applyLanguage(language);
+    about.exec();
+}
+
+void Form1::mnuHelpContent_Click()
+{
+    // A missing help file does nothing.
+    const QString help = m_dataDir + QStringLiteral("/help/vrem.html");
+    if (QFileInfo::exists(help))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void Form1::mnuAssoc_Click()
+{
+    if (m_prompts->message(message(6), message(7), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
+        return;
+    // Failures are skipped silently, as a partly written association hurts nothing.
+    i18n::associateIconFiles(QCoreApplication::applicationFilePath());
 }
 
 void Form1::dressWindow(QWidget* window)

@@ -1,0 +1,34 @@
+#pragma once
+// Makes the editor the user's application for .ico files, the freedesktop way: a desktop entry
+// in $XDG_DATA_HOME/applications and the MIME defaults in $XDG_CONFIG_HOME/mimeapps.list.
+// Per user only; nothing here needs root or shows anything.
+
+#include <QString>
+#include <QStringList>
+
+namespace vrem::i18n {
+
+// The desktop entry's file name, which is also its id in mimeapps.list.
+inline constexpr const char* kDesktopId = "vrem.desktop";
+
+// The MIME types an .ico file is known by (shared-mime-info's name and its alias).
+QStringList iconMimeTypes();
+
+// $XDG_DATA_HOME and $XDG_CONFIG_HOME with the defaults ~/.local/share and ~/.config; a value
+// that is not an absolute path is ignored, as the base-directory rules ask.
+QString xdgDataHome();
+QString xdgConfigHome();
+
+// The Exec value that starts `executablePath` on a file: the path, "/open" and %f (the form the
+// command line reads). The path is quoted and escaped so that no character of it can change the
+// command; empty when the path cannot be written safely (control characters, or a name that is
+// not valid UTF-8 on disk).
+QString desktopExecLine(const QString& executablePath);
+
+// Writes the desktop entry and makes it the default (and an added association) for the icon MIME
+// types, keeping every other line of mimeapps.list. Each file is replaced atomically. Returns
+// false on any failure, leaving mimeapps.list untouched when the desktop entry could not be
+// written (a default naming a missing entry would only hide the user's previous choice).
+bool associateIconFiles(const QString& executablePath);
+
+} // namespace vrem::i18n
