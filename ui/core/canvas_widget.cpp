@@ -106,6 +106,30 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
     auto toWidget = [&](const QPointF& u) { return origin + QPointF(ax.toPx(u.x()) / dpr, ay.toPx(u.y()) / dpr); };
     const double pxPerUnit = static_cast<double>(ax.totalPx()) / dpr / (ax.cells * ax.unitsPerCell + 1);
     p.setRenderHint(QPainter::Antialiasing, true);
+    if (m_selection && m_selection->overlayVisible()) {
+        // The selected cells as they looked when the selection was finished.
+        const QRectF area = m_selection->overlay();
+        const core::Surface& cells = m_selection->overlayPicture();
+        const double cw = area.width() / std::max(1, cells.width()), ch = area.height() / std::max(1, cells.height());
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (int y = 0; y < cells.height(); ++y)
+            for (int x = 0; x < cells.width(); ++x) {
+                const QRectF cell(toWidget(QPointF(area.left() + x * cw + 1, area.top() + y * ch + 1)),
+                                  toWidget(QPointF(area.left() + (x + 1) * cw, area.top() + (y + 1) * ch)));
+                p.fillRect(cell, QColor::fromRgb(core::toQRgb(cells.Point(x, y))));
+            }
+    }
+    if (m_selection && m_selection->outlineVisible()) {
+        const QRectF r(toWidget(m_selection->outline().topLeft()), toWidget(m_selection->outline().bottomRight()));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); // inverts what lies beneath
+        QPen pen(Qt::white, 1, m_selection->dotted() ? Qt::DotLine : Qt::DashDotLine);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     for (const core::CanvasOverlay* o : {&m_view.Line2, &m_view.Shape1}) {
         if (!o->visible)
             continue;
@@ -130,6 +154,11 @@ void CanvasWidget::mousePressEvent(QMouseEvent* e)
     // the release still follow a press that started on the canvas, wherever the pointer goes.
     if (!canvasRect().contains(e->position().toPoint()))
         return;
+    const QPointF units = toCanvasUnits(e->position());
+    if (m_selection && m_selection->overlayVisible() && m_selection->overlay().contains(units)) {
+        emit overlayPressed(buttonValue(e->button()), e->globalPosition().toPoint());
+        return;
+    }
     m_pressed |= e->button();
     const QPointF u = toCanvasUnits(e->position());
     emit mouseDown(buttonValue(e->button()), shiftValue(e->modifiers()), u.x(), u.y());

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/canvas_view.h"
+#include "tools/region_selection.h"
 #include "core/document.h"
 
 namespace vrem::ui {
@@ -26,6 +27,9 @@ public:
     QSize sizeHint() const override { return {420, 420}; }
     QSize minimumSizeHint() const override { return {240, 240}; }
 
+    // The region selection drawn over the canvas: its outline and its frozen overlay.
+    void setSelection(const tools::RegionSelection* selection) { m_selection = selection; }
+
     // The whole canvas is painted anew at the next paint (after MyPaint).
     void invalidate();
     // Only these cells (image pixels) changed: their insides are repainted, the rest is kept.
@@ -36,6 +40,8 @@ signals:
     void mouseDown(int button, int shift, double x, double y);
     void mouseMove(int button, int shift, double x, double y);
     void mouseUp(int button, int shift, double x, double y);
+    // A press on the selection's overlay, which never reaches the canvas.
+    void overlayPressed(int button, QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +56,7 @@ private:
     const core::CanvasView& m_view;
     QImage m_cache; // the rendered canvas, device pixels
     Qt::MouseButtons m_pressed;  // buttons whose press was forwarded
+    const tools::RegionSelection* m_selection = nullptr;
     bool m_cacheValid = false;
 };
 

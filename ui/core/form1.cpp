@@ -217,13 +217,6 @@ void Form1::setRedoAvailable(bool available)
     editItem(1)->setEnabled(available);
 }
 
-void Form1::MnuEdit_Click()
-{
-    editItem(0)->setEnabled(history.undoAvailable());
-    editItem(1)->setEnabled(history.redoAvailable());
-    EnableSkinButt(QStringLiteral("Undo"), editItem(0)->isEnabled());
-    EnableSkinButt(QStringLiteral("Redo"), editItem(1)->isEnabled());
-}
 
 void Form1::RESIZE_PIX()
 {

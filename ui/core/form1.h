@@ -21,6 +21,7 @@
 #include "files/open_commands.h"
 #include "files/save_commands.h"
 #include "history/mod_collections.h"
+#include "tools/region_selection.h"
 #include "i18n/language_pack.h"
 
 class QComboBox;
@@ -145,6 +146,13 @@ public:
     void cmdBlur_Click();
     // The area the filters work on: the shown selection, or the whole image.
     std::optional<QRect> filterArea() const;
+
+    // Region selection and the clipboard.
+    tools::RegionSelection selection;
+    void mnuSelectAll_Click();
+    void picMove_MouseDown(int button, QPoint globalPos);
+    // The selected pixels as the clipboard takes them.
+    QImage selectedPixels() const;
     // What a skin-button click may do now: the Edit menu items' states and the history flags.
     core::DispatchState dispatchState() const;
     // The Edit menu item MnuEditOpts(index).
@@ -245,6 +253,12 @@ private:
     void applyLanguage();
     void registerCommands();
     void registerEffectCommands();
+    void registerSelectionCommands();
+    void selectionPress(double x, double y);
+    void selectionMove(double x, double y);
+    void selectionRelease();
+    void copySelection();
+    void cutSelection(bool toClipboard);
     void runFilter(bool hidesBrushWidth, const std::function<void(const std::optional<QRect>&)>& pass);
     void runTransform(bool hidesBrushWidth, const std::function<void()>& transform);
     void rotate(bool plus);

@@ -23,7 +23,7 @@ void Form1::picContainer_MouseDown(int button, int, double x, double y)
         const core::Colour oldColour = canvasColourAt(x, y);
         tools::changeColour(doc.picReal, oldColour, tools::colourByButton(button, leftColour(), rightColour()));
     } else if (tools.selRegion) {
-        // A selection rectangle starts here.
+        selectionPress(x, y);
     } else if (tools.pickColor) {
         ColourSwatch* target = button == 1 ? PicMseColor : PicMseColorR;
         const core::Colour picked = tools::pickedColour(canvasView, doc, x, y);
@@ -66,7 +66,7 @@ void Form1::picContainer_MouseMove(int buttons, int, double x, double y)
     if (m_floatingDrag) {
         // The floating pasted picture follows the pointer here while it is dragged.
     } else if (tools.selRegion) {
-        // The selection rectangle stretches here.
+        selectionMove(x, y);
     } else if (tools.pickColor || tools.floodDraw) {
         // Nothing more.
     } else if (tools.lineOKDraw || tools.rectOKDraw || tools.circleOKDraw) {
@@ -86,7 +86,7 @@ void Form1::picContainer_MouseUp(int button, int, double x, double y)
     if (m_floatingDrag) {
         // The floating pasted picture is dropped here.
     } else if (tools.selRegion) {
-        // The selection is finished here.
+        selectionRelease();
     } else if (tools.lineDraw) {
         releaseLine(button, x, y);
     } else {

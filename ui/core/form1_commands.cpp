@@ -43,6 +43,7 @@ void Form1::registerCommands()
     setCommand(QStringLiteral("Redo"), [this] { DoRedo(); });
     setCommand(QStringLiteral("EditMenuOpening"), [this] { MnuEdit_Click(); });
     registerEffectCommands();
+    registerSelectionCommands();
     setCommand(QStringLiteral("Save"), [this] { m_save->Save(); });
     setCommand(QStringLiteral("SaveAs"), [this] { m_save->SaveAs(); });
     setCommand(QStringLiteral("New"), [this] { mnuNew_Click(); });
@@ -125,6 +126,8 @@ void Form1::setSwitchesFalse()
 {
     tools.setSwitchesFalse();
     Timer1->stop();
+    selection.reset(); // outline and overlay hidden, no drag going on
+    picContainer->update();
     update();
 }
 

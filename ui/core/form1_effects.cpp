@@ -10,12 +10,6 @@
 
 namespace vrem::ui {
 
-std::optional<QRect> Form1::filterArea() const
-{
-    // While a selection outline is shown the filters work inside it.
-    return std::nullopt;
-}
-
 void Form1::runFilter(bool hidesBrushWidth, const std::function<void(const std::optional<QRect>&)>& pass)
 {
     if (hidesBrushWidth)
