@@ -114,3 +114,75 @@ TEST_F(Selecting, FiltersWorkInsideTheSelection)
             ASSERT_EQ(f.doc.picReal.Point(x, y) == RGB(20, 20, 20), x >= 2 && x <= 5 && y >= 2 && y <= 5)
                 << x << "," << y;
 }
+
+using Pasting = Selecting;
+
+TEST_F(Pasting, APastedPictureFloatsAndDropsWithoutItsTransparentPixels)
+{
+    ui::Form1& f = start();
+    f.doc.picReal = core::Surface(32, 32, RGB(0, 0, 255));
+    QImage clip(10, 8, QImage::Format_RGB32);
+    clip.fill(qRgb(255, 0, 0));
+    clip.setPixel(1, 1, qRgb(197, 197, 197)); // the transparent colour: left out
+    QApplication::clipboard()->setImage(clip);
+    f.runCommand("Paste");
+    EXPECT_TRUE(f.tools.okToMove);
+    EXPECT_TRUE(f.doc.ImageChanged);
+    EXPECT_EQ(f.floating.outline(), QRectF(0, 0, 104, 84));
+    const size_t entries = f.history.UndoStack.size();
+    f.picContainer_MouseDown(1, 0, 50, 50); // a click without a move drops it where it floats
+    f.picContainer_MouseUp(1, 0, 50, 50);
+    EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(f.doc.picReal.Point(9, 7), RGB(255, 0, 0));
+    EXPECT_EQ(f.doc.picReal.Point(10, 0), RGB(0, 0, 255));
+    EXPECT_EQ(f.doc.picReal.Point(1, 1), RGB(0, 0, 255)); // the image shows through
+    EXPECT_EQ(f.history.UndoStack.size(), entries + 1);
+    EXPECT_FALSE(f.tools.okToMove);
+}
+
+TEST_F(Pasting, DraggingKeepsTheGrabOffsetAndLosesWhatHangsOver)
+{
+    ui::Form1& f = start();
+    QImage clip(10, 8, QImage::Format_RGB32);
+    clip.fill(qRgb(0, 255, 0));
+    QApplication::clipboard()->setImage(clip);
+    f.runCommand("Paste");
+    f.picContainer_MouseDown(1, 0, 150, 150); // far from the picture
+    f.picContainer_MouseMove(1, 0, 250, 160); // 10 cells right, 1 down
+    f.picContainer_MouseUp(1, 0, 250, 160);
+    EXPECT_EQ(f.doc.picReal.Point(10, 1), RGB(0, 255, 0));
+    EXPECT_EQ(f.doc.picReal.Point(19, 8), RGB(0, 255, 0));
+    EXPECT_EQ(f.doc.picReal.Point(9, 1), kT);
+
+    f.runCommand("Paste");
+    f.picContainer_MouseDown(1, 0, 5, 5);
+    f.picContainer_MouseMove(1, 0, 285, 5); // 28 cells right: six columns hang over
+    f.picContainer_MouseUp(1, 0, 285, 5);
+    EXPECT_EQ(f.doc.picReal.Point(31, 0), RGB(0, 255, 0));
+}
+
+TEST_F(Pasting, ChoosingAToolAbandonsAndLargePicturesAreImported)
+{
+    ui::Form1& f = start();
+    QApplication::clipboard()->setImage(QImage(10, 8, QImage::Format_RGB32));
+    f.runCommand("Paste");
+    const core::Surface before = f.doc.picReal;
+    f.cmdPencil_Click();
+    EXPECT_FALSE(f.tools.okToMove);
+    EXPECT_EQ(f.doc.picReal, before);
+    EXPECT_TRUE(f.doc.ImageChanged);
+
+    QImage big(64, 64, QImage::Format_RGB32);
+    big.fill(qRgb(255, 255, 0));
+    QApplication::clipboard()->setImage(big);
+    prompts.importAnswers = {std::nullopt, test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 64, 64), false}};
+    f.runCommand("Paste");
+    EXPECT_FALSE(f.tools.okToMove); // closed without an area: nothing floats
+    f.runCommand("Paste");
+    EXPECT_EQ(prompts.importTargets.back(), QSize(32, 32));
+    EXPECT_EQ(f.floating.picture().width(), 32);
+
+    QApplication::clipboard()->clear();
+    f.runCommand("PopPaste"); // an empty clipboard: nothing happens
+    EXPECT_TRUE(f.tools.okToMove);
+}

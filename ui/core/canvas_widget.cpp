@@ -119,11 +119,29 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
                 p.fillRect(cell, QColor::fromRgb(core::toQRgb(cells.Point(x, y))));
             }
     }
-    if (m_selection && m_selection->outlineVisible()) {
-        const QRectF r(toWidget(m_selection->outline().topLeft()), toWidget(m_selection->outline().bottomRight()));
+    if (m_floating && m_floating->active()) {
+        // The floating picture over whole cells; its see-through pixels show the canvas.
+        const core::CellRef at = m_floating->destination(m_doc);
+        const core::Surface& pic = m_floating->picture();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x) {
+                const core::Colour c = pic.Point(x, y);
+                if (c == m_floating->transparent())
+                    continue;
+                const int ux = (at.column + x) * m_doc.PixelSizeX, uy = (at.row + y) * m_doc.PixelSizeY;
+                p.fillRect(QRectF(toWidget(QPointF(ux, uy)),
+                                  toWidget(QPointF(ux + m_doc.PixelSizeX, uy + m_doc.PixelSizeY))),
+                           QColor::fromRgb(core::toQRgb(c)));
+            }
+    }
+    const bool floatFrame = m_floating && m_floating->active() && m_floating->outlineVisible();
+    if ((m_selection && m_selection->outlineVisible()) || floatFrame) {
+        const QRectF frame = floatFrame ? m_floating->outline() : m_selection->outline();
+        const QRectF r(toWidget(frame.topLeft()), toWidget(frame.bottomRight()));
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); // inverts what lies beneath
-        QPen pen(Qt::white, 1, m_selection->dotted() ? Qt::DotLine : Qt::DashDotLine);
+        QPen pen(Qt::white, 1, !m_selection || m_selection->dotted() ? Qt::DotLine : Qt::DashDotLine);
         pen.setCosmetic(true);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);

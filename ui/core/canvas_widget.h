@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/canvas_view.h"
+#include "tools/floating_picture.h"
 #include "tools/region_selection.h"
 #include "core/document.h"
 
@@ -28,7 +29,11 @@ public:
     QSize minimumSizeHint() const override { return {240, 240}; }
 
     // The region selection drawn over the canvas: its outline and its frozen overlay.
-    void setSelection(const tools::RegionSelection* selection) { m_selection = selection; }
+    void setSelection(const tools::RegionSelection* selection, const tools::FloatingPicture* floating)
+    {
+        m_selection = selection;
+        m_floating = floating;
+    }
 
     // The whole canvas is painted anew at the next paint (after MyPaint).
     void invalidate();
@@ -57,6 +62,7 @@ private:
     QImage m_cache; // the rendered canvas, device pixels
     Qt::MouseButtons m_pressed;  // buttons whose press was forwarded
     const tools::RegionSelection* m_selection = nullptr;
+    const tools::FloatingPicture* m_floating = nullptr;
     bool m_cacheValid = false;
 };
 

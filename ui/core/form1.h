@@ -21,6 +21,7 @@
 #include "files/open_commands.h"
 #include "files/save_commands.h"
 #include "history/mod_collections.h"
+#include "tools/floating_picture.h"
 #include "tools/region_selection.h"
 #include "i18n/language_pack.h"
 
@@ -149,6 +150,9 @@ public:
 
     // Region selection and the clipboard.
     tools::RegionSelection selection;
+    tools::FloatingPicture floating;
+    // The Paste command: the clipboard's picture floats at the top left, ready to be dragged.
+    void PastePicture();
     void mnuSelectAll_Click();
     void picMove_MouseDown(int button, QPoint globalPos);
     // The selected pixels as the clipboard takes them.
@@ -287,7 +291,6 @@ private:
     core::Colour m_strokeColor = 0;
     double m_startX = 0; // canvas position of the press that armed a shape
     double m_startY = 0;
-    bool m_floatingDrag = false; // a floating pasted picture is being dragged
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;

@@ -2,6 +2,7 @@
 // order and runs the first branch that applies. The tools' own steps live in src/tools.
 
 #include <QApplication>
+#include <QTimer>
 
 #include "core/canvas_widget.h"
 #include "core/colour_swatch.h"
@@ -17,7 +18,7 @@ void Form1::picContainer_MouseDown(int button, int, double x, double y)
     // The previews are about as thick as the outline the brush will draw.
     canvasView.Line2.widthUnits = canvasView.Shape1.widthUnits = (2 * doc.BrushWidth + 1) * doc.PixelSizeX;
     if (tools.okToMove) {
-        // The floating pasted picture starts its drag here.
+        floating.press(doc, x, y);
     } else if (tools.ChangeColor) {
         doc.ImageChanged = true;
         const core::Colour oldColour = canvasColourAt(x, y);
@@ -63,8 +64,13 @@ void Form1::picContainer_MouseMove(int buttons, int, double x, double y)
 {
     PositionReadout(x, y);
     ColourReadout(canvasColourAt(x, y));
-    if (m_floatingDrag) {
-        // The floating pasted picture follows the pointer here while it is dragged.
+    if (tools.okToMove && floating.inside(x, y))
+        setPointer(core::Pointer::Hand);
+    if (floating.dragging()) {
+        if (floating.move(doc, x, y)) {
+            Timer1->stop();
+            picContainer->update();
+        }
     } else if (tools.selRegion) {
         selectionMove(x, y);
     } else if (tools.pickColor || tools.floodDraw) {
@@ -83,8 +89,13 @@ void Form1::picContainer_MouseUp(int button, int, double x, double y)
 {
     if (tools.pickColor || tools.floodDraw)
         return;
-    if (m_floatingDrag) {
-        // The floating pasted picture is dropped here.
+    if (floating.dragging()) {
+        doc.ImageChanged = true;
+        floating.drop(doc);
+        AddSnapshot();
+        MyPaint();
+        update();
+        cmdRegion_Click();
     } else if (tools.selRegion) {
         selectionRelease();
     } else if (tools.lineDraw) {

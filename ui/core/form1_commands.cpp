@@ -127,6 +127,7 @@ void Form1::setSwitchesFalse()
     tools.setSwitchesFalse();
     Timer1->stop();
     selection.reset(); // outline and overlay hidden, no drag going on
+    floating.clear();  // a picture still floating is abandoned
     picContainer->update();
     update();
 }

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <QImage>
+#include <QLabel>
 
 #include "core/canvas_widget.h"
 #include "core/form1.h"
@@ -24,7 +26,7 @@ bool clipboardHasPicture()
 
 void Form1::registerSelectionCommands()
 {
-    picContainer->setSelection(&selection);
+    picContainer->setSelection(&selection, &floating);
     connect(Timer1, &QTimer::timeout, this, [this] {
         selection.blink();
         picContainer->update();
@@ -44,7 +46,9 @@ void Form1::registerSelectionCommands()
             cutSelection(false);
     });
     setCommand(QStringLiteral("CancelSelect"), [this] {
+        // A floating picture only loses its frame: the next click still drops it.
         selection.hide();
+        floating.hideOutline();
         picContainer->update();
     });
     setCommand(QStringLiteral("ClearClipboard"), [this] {
@@ -54,6 +58,11 @@ void Form1::registerSelectionCommands()
         EnableSkinButt(QStringLiteral("Paste"), false);
     });
     setCommand(QStringLiteral("SelectAll"), [this] { mnuSelectAll_Click(); });
+    setCommand(QStringLiteral("Paste"), [this] {
+        if (clipboardHasPicture())
+            PastePicture();
+    });
+    setCommand(QStringLiteral("PopPaste"), [this] { PastePicture(); });
     setCommand(QStringLiteral("PopCut"), [this] { cutSelection(true); });
     setCommand(QStringLiteral("PopCopy"), [this] { copySelection(); });
     setCommand(QStringLiteral("PopDelete"), [this] { cutSelection(false); });
@@ -152,6 +161,38 @@ void Form1::mnuSelectAll_Click()
     picContainer_MouseDown(1, 0, 1, 1);
     picContainer_MouseMove(1, 0, beyondX, beyondY);
     picContainer_MouseUp(1, 0, beyondX, beyondY);
+}
+
+void Form1::PastePicture()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return;
+    const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return;
+    doc.ImageChanged = true;
+    cmdRegion_Click();
+    tools.okToMove = true;
+    selection.hide();
+    core::Surface picture(image.width(), image.height(), doc.TransparentColor);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qAlpha(c) >= 128)
+                picture.PSet(x, y, core::fromQRgb(c));
+        }
+    if (picture.width() > doc.ImageWidth || picture.height() > doc.ImageHeight) {
+        auto imported = m_prompts->importPicture(image, QSize(doc.ImageWidth, doc.ImageHeight), doc.TransparentColor,
+                                                 Label5->text());
+        if (!imported) {
+            tools.okToMove = false;
+            return;
+        }
+        picture = *imported;
+    }
+    floating.start(doc, picture, doc.TransparentColor);
+    picContainer->update();
 }
 
 std::optional<QRect> Form1::filterArea() const

@@ -1,0 +1,69 @@
+#include "tools/floating_picture.h"
+
+#include "core/rounding.h"
+
+namespace vrem::tools {
+
+void FloatingPicture::start(const core::Document& doc, const core::Surface& picture, core::Colour transparent)
+{
+    m_active = true;
+    m_dragging = false;
+    m_picture = picture;
+    m_transparent = transparent;
+    m_outline = QRectF(0, 0, doc.PixelSizeX * picture.width() + 4, doc.PixelSizeY * picture.height() + 4);
+    m_outlineVisible = true;
+}
+
+void FloatingPicture::clear()
+{
+    m_active = m_dragging = m_outlineVisible = false;
+    m_picture = core::Surface();
+}
+
+core::CellRef FloatingPicture::destination(const core::Document& doc) const
+{
+    return doc.pixelUnderPointer(m_outline.left() + 2, m_outline.top() + 2);
+}
+
+bool FloatingPicture::inside(double x, double y) const
+{
+    return m_active && x > m_outline.left() && x < m_outline.right() && y > m_outline.top() && y < m_outline.bottom();
+}
+
+void FloatingPicture::press(const core::Document& doc, double x, double y)
+{
+    m_dragging = true;
+    const core::CellRef cell = doc.pixelUnderPointer(x, y);
+    m_prevX = cell.column;
+    m_prevY = cell.row;
+    // The press may lie anywhere: the picture keeps its offset from the pointer.
+    m_grabX = static_cast<double>(core::roundHalfEven(x - m_outline.left()));
+    m_grabY = static_cast<double>(core::roundHalfEven(y - m_outline.top()));
+}
+
+bool FloatingPicture::move(const core::Document& doc, double x, double y)
+{
+    const core::CellRef cell = doc.pixelUnderPointer(x, y);
+    const bool moved = cell.column != m_prevX || cell.row != m_prevY;
+    if (moved) {
+        m_outlineVisible = false;
+        m_outline.moveTopLeft(QPointF(x - m_grabX, y - m_grabY));
+    }
+    m_prevX = cell.column;
+    m_prevY = cell.row;
+    return moved;
+}
+
+void FloatingPicture::drop(core::Document& doc)
+{
+    const core::CellRef at = destination(doc);
+    for (int i = 0; i < m_picture.height(); ++i)
+        for (int j = 0; j < m_picture.width(); ++j) {
+            const core::Colour c = m_picture.Point(j, i);
+            if (c != m_transparent)
+                doc.picReal.PSet(at.column + j, at.row + i, c); // outside the image: lost
+        }
+    clear();
+}
+
+} // namespace vrem::tools
