@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Benchmarks vrem-cli against icoutils, ImageMagick and Pillow on the same files (see bench.py).
+# Installs the peers it needs, builds vrem-cli optimised into build-bench/, then runs.
+# Extra arguments go to bench.py: --count N --libraries N --runs N --work DIR.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+"$root/scripts/deps.sh"
+# Only the benchmark needs these: the peers, and the resource compiler and linker (with the
+# host's C preprocessor) that make its Windows libraries.
+packages=(icoutils imagemagick python3-pil binutils-mingw-w64-x86-64 cpp)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVREM_BUILD_TESTS=OFF >/dev/null
+cmake --build "$root/build-bench" --target vrem-cli -j"$(nproc)"
+# Debian's Python has Pillow from python3-pil, whatever python3 comes first on PATH.
+exec /usr/bin/python3 "$root/bench/bench.py" --cli "$root/build-bench/bin/vrem-cli" "$@"

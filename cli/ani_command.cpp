@@ -1,0 +1,87 @@
+// vrem-cli ani: an animated cursor from cursor (or icon) files, written as the editor's
+// animated-cursor builder writes it.
+
+#include <QRegularExpression>
+
+#include "ani/ani_writer.h"
+#include "ani/display_rate.h"
+#include "cli_common.h"
+#include "commands.h"
+#include "files/file_writer.h"
+#include "files/icon_reader.h"
+#include "picture_input.h"
+
+namespace vrem::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("ani");
+
+} // namespace
+
+int runAni(const QStringList& args)
+{
+    const auto parsed = parseArgs(kCommand, args, {{QStringLiteral("output"), u'o'}, {QStringLiteral("interval"), u'i'}});
+    if (!parsed)
+        return kExitUsage;
+    if (parsed->help) {
+        printLine(helpText(kCommand));
+        return kExitOk;
+    }
+    if (parsed->positional.isEmpty() || !parsed->has(QStringLiteral("output"))) {
+        reporter().usageError(kCommand, QStringLiteral("give -o OUT.ani and the frame files"));
+        return kExitUsage;
+    }
+    // The builder's interval box starts at 10.
+    const QString interval = parsed->has(QStringLiteral("interval")) ? parsed->last(QStringLiteral("interval"))
+                                                                     : QStringLiteral("10");
+    // The builder reads whatever number a text starts with; here the whole value must be one.
+    static const QRegularExpression number(QStringLiteral("^\\d+(\\.\\d*)?$"));
+    const auto rate = number.match(interval.trimmed()).hasMatch() ? ani::displayRate(interval) : std::nullopt;
+    if (!rate) {
+        reporter().usageError(kCommand, QStringLiteral("bad interval \"%1\" (use milliseconds, 1 or more)").arg(interval));
+        return kExitUsage;
+    }
+
+    std::vector<Bytes> frames;
+    bool failed = false;
+    for (const QString& path : parsed->positional) {
+        auto bytes = readInput(path);
+        if (!bytes.ok()) {
+            reporter().error(path, bytes.error);
+            failed = true;
+            continue;
+        }
+        const FileKind kind = kindOfBytes(bytes.value);
+        const auto directory = files::readIconDirectory(bytes.value);
+        if ((kind != FileKind::Cursor && kind != FileKind::Icon) || !directory.ok()) {
+            reporter().error(path, QStringLiteral("not a cursor or icon file"));
+            failed = true;
+            continue;
+        }
+        if (files::preferredIconEntry(directory.value) < 0) {
+            reporter().error(path, QStringLiteral("holds no image that can be read"));
+            failed = true;
+            continue;
+        }
+        frames.push_back(std::move(bytes.value));
+    }
+    // A cursor missing a frame would play wrongly: nothing is written.
+    if (failed)
+        return kExitFailed;
+
+    const QString output = parsed->last(QStringLiteral("output"));
+    const auto file = ani::writeAnimatedCursor(frames, *rate);
+    if (!file.ok()) {
+        reporter().error(output, QString::fromStdString(file.error.message).chopped(1));
+        return kExitFailed;
+    }
+    const files::WriteError error = files::writeFileAtomically(output, file.value);
+    if (error) {
+        reporter().error(output, QStringLiteral("cannot write: ") + error.description);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace vrem::cli

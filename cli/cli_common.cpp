@@ -1,0 +1,163 @@
+#include "cli_common.h"
+
+#include <cstdio>
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace vrem::cli {
+
+namespace {
+
+void writeErr(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// Control characters of outside names (file names, group names) would garble the terminal.
+QString printable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        out += c.category() == QChar::Other_Control ? QChar(u'?') : c;
+    return out;
+}
+
+} // namespace
+
+Reporter::Reporter() : m_terminal(::isatty(STDERR_FILENO) == 1) {}
+
+void Reporter::clearLine()
+{
+    if (m_progressShown) {
+        writeErr("\r\033[K");
+        m_progressShown = false;
+    }
+}
+
+void Reporter::error(const QString& what, const QString& message)
+{
+    std::lock_guard lock(m_mutex);
+    clearLine();
+    writeErr(QStringLiteral("vrem-cli: %1: %2\n").arg(printable(what), printable(message)).toUtf8());
+}
+
+void Reporter::usageError(const QString& command, const QString& message)
+{
+    std::lock_guard lock(m_mutex);
+    clearLine();
+    const QString where = command.isEmpty() ? QStringLiteral("vrem-cli") : QStringLiteral("vrem-cli ") + command;
+    writeErr(QStringLiteral("%1: %2 (see '%1 --help')\n").arg(where, printable(message)).toUtf8());
+}
+
+void Reporter::progress(std::size_t done, std::size_t total, const QString& current)
+{
+    if (!m_terminal)
+        return;
+    std::lock_guard lock(m_mutex);
+    // Redrawing for every small file would cost more than the work; ten times a second is enough.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (done != total && now - m_lastDraw < 100)
+        return;
+    m_lastDraw = now;
+    QString name = printable(QFileInfo(current).fileName());
+    if (name.size() > 40)
+        name = name.left(37) + QStringLiteral("...");
+    writeErr(QStringLiteral("\r\033[K[%1/%2] %3").arg(done).arg(total).arg(name).toUtf8());
+    m_progressShown = true;
+}
+
+void Reporter::endProgress()
+{
+    std::lock_guard lock(m_mutex);
+    clearLine();
+}
+
+Reporter& reporter()
+{
+    static Reporter instance;
+    return instance;
+}
+
+void printLine(const QString& line)
+{
+    const QByteArray bytes = (printable(line) + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
+std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& args,
+                                    const std::vector<OptionSpec>& options)
+{
+    ParsedArgs parsed;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            parsed.positional << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            parsed.help = true;
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        std::optional<QString> inlineValue;
+        if (arg.startsWith(QLatin1String("--"))) {
+            QString name = arg.mid(2);
+            const qsizetype eq = name.indexOf(QLatin1Char('='));
+            if (eq >= 0) {
+                inlineValue = name.mid(eq + 1);
+                name = name.left(eq);
+            }
+            for (const OptionSpec& o : options)
+                if (o.name == name)
+                    spec = &o;
+        } else {
+            for (const OptionSpec& o : options)
+                if (!o.shortName.isNull() && o.shortName == arg[1])
+                    spec = &o;
+            if (spec && arg.size() > 2)
+                inlineValue = arg.mid(2);
+        }
+        if (!spec) {
+            reporter().usageError(command, QStringLiteral("unknown option %1").arg(arg));
+            return std::nullopt;
+        }
+        if (!spec->takesValue) {
+            if (inlineValue) {
+                reporter().usageError(command, QStringLiteral("--%1 takes no value").arg(spec->name));
+                return std::nullopt;
+            }
+            parsed.values[spec->name] << QString();
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                reporter().usageError(command, QStringLiteral("--%1 needs a value").arg(spec->name));
+                return std::nullopt;
+            }
+            inlineValue = args[++i];
+        }
+        parsed.values[spec->name] << *inlineValue;
+    }
+    return parsed;
+}
+
+std::optional<int> parseInt(const QString& text, int min, int max)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (!ok || v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace vrem::cli

@@ -1,0 +1,75 @@
+#pragma once
+// What every command of vrem-cli shares: exit codes, the one-line error report, the progress
+// line and a small option parser.
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace vrem::cli {
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1, // some inputs could not be handled; the others were
+    kExitUsage = 2,  // the command line itself is wrong; nothing was done
+};
+
+// Messages on stderr, one line each, safe to call from several threads. On a terminal a
+// progress line is kept at the bottom and messages are printed above it.
+class Reporter {
+public:
+    Reporter();
+    // "vrem-cli: WHAT: MESSAGE"
+    void error(const QString& what, const QString& message);
+    void usageError(const QString& command, const QString& message);
+    // "done/total" shown in place; nothing when stderr is not a terminal.
+    void progress(std::size_t done, std::size_t total, const QString& current);
+    void endProgress();
+    bool interactive() const { return m_terminal; }
+
+private:
+    void clearLine();
+
+    std::mutex m_mutex;
+    bool m_terminal = false;
+    bool m_progressShown = false;
+    qint64 m_lastDraw = 0;
+};
+
+Reporter& reporter();
+
+// Prints to stdout, whole lines at a time.
+void printLine(const QString& line);
+
+struct OptionSpec {
+    QString name;       // long name without dashes: "depth"
+    QChar shortName;    // 'o' for -o, or none
+    bool takesValue = true;
+};
+
+struct ParsedArgs {
+    QStringList positional;
+    QMap<QString, QStringList> values; // every value an option was given, in order
+    bool help = false;
+
+    bool has(const QString& name) const { return values.contains(name); }
+    QString last(const QString& name) const
+    {
+        const QStringList v = values.value(name);
+        return v.isEmpty() ? QString() : v.back();
+    }
+};
+
+// "--name VALUE", "--name=VALUE", "-o VALUE", "-oVALUE"; "--" ends the options; -h and
+// --help ask for help. An unknown option or a missing value is reported and gives nothing.
+std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& args,
+                                    const std::vector<OptionSpec>& options);
+
+// A whole number from min to max, or nothing.
+std::optional<int> parseInt(const QString& text, int min, int max);
+
+} // namespace vrem::cli

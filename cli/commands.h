@@ -1,0 +1,17 @@
+#pragma once
+// The commands of vrem-cli; each takes the arguments after its name and returns the exit code.
+
+#include <QStringList>
+
+namespace vrem::cli {
+
+int runConvert(const QStringList& args);
+int runExtract(const QStringList& args);
+int runAni(const QStringList& args);
+int runInfo(const QStringList& args);
+int runRender(const QStringList& args);
+
+// The help text of a command ("" for the overview), as --help prints it.
+QString helpText(const QString& command);
+
+} // namespace vrem::cli

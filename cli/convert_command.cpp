@@ -1,0 +1,255 @@
+// vrem-cli convert: pictures into icons, cursors, bitmaps or PNG files; with "-o DIR/" each
+// input becomes its own file in DIR, converted on every core.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "batch.h"
+#include "cli_common.h"
+#include "commands.h"
+#include "convert_pictures.h"
+#include "output_file.h"
+
+namespace vrem::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("convert");
+
+std::optional<QSize> parseSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})(?:[xX](\\d{1,4}))?$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int w = match.captured(1).toInt();
+    const int h = match.captured(2).isEmpty() ? w : match.captured(2).toInt();
+    if (w < 1 || h < 1 || w > 256 || h > 256)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+std::optional<QPoint> parsePoint(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5}),(\\d{1,5})$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int x = match.captured(1).toInt(), y = match.captured(2).toInt();
+    if (x > 0xFFFF || y > 0xFFFF)
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+std::optional<QRgb> parseColour(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return static_cast<QRgb>(match.captured(1).toUInt(nullptr, 16)) | 0xFF000000u;
+}
+
+bool writeOutput(const QString& path, const Bytes& bytes)
+{
+    const QString error = writeOutputFile(path, bytes);
+    if (!error.isEmpty()) {
+        reporter().error(path, QStringLiteral("cannot write: ") + error);
+        return false;
+    }
+    return true;
+}
+
+// Reads the options that shape the pictures; reports and gives nothing when one is wrong.
+std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType type)
+{
+    ConvertSettings s;
+    s.type = type;
+    const bool iconLike = type == OutputType::Icon || type == OutputType::Cursor;
+    s.depth = iconLike || type == OutputType::Png ? 32 : 24;
+    if (parsed.has(QStringLiteral("depth"))) {
+        const QString text = parsed.last(QStringLiteral("depth"));
+        const auto depth = parseInt(text, 1, 32);
+        const QList<int> allowed = iconLike ? QList<int>{1, 4, 8, 24, 32}
+                                   : type == OutputType::Png ? QList<int>{24, 32}
+                                                             : QList<int>{24};
+        if (!depth || !allowed.contains(*depth)) {
+            QStringList names;
+            for (int d : allowed)
+                names << QString::number(d);
+            reporter().usageError(kCommand, QStringLiteral("bad depth \"%1\" for a .%2 file (use %3)")
+                                                .arg(text, extensionOf(type), names.join(QStringLiteral(", "))));
+            return std::nullopt;
+        }
+        s.depth = *depth;
+    }
+    for (const QString& text : parsed.values.value(QStringLiteral("size"))) {
+        const auto size = parseSize(text);
+        if (!size) {
+            reporter().usageError(kCommand,
+                                  QStringLiteral("bad size \"%1\" (use WxH or N, sides of 1 to 256 pixels)").arg(text));
+            return std::nullopt;
+        }
+        if (std::find(s.sizes.begin(), s.sizes.end(), *size) == s.sizes.end())
+            s.sizes.push_back(*size);
+    }
+    if (!iconLike && s.sizes.size() > 1) {
+        reporter().usageError(kCommand, QStringLiteral("a .%1 file holds one picture; give one --size")
+                                            .arg(extensionOf(type)));
+        return std::nullopt;
+    }
+    if (parsed.has(QStringLiteral("transparent"))) {
+        const QString text = parsed.last(QStringLiteral("transparent"));
+        s.transparent = parseColour(text);
+        if (!s.transparent) {
+            reporter().usageError(kCommand, QStringLiteral("bad colour \"%1\" (use RRGGBB in hex)").arg(text));
+            return std::nullopt;
+        }
+    }
+    if (parsed.has(QStringLiteral("hotspot"))) {
+        const QString text = parsed.last(QStringLiteral("hotspot"));
+        if (type != OutputType::Cursor) {
+            reporter().usageError(kCommand, QStringLiteral("--hotspot is for .cur output only"));
+            return std::nullopt;
+        }
+        s.hotspot = parsePoint(text);
+        if (!s.hotspot) {
+            reporter().usageError(kCommand, QStringLiteral("bad hotspot \"%1\" (use X,Y)").arg(text));
+            return std::nullopt;
+        }
+    }
+    if (parsed.has(QStringLiteral("fit"))) {
+        const QString fit = parsed.last(QStringLiteral("fit")).toLower();
+        if (fit != QLatin1String("fill") && fit != QLatin1String("ratio")) {
+            reporter().usageError(kCommand, QStringLiteral("bad fit \"%1\" (use fill or ratio)").arg(fit));
+            return std::nullopt;
+        }
+        s.fill = fit == QLatin1String("fill");
+    }
+    return s;
+}
+
+int convertOne(const QStringList& inputs, const QString& output, const ConvertSettings& settings)
+{
+    std::vector<SourceImage> sources;
+    bool failed = false;
+    for (const QString& input : inputs) {
+        auto loaded = loadPictures(input);
+        if (!loaded.ok()) {
+            reporter().error(input, loaded.error);
+            failed = true;
+            continue;
+        }
+        for (SourceImage& s : loaded.value)
+            sources.push_back(std::move(s));
+    }
+    // An icon missing one of its inputs is not what was asked for: nothing is written.
+    if (failed)
+        return kExitFailed;
+    const auto bytes = convertPictures(std::move(sources), settings);
+    if (!bytes.ok()) {
+        reporter().error(output, bytes.error);
+        return kExitFailed;
+    }
+    return writeOutput(output, bytes.value) ? kExitOk : kExitFailed;
+}
+
+int convertBatch(const QStringList& inputs, const QString& folder, const ConvertSettings& settings, int threads)
+{
+    if (!QDir().mkpath(folder)) {
+        reporter().error(folder, QStringLiteral("cannot create the folder"));
+        return kExitFailed;
+    }
+    // Two inputs of the same name would write one output twice: the later ones are refused.
+    QStringList outputs;
+    QSet<QString> taken;
+    for (const QString& input : inputs) {
+        QString name = QDir(folder).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') +
+                                             extensionOf(settings.type));
+        outputs << (taken.contains(name) ? QString() : name);
+        taken.insert(name);
+    }
+    const std::size_t failed = runBatch(inputs, threads, [&](std::size_t i) {
+        const QString& input = inputs[static_cast<qsizetype>(i)];
+        const QString& output = outputs[static_cast<qsizetype>(i)];
+        if (output.isEmpty()) {
+            reporter().error(input, QStringLiteral("skipped: an earlier input has the same name in %1").arg(folder));
+            return false;
+        }
+        auto loaded = loadPictures(input);
+        if (!loaded.ok()) {
+            reporter().error(input, loaded.error);
+            return false;
+        }
+        const auto bytes = convertPictures(std::move(loaded.value), settings);
+        if (!bytes.ok()) {
+            reporter().error(input, bytes.error);
+            return false;
+        }
+        return writeOutput(output, bytes.value);
+    });
+    return failed == 0 ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
+int runConvert(const QStringList& args)
+{
+    const auto parsed = parseArgs(kCommand, args,
+                                  {{QStringLiteral("output"), u'o'},
+                                   {QStringLiteral("depth"), {}},
+                                   {QStringLiteral("size"), u's'},
+                                   {QStringLiteral("transparent"), {}},
+                                   {QStringLiteral("hotspot"), {}},
+                                   {QStringLiteral("fit"), {}},
+                                   {QStringLiteral("format"), u'f'},
+                                   {QStringLiteral("jobs"), u'j'}});
+    if (!parsed)
+        return kExitUsage;
+    if (parsed->help) {
+        printLine(helpText(kCommand));
+        return kExitOk;
+    }
+    if (parsed->positional.isEmpty() || !parsed->has(QStringLiteral("output"))) {
+        reporter().usageError(kCommand, QStringLiteral("give the input pictures and -o OUTPUT"));
+        return kExitUsage;
+    }
+    const QString output = parsed->last(QStringLiteral("output"));
+    const bool batch = output.endsWith(QLatin1Char('/')) || QFileInfo(output).isDir();
+
+    QString extension = QFileInfo(output).suffix();
+    if (batch)
+        extension = parsed->has(QStringLiteral("format")) ? parsed->last(QStringLiteral("format")) : QStringLiteral("ico");
+    else if (parsed->has(QStringLiteral("format")) &&
+             parsed->last(QStringLiteral("format")).compare(extension, Qt::CaseInsensitive) != 0) {
+        reporter().usageError(kCommand, QStringLiteral("--format is for a folder output; %1 names its own type")
+                                            .arg(output));
+        return kExitUsage;
+    }
+    const auto type = outputTypeOf(extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension);
+    if (!type) {
+        reporter().usageError(kCommand, batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp or png)").arg(extension)
+                                              : QStringLiteral("%1: the output ends in .ico, .cur, .bmp or .png, or "
+                                                               "is a folder ending in /").arg(output));
+        return kExitUsage;
+    }
+    const auto settings = readSettings(*parsed, *type);
+    if (!settings)
+        return kExitUsage;
+    int threads = 0;
+    if (parsed->has(QStringLiteral("jobs"))) {
+        const auto jobs = parseInt(parsed->last(QStringLiteral("jobs")), 1, 256);
+        if (!jobs) {
+            reporter().usageError(kCommand, QStringLiteral("bad --jobs \"%1\" (use 1 to 256)")
+                                                .arg(parsed->last(QStringLiteral("jobs"))));
+            return kExitUsage;
+        }
+        threads = *jobs;
+    }
+    return batch ? convertBatch(parsed->positional, output, *settings, threads)
+                 : convertOne(parsed->positional, output, *settings);
+}
+
+} // namespace vrem::cli

@@ -1,0 +1,229 @@
+#include "convert_pictures.h"
+
+#include <algorithm>
+
+#include <QBuffer>
+#include <QPainter>
+
+#include "core/colour.h"
+#include "core/rounding.h"
+#include "core/surface.h"
+#include "files/file_writer.h"
+#include "files/icon_set_writer.h"
+
+namespace vrem::cli {
+
+namespace {
+
+constexpr int kMaxIconSide = 256;
+
+qint64 area(QSize s) { return static_cast<qint64>(s.width()) * s.height(); }
+
+// The proportions of `from` inside `box`, as the editor's import window works them out.
+QSize keptSize(QSize from, QSize box)
+{
+    auto whole = [](double v) { return static_cast<int>(core::roundHalfEven(v)); };
+    QSize kept;
+    if (from.height() * box.width() > from.width() * box.height())
+        kept = QSize(whole(static_cast<double>(from.width()) * box.height() / from.height()), box.height());
+    else
+        kept = QSize(box.width(), whole(static_cast<double>(from.height()) * box.width() / from.width()));
+    return kept.expandedTo(QSize(1, 1)).boundedTo(box);
+}
+
+QImage scaledTo(const QImage& picture, QSize size)
+{
+    if (picture.size() == size)
+        return picture;
+    const bool enlarging = size.width() >= picture.width() && size.height() >= picture.height();
+    // Premultiplied, so the colour of clear pixels does not bleed into the edges.
+    const QImage pre = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return pre.scaled(size, Qt::IgnoreAspectRatio, enlarging ? Qt::FastTransformation : Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+void clearColour(QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF))
+                line[x] = 0;
+    }
+}
+
+// The source that makes the best image of `target`: the same size (deepest first), else the
+// smallest one that covers it, else the largest.
+const SourceImage& bestSource(const std::vector<SourceImage>& sources, QSize target)
+{
+    const SourceImage* best = nullptr;
+    auto better = [&](const SourceImage& s) {
+        if (!best)
+            return true;
+        const QSize a = s.image.size(), b = best->image.size();
+        const bool aExact = a == target, bExact = b == target;
+        if (aExact != bExact)
+            return aExact;
+        if (aExact)
+            return s.depth > best->depth;
+        const bool aCovers = a.width() >= target.width() && a.height() >= target.height();
+        const bool bCovers = b.width() >= target.width() && b.height() >= target.height();
+        if (aCovers != bCovers)
+            return aCovers;
+        if (area(a) != area(b))
+            return aCovers ? area(a) < area(b) : area(a) > area(b);
+        return s.depth > best->depth;
+    };
+    for (const SourceImage& s : sources)
+        if (better(s))
+            best = &s;
+    return *best;
+}
+
+QPoint scaledPoint(QPoint p, QSize from, QSize to)
+{
+    return {static_cast<int>(static_cast<qint64>(p.x()) * to.width() / from.width()),
+            static_cast<int>(static_cast<qint64>(p.y()) * to.height() / from.height())};
+}
+
+Bytes pngBytes(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+// Transparent pixels take the key colour, as in the editor's document.
+QImage flattened(const QImage& image, QRgb key)
+{
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qAlpha(in[x]) >= 128 ? (in[x] | 0xFF000000u) : (key | 0xFF000000u);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<OutputType> outputTypeOf(const QString& extension)
+{
+    const QString e = extension.toLower();
+    if (e == QLatin1String("ico"))
+        return OutputType::Icon;
+    if (e == QLatin1String("cur"))
+        return OutputType::Cursor;
+    if (e == QLatin1String("bmp"))
+        return OutputType::Bitmap;
+    if (e == QLatin1String("png"))
+        return OutputType::Png;
+    return std::nullopt;
+}
+
+QString extensionOf(OutputType type)
+{
+    switch (type) {
+    case OutputType::Icon: return QStringLiteral("ico");
+    case OutputType::Cursor: return QStringLiteral("cur");
+    case OutputType::Bitmap: return QStringLiteral("bmp");
+    case OutputType::Png: return QStringLiteral("png");
+    }
+    return {};
+}
+
+QImage fitPicture(const QImage& picture, QSize target, bool fill)
+{
+    if (fill || picture.size() == target)
+        return scaledTo(picture, target);
+    const QSize kept = keptSize(picture.size(), target);
+    const QImage scaled = scaledTo(picture, kept);
+    if (kept == target)
+        return scaled;
+    QImage out(target, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage((target.width() - kept.width()) / 2, (target.height() - kept.height()) / 2, scaled);
+    painter.end();
+    return out;
+}
+
+Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings)
+{
+    using R = Loaded<Bytes>;
+    if (sources.empty())
+        return R::failure(QStringLiteral("no picture to convert"));
+    if (settings.transparent)
+        for (SourceImage& s : sources)
+            clearColour(s.image, *settings.transparent);
+
+    // Each image of the output: its size and the picture it comes from.
+    struct Planned {
+        QSize size;
+        const SourceImage* source;
+    };
+    std::vector<Planned> plan;
+    const bool iconLike = settings.type == OutputType::Icon || settings.type == OutputType::Cursor;
+    if (!settings.sizes.empty()) {
+        for (QSize size : settings.sizes)
+            plan.push_back({size, &bestSource(sources, size)});
+    } else if (iconLike) {
+        for (const SourceImage& s : sources) {
+            QSize size = s.image.size();
+            if (size.width() > kMaxIconSide || size.height() > kMaxIconSide)
+                size = keptSize(size, QSize(kMaxIconSide, kMaxIconSide));
+            const auto same = std::find_if(plan.begin(), plan.end(), [&](const Planned& p) { return p.size == size; });
+            if (same == plan.end())
+                plan.push_back({size, &s});
+            else if (s.depth > same->source->depth)
+                same->source = &s;
+        }
+    } else {
+        const SourceImage& s = sources[largestImage(sources)];
+        plan.push_back({s.image.size(), &s});
+    }
+    if (!iconLike && plan.size() > 1)
+        return R::failure(QStringLiteral("a .%1 file holds one picture; give one input and at most one --size")
+                              .arg(extensionOf(settings.type)));
+
+    if (settings.type == OutputType::Png || settings.type == OutputType::Bitmap) {
+        const QImage picture = fitPicture(plan.front().source->image, plan.front().size, settings.fill);
+        const QRgb key = settings.transparent.value_or(core::toQRgb(core::kStartTransparent));
+        if (settings.type == OutputType::Bitmap)
+            return {files::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
+        return {pngBytes(settings.depth == 24 ? flattened(picture, key) : picture), {}};
+    }
+
+    const auto largest = std::max_element(plan.begin(), plan.end(),
+                                          [](const Planned& a, const Planned& b) { return area(a.size) < area(b.size); });
+    if (settings.hotspot && (settings.hotspot->x() >= largest->size.width() ||
+                             settings.hotspot->y() >= largest->size.height()))
+        return R::failure(QStringLiteral("the hotspot %1,%2 lies outside the %3 x %4 image")
+                              .arg(settings.hotspot->x())
+                              .arg(settings.hotspot->y())
+                              .arg(largest->size.width())
+                              .arg(largest->size.height()));
+    std::vector<files::IconSetImage> images;
+    images.reserve(plan.size());
+    for (const Planned& p : plan) {
+        files::IconSetImage image;
+        image.picture = fitPicture(p.source->image, p.size, settings.fill);
+        image.depth = settings.depth;
+        if (settings.hotspot)
+            image.hotspot = scaledPoint(*settings.hotspot, largest->size, p.size);
+        else
+            image.hotspot = scaledPoint(p.source->hotspot, p.source->image.size(), p.size);
+        images.push_back(std::move(image));
+    }
+    auto bytes = files::encodeIconSet(images, settings.type == OutputType::Cursor ? files::IconKind::Cursor
+                                                                                  : files::IconKind::Icon);
+    if (!bytes.ok())
+        return R::failure(QString::fromStdString(bytes.error.message).chopped(1));
+    return {std::move(bytes.value), {}};
+}
+
+} // namespace vrem::cli

@@ -1,0 +1,39 @@
+#pragma once
+// Turning pictures into one output file: which picture makes each image, at which size, and
+// the bytes of the icon, cursor, bitmap or PNG.
+
+#include <optional>
+#include <vector>
+
+#include <QPoint>
+#include <QRgb>
+#include <QSize>
+
+#include "picture_input.h"
+
+namespace vrem::cli {
+
+enum class OutputType { Icon, Cursor, Bitmap, Png };
+
+struct ConvertSettings {
+    OutputType type = OutputType::Icon;
+    int depth = 32;
+    std::vector<QSize> sizes;          // empty: the pictures' own sizes
+    std::optional<QRgb> transparent;   // pixels of this colour become transparent
+    std::optional<QPoint> hotspot;     // in pixels of the largest image
+    bool fill = false;                 // stretch instead of keeping proportions
+};
+
+// Output type by the file's extension (ico, cur, bmp, png; any case).
+std::optional<OutputType> outputTypeOf(const QString& extension);
+QString extensionOf(OutputType type);
+
+// The picture resized into `target`: stretched when `fill`, else scaled with its proportions
+// kept and centred, the rest transparent. Enlargements repeat pixels, so pixel art stays crisp;
+// reductions average.
+QImage fitPicture(const QImage& picture, QSize target, bool fill);
+
+// The output file's bytes from the images of every input, in input order.
+Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings);
+
+} // namespace vrem::cli

@@ -1,0 +1,119 @@
+// vrem-cli extract: every icon group of Windows programs and libraries as an .ico file.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "batch.h"
+#include "cli_common.h"
+#include "commands.h"
+#include "files/pe_icons.h"
+#include "output_file.h"
+#include "picture_input.h"
+
+namespace vrem::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("extract");
+constexpr qsizetype kMaxNameLength = 64;
+
+// Group names come from the file being read: only letters, digits and a few harmless marks
+// reach the file system, never a "/", a control character or a leading dot (so no "..").
+QString safeName(const QString& text)
+{
+    QString out;
+    for (QChar c : text.left(kMaxNameLength)) {
+        const bool harmless = c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' || c == u'+';
+        out += harmless && !c.isSurrogate() ? c : QChar(u'_');
+    }
+    for (qsizetype i = 0; i < out.size() && out[i] == u'.'; ++i)
+        out[i] = u'_';
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
+// A name not yet in `taken`, by adding "-2", "-3"... to `name`.
+QString uniqueName(const QString& name, QSet<QString>& taken)
+{
+    QString candidate = name;
+    for (int n = 2; taken.contains(candidate.toLower()); ++n)
+        candidate = name + QLatin1Char('-') + QString::number(n);
+    taken.insert(candidate.toLower());
+    return candidate;
+}
+
+bool extractFile(const QString& input, const QString& prefix, const QDir& folder)
+{
+    const auto bytes = readInput(input);
+    if (!bytes.ok()) {
+        reporter().error(input, bytes.error);
+        return false;
+    }
+    const auto groups = files::readPeIconGroups(bytes.value);
+    if (!groups.ok()) {
+        reporter().error(input, QString::fromStdString(groups.error.message).chopped(1));
+        return false;
+    }
+    QSet<QString> taken;
+    bool ok = true;
+    for (const files::IconGroup& group : groups.value) {
+        const QString name = uniqueName(prefix + QLatin1Char('-') + safeName(QString::fromStdString(group.name)), taken);
+        const QString path = folder.filePath(name + QStringLiteral(".ico"));
+        const QString error = writeOutputFile(path, group.ico);
+        if (!error.isEmpty()) {
+            reporter().error(path, QStringLiteral("cannot write: ") + error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+int runExtract(const QStringList& args)
+{
+    const auto parsed = parseArgs(kCommand, args, {{QStringLiteral("output"), u'o'}, {QStringLiteral("jobs"), u'j'}});
+    if (!parsed)
+        return kExitUsage;
+    if (parsed->help) {
+        printLine(helpText(kCommand));
+        return kExitOk;
+    }
+    if (parsed->positional.isEmpty() || !parsed->has(QStringLiteral("output"))) {
+        reporter().usageError(kCommand, QStringLiteral("give the programs or libraries and -o FOLDER"));
+        return kExitUsage;
+    }
+    int threads = 0;
+    if (parsed->has(QStringLiteral("jobs"))) {
+        const auto jobs = parseInt(parsed->last(QStringLiteral("jobs")), 1, 256);
+        if (!jobs) {
+            reporter().usageError(kCommand, QStringLiteral("bad --jobs \"%1\" (use 1 to 256)")
+                                                .arg(parsed->last(QStringLiteral("jobs"))));
+            return kExitUsage;
+        }
+        threads = *jobs;
+    }
+    const QString folderPath = parsed->last(QStringLiteral("output"));
+    if (QFileInfo(folderPath).exists() && !QFileInfo(folderPath).isDir()) {
+        reporter().usageError(kCommand, QStringLiteral("%1 is a file; -o names a folder").arg(folderPath));
+        return kExitUsage;
+    }
+    if (!QDir().mkpath(folderPath)) {
+        reporter().error(folderPath, QStringLiteral("cannot create the folder"));
+        return kExitFailed;
+    }
+    // Every input's names start with its own prefix, settled before any thread starts, so the
+    // names never depend on which file finished first.
+    const QStringList& inputs = parsed->positional;
+    QStringList prefixes;
+    QSet<QString> taken;
+    for (const QString& input : inputs)
+        prefixes << uniqueName(safeName(QFileInfo(input).completeBaseName()), taken);
+    const QDir folder(folderPath);
+    const std::size_t failed = runBatch(inputs, threads, [&](std::size_t i) {
+        return extractFile(inputs[static_cast<qsizetype>(i)], prefixes[static_cast<qsizetype>(i)], folder);
+    });
+    return failed == 0 ? kExitOk : kExitFailed;
+}
+
+} // namespace vrem::cli

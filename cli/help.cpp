@@ -1,0 +1,99 @@
+// The --help texts; the man page (vrem-cli.1) says the same at more length.
+
+#include "commands.h"
+
+namespace vrem::cli {
+
+QString helpText(const QString& command)
+{
+    if (command == QLatin1String("convert"))
+        return QStringLiteral(
+            "Usage: vrem-cli convert INPUT... -o OUTPUT [options]\n"
+            "       vrem-cli convert INPUT... -o FOLDER/ [--format ico|cur|bmp|png] [options]\n"
+            "\n"
+            "Turns pictures (icons, cursors, BMP, PNG, JPEG, GIF, WebP, TIFF, TGA, XPM, SVG, WMF)\n"
+            "into an .ico, .cur, .bmp or .png file, chosen by OUTPUT's extension. Several --size\n"
+            "values or several inputs make one icon of several images; each size takes the input\n"
+            "image closest to it. An OUTPUT ending in / (or an existing folder) converts each\n"
+            "input into its own file there, on every core.\n"
+            "\n"
+            "  -o, --output PATH        the file to write, or a folder ending in /\n"
+            "  --depth 1|4|8|24|32      bits per pixel (default 32: colours and alpha; 1 to 24\n"
+            "                           are the editor's own images; .bmp is always 24,\n"
+            "                           .png 24 or 32)\n"
+            "  -s, --size WxH|N         an image of that size, 1 to 256 (repeat for more);\n"
+            "                           default: each picture's own size, at most 256\n"
+            "  --transparent RRGGBB     pixels of this colour become transparent\n"
+            "  --hotspot X,Y            a cursor's hotspot in pixels of its largest image\n"
+            "  --fit fill|ratio         stretch to the size, or keep proportions (default)\n"
+            "  -f, --format EXT         the output type of a folder output (default ico)\n"
+            "  -j, --jobs N             threads of a folder output (default: one per core)\n"
+            "\n"
+            "Images with a side of 256 are stored as PNG at 32 bits.\n"
+            "Exit codes: 0 done, 1 some inputs failed, 2 bad usage.");
+    if (command == QLatin1String("extract"))
+        return QStringLiteral(
+            "Usage: vrem-cli extract FILE... -o FOLDER\n"
+            "\n"
+            "Writes every icon group of Windows programs and libraries (.exe, .dll, .ocx, .cpl,\n"
+            ".scr, .icl) as an .ico file of all the group's images, named FILE-GROUP.ico after\n"
+            "the file and the group (\"setup-MAINICON.ico\", \"shell32-3.ico\").\n"
+            "\n"
+            "  -o, --output FOLDER      where the icons go (created when missing)\n"
+            "  -j, --jobs N             threads (default: one per core)\n"
+            "\n"
+            "Exit codes: 0 done, 1 some files failed, 2 bad usage.");
+    if (command == QLatin1String("ani"))
+        return QStringLiteral(
+            "Usage: vrem-cli ani -o OUT.ani [--interval MS] FRAME.cur...\n"
+            "\n"
+            "Writes an animated cursor of the frames (cursor or icon files, in the order given),\n"
+            "as the editor's animated-cursor builder writes it.\n"
+            "\n"
+            "  -o, --output PATH        the animated cursor to write\n"
+            "  -i, --interval MS        the builder's time interval (default 10); the file stores\n"
+            "                           a tenth of it in 1/60 s, at least 1\n"
+            "\n"
+            "Exit codes: 0 done, 1 a frame could not be read or the file written, 2 bad usage.");
+    if (command == QLatin1String("info"))
+        return QStringLiteral(
+            "Usage: vrem-cli info FILE...\n"
+            "\n"
+            "One line per image of icons, cursors and animated cursors:\n"
+            "  FILE: index=N width=W height=H depth=D format=bmp|png [hotspot=X,Y]\n"
+            "  FILE: frame=F index=N ... hotspot=X,Y rate=JIFFIES     (animated cursors)\n"
+            "An image that cannot be decoded adds unreadable=\"REASON\".\n"
+            "\n"
+            "Exit codes: 0 done, 1 some files could not be read, 2 bad usage.");
+    if (command == QLatin1String("render"))
+        return QStringLiteral(
+            "Usage: vrem-cli render FILE -o OUT.png [--index N]\n"
+            "\n"
+            "Decodes one image to PNG with its alpha: image N of an icon or cursor (as info\n"
+            "counts them; default the largest), frame N of an animated cursor (default 1), or\n"
+            "any other picture the editor opens.\n"
+            "\n"
+            "  -o, --output PATH        the PNG file to write\n"
+            "  -i, --index N            the image or frame, from 1\n"
+            "\n"
+            "Exit codes: 0 done, 1 the file or image could not be read, 2 bad usage.");
+    return QStringLiteral(
+        "Usage: vrem-cli COMMAND [options] [FILE...]\n"
+        "\n"
+        "Batch work on Windows icons, cursors and animated cursors, with the codecs of the\n"
+        "vrem editor. Needs no display.\n"
+        "\n"
+        "Commands:\n"
+        "  convert   pictures to .ico, .cur, .bmp or .png (one file, or each into a folder)\n"
+        "  extract   the icons of Windows programs and libraries as .ico files\n"
+        "  ani       an animated cursor from cursor files\n"
+        "  info      the images of icons, cursors and animated cursors, one line each\n"
+        "  render    one image or frame to PNG\n"
+        "\n"
+        "  vrem-cli COMMAND --help   the command's options\n"
+        "  vrem-cli --version        the version\n"
+        "\n"
+        "Exit codes: 0 done, 1 some inputs failed, 2 bad usage.");
+}
+
+} // namespace vrem::cli

@@ -1,0 +1,224 @@
+// vrem-cli info and render: what an icon, cursor or animated cursor holds, and one of its
+// images as a PNG file.
+
+#include <QBuffer>
+#include <QFileInfo>
+
+#include "ani/ani_reader.h"
+#include "cli_common.h"
+#include "commands.h"
+#include "files/file_writer.h"
+#include "files/icon_bitmap.h"
+#include "files/icon_reader.h"
+#include "picture_input.h"
+
+namespace vrem::cli {
+
+namespace {
+
+// "index=1 width=32 height=32 depth=8 format=bmp hotspot=3,4"
+QString describe(const files::IconDirectory& directory, std::size_t i)
+{
+    const files::IconEntry& e = directory.entries[i];
+    QString line = QStringLiteral("index=%1 width=%2 height=%3 depth=%4 format=%5")
+                       .arg(i + 1)
+                       .arg(e.width)
+                       .arg(e.height)
+                       .arg(e.bitDepth)
+                       .arg(e.png ? QStringLiteral("png") : QStringLiteral("bmp"));
+    if (directory.kind == files::IconKind::Cursor)
+        line += QStringLiteral(" hotspot=%1,%2").arg(e.hotspotX).arg(e.hotspotY);
+    if (e.problem) {
+        QString why = QString::fromStdString(e.problem.message);
+        line += QStringLiteral(" unreadable=\"%1\"").arg(why.replace(QLatin1Char('"'), QLatin1Char('\'')));
+    }
+    return line;
+}
+
+// The duration of a frame: that of the first step showing it, else the header's rate.
+std::uint32_t frameRate(const ani::AnimatedCursor& cursor, std::size_t frame)
+{
+    for (std::size_t step = 0; step < cursor.sequence.size(); ++step)
+        if (cursor.sequence[step] == static_cast<int>(frame) && step < cursor.rates.size())
+            return cursor.rates[step];
+    return cursor.header.displayRate;
+}
+
+bool infoFile(const QString& path)
+{
+    const auto bytes = readInput(path);
+    if (!bytes.ok()) {
+        reporter().error(path, bytes.error);
+        return false;
+    }
+    switch (kindOfBytes(bytes.value)) {
+    case FileKind::AnimatedCursor: {
+        const auto cursor = ani::readAnimatedCursor(bytes.value, files::kMaxIconSide);
+        if (!cursor.ok()) {
+            reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
+            return false;
+        }
+        for (std::size_t f = 0; f < cursor.value.frames.size(); ++f) {
+            const auto directory = files::readIconDirectory(cursor.value.frames[f].file);
+            if (!directory.ok())
+                continue; // the reader decoded every frame, so this does not happen
+            const std::uint32_t rate = frameRate(cursor.value, f);
+            for (std::size_t i = 0; i < directory.value.entries.size(); ++i)
+                printLine(QStringLiteral("%1: frame=%2 %3 rate=%4")
+                              .arg(path)
+                              .arg(f + 1)
+                              .arg(describe(directory.value, i))
+                              .arg(rate));
+        }
+        return true;
+    }
+    case FileKind::Icon:
+    case FileKind::Cursor: {
+        const auto directory = files::readIconDirectory(bytes.value);
+        if (!directory.ok()) {
+            reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
+            return false;
+        }
+        for (std::size_t i = 0; i < directory.value.entries.size(); ++i)
+            printLine(path + QStringLiteral(": ") + describe(directory.value, i));
+        return true;
+    }
+    case FileKind::Picture:
+        break;
+    }
+    reporter().error(path, QStringLiteral("not an icon, cursor or animated cursor"));
+    return false;
+}
+
+} // namespace
+
+int runInfo(const QStringList& args)
+{
+    const QString command = QStringLiteral("info");
+    const auto parsed = parseArgs(command, args, {});
+    if (!parsed)
+        return kExitUsage;
+    if (parsed->help) {
+        printLine(helpText(command));
+        return kExitOk;
+    }
+    if (parsed->positional.isEmpty()) {
+        reporter().usageError(command, QStringLiteral("give the files to describe"));
+        return kExitUsage;
+    }
+    bool ok = true;
+    for (const QString& path : parsed->positional)
+        ok = infoFile(path) && ok;
+    std::fflush(stdout);
+    return ok ? kExitOk : kExitFailed;
+}
+
+int runRender(const QStringList& args)
+{
+    const QString command = QStringLiteral("render");
+    const auto parsed = parseArgs(command, args, {{QStringLiteral("output"), u'o'}, {QStringLiteral("index"), u'i'}});
+    if (!parsed)
+        return kExitUsage;
+    if (parsed->help) {
+        printLine(helpText(command));
+        return kExitOk;
+    }
+    if (parsed->positional.size() != 1 || !parsed->has(QStringLiteral("output"))) {
+        reporter().usageError(command, QStringLiteral("give one FILE and -o OUT.png"));
+        return kExitUsage;
+    }
+    const QString path = parsed->positional.front(), output = parsed->last(QStringLiteral("output"));
+    if (QFileInfo(output).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) {
+        reporter().usageError(command, QStringLiteral("%1: the output is a .png file").arg(output));
+        return kExitUsage;
+    }
+    std::optional<int> index;
+    if (parsed->has(QStringLiteral("index"))) {
+        index = parseInt(parsed->last(QStringLiteral("index")), 1, 1 << 20);
+        if (!index) {
+            reporter().usageError(command, QStringLiteral("bad index \"%1\" (images count from 1)")
+                                               .arg(parsed->last(QStringLiteral("index"))));
+            return kExitUsage;
+        }
+    }
+
+    const auto bytes = readInput(path);
+    if (!bytes.ok()) {
+        reporter().error(path, bytes.error);
+        return kExitFailed;
+    }
+    // An animated cursor's index counts frames; an icon's, its images.
+    std::vector<SourceImage> images;
+    QString what = QStringLiteral("image");
+    if (kindOfBytes(bytes.value) == FileKind::AnimatedCursor) {
+        const auto cursor = ani::readAnimatedCursor(bytes.value, files::kMaxIconSide);
+        if (!cursor.ok()) {
+            reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
+            return kExitFailed;
+        }
+        for (const ani::AniFrame& frame : cursor.value.frames)
+            images.push_back({frame.picture.image.convertToFormat(QImage::Format_ARGB32), 32, frame.picture.hotspot});
+        what = QStringLiteral("frame");
+        if (!index)
+            index = 1;
+    } else if (kindOfBytes(bytes.value) == FileKind::Picture) {
+        auto loaded = loadPictures(path);
+        if (!loaded.ok()) {
+            reporter().error(path, loaded.error);
+            return kExitFailed;
+        }
+        images = std::move(loaded.value);
+        if (!index)
+            index = 1;
+    } else {
+        const auto directory = files::readIconDirectory(bytes.value);
+        if (!directory.ok()) {
+            reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
+            return kExitFailed;
+        }
+        const auto& entries = directory.value.entries;
+        if (!index) {
+            // The largest readable image, the deepest among equals.
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const auto area = [&](std::size_t k) { return static_cast<qint64>(entries[k].width) * entries[k].height; };
+                const auto best = static_cast<std::size_t>(index.value_or(0) - 1);
+                if (!entries[i].problem &&
+                    (!index || area(i) > area(best) || (area(i) == area(best) && entries[i].bitDepth > entries[best].bitDepth)))
+                    index = static_cast<int>(i) + 1;
+            }
+            if (!index) {
+                reporter().error(path, QString::fromStdString(entries.front().problem.message).chopped(1));
+                return kExitFailed;
+            }
+        }
+        if (static_cast<std::size_t>(*index) > entries.size()) {
+            reporter().error(path, QStringLiteral("has no image %1; it holds %2").arg(*index).arg(entries.size()));
+            return kExitFailed;
+        }
+        auto one = decodeIconImage(bytes.value, directory.value, static_cast<std::size_t>(*index - 1));
+        if (!one.ok()) {
+            reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(one.error));
+            return kExitFailed;
+        }
+        images = {std::move(one.value)};
+        index = 1;
+    }
+    if (static_cast<std::size_t>(*index) > images.size()) {
+        reporter().error(path, QStringLiteral("has no %1 %2; it holds %3").arg(what).arg(*index).arg(images.size()));
+        return kExitFailed;
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    images[static_cast<std::size_t>(*index - 1)].image.save(&buffer, "PNG");
+    const files::WriteError error =
+        files::writeFileAtomically(output, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                     static_cast<std::size_t>(data.size())));
+    if (error) {
+        reporter().error(output, QStringLiteral("cannot write: ") + error.description);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace vrem::cli

@@ -1,0 +1,63 @@
+// vrem-cli: the editor's codecs for batch work from the command line, without a display.
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "output_file.h"
+#include "picture_input.h"
+
+using namespace vrem::cli;
+
+int main(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    // SVG and metafile pictures draw text, which needs Qt's GUI part; it runs offscreen. The
+    // other commands start faster with the core part alone.
+    bool gui = false;
+    for (const QString& a : args)
+        gui = gui || needsGuiToLoad(a);
+    std::unique_ptr<QCoreApplication> app;
+    if (gui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("vrem-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VREM_VERSION));
+    rememberFileMode();
+
+    if (args.isEmpty()) {
+        reporter().usageError(QString(), QStringLiteral("give a command"));
+        return kExitUsage;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--version") || command == QLatin1String("-V")) {
+        printLine(QStringLiteral("vrem-cli " VREM_VERSION));
+        return kExitOk;
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        printLine(helpText(args.isEmpty() || command != QLatin1String("help") ? QString() : args.front()));
+        return kExitOk;
+    }
+    if (command == QLatin1String("convert"))
+        return runConvert(args);
+    if (command == QLatin1String("extract"))
+        return runExtract(args);
+    if (command == QLatin1String("ani"))
+        return runAni(args);
+    if (command == QLatin1String("info"))
+        return runInfo(args);
+    if (command == QLatin1String("render"))
+        return runRender(args);
+    reporter().usageError(QString(), QStringLiteral("unknown command \"%1\"").arg(command));
+    return kExitUsage;
+}

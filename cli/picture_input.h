@@ -1,0 +1,62 @@
+#pragma once
+// Reading the pictures vrem-cli works on: icons and cursors (every image, with its alpha),
+// animated cursors (frame by frame), and every picture kind the editor opens.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include "files/icon_reader.h"
+
+namespace vrem::cli {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A value or a one-sentence reason, ready for the error line.
+template <class T>
+struct Loaded {
+    T value{};
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+    static Loaded failure(QString why)
+    {
+        Loaded l;
+        l.error = std::move(why);
+        return l;
+    }
+};
+
+struct SourceImage {
+    QImage image;    // Format_ARGB32, straight alpha
+    int depth = 32;  // the stored depth of an icon's image; 32 for other pictures
+    QPoint hotspot;  // cursors only
+};
+
+enum class FileKind { Icon, Cursor, AnimatedCursor, Picture };
+
+FileKind kindOfBytes(std::span<const std::uint8_t> bytes);
+
+// The whole file; "cannot read: REASON" when it cannot be had.
+Loaded<Bytes> readInput(const QString& path);
+
+// One image of an icon or cursor with its alpha (PNG images and 32-bit bitmaps keep partial
+// alpha, masks give alpha 0).
+Loaded<SourceImage> decodeIconImage(std::span<const std::uint8_t> file, const files::IconDirectory& directory,
+                                    std::size_t index);
+
+// Every readable image of an icon or cursor in file order, or the one picture of any other
+// file the editor opens. Animated cursors are refused (their frames are read with render).
+Loaded<std::vector<SourceImage>> loadPictures(const QString& path);
+
+// The image a converter takes from several: the largest, the deepest among equals.
+std::size_t largestImage(const std::vector<SourceImage>& images);
+
+// Whether a path needs the GUI parts of Qt (fonts for SVG text, metafiles drawn through SVG).
+bool needsGuiToLoad(const QString& path);
+
+} // namespace vrem::cli

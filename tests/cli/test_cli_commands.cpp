@@ -1,0 +1,167 @@
+// vrem-cli extract, ani, info and render, and what every command shares: help, version and
+// exit codes.
+
+#include <QDir>
+#include <QFile>
+
+#include "ani/ani_writer.h"
+#include "cli_fixture.h"
+#include "files/icon_set_writer.h"
+
+using namespace clitest;
+using vrem::files::IconKind;
+using vrem::files::IconSetImage;
+
+namespace {
+
+Bytes iconFile(const std::vector<IconSetImage>& images, IconKind kind = IconKind::Icon)
+{
+    auto file = vrem::files::encodeIconSet(images, kind);
+    EXPECT_TRUE(file.ok()) << file.error.message;
+    return file.value;
+}
+
+QImage filled(int side, QRgb colour)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+class Commands : public CliTest {};
+
+TEST_F(Commands, ExtractWritesEveryGroupUnderSafeNames)
+{
+    const Bytes first = iconFile({{filled(16, qRgb(255, 0, 0)), 32, {}}, {filled(32, qRgb(0, 255, 0)), 8, {}}});
+    const Bytes second = iconFile({{quadrants(48, 48), 32, {}}});
+    // A string name that would leave the folder, with a control character, and a numbered group.
+    writeFile("tool.dll", buildPe({{u"../EVIL\x01name", first}, {u"7", second}}));
+    const CliRun r = cli({"extract", "tool.dll", "-o", "icons"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList written = QDir(path("icons")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{"tool-7.ico", "tool-___EVIL_name.ico"}));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"*.ico"}, QDir::Files).size(), 0);
+    EXPECT_EQ(readFile("icons/tool-7.ico"), second);
+
+    const auto images = icotoolImages(path("icons/tool-___EVIL_name.ico"));
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0], filled(16, qRgb(255, 0, 0)));
+    EXPECT_EQ(images[1].size(), QSize(32, 32));
+    EXPECT_EQ(images[1].pixel(5, 5), qRgb(0, 255, 0));
+}
+
+TEST_F(Commands, ExtractReportsFilesWithoutIcons)
+{
+    writeFile("tool.dll", buildPe({{u"1", iconFile({{filled(16, qRgb(1, 2, 3)), 32, {}}})}}));
+    writeFile("notes.txt", QByteArray("plain text"));
+    writeFile("empty.dll", buildPe({}));
+    const CliRun r = cli({"extract", "notes.txt", "tool.dll", "empty.dll", "gone.exe", "-o", "icons", "-j", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("vrem-cli: notes.txt: The file is not a Windows program or library"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("vrem-cli: empty.dll: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("vrem-cli: gone.exe: cannot read")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 3);
+    EXPECT_TRUE(QFile::exists(path("icons/tool-1.ico")));
+}
+
+TEST_F(Commands, AniIsTheBuildersFileAndInfoDescribesIt)
+{
+    const Bytes a = iconFile({{filled(32, qRgb(255, 0, 0)), 4, {3, 4}}}, IconKind::Cursor);
+    const Bytes b = iconFile({{filled(32, qRgb(0, 0, 255)), 32, {5, 6}}, {filled(16, qRgb(0, 0, 255)), 32, {2, 3}}},
+                             IconKind::Cursor);
+    writeFile("a.cur", a);
+    writeFile("b.cur", b);
+    const CliRun r = cli({"ani", "-o", "walk.ani", "--interval", "250", "a.cur", "b.cur"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile("walk.ani"), vrem::ani::writeAnimatedCursor({a, b}, 25).value);
+
+    const CliRun info = cli({"info", "walk.ani", "a.cur"});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"walk.ani: frame=1 index=1 width=32 height=32 depth=4 format=bmp hotspot=3,4 rate=25",
+                           "walk.ani: frame=2 index=1 width=32 height=32 depth=32 format=bmp hotspot=5,6 rate=25",
+                           "walk.ani: frame=2 index=2 width=16 height=16 depth=32 format=bmp hotspot=2,3 rate=25",
+                           "a.cur: index=1 width=32 height=32 depth=4 format=bmp hotspot=3,4"}));
+
+    // The second frame rendered from the animated cursor.
+    ASSERT_EQ(cli({"render", "walk.ani", "--index", "2", "-o", "frame.png"}).exitCode, 0);
+    EXPECT_EQ(QImage(path("frame.png")).pixel(10, 10), qRgb(0, 0, 255));
+}
+
+TEST_F(Commands, AniRefusesBadIntervalsAndFrames)
+{
+    writeFile("a.cur", iconFile({{filled(32, qRgb(255, 0, 0)), 32, {}}}, IconKind::Cursor));
+    savePng("pic.png", filled(8, qRgb(1, 2, 3)));
+    for (const char* interval : {"0", "-5", "fast", "10ms"}) {
+        const CliRun r = cli({"ani", "-o", "x.ani", "--interval", interval, "a.cur"});
+        EXPECT_EQ(r.exitCode, 2) << interval;
+        EXPECT_TRUE(r.err.contains("bad interval")) << r.err.toStdString();
+    }
+    const CliRun r = cli({"ani", "-o", "x.ani", "a.cur", "pic.png", "gone.cur"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("vrem-cli: pic.png: not a cursor or icon file")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("vrem-cli: gone.cur: cannot read")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("x.ani")));
+    EXPECT_EQ(cli({"ani", "a.cur"}).exitCode, 2);
+}
+
+TEST_F(Commands, RenderDecodesTheChosenImageWithAlpha)
+{
+    QImage soft = quadrants(32, 32);
+    soft.setPixel(0, 0, qRgba(200, 100, 50, 77));
+    writeFile("set.ico", iconFile({{filled(16, qRgb(9, 9, 9)), 8, {}}, {soft, 32, {}}, {filled(24, qRgb(0, 0, 0)), 24, {}}}));
+    ASSERT_EQ(cli({"render", "set.ico", "-o", "largest.png"}).exitCode, 0);
+    EXPECT_EQ(QImage(path("largest.png")).convertToFormat(QImage::Format_ARGB32), soft);
+    ASSERT_EQ(cli({"render", "set.ico", "-o", "first.png", "-i", "1"}).exitCode, 0);
+    EXPECT_EQ(QImage(path("first.png")).size(), QSize(16, 16));
+
+    const CliRun missing = cli({"render", "set.ico", "-o", "x.png", "--index", "4"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("vrem-cli: set.ico: has no image 4; it holds 3")) << missing.err.toStdString();
+    EXPECT_EQ(cli({"render", "set.ico", "-o", "x.png", "--index", "0"}).exitCode, 2);
+    EXPECT_EQ(cli({"render", "set.ico", "-o", "x.bmp"}).exitCode, 2);
+    EXPECT_EQ(cli({"render", "gone.ico", "-o", "x.png"}).exitCode, 1);
+    EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+TEST_F(Commands, InfoOnBrokenAndForeignFiles)
+{
+    Bytes icon = iconFile({{filled(16, qRgb(1, 1, 1)), 32, {}}, {filled(32, qRgb(1, 1, 1)), 32, {}}});
+    icon.resize(icon.size() - 100); // the second image now runs past the end
+    writeFile("cut.ico", icon);
+    savePng("pic.png", filled(8, qRgb(1, 2, 3)));
+    const CliRun r = cli({"info", "cut.ico", "pic.png", "gone.ico"});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_FALSE(lines[0].contains("unreadable"));
+    EXPECT_TRUE(lines[1].startsWith("cut.ico: index=2 width=32") && lines[1].contains("unreadable=\""))
+        << lines[1].toStdString();
+    EXPECT_TRUE(r.err.contains("vrem-cli: pic.png: not an icon, cursor or animated cursor"));
+    EXPECT_TRUE(r.err.contains("vrem-cli: gone.ico: cannot read"));
+}
+
+TEST_F(Commands, HelpVersionAndUsage)
+{
+    for (const QString command : {"convert", "extract", "ani", "info", "render"}) {
+        const CliRun r = cli({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.startsWith("Usage: vrem-cli " + command)) << r.out.toStdString();
+    }
+    const CliRun overview = cli({"--help"});
+    EXPECT_EQ(overview.exitCode, 0);
+    EXPECT_TRUE(overview.out.contains("Commands:"));
+    const CliRun version = cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "vrem-cli " VREM_VERSION "\n");
+    for (const QStringList& args : {QStringList{}, QStringList{"paint"}, QStringList{"info"},
+                                    QStringList{"extract", "x.exe"}, QStringList{"info", "--index", "1", "x.ico"}}) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("vrem-cli")) << r.err.toStdString();
+    }
+}
+
+} // namespace

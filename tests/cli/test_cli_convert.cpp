@@ -1,0 +1,224 @@
+// vrem-cli convert, run as a user runs it; icons are read back with icotool.
+
+#include <QDir>
+#include <QFile>
+
+#include "cli_fixture.h"
+#include "files/icon_writer.h"
+
+using namespace clitest;
+
+namespace {
+
+constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255);
+
+class Convert : public CliTest {};
+
+TEST_F(Convert, SeveralSizesMakeOneIconWithAlpha)
+{
+    savePng("pic.png", quadrants(512, 512));
+    const CliRun r = cli({"convert", "pic.png", "-o", "out.ico", "--size", "16", "--size", "32x32", "-s", "48",
+                       "--size", "256"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty());
+    const auto images = icotoolImages(path("out.ico"));
+    ASSERT_EQ(images.size(), 4u);
+    const int sides[] = {16, 32, 48, 256};
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(sides[i]);
+        EXPECT_EQ(images[i].size(), QSize(sides[i], sides[i]));
+        EXPECT_EQ(quadrantColour(images[i], 0), kRed);
+        EXPECT_EQ(quadrantColour(images[i], 1), kGreen);
+        EXPECT_EQ(quadrantColour(images[i], 2), kBlue);
+        EXPECT_EQ(quadrantColour(images[i], 3), 0u);
+    }
+    // The 256 image is PNG (its data starts with the PNG signature), the others bitmaps.
+    const Bytes file = readFile("out.ico");
+    auto offset = [&](int i) { return file[18 + 16 * i] | file[19 + 16 * i] << 8 | file[20 + 16 * i] << 16; };
+    EXPECT_EQ(file[offset(3) + 1], 'P');
+    EXPECT_EQ(file[offset(0)], 40);
+}
+
+TEST_F(Convert, SeveralInputsEachMakeTheirImage)
+{
+    // Each size takes the input closest to it: the 16 x 16 input is not the 64's source.
+    QImage small(16, 16, QImage::Format_ARGB32);
+    small.fill(kGreen);
+    savePng("small.png", small);
+    savePng("big.png", quadrants(64, 64));
+    const CliRun r = cli({"convert", "small.png", "big.png", "-o", "both.ico"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    auto images = icotoolImages(path("both.ico"));
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].size(), QSize(16, 16));
+    EXPECT_EQ(images[0].pixel(3, 3), kGreen);
+    EXPECT_EQ(images[1].size(), QSize(64, 64));
+    EXPECT_EQ(quadrantColour(images[1], 0), kRed);
+
+    ASSERT_EQ(cli({"convert", "small.png", "big.png", "-o", "sized.ico", "-s", "16", "-s", "32"}).exitCode, 0);
+    images = icotoolImages(path("sized.ico"));
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].pixel(0, 0), kGreen);
+    EXPECT_EQ(quadrantColour(images[1], 0), kRed);
+}
+
+TEST_F(Convert, LowDepthsAreTheEditorsBytes)
+{
+    const QImage picture = quadrants(20, 12);
+    savePng("pic.png", picture);
+    vrem::core::Surface document(20, 12, vrem::core::kStartTransparent);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (qAlpha(picture.pixel(x, y)))
+                document.PSet(x, y, vrem::core::fromQRgb(picture.pixel(x, y)));
+    for (int depth : {1, 4, 8, 24}) {
+        SCOPED_TRACE(depth);
+        ASSERT_EQ(cli({"convert", "pic.png", "-o", "d.ico", "--depth", QString::number(depth)}).exitCode, 0);
+        EXPECT_EQ(readFile("d.ico"), vrem::files::encodeIcon(document, vrem::core::kStartTransparent, depth).value);
+    }
+}
+
+TEST_F(Convert, FitTransparentAndHotspot)
+{
+    QImage wide(64, 32, QImage::Format_ARGB32);
+    wide.fill(kBlue);
+    for (int x = 0; x < 8; ++x)
+        wide.setPixel(x, 0, qRgb(0x12, 0x34, 0x56));
+    savePng("wide.png", wide);
+
+    ASSERT_EQ(cli({"convert", "wide.png", "-o", "ratio.cur", "-s", "32", "--hotspot", "31,2"}).exitCode, 0);
+    ASSERT_EQ(cli({"convert", "wide.png", "-o", "fill.ico", "-s", "32", "--fit", "fill", "--transparent", "123456"})
+                  .exitCode,
+              0);
+    const auto ratio = icotoolImages(path("ratio.cur"));
+    const auto fill = icotoolImages(path("fill.ico"));
+    ASSERT_EQ(ratio.size(), 1u);
+    ASSERT_EQ(fill.size(), 1u);
+    // Proportions kept: a 32 x 16 band in the middle, clear above and below.
+    EXPECT_EQ(qAlpha(ratio[0].pixel(16, 4)), 0);
+    EXPECT_EQ(ratio[0].pixel(16, 16), kBlue);
+    EXPECT_EQ(qAlpha(ratio[0].pixel(16, 28)), 0);
+    EXPECT_EQ(fill[0].pixel(16, 28), kBlue);
+    EXPECT_EQ(qAlpha(fill[0].pixel(0, 0)), 0) << "the --transparent colour is cleared";
+    const CliRun info = cli({"info", "ratio.cur"});
+    EXPECT_TRUE(info.out.contains("hotspot=31,2")) << info.out.toStdString();
+}
+
+TEST_F(Convert, BitmapAndPng)
+{
+    savePng("pic.png", quadrants(40, 40));
+    ASSERT_EQ(cli({"convert", "pic.png", "-o", "out.png", "-s", "20"}).exitCode, 0);
+    ASSERT_EQ(cli({"convert", "pic.png", "-o", "out.bmp", "--transparent", "FF00FF"}).exitCode, 0);
+    const QImage png(path("out.png"));
+    EXPECT_EQ(png.size(), QSize(20, 20));
+    EXPECT_EQ(quadrantColour(png.convertToFormat(QImage::Format_ARGB32), 3), 0u);
+    const QImage bmp(path("out.bmp"));
+    EXPECT_EQ(bmp.size(), QSize(40, 40));
+    EXPECT_EQ(bmp.pixel(30, 30), qRgb(255, 0, 255)) << "clear pixels take the transparent colour";
+    EXPECT_EQ(bmp.pixel(5, 5), kRed);
+}
+
+TEST_F(Convert, FolderOutputConvertsEachInputAndReportsTheBrokenOne)
+{
+    QStringList args = {"convert"};
+    for (int i = 0; i < 6; ++i)
+        args << savePng(QStringLiteral("p%1.png").arg(i), quadrants(16 + 2 * i, 16 + 2 * i));
+    writeFile("broken.png", QByteArray("\x89PNG not really"));
+    args << "broken.png" << "missing.png" << "-o" << "out/" << "-s" << "16" << "--depth" << "8";
+    const CliRun r = cli(args);
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("vrem-cli: broken.png: "));
+    EXPECT_TRUE(r.err.contains("vrem-cli: missing.png: cannot read"));
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files).size(), 6);
+    const auto images = icotoolImages(path("out/p5.ico"));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].size(), QSize(16, 16));
+
+    ASSERT_EQ(cli({"convert", "p1.png", "p2.png", "-o", "pngs", "--format", "png", "-j", "1"}).exitCode, 2)
+        << "pngs is not a folder yet and does not end in /";
+    QDir().mkpath(path("pngs"));
+    ASSERT_EQ(cli({"convert", "p1.png", "p2.png", "-o", "pngs", "--format", "png", "-j", "1"}).exitCode, 0);
+    EXPECT_EQ(QImage(path("pngs/p2.png")).size(), QSize(20, 20));
+}
+
+TEST_F(Convert, IconsConvertBackToPictures)
+{
+    savePng("pic.png", quadrants(64, 64));
+    ASSERT_EQ(cli({"convert", "pic.png", "-o", "multi.ico", "-s", "16", "-s", "64"}).exitCode, 0);
+    // The largest image, with its alpha.
+    ASSERT_EQ(cli({"convert", "multi.ico", "-o", "back.png"}).exitCode, 0);
+    const QImage back = QImage(path("back.png")).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(back, quadrants(64, 64));
+}
+
+TEST_F(Convert, UsageErrorsChangeNothing)
+{
+    savePng("pic.png", quadrants(16, 16));
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"convert", "pic.png", "-o", "x.ico", "--size", "300"}, "bad size \"300\""},
+        {{"convert", "pic.png", "-o", "x.ico", "--size", "0x16"}, "bad size"},
+        {{"convert", "pic.png", "-o", "x.ico", "--size", "big"}, "bad size"},
+        {{"convert", "pic.png", "-o", "x.ico", "--depth", "16"}, "bad depth \"16\""},
+        {{"convert", "pic.png", "-o", "x.bmp", "--depth", "8"}, "bad depth"},
+        {{"convert", "pic.png", "-o", "x.png", "-s", "16", "-s", "32"}, "one picture"},
+        {{"convert", "pic.png", "-o", "x.ico", "--hotspot", "1,1"}, ".cur output only"},
+        {{"convert", "pic.png", "-o", "x.cur", "--hotspot", "1"}, "bad hotspot"},
+        {{"convert", "pic.png", "-o", "x.ico", "--transparent", "red"}, "bad colour"},
+        {{"convert", "pic.png", "-o", "x.ico", "--fit", "crop"}, "bad fit"},
+        {{"convert", "pic.png", "-o", "x.gif"}, "x.gif"},
+        {{"convert", "pic.png", "-o", "out/", "--format", "gif"}, "bad format"},
+        {{"convert", "pic.png", "-o", "x.ico", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"convert", "pic.png", "-o"}, "--output needs a value"},
+        {{"convert", "pic.png"}, "-o OUTPUT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1);
+    }
+    EXPECT_FALSE(QFile::exists(path("x.ico")));
+    EXPECT_FALSE(QFile::exists(path("out")));
+}
+
+TEST_F(Convert, FailedInputsWriteNothing)
+{
+    savePng("pic.png", quadrants(16, 16));
+    writeFile("junk.ico", QByteArray("\0\0\1\0\5\0", 6)); // a directory that ends inside its list
+    QFile unreadable(path("locked.png"));
+    ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+    unreadable.close();
+    unreadable.setPermissions(QFileDevice::WriteOwner);
+    const bool asRoot = unreadable.open(QIODevice::ReadOnly); // root reads it all the same
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"convert", "pic.png", "gone.png", "-o", "x.ico"}, "vrem-cli: gone.png: cannot read"},
+        {{"convert", "junk.ico", "-o", "x.ico"}, "vrem-cli: junk.ico: "},
+        {{"convert", ".", "-o", "x.ico"}, "vrem-cli: .: is a folder"},
+        {{"convert", "pic.png", "-o", "x.cur", "--hotspot", "16,0"}, "outside the 16 x 16 image"},
+        {{"convert", "pic.png", "-o", "no/such/folder/x.ico"}, "vrem-cli: no/such/folder/x.ico: cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+    if (!asRoot) {
+        const CliRun r = cli({"convert", "locked.png", "-o", "x.ico"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("locked.png: cannot read")) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("x.ico")));
+    EXPECT_FALSE(QFile::exists(path("x.cur")));
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// The icon assembler: one image at 1 to 24 bits is the editor's own file, several images make
+// one directory, 32-bit images keep their alpha and the 256 image is PNG.
+
+#include <gtest/gtest.h>
+
+#include "ani/cursor_image.h"
+#include "files/icon_reader.h"
+#include "files/icon_set_writer.h"
+#include "files/icon_writer.h"
+
+using namespace vrem::files;
+using vrem::core::Colour;
+using vrem::core::RGB;
+using vrem::core::Surface;
+
+namespace {
+
+constexpr Colour kClear = vrem::core::kStartTransparent;
+
+// A picture with clear pixels, odd width (row padding) and many colours.
+QImage busy(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, (x + 2 * y) % 5 == 0 ? qRgba(0, 0, 0, 0) : qRgb(x * 7 % 256, y * 11 % 256, x * y % 256));
+    return image;
+}
+
+Surface asDocument(const QImage& image)
+{
+    Surface s(image.width(), image.height(), kClear);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= 128)
+                s.PSet(x, y, vrem::core::fromQRgb(image.pixel(x, y)));
+    return s;
+}
+
+TEST(IconSetWriter, OneImageIsTheEditorsIconAndCursor)
+{
+    const QImage picture = busy(13, 9);
+    for (int depth : {1, 4, 8, 24}) {
+        SCOPED_TRACE(depth);
+        const auto editor = encodeIcon(asDocument(picture), kClear, depth);
+        ASSERT_TRUE(editor.ok());
+        const IconSetImage one{picture, depth, QPoint(3, 4)};
+        const auto icon = encodeIconSet(std::span(&one, 1), IconKind::Icon);
+        ASSERT_TRUE(icon.ok()) << icon.error.message;
+        EXPECT_EQ(icon.value, editor.value);
+        const auto cursor = encodeIconSet(std::span(&one, 1), IconKind::Cursor);
+        ASSERT_TRUE(cursor.ok());
+        EXPECT_EQ(cursor.value, iconToCursor(editor.value, 3, 4).value);
+    }
+}
+
+TEST(IconSetWriter, OpaquePixelsOfTheEditorsClearColourStayOpaque)
+{
+    // The colour key must not be a colour the picture uses, or those pixels would vanish.
+    QImage picture(4, 1, QImage::Format_ARGB32);
+    picture.fill(vrem::core::toQRgb(kClear));
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const IconSetImage one{picture, 24, {}};
+    const auto icon = encodeIconSet(std::span(&one, 1), IconKind::Icon);
+    ASSERT_TRUE(icon.ok());
+    const auto back = vrem::ani::decodeCursorImage(icon.value);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(qAlpha(back.value.image.pixel(0, 0)), 0);
+    for (int x = 1; x < 4; ++x)
+        EXPECT_EQ(back.value.image.pixel(x, 0), vrem::core::toQRgb(kClear) | 0xFF000000u);
+}
+
+TEST(IconSetWriter, SeveralImagesWithAlphaAndPng)
+{
+    QImage soft(32, 32, QImage::Format_ARGB32);
+    soft.fill(qRgba(10, 20, 30, 100)); // partial alpha survives only at 32 bits
+    const std::vector<IconSetImage> images = {{busy(16, 16), 8, {1, 2}}, {soft, 32, {3, 4}}, {busy(256, 256), 32, {5, 6}}};
+    const auto file = encodeIconSet(images, IconKind::Cursor);
+    ASSERT_TRUE(file.ok());
+    const auto directory = readIconDirectory(file.value);
+    ASSERT_TRUE(directory.ok());
+    ASSERT_EQ(directory.value.entries.size(), 3u);
+    EXPECT_EQ(directory.value.kind, IconKind::Cursor);
+    const int sides[] = {16, 32, 256}, depths[] = {8, 32, 32};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const IconEntry& e = directory.value.entries[i];
+        EXPECT_FALSE(e.problem) << e.problem.message;
+        EXPECT_EQ(e.width, sides[i]);
+        EXPECT_EQ(e.bitDepth, depths[i]);
+        EXPECT_EQ(e.png, i == 2);
+        EXPECT_EQ(QPoint(e.hotspotX, e.hotspotY), images[i].hotspot);
+    }
+    const auto big = decodeIconEntry(file.value, directory.value.entries[2], kClear);
+    ASSERT_TRUE(big.ok());
+    EXPECT_EQ(big.value, asDocument(busy(256, 256)));
+    // 32-bit bitmap: colour and alpha as given, and the mask clear for alpha below 128.
+    const auto& e = directory.value.entries[1];
+    const std::uint8_t* pixel = file.value.data() + e.offset + 40;
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{30, 20, 10, 100}));
+    EXPECT_EQ(file.value[e.offset + 40 + 32 * 32 * 4], 0xFF);
+}
+
+TEST(IconSetWriter, RefusesWhatTheFormatCannotHold)
+{
+    const QImage ok = busy(8, 8);
+    const std::vector<std::pair<const char*, std::vector<IconSetImage>>> cases = {
+        {"no image", {}},
+        {"too wide", {{busy(257, 8), 32, {}}}},
+        {"empty picture", {{QImage(), 32, {}}}},
+        {"depth 16", {{ok, 16, {}}}},
+        {"negative hotspot", {{ok, 32, {-1, 0}}}},
+    };
+    for (const auto& [name, images] : cases) {
+        const auto file = encodeIconSet(images, IconKind::Cursor);
+        EXPECT_FALSE(file.ok()) << name;
+        EXPECT_TRUE(file.value.empty()) << name;
+    }
+}
+
+} // namespace
