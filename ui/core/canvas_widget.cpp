@@ -96,6 +96,7 @@ void CanvasWidget::paintEvent(QPaintEvent*)
         m_cacheValid = true;
     }
     p.drawImage(canvasRect().topLeft(), m_cache);
+    p.setClipRect(canvasRect()); // a picture hanging over the edge shows only on the canvas
     paintOverlays(p, ax, ay);
 }
 
