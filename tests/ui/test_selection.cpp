@@ -186,3 +186,28 @@ TEST_F(Pasting, ChoosingAToolAbandonsAndLargePicturesAreImported)
     f.runCommand("PopPaste"); // an empty clipboard: nothing happens
     EXPECT_TRUE(f.tools.okToMove);
 }
+
+TEST_F(Pasting, TheTransparentColourInForceDecidesAndSmallImportsFloatAtTheirSize)
+{
+    ui::Form1& f = start();
+    f.doc.picReal = core::Surface(32, 32, RGB(0, 0, 255));
+    QImage clip(4, 4, QImage::Format_RGB32);
+    clip.fill(qRgb(255, 0, 255));
+    clip.setPixel(0, 0, qRgb(197, 197, 197));
+    QApplication::clipboard()->setImage(clip);
+    prompts.colourAnswers = {RGB(255, 0, 255)};
+    f.cmdChangeTC_Click(); // magenta is transparent now; the old grey is an ordinary colour
+    f.runCommand("Paste");
+    f.picContainer_MouseDown(1, 0, 5, 5);
+    f.picContainer_MouseUp(1, 0, 5, 5);
+    EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(197, 197, 197));
+    EXPECT_EQ(f.doc.picReal.Point(1, 1), RGB(0, 0, 255));
+
+    QImage big(64, 64, QImage::Format_RGB32);
+    big.fill(qRgb(0, 255, 0));
+    QApplication::clipboard()->setImage(big);
+    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 20, 12), false}};
+    f.runCommand("Paste");
+    EXPECT_EQ(f.floating.picture().width(), 20);
+    EXPECT_EQ(f.floating.picture().height(), 12);
+}
