@@ -177,6 +177,32 @@ QImage Surface::toImage() const
     return img;
 }
 
+QImage Surface::toImageKeyed(Colour transparent) const
+{
+    QImage img(m_width, m_height, QImage::Format_ARGB32);
+    for (int y = 0; y < m_height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < m_width; ++x) {
+            const Colour c = m_pixels[static_cast<std::size_t>(y) * m_width + x];
+            line[x] = c == transparent ? qRgba(0, 0, 0, 0) : toQRgb(c);
+        }
+    }
+    return img;
+}
+
+Surface Surface::fromImageKeyed(const QImage& image, Colour transparent)
+{
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    Surface s(src.width(), src.height(), transparent);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < src.width(); ++x)
+            if (qAlpha(line[x]) >= 128)
+                s.m_pixels[static_cast<std::size_t>(y) * s.m_width + x] = fromQRgb(line[x]);
+    }
+    return s;
+}
+
 Surface Surface::fromImage(const QImage& image, Colour background)
 {
     const QImage src = image.convertToFormat(QImage::Format_RGB32);

@@ -54,6 +54,10 @@ public:
     }
 
     QImage toImage() const;
+    // The picture with alpha: pixels of `transparent` become fully transparent.
+    QImage toImageKeyed(Colour transparent) const;
+    // From a picture with alpha: pixels below half opacity become `transparent`.
+    static Surface fromImageKeyed(const QImage& image, Colour transparent);
     // Alpha is ignored: the image's colours become opaque pixels.
     static Surface fromImage(const QImage& image, Colour background);
 

@@ -15,14 +15,8 @@ namespace {
 
 core::Surface fromImage(const QImage& image, core::Colour transparent)
 {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     core::Surface s(32, 32, transparent);
-    for (int y = 0; y < std::min(32, argb.height()); ++y)
-        for (int x = 0; x < std::min(32, argb.width()); ++x) {
-            const QRgb c = argb.pixel(x, y);
-            if (qAlpha(c) >= 128)
-                s.PSet(x, y, core::fromQRgb(c));
-        }
+    s.PaintPicture(core::Surface::fromImageKeyed(image, transparent), 0, 0);
     return s;
 }
 

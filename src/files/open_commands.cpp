@@ -23,30 +23,6 @@ bool isIconFile(std::span<const std::uint8_t> bytes)
     return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0;
 }
 
-QImage toImage(const core::Surface& s, core::Colour transparent)
-{
-    QImage img(s.width(), s.height(), QImage::Format_ARGB32);
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            const core::Colour c = s.Point(x, y);
-            img.setPixel(x, y, c == transparent ? qRgba(0, 0, 0, 0) : core::toQRgb(c));
-        }
-    return img;
-}
-
-core::Surface fromImage(const QImage& image, core::Colour transparent)
-{
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    core::Surface s(argb.width(), argb.height(), transparent);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) >= 128)
-                s.PSet(x, y, core::fromQRgb(line[x]));
-    }
-    return s;
-}
-
 } // namespace
 
 const QStringList& openFilters()
@@ -110,7 +86,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
                 core::IconImageChoice c{e.width, e.height, e.bitDepth, e.png, {}};
                 const auto decoded = decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
                 if (decoded.ok())
-                    c.preview = toImage(decoded.value, m_doc.TransparentColor);
+                    c.preview = decoded.value.toImageKeyed(m_doc.TransparentColor);
                 choices.push_back(c);
             }
             const auto chosen = m_prompts.chooseIconImage(choices, index);
@@ -149,12 +125,12 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
                 return std::nullopt;
             }
         }
-        picture = fromImage(image, m_doc.TransparentColor);
+        picture = core::Surface::fromImageKeyed(image, m_doc.TransparentColor);
         target = QSize(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));
     }
 
     if (picture.width() > core::kMaxSide || picture.height() > core::kMaxSide) {
-        auto imported = m_prompts.importPicture(toImage(picture, m_doc.TransparentColor), target,
+        auto imported = m_prompts.importPicture(picture.toImageKeyed(m_doc.TransparentColor), target,
                                                 m_doc.TransparentColor, m_host.transparentLabel());
         if (!imported)
             return std::nullopt;

@@ -63,12 +63,7 @@ QSize ImportModel::previewSize() const
 core::Surface ImportModel::toSurface(const QImage& image, QSize size) const
 {
     core::Surface s(size.width(), size.height(), m_transparent);
-    for (int y = 0; y < std::min(size.height(), image.height()); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < std::min(size.width(), image.width()); ++x)
-            if (qAlpha(line[x]) >= 128)
-                s.PSet(x, y, core::fromQRgb(line[x]));
-    }
+    s.PaintPicture(core::Surface::fromImageKeyed(image, m_transparent), 0, 0);
     return s;
 }
 

@@ -175,13 +175,7 @@ void Form1::PastePicture()
     cmdRegion_Click();
     tools.okToMove = true;
     selection.hide();
-    core::Surface picture(image.width(), image.height(), doc.TransparentColor);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            if (qAlpha(c) >= 128)
-                picture.PSet(x, y, core::fromQRgb(c));
-        }
+    core::Surface picture = core::Surface::fromImageKeyed(image, doc.TransparentColor);
     if (picture.width() > doc.ImageWidth || picture.height() > doc.ImageHeight) {
         auto imported = m_prompts->importPicture(image, QSize(doc.ImageWidth, doc.ImageHeight), doc.TransparentColor,
                                                  Label5->text());

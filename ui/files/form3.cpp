@@ -28,14 +28,7 @@ QImage pictureOf(std::span<const std::uint8_t> file)
     const auto picture = files::readIconPicture(file, kSeeThrough);
     if (!picture.ok())
         return {};
-    const core::Surface& s = picture.value;
-    QImage img(s.width(), s.height(), QImage::Format_ARGB32);
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            const core::Colour c = s.Point(x, y);
-            img.setPixel(x, y, c == kSeeThrough ? qRgba(0, 0, 0, 0) : core::toQRgb(c));
-        }
-    return img;
+    return picture.value.toImageKeyed(kSeeThrough);
 }
 
 } // namespace

@@ -198,12 +198,7 @@ ImportPreview::ImportPreview(QWidget* parent) : QWidget(parent) {}
 
 void ImportPreview::setPicture(const core::Surface& picture, core::Colour transparent)
 {
-    m_image = QImage(picture.width(), picture.height(), QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const core::Colour c = picture.Point(x, y);
-            m_image.setPixel(x, y, c == transparent ? qRgba(0, 0, 0, 0) : core::toQRgb(c));
-        }
+    m_image = picture.toImageKeyed(transparent);
     setFixedSize(m_image.size() * 2 + QSize(2, 2));
     update();
 }
