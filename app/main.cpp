@@ -34,11 +34,8 @@ int main(int argc, char* argv[])
 
     vrem::ui::Form1 form(vrem::ui::Form1Options{dataDir, nullptr, args});
     QObject::connect(&form, &vrem::ui::Form1::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
-    QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form, [&form](const QStringList& a) {
-        form.openArguments(a);
-        form.raise();
-        form.activateWindow();
-    });
+    QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form,
+                     &vrem::ui::Form1::argumentsHandedOff);
     if (!form.Load())
         return 1;
     return app.exec();

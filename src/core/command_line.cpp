@@ -2,6 +2,8 @@
 
 #include "core/paths.h"
 
+#include <QFileInfo>
+
 namespace vrem::core {
 
 QString argumentText(const QStringList& args)
@@ -36,9 +38,10 @@ std::optional<StartupRequest> parseArgumentText(const QString& text)
     QString path = text.mid(1, text.size() - 2);
     if (text.left(6).toLower() == QLatin1String("/open "))
         path = properCase(text.mid(6));
-    path = LongFileName(path);
-
     StartupRequest req;
+    req.typed = path;
+    path = LongFileName(path);
+    req.exists = !path.endsWith(QLatin1Char('/')) && !path.contains(QLatin1String("//")) && QFileInfo::exists(path);
     req.path = path;
     req.docPath = path.left(path.size() - 4) + QStringLiteral(".ico");
     req.open = isPictureFile(path);

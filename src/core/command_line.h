@@ -12,6 +12,9 @@ struct StartupRequest {
     QString path;     // the file as found on disk
     QString docPath;  // the document's path: path with its extension replaced by ".ico"
     bool open = true; // opened as a picture; false: its icon is extracted
+    QString typed;    // the path as the arguments spell it
+    // Whether every component was found on disk; a missing one leaves an empty name in path.
+    bool exists = false;
 };
 
 // The argument text as the editor reads it: "/open " + path for the association form

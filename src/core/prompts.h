@@ -86,6 +86,9 @@ public:
     // most the target size (pixels of `transparent` are transparent). nullopt: cancelled.
     virtual std::optional<Surface> importPicture(const QImage& picture, QSize target, Colour transparent,
                                                  const QString& transparentLabel) = 0;
+    // Only one import waits for the user at a time (the window is not modal). True when one is
+    // waiting: it has been brought to the front.
+    virtual bool raisePendingImport() = 0;
 };
 
 } // namespace vrem::core

@@ -43,9 +43,11 @@ SkinDefinition SkinDefinition::builtIn(const QString& iconDir)
     SkinDefinition d;
     d.name = QStringLiteral("Plain");
     d.iconDir = iconDir;
-    d.panels.push_back({QStringLiteral("ToolBox"), 2, allButtonNames().mid(0, 12) + QStringList{sep} +
-                                                        allButtonNames().mid(12, 4) + QStringList{sep} +
-                                                        allButtonNames().mid(16, 4)});
+    // The shift buttons as the skin file sets them: left in the left column, right in the right.
+    d.panels.push_back({QStringLiteral("ToolBox"), 2,
+                        allButtonNames().mid(0, 12) + QStringList{sep} + allButtonNames().mid(12, 4) +
+                            QStringList{sep, QStringLiteral("MoveU"), QStringLiteral("MoveD"), QStringLiteral("MoveL"),
+                                        QStringLiteral("MoveR")}});
     d.panels.push_back({QStringLiteral("ToolBar"), 0,
                         allButtonNames().mid(20, 3) + QStringList{sep} + allButtonNames().mid(23, 4) +
                             QStringList{sep} + allButtonNames().mid(27, 2) + QStringList{sep, QStringLiteral("Help")}});

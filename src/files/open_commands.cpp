@@ -9,7 +9,6 @@
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
 #include "files/icon_reader.h"
-#include "files/probe_image_size.h"
 #include "files/save_commands.h"
 #include "files/wmf_loader.h"
 #include "i18n/language_pack.h"
@@ -21,6 +20,20 @@ namespace {
 bool isIconFile(std::span<const std::uint8_t> bytes)
 {
     return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0;
+}
+
+// The depth Save writes an opened icon at: its own, as near as the icon writer's depths allow.
+int saveDepthOf(int fileDepth)
+{
+    if (fileDepth <= 0)
+        return 0;
+    if (fileDepth <= 1)
+        return 1;
+    if (fileDepth <= 4)
+        return 4;
+    if (fileDepth <= 8)
+        return 8;
+    return 24;
 }
 
 } // namespace
@@ -71,8 +84,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
         return std::nullopt;
     }
     core::Surface picture;
-    // The size to import into: what the header asks for, each side at most 64.
-    QSize target;
+    int depth = 0; // none yet for a picture that is not an icon
     if (isIconFile(bytes.value)) {
         const auto directory = readIconDirectory(bytes.value);
         if (!directory.ok()) {
@@ -105,8 +117,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
             return std::nullopt;
         }
         picture = decoded.value;
-        const ProbedSize probed = ProbeImageSize(bytes.value, path.toStdString());
-        target = QSize(probed.width, probed.height);
+        depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(index)].bitDepth);
     } else {
         QImage image;
         if (QFileInfo(path).suffix().toLower() == QLatin1String("wmf")) {
@@ -126,8 +137,9 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
             }
         }
         picture = core::Surface::fromImageKeyed(image, m_doc.TransparentColor);
-        target = QSize(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));
     }
+    // The size to import into: the chosen picture's own, each side at most 64.
+    const QSize target(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));
 
     if (picture.width() > core::kMaxSide || picture.height() > core::kMaxSide) {
         auto imported = m_prompts.importPicture(picture.toImageKeyed(m_doc.TransparentColor), target,
@@ -136,7 +148,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
             return std::nullopt;
         picture = *imported;
     }
-    return Loaded{picture};
+    return Loaded{picture, depth};
 }
 
 void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHistory)
@@ -145,6 +157,7 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
         m_host.clearHistory();
     m_doc.setSize(loaded.picture.width(), loaded.picture.height());
     m_doc.picReal = loaded.picture;
+    m_doc.SaveBitDepth = loaded.depth; // Save reuses the opened file's depth, never another's
     m_doc.Resize_it = false;
     m_host.documentReplaced();
     m_host.showOpenedPath(documentPathFor(path));
@@ -178,6 +191,8 @@ bool OpenCommands::EXTRACT_FILE(const QString& path)
 
 bool OpenCommands::loadByExtension(const QString& path, bool quiet)
 {
+    if (m_prompts.raisePendingImport())
+        return false;
     m_quiet = quiet;
     const bool loaded = opensAsPicture(path) ? OPEN_FILE(path) : EXTRACT_FILE(path);
     m_quiet = false;
@@ -211,7 +226,7 @@ std::optional<QString> OpenCommands::askForFile(const char* dirKey, const char* 
 
 bool OpenCommands::Open()
 {
-    if (!m_host.askToSave())
+    if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
     const auto path = askForFile("cdOpenDirSetting", "cdOpenIndexSetting", openFilters(), QStringLiteral("Open"));
     if (!path)
@@ -226,7 +241,7 @@ bool OpenCommands::Open()
 
 bool OpenCommands::Extract()
 {
-    if (!m_host.askToSave())
+    if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
     const auto path = askForFile("cdExtractDirSetting", "cdExtractIndexSetting", {QStringLiteral("All Files (*)")},
                                  QStringLiteral("Extract Icon from a file"));

@@ -61,6 +61,7 @@ public:
 private:
     struct Loaded {
         core::Surface picture;
+        int depth = 0; // the file's depth for Save; 0: none, Save asks for one
     };
     // The picture the file holds, after the chooser and the import window; nothing when
     // cancelled or unreadable (reported).

@@ -76,11 +76,30 @@ void SaveCommands::reportError(int number, const QString& description)
 
 bool SaveCommands::writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes)
 {
+    m_written = false;
     if (const WriteError e = writeFileAtomically(path, bytes)) {
         reportError(e.number, e.description);
         return false;
     }
+    m_written = true;
     return true;
+}
+
+bool SaveCommands::chooseIconDepth()
+{
+    const auto depth = m_prompts.saveOptions();
+    if (!depth)
+        return false;
+    m_doc.SaveBitDepth = *depth;
+    return true;
+}
+
+void SaveCommands::chooseCursorDepth()
+{
+    m_doc.SaveBitDepth = m_prompts.message(m_language.message(18), m_language.message(19), core::Buttons::YesNo,
+                                           core::Icon::Question) == core::Answer::Yes
+                             ? 24
+                             : 1;
 }
 
 bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool cursor)
@@ -114,14 +133,18 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
     return true;
 }
 
-bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling)
+bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool rename)
 {
     const auto icon = encodeIcon(m_doc.picReal, m_doc.TransparentColor, m_doc.SaveBitDepth);
     if (!icon.ok()) {
         m_prompts.message(m_language.message(11), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
-    return writeOrReport(path, icon.value) && reload(path, askBeforeScaling, false);
+    if (!writeOrReport(path, icon.value))
+        return false;
+    if (rename)
+        m_host.setDocumentPath(path);
+    return reload(path, askBeforeScaling, false);
 }
 
 bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
@@ -176,31 +199,33 @@ bool SaveCommands::SaveAs()
     // A name typed with another of the three extensions says what the user wants: an icon is
     // never written into a ".cur" file, nor a bitmap into an ".ico".
     const SaveKind kind = kindOfExtension(path).value_or(filterKind);
-    settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
-                       path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
-    settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting"), QString::number(static_cast<int>(kind)));
 
     bool saved = false;
+    m_written = false;
+    const int depthBefore = m_doc.SaveBitDepth;
     switch (kind) {
-    case SaveKind::Icon: {
-        const auto depth = m_prompts.saveOptions();
-        if (!depth)
+    case SaveKind::Icon:
+        if (!chooseIconDepth())
             return false;
-        m_host.setDocumentPath(path);
-        m_doc.SaveBitDepth = *depth;
-        saved = saveIcon(path, true);
+        saved = saveIcon(path, true, true);
         break;
-    }
     case SaveKind::Bitmap:
         saved = saveBitmap(path);
         break;
     case SaveKind::Cursor:
-        m_doc.SaveBitDepth = m_prompts.message(m_language.message(18), m_language.message(19), core::Buttons::YesNo,
-                                               core::Icon::Question) == core::Answer::Yes
-                                 ? 24
-                                 : 1;
+        chooseCursorDepth();
         saved = saveCursor(path, true);
         break;
+    }
+    // The folder and filter are remembered once the file is there, even if its reload was
+    // declined; a write that failed leaves them, the name and the title as they were.
+    if (m_written) {
+        settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
+                           path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+        settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting"),
+                           QString::number(static_cast<int>(kind)));
+    } else {
+        m_doc.SaveBitDepth = depthBefore; // the depth is the written file's, not an attempt's
     }
     if (!saved)
         return false;
@@ -217,12 +242,19 @@ bool SaveCommands::Save()
         return SaveAs();
     const QString ext = path.right(3).toUpper();
     bool saved = false;
-    if (ext == QLatin1String("ICO"))
-        saved = saveIcon(path, false);
-    else if (ext == QLatin1String("BMP"))
+    // A document opened from a picture has no depth of its own yet: it is asked for, as Save As
+    // does, rather than taken from another document.
+    if (ext == QLatin1String("ICO")) {
+        if (m_doc.SaveBitDepth == 0 && !chooseIconDepth())
+            return false;
+        saved = saveIcon(path, false, false);
+    } else if (ext == QLatin1String("BMP")) {
         saved = saveBitmap(path);
-    else if (ext == QLatin1String("CUR"))
+    } else if (ext == QLatin1String("CUR")) {
+        if (m_doc.SaveBitDepth == 0)
+            chooseCursorDepth();
         saved = saveCursor(path, false);
+    }
     else
         return SaveAs(); // a path of no known kind: never report a save that wrote nothing
     if (saved)

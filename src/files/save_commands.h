@@ -48,7 +48,12 @@ public:
     bool AskToSave();
 
 private:
-    bool saveIcon(const QString& path, bool askBeforeScaling);
+    // `rename`: the document takes the path once the file is written.
+    bool saveIcon(const QString& path, bool askBeforeScaling, bool rename);
+    // The save options' depth for an icon; false when cancelled.
+    bool chooseIconDepth();
+    // The cursor question: Yes keeps the colours (24 bits), No writes black and white.
+    void chooseCursorDepth();
     bool saveCursor(const QString& path, bool askBeforeScaling);
     bool saveBitmap(const QString& path);
     bool writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes);
@@ -60,6 +65,7 @@ private:
     core::Prompts& m_prompts;
     const i18n::LanguagePack& m_language;
     SaveHost& m_host;
+    bool m_written = false; // the last write reached the disk
 };
 
 // Puts `path` at the top of the six recent files (keys "0" to "5" of "RecentFiles"), the

@@ -1,5 +1,7 @@
 #include "support/scripted_prompts.h"
 
+#include <utility>
+
 #include "import/import_model.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,12 @@ std::optional<core::Surface> ScriptedPrompts::importPicture(const QImage& pictur
                                                             core::Colour transparent, const QString&)
 {
     importTargets.push_back(target);
+    if (whileImportWaits) {
+        importWaiting = true;
+        const auto during = std::exchange(whileImportWaits, nullptr);
+        during();
+        importWaiting = false;
+    }
     const auto answer = next(importAnswers, "import window", std::optional<ImportAnswer>());
     if (!answer)
         return std::nullopt;
@@ -97,6 +105,13 @@ std::optional<core::Surface> ScriptedPrompts::importPicture(const QImage& pictur
     model.move(answer->area.right() + 1, answer->area.bottom() + 1);
     model.release();
     return model.result(answer->aspectRatio);
+}
+
+bool ScriptedPrompts::raisePendingImport()
+{
+    if (importWaiting)
+        ++raisedImports;
+    return importWaiting;
 }
 
 } // namespace vrem::test

@@ -3,6 +3,7 @@
 // question fails the test instead of blocking on a dialog.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "core/prompts.h"
@@ -39,6 +40,10 @@ public:
     };
     std::deque<std::optional<ImportAnswer>> importAnswers;
     std::vector<QSize> importTargets;
+    // Runs while the import window waits, as the user's other clicks would.
+    std::function<void()> whileImportWaits;
+    bool importWaiting = false;
+    int raisedImports = 0;
 
     std::vector<AskedMessage> asked;
     std::vector<core::FileRequest> fileRequests;
@@ -55,6 +60,7 @@ public:
     std::optional<int> chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected) override;
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
                                                const QString& transparentLabel) override;
+    bool raisePendingImport() override;
 };
 
 } // namespace vrem::test

@@ -138,3 +138,132 @@ TEST_F(Languages, AssociationNoChangesNothing)
     EXPECT_EQ(prompts.asked.at(0).title, f.message(7));
     qunsetenv("XDG_DATA_HOME");
 }
+
+#include <QMenu>
+#include <QTest>
+
+#include "core/canvas_widget.h"
+
+namespace {
+// Moves the real pointer over the canvas cell (column, row) with the left button up.
+void hoverCell(ui::Form1& f, int column, int row)
+{
+    const QRect r = f.picContainer->canvasRect();
+    const QPoint at(r.left() + r.width() * (2 * column + 1) / (2 * f.doc.ImageWidth),
+                    r.top() + r.height() * (2 * row + 1) / (2 * f.doc.ImageHeight));
+    QTest::mouseMove(f.picContainer, at);
+}
+
+// Picks a language in the list as a click on its entry does.
+void pickLanguage(ui::Form1& f, int index)
+{
+    f.LstLang->setCurrentIndex(index);
+    emit f.LstLang->activated(index);
+}
+} // namespace
+
+TEST_F(Languages, SwitchingWithFilledReadoutsKeepsTheEditorAndTheDrawing)
+{
+    ui::Form1& f = start();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.picContainer_MouseDown(1, 0, 15, 15);
+    f.picContainer_MouseUp(1, 0, 15, 15);
+    const core::Surface drawing = f.doc.picReal;
+    for (int i = 0; i < f.LstLang->count(); ++i) {
+        hoverCell(f, 3 + i % 2, 4);
+        ASSERT_FALSE(f.lblRGB->toPlainText().isEmpty()) << i;
+        ASSERT_FALSE(f.lblMsePos->text().isEmpty()) << i;
+        QTest::qWait(20); // the readouts are painted, as on screen
+        pickLanguage(f, i);
+        EXPECT_EQ(f.LanguageName, f.LstLang->itemText(i));
+    }
+    EXPECT_EQ(f.doc.picReal, drawing);
+    EXPECT_TRUE(f.doc.ImageChanged);
+}
+
+TEST_F(Languages, TypedLettersAfterAPickAreToolKeysNotLanguages)
+{
+    ui::Form1& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const int deutsch = f.LstLang->findText("Deutsch");
+    ASSERT_GE(deutsch, 0);
+    ASSERT_GE(f.LstLang->findText("Português"), 0);
+    // A click on the list does not take the keys; a pick hands them back to the canvas.
+    QTest::mouseClick(f.LstLang, Qt::LeftButton);
+    f.LstLang->hidePopup();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    pickLanguage(f, deutsch);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_NE(QApplication::focusWidget(), f.LstLang);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+    EXPECT_EQ(f.tools.current(), core::Tool::Flood);
+    // Even with the list focused on purpose (Tab), letters choose tools and never a language.
+    const std::pair<Qt::Key, core::Tool> keys[] = {
+        {Qt::Key_P, core::Tool::Pencil}, {Qt::Key_E, core::Tool::Eraser}, {Qt::Key_F, core::Tool::Flood}};
+    for (auto [key, tool] : keys) {
+        f.LstLang->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), f.LstLang);
+        QTest::keyClick(f.LstLang, key);
+        EXPECT_EQ(f.LanguageName, QString("Deutsch"));
+        EXPECT_EQ(f.tools.current(), tool);
+    }
+    f.LstLang->setFocus(Qt::TabFocusReason);
+    // Arrow keys are a deliberate choice.
+    QTest::keyClick(f.LstLang, Qt::Key_Down);
+    EXPECT_EQ(f.LstLang->currentIndex(), deutsch + 1);
+    EXPECT_EQ(f.LanguageName, f.LstLang->itemText(deutsch + 1));
+}
+
+TEST_F(Languages, SwitchingKeepsTheOpenDocumentsNameAndTheRecentFiles)
+{
+    ui::Form1& f = start();
+    const QString path = homeDir() + "/smile.bmp";
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(f.OPEN_FILE(path));
+    const QString title = f.windowTitle();
+    EXPECT_EQ(title, QString("smile.ico - Orv Vellumarine"));
+    pickLanguage(f, f.LstLang->findText("Deutsch"));
+    EXPECT_EQ(f.windowTitle(), title);
+    EXPECT_EQ(f.txtTitle->text(), QString("smile.ico"));
+    EXPECT_EQ(f.documentPath(), homeDir() + "/smile.ico");
+    // The recent files keep their paths as captions.
+    QMenu* recent = f.action("mnuRecentFiles")->menu();
+    ASSERT_FALSE(recent->actions().isEmpty());
+    EXPECT_EQ(recent->actions().front()->text(), path);
+    // Save writes to the opened file's name without asking for one.
+    prompts.depthAnswers = {8};
+    f.runCommand("Save");
+    EXPECT_TRUE(prompts.fileRequests.empty());
+    EXPECT_TRUE(QFile::exists(homeDir() + "/smile.ico"));
+
+    // An untitled document shows the new language's name for it.
+    f.doc.ImageChanged = false;
+    f.runCommand("New");
+    pickLanguage(f, f.LstLang->findText("English"));
+    EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    pickLanguage(f, f.LstLang->findText("Deutsch"));
+    EXPECT_EQ(f.documentPath(), QString("Unbenannt"));
+    EXPECT_EQ(f.txtTitle->text(), QString("Unbenannt"));
+}
+
+TEST_F(Languages, SeparatorsShowNoCaption)
+{
+    ui::Form1& f = start();
+    for (int index : {2, 6}) {
+        EXPECT_TRUE(f.editItem(index)->isSeparator()) << index;
+        EXPECT_TRUE(f.editItem(index)->text().isEmpty()) << index;
+    }
+    // The pop-up menu: Cut, Copy, Paste | Delete, Cancel Select.
+    QStringList shape;
+    for (QAction* a : f.mnuPopUp->actions())
+        shape << (a->isSeparator() ? QString("|") : a->objectName());
+    EXPECT_EQ(shape, QStringList({"mnuPopCut", "mnuPopCopy", "mnuPopPaste", "|", "mnuPopDelete", "mnuPopCancel"}));
+    pickLanguage(f, f.LstLang->findText("Français"));
+    EXPECT_TRUE(f.mnuPopUp->actions().at(3)->isSeparator());
+    EXPECT_TRUE(f.editItem(6)->text().isEmpty());
+}

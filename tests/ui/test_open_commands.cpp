@@ -139,12 +139,12 @@ TEST_F(Opening, LargePicturesGoThroughTheImportWindow)
     f.runCommand("Open");
     EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(1, 1, 1));
 
-    // A 256 x 256 icon imports into the size its header asks for: 32 x 32.
+    // A 256 x 256 icon imports into its own size, at most 64 x 64.
     answerOpenDialog(icon("huge.ico", 256, 256));
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 256, 256), true}};
     f.runCommand("Open");
-    EXPECT_EQ(prompts.importTargets.back(), QSize(32, 32));
-    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_EQ(prompts.importTargets.back(), QSize(64, 64));
+    EXPECT_EQ(f.doc.ImageWidth, 64);
 }
 
 TEST_F(Opening, MultiImageIconsOpenTheChosenImage)

@@ -90,10 +90,10 @@ TEST_F(Selecting, SmallSelectionsOverlayClicksAndCancel)
     EXPECT_EQ(f.selection.clip(), QRect(0, 0, 32, 32));
     f.picMove_MouseDown(1, QPoint());
     EXPECT_EQ(prompts.asked.back().text, f.message(26));
-    f.HotKeys(27, 0); // Esc: Cancel Select keeps the tool and the buttons
+    f.HotKeys(27, 0); // Esc: Cancel Select keeps the tool; Cut goes off with the selection
     EXPECT_FALSE(f.selection.outlineVisible());
     EXPECT_TRUE(f.tools.selRegion);
-    EXPECT_TRUE(skinButton(f, "Cut")->isEnabled());
+    EXPECT_FALSE(skinButton(f, "Cut")->isEnabled());
     f.MnuEdit_Click();
     EXPECT_FALSE(f.editItem(3)->isEnabled());
     const core::Surface before = f.doc.picReal;

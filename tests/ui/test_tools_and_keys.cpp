@@ -143,7 +143,8 @@ TEST_F(Keys, MenuShortcutsRunTheirCommands)
 {
     ui::Form1& f = startActive();
     QStringList* ran = recordCommands(f, {"New", "SaveAs", "Undo", "Help", "CreateAnimatedCursor", "Size"});
-    f.editItem(0)->setEnabled(true);
+    f.picContainer_MouseDown(1, 0, 15, 15); // a stroke: Ctrl+Z has something to undo
+    f.picContainer_MouseUp(1, 0, 15, 15);
     QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(&f, Qt::Key_U, Qt::ControlModifier);
     QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
@@ -164,26 +165,30 @@ TEST_F(Dispatch, SkinButtonsRunTheirCommandsOnlyWhenAllowed)
     auto clickElement = [&](const QString& name) {
         emit f.Skin1->elementClick(f.Skin1->SkinnedWindowObject(skinButton(f, name)));
     };
-    // Disabled elements do nothing, even with the Edit menu item enabled.
+    // Without a selection Cut and Copy do nothing, whatever their buttons looked like.
+    f.EnableSkinButt("Cut", true);
     clickElement("Cut");
     skinButton(f, "Copy")->click();
     EXPECT_TRUE(ran->isEmpty());
+    EXPECT_FALSE(skinButton(f, "Cut")->isEnabled());
 
-    f.EnableSkinButt("Cut", true);
-    f.EnableSkinButt("Copy", true);
-    f.editItem(4)->setEnabled(false); // Copy's menu item as the Edit menu last left it
+    // A fresh selection enables them, even though the Edit menu last opened without one.
+    f.MnuEdit_Click();
+    f.mnuSelectAll_Click();
     skinButton(f, "Cut")->click();
     skinButton(f, "Copy")->click();
-    EXPECT_EQ(*ran, QStringList({"Cut"}));
+    EXPECT_EQ(*ran, QStringList({"Cut", "Copy"}));
 
-    // Undo and Redo follow the history's flags, not their own enabled look.
+    // Undo and Redo follow the history, not their own enabled look.
     f.EnableSkinButt("Undo", true);
     skinButton(f, "Undo")->click();
-    f.undoAvailable = true;
+    f.cmdPencil_Click();
+    f.picContainer_MouseDown(1, 0, 15, 15);
+    f.picContainer_MouseUp(1, 0, 15, 15);
     skinButton(f, "Undo")->click();
     for (const char* name : {"Help", "New", "Open", "Save", "Gray", "MoveL"})
         skinButton(f, name)->click();
-    EXPECT_EQ(*ran, QStringList({"Cut", "Undo", "Help", "New", "Open", "Save", "Gray", "MoveL"}));
+    EXPECT_EQ(*ran, QStringList({"Cut", "Copy", "Undo", "Help", "New", "Open", "Save", "Gray", "MoveL"}));
 }
 
 TEST_F(Dispatch, PasteFollowsTheClipboardWhenTheMouseCrossesTheWindow)
@@ -217,7 +222,8 @@ TEST_F(Dispatch, EveryMenuItemHasItsCaptionAndShortcut)
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(f.editItem(i)->shortcut(), QKeySequence(editShortcuts[i])) << i;
         EXPECT_EQ(f.editItem(i)->isSeparator(), i == 2 || i == 6) << i;
-        EXPECT_EQ(f.editItem(i)->isEnabled(), i > 1) << i; // Undo and Redo start disabled
+        // Nothing to undo, nothing selected, an empty clipboard: only the separators are on.
+        EXPECT_EQ(f.editItem(i)->isEnabled(), i == 2 || i == 6) << i;
     }
     EXPECT_FALSE(f.mnuPopUp->isVisible());
     EXPECT_FALSE(f.menuBar()->actions().contains(f.mnuPopUp->menuAction()));

@@ -111,7 +111,9 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
         // The selected cells as they looked when the selection was finished.
         const QRectF area = m_selection->overlay();
         const core::Surface& cells = m_selection->overlayPicture();
-        const double cw = area.width() / std::max(1, cells.width()), ch = area.height() / std::max(1, cells.height());
+        // Each frozen cell lies over its own canvas cell. The overlay's area stops one unit short
+        // at the canvas's right and bottom edges, so it must not set the cells' size.
+        const double cw = m_doc.PixelSizeX, ch = m_doc.PixelSizeY;
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int y = 0; y < cells.height(); ++y)
             for (int x = 0; x < cells.width(); ++x) {
@@ -185,8 +187,20 @@ void CanvasWidget::mousePressEvent(QMouseEvent* e)
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* e)
 {
+    // The margin around the square canvas is the window's background, unless a press on the
+    // canvas is being dragged out of it.
+    if (!m_pressed && !canvasRect().contains(e->position().toPoint())) {
+        emit pointerOffCanvas();
+        return;
+    }
     const QPointF u = toCanvasUnits(e->position());
     emit mouseMove(buttonsValue(e->buttons()), shiftValue(e->modifiers()), u.x(), u.y());
+}
+
+void CanvasWidget::leaveEvent(QEvent*)
+{
+    if (!m_pressed)
+        emit pointerOffCanvas();
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e)

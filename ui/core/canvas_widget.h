@@ -47,11 +47,14 @@ signals:
     void mouseUp(int button, int shift, double x, double y);
     // A press on the selection's overlay, which never reaches the canvas.
     void overlayPressed(int button, QPoint globalPos);
+    // The pointer moved off the canvas with no press of its own going on.
+    void pointerOffCanvas();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

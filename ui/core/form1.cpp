@@ -121,6 +121,11 @@ void Form1::applyLanguage()
 {
     language.load(LanguageFile);
     ApplyLanguage(this, language);
+    // The language file's title texts are for an untitled document; an opened or saved one
+    // keeps its name, so Save still writes to its file.
+    if (!m_documentFile.isEmpty())
+        showDocumentPath(m_documentFile, m_titleSuffix);
+    LoadRecnetFiles();
 }
 
 void Form1::Load_Language()
@@ -157,6 +162,8 @@ void Form1::LstLang_Click()
     applyLanguage();
     core::openSettings()->setValue(QStringLiteral("ComDiaSettings/Lang"), LanguageName);
     LstLang->update();
+    // The list is left by mouse or arrow keys only: letters typed next are tool keys.
+    picContainer->setFocus();
 }
 
 void Form1::MyPaint()
@@ -249,6 +256,8 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
 
 void Form1::showDocumentPath(const QString& path, const QString& titleSuffix)
 {
+    m_documentFile = path;
+    m_titleSuffix = titleSuffix;
     lblPath->setText(path);
     setWindowTitle(core::N4P(path) + titleSuffix);
     txtTitle->setText(core::N4P(path));
@@ -273,7 +282,7 @@ void Form1::repaint()
 
 void Form1::mnuNew_Click()
 {
-    if (!AskToSave())
+    if (importPending() || !AskToSave())
         return;
     AddSnapshot();
     setUndoAvailable(false);
@@ -284,6 +293,7 @@ void Form1::mnuNew_Click()
     canvasView.BackColor = doc.TransparentColor;
     MyPaint();
     // The unsaved name itself is the title here, not its file-name part.
+    m_documentFile.clear();
     lblPath->setText(message(10));
     setWindowTitle(message(10) + QStringLiteral(" -  Quillet"));
     txtTitle->setText(message(10));
@@ -295,9 +305,14 @@ void Form1::mnuNew_Click()
 
 void Form1::mnuSize_Click()
 {
+    if (importPending())
+        return;
     const auto size = m_prompts->iconSize();
     if (!size)
         return;
+    // A new size is a change to keep or to be asked about before it is thrown away.
+    if (*size != QSize(doc.ImageWidth, doc.ImageHeight))
+        doc.ImageChanged = true;
     doc.ImageWidth = size->width();
     doc.ImageHeight = size->height();
     DoOK();
@@ -311,19 +326,45 @@ void Form1::DoOK()
     AddSnapshot();
 }
 
-void Form1::openArguments(const QStringList& args)
+bool Form1::openArguments(const QStringList& args)
 {
     const auto request = core::parseArgumentText(core::argumentText(args));
     if (!request)
-        return;
-    doc.picReal.Cls();
-    showDocumentPath(request->docPath, QStringLiteral(" - Orv Vellumarine"));
-    if (request->open)
-        OPEN_FILE(request->path);
-    else
-        EXTRACT_FILE(request->path);
+        return false;
+    if (!request->exists) {
+        // Nothing of the document changes for a file that is not there.
+        m_prompts->message(QStringLiteral("Error:The file does not exist: ") + request->typed, QString(),
+                           core::Buttons::Ok, core::Icon::Warning);
+        return false;
+    }
+    if (importPending() || !AskToSave())
+        return false;
+    // The document, its name and its title change only once the file has been read.
+    return request->open ? OPEN_FILE(request->path) : EXTRACT_FILE(request->path);
 }
 
+void Form1::argumentsHandedOff(const QStringList& args)
+{
+    m_handOffs.append(args);
+    if (m_handingOff)
+        return; // a question about an earlier one is open; this one follows it
+    m_handingOff = true;
+    while (!m_handOffs.isEmpty()) {
+        const QStringList next = m_handOffs.takeFirst();
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        openArguments(next);
+    }
+    m_handingOff = false;
+}
+
+
+bool Form1::importPending()
+{
+    return m_prompts->raisePendingImport();
+}
 
 void Form1::mnuExit_Click()
 {

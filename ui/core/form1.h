@@ -82,8 +82,12 @@ public:
     // The main window's background: empties both readouts.
     void Form_MouseMove();
 
-    // The command-line step: opens (or extracts the icon of) the file the arguments name.
-    void openArguments(const QStringList& args);
+    // The command-line step: opens (or extracts the icon of) the file the arguments name, after
+    // the save question; a missing file is reported. True when the document was replaced.
+    bool openArguments(const QStringList& args);
+    // A second start handed its command line over: the window comes to the front and opens it
+    // as the command line does. Hand-offs arriving while one is asked about wait their turn.
+    void argumentsHandedOff(const QStringList& args);
     bool OPEN_FILE(const QString& path);
     bool EXTRACT_FILE(const QString& path);
 
@@ -128,6 +132,13 @@ public:
     void setRedoAvailable(bool available);
     // Opening the Edit menu refreshes its items.
     void MnuEdit_Click();
+    // The Edit items and the command bar's buttons follow each command's live rule: Cut, Copy
+    // and Delete while a selection is shown, Paste and Clear Clipboard while the clipboard holds
+    // a picture, Undo and Redo while the history has a step.
+    void updateEditCommands();
+    // An import window still waits for the user: it comes to the front and the caller, which
+    // would replace its target, does nothing.
+    bool importPending();
 
     // Colours: the two current colours live in their swatches.
     core::Colour leftColour() const;
@@ -294,6 +305,10 @@ private:
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;
+    QString m_documentFile; // the document's file; empty while untitled
+    QString m_titleSuffix;
+    QList<QStringList> m_handOffs; // command lines handed over, oldest first
+    bool m_handingOff = false;
 };
 
 } // namespace vrem::ui

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include "core/canvas_pointers.h"
 #include "core/canvas_widget.h"
+#include "core/colour_swatch.h"
 #include "core/form1.h"
 #include "core/skin.h"
 #include "core/virtual_keys.h"
@@ -128,6 +130,7 @@ void Form1::setSwitchesFalse()
     Timer1->stop();
     selection.reset(); // outline and overlay hidden, no drag going on
     floating.clear();  // a picture still floating is abandoned
+    updateEditCommands();
     picContainer->update();
     update();
 }
@@ -171,9 +174,7 @@ void Form1::selectTool(core::Tool tool)
 
 void Form1::cmdRegion_Click()
 {
-    for (const char* name : {"Cut", "Copy", "Delete"})
-        EnableSkinButt(QString::fromLatin1(name), false);
-    setSwitchesFalse();
+    setSwitchesFalse(); // Cut, Copy and Delete go off with the selection
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
     ShowCur(QString::fromLatin1(spec.skinName));
@@ -210,6 +211,7 @@ core::DispatchState Form1::dispatchState() const
 
 void Form1::Skin1_ElementClick(SkinElement* element)
 {
+    updateEditCommands();
     if (auto command = core::elementCommand(element->ElementName(), element->ElementDisabled(), dispatchState()))
         runCommand(*command);
 }
@@ -234,21 +236,55 @@ void Form1::Form_MouseMove()
 {
     lblMsePos->clear();
     lblRGB->clear();
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    EnableSkinButt(QStringLiteral("Paste"), clip && clip->hasImage());
+    updateEditCommands(); // what the clipboard holds may have changed meanwhile
 }
+
+namespace {
+// Controls in which the user types text: keys there are words, not tool keys.
+bool takesText(const QWidget* w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(w))
+        return !box->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return false;
+}
+
+bool isArrowKey(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+           key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+}
+} // namespace
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A shortcut of a disabled item is swallowed: the items follow the live rules first.
+        const QWidget* w = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        if (w && w->window() == this && (w == QApplication::focusWidget() || !QApplication::focusWidget()))
+            updateEditCommands();
+    } else if (event->type() == QEvent::KeyPress) {
         // The window sees every key first: once, at the widget the key is delivered to.
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != this)
             target = this;
-        if (watched == target && target->window() == this) {
+        if (watched == target && target->window() == this && !takesText(target)) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            HotKeys(virtualKeyCode(*key), keyShiftState(*key));
+            const QStringList commands = core::HotKeys(virtualKeyCode(*key), keyShiftState(*key));
+            for (const QString& command : commands)
+                runCommand(command);
+            // A key that was a command is used up; and the language list is chosen by mouse or
+            // by arrow keys, never by typing (P would switch to Português).
+            if (!commands.isEmpty() || (target == LstLang && !isArrowKey(key->key())))
+                return true;
         }
+    } else if (event->type() == QEvent::Enter && watched->isWidgetType() && watched != picContainer &&
+               !qobject_cast<ColourSwatch*>(watched) && static_cast<QWidget*>(watched)->window() == this) {
+        // Off the canvas and the colour swatches the pointer is over the window's background.
+        Form_MouseMove();
     } else if (watched == picToolBox && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         if (shSelx[2] && shSelx[2]->isVisible())
             QTimer::singleShot(0, this, [this] { ShowCur(shSelx[2]->property("tool").toString()); });

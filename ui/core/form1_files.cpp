@@ -62,8 +62,8 @@ void Form1::LoadRecnetFiles()
         const QString path = settings->value(QStringLiteral("RecentFiles/") + QString::number(i)).toString();
         if (path.isEmpty())
             continue;
+        // No language key: the item's caption is its path, whatever the language.
         QAction* item = menu->addAction(path);
-        item->setObjectName(QStringLiteral("recentFile"));
         connect(item, &QAction::triggered, this, [this, path] { m_open->loadByExtension(path, true); });
     }
     // An empty list leaves the "Recent Files" item disabled.

@@ -102,8 +102,9 @@ void Form1::buildMenus()
     // The canvas's pop-up menu: never in the menu bar.
     mnuPopUp = new QMenu(this);
     mnuPopUp->menuAction()->setObjectName(QStringLiteral("mnuPopUp"));
-    addItems(mnuPopUp, {{"mnuPopCut", "", "PopCut"}, {"mnuPopCopy", "", "PopCopy"}, {"mnuPopPaste", "", "PopPaste"},
-                        {"mnuPopDelete", "", "PopDelete"}, {"mnuPopCancel", "", "PopCancelSelect"}});
+    addItems(mnuPopUp, {{"mnuPopCut", "", "PopCut"}, {"mnuPopCopy", "", "PopCopy"}, {"mnuPopPaste", "", "PopPaste"}});
+    mnuPopUp->addSeparator(); // unnamed: no language text turns it into an item
+    addItems(mnuPopUp, {{"mnuPopDelete", "", "PopDelete"}, {"mnuPopCancel", "", "PopCancelSelect"}});
 
     // Items start as the window layout has them: Undo and Redo disabled.
     for (QAction* a : edit->actions())
@@ -189,6 +190,7 @@ QWidget* Form1::buildRightPanel()
     v->addStretch(1);
     LstLang = named(new QComboBox(panel), QStringLiteral("LstLang"));
     LstLang->setIconSize(QSize(24, 16));
+    LstLang->setFocusPolicy(Qt::TabFocus); // a click on a flag leaves the keys with the canvas
     v->addWidget(LstLang);
 
     // On small screens the panel scrolls rather than squeezing its controls.
@@ -230,6 +232,12 @@ void Form1::buildLayout()
     shSelx[2] = named(new QLabel(picToolBox), QStringLiteral("shSelx"));
     shSelx[2]->setProperty("index", 2);
     shSelx[2]->hide();
+    // Without a skin's style the marker is a plain frame in the highlight colour.
+    shSelx[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shSelx[2]->setLineWidth(2);
+    QPalette marker = shSelx[2]->palette();
+    marker.setColor(QPalette::WindowText, marker.color(QPalette::Highlight));
+    shSelx[2]->setPalette(marker);
 
     auto* middle = new QVBoxLayout;
     txtTitle = named(new QLabel(central), QStringLiteral("txtTitle"));
@@ -247,6 +255,7 @@ void Form1::buildLayout()
     connect(picContainer, &CanvasWidget::mouseDown, this, &Form1::picContainer_MouseDown);
     connect(picContainer, &CanvasWidget::mouseMove, this, &Form1::picContainer_MouseMove);
     connect(picContainer, &CanvasWidget::mouseUp, this, &Form1::picContainer_MouseUp);
+    connect(picContainer, &CanvasWidget::pointerOffCanvas, this, &Form1::Form_MouseMove);
     auto hover = [this](core::Colour c) { ColourReadout(c); };
     for (ColourSwatch* s : picColor)
         connect(s, &ColourSwatch::hovered, this, hover);

@@ -32,6 +32,8 @@ void Form1::registerSelectionCommands()
         picContainer->update();
     });
     connect(picContainer, &CanvasWidget::overlayPressed, this, &Form1::picMove_MouseDown);
+    // Another program's copy changes what Paste may do.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &Form1::updateEditCommands);
     // Each command acts only while the Edit menu's rule for it holds.
     setCommand(QStringLiteral("Cut"), [this] {
         if (selection.outlineVisible())
@@ -50,12 +52,13 @@ void Form1::registerSelectionCommands()
         selection.hide();
         floating.hideOutline();
         picContainer->update();
+        updateEditCommands();
     });
     setCommand(QStringLiteral("ClearClipboard"), [this] {
         if (!clipboardHasPicture())
             return;
         QApplication::clipboard()->clear();
-        EnableSkinButt(QStringLiteral("Paste"), false);
+        updateEditCommands();
     });
     setCommand(QStringLiteral("SelectAll"), [this] { mnuSelectAll_Click(); });
     setCommand(QStringLiteral("Paste"), [this] {
@@ -70,6 +73,11 @@ void Form1::registerSelectionCommands()
 }
 
 void Form1::MnuEdit_Click()
+{
+    updateEditCommands();
+}
+
+void Form1::updateEditCommands()
 {
     const bool shown = selection.outlineVisible();
     const bool picture = clipboardHasPicture();
@@ -99,12 +107,11 @@ void Form1::selectionMove(double x, double y)
 
 void Form1::selectionRelease()
 {
-    for (const char* name : {"Cut", "Copy", "Delete"})
-        EnableSkinButt(QString::fromLatin1(name), true);
     if (selection.release(doc) == tools::RegionSelection::Release::TooSmall) {
         m_prompts->message(message(23), QString(), core::Buttons::Ok, core::Icon::None);
         cmdRegion_Click();
     }
+    updateEditCommands();
     picContainer->update();
 }
 
@@ -126,7 +133,6 @@ QImage Form1::selectedPixels() const
 
 void Form1::copySelection()
 {
-    EnableSkinButt(QStringLiteral("Paste"), true);
     const QImage pixels = selectedPixels();
     if (pixels.isNull())
         return;
@@ -138,7 +144,6 @@ void Form1::copySelection()
 void Form1::cutSelection(bool toClipboard)
 {
     if (toClipboard) {
-        EnableSkinButt(QStringLiteral("Paste"), true);
         const QImage pixels = selectedPixels();
         if (pixels.isNull())
             return;
@@ -165,6 +170,8 @@ void Form1::mnuSelectAll_Click()
 
 void Form1::PastePicture()
 {
+    if (importPending())
+        return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasImage())
         return;

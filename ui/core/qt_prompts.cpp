@@ -236,8 +236,11 @@ std::optional<int> QtPrompts::chooseIconImage(const std::vector<core::IconImageC
 std::optional<core::Surface> QtPrompts::importPicture(const QImage& picture, QSize target, core::Colour transparent,
                                                       const QString& transparentLabel)
 {
+    if (raisePendingImport())
+        return std::nullopt; // the waiting one's choice would otherwise overwrite this one's
     import::ImportModel model(picture, target, transparent);
     FrmImport window(model, *this, m_language, transparentLabel, m_parent);
+    m_import = &window;
     if (m_skin) {
         m_skin->SkinWholeWindow(&window);
         m_skin->SkinWindowAs(QStringLiteral("Frame"), window.Frame1);
@@ -258,6 +261,15 @@ std::optional<core::Surface> QtPrompts::importPicture(const QImage& picture, QSi
     if (!window.accepted())
         return std::nullopt;
     return model.result(window.aspectRatio());
+}
+
+bool QtPrompts::raisePendingImport()
+{
+    if (!m_import || !m_import->isVisible())
+        return false;
+    m_import->raise();
+    m_import->activateWindow();
+    return true;
 }
 
 } // namespace vrem::ui

@@ -35,6 +35,7 @@ public:
     std::optional<int> chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected) override;
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
                                                const QString& transparentLabel) override;
+    bool raisePendingImport() override;
 
 private:
     // Applies the language and the skin to one of the editor's dialogs as it is shown.
@@ -45,6 +46,7 @@ private:
     const i18n::LanguagePack* m_language = nullptr;
     // Kept while hidden, so their choices stay for the next showing.
     QPointer<Form4> m_form4;
+    QPointer<QWidget> m_import; // the import window waiting for the user
     QPointer<Form2> m_form2;
     QPointer<FrmSize> m_frmSize;
 };

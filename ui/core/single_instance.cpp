@@ -11,6 +11,10 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(pa
 
 QString SingleInstance::defaultKey()
 {
+    // Set by tests that hand a file from a second editor to their own window.
+    const QString chosen = qEnvironmentVariable("VREM_INSTANCE_KEY");
+    if (!chosen.isEmpty())
+        return chosen;
     return QStringLiteral("vrem-editor-%1").arg(::getuid());
 }
 

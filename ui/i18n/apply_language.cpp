@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -54,14 +55,21 @@ void ApplyLanguage(QWidget* window, const i18n::LanguagePack& pack)
         return;
     const QString w = window->objectName();
     window->setWindowTitle(pack.caption(w, w, w));
-    for (QObject* control : window->findChildren<QObject*>()) {
-        if (!isTranslatedControl(control))
+    // The controls are gathered before any text is written: writing a text box's text rebuilds
+    // its inner document objects, so a list of every child object would hold deleted ones.
+    QList<QPointer<QObject>> controls;
+    for (QObject* child : window->findChildren<QObject*>())
+        if (isTranslatedControl(child))
+            controls.append(child);
+    for (const QPointer<QObject>& control : controls) {
+        if (!control)
             continue;
         const QString value = pack.caption(w, control->objectName() + IndexSuffix(control));
         if (auto* action = qobject_cast<QAction*>(control)) {
             // A separator keeps its line only when the file gives it the caption "-".
-            action->setSeparator(value == QLatin1String("-"));
-            action->setText(value);
+            const bool separator = value == QLatin1String("-");
+            action->setSeparator(separator);
+            action->setText(separator ? QString() : value); // a separator's "-" is not a caption
         } else if (auto* label = qobject_cast<QLabel*>(control)) {
             label->setText(value);
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
