@@ -169,3 +169,64 @@ TEST_F(FreshStart, PreviewSitsOnItsRedPanelInsideTheFrame)
     EXPECT_EQ(shot.pixel(img.left() - 2, img.top() + 5), qRgb(255, 0, 0)); // Shape3 around it
     EXPECT_EQ(shot.pixel(img.right() + 2, img.bottom() + 2), qRgb(255, 0, 0));
 }
+
+#include <QPushButton>
+#include <QTest>
+
+TEST_F(FreshStart, ReadoutsEmptyEverywhereOffTheCanvas)
+{
+    ui::Form1& f = start();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QRect r = f.picContainer->canvasRect();
+    ASSERT_GT(f.picContainer->height() - r.bottom(), 6); // the square canvas leaves a margin
+    auto filled = [&] { return !f.lblMsePos->text().isEmpty() || !f.lblRGB->toPlainText().isEmpty(); };
+    const QPoint onCanvas = r.center();
+    const QPoint places[] = {QPoint(r.center().x(), r.bottom() + 4), QPoint(r.center().x(), r.top() - 3),
+                             QPoint(f.picContainer->width() - 1, f.picContainer->height() - 1)};
+    for (const QPoint& at : places) {
+        QTest::mouseMove(f.picContainer, onCanvas);
+        ASSERT_TRUE(filled());
+        QTest::mouseMove(f.picContainer, at);
+        EXPECT_FALSE(filled()) << at.x() << "," << at.y();
+    }
+    // From the canvas onto the right-hand panel's controls.
+    for (QWidget* control : std::vector<QWidget*>{f.cmdMore, f.LstLang, f.lblD}) {
+        QTest::mouseMove(f.picContainer, onCanvas + QPoint(3, 0));
+        QTest::mouseMove(f.picContainer, onCanvas);
+        ASSERT_TRUE(filled());
+        QTest::mouseMove(control, control->rect().center());
+        EXPECT_FALSE(filled()) << control->objectName().toStdString();
+    }
+    // The palette still shows its colours.
+    QTest::mouseMove(f.picColor[9], f.picColor[9]->rect().center());
+    EXPECT_TRUE(f.lblRGB->toPlainText().startsWith("R=0\nG=0\nB=255"));
+    EXPECT_TRUE(f.lblMsePos->text().isEmpty());
+}
+
+TEST_F(FreshStart, ThePlainLookMarksTheToolAndShiftsTheRightWay)
+{
+    QFile::remove(dataDir() + "/vrem.skn");
+    ui::Form1& f = start();
+    ASSERT_TRUE(f.Skin1->isPlain());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QToolButton* left = skinButton(f, "MoveL");
+    QToolButton* right = skinButton(f, "MoveR");
+    EXPECT_LT(left->x(), right->x());
+    EXPECT_EQ(left->y(), right->y());
+    f.doc.picReal.PSet(5, 5, core::RGB(0, 0, 255));
+    left->click();
+    EXPECT_EQ(f.doc.picReal.Point(4, 5), core::RGB(0, 0, 255));
+
+    // The marker around the chosen tool shows on screen.
+    f.cmdFlood_Click();
+    QApplication::processEvents();
+    const QImage box = f.picToolBox->grab().toImage();
+    const QRect marker = f.shSelx[2]->geometry();
+    const QColor background = box.pixelColor(marker.left() - 1 >= 0 ? marker.left() - 1 : 0, marker.center().y());
+    int marked = 0;
+    for (int x = marker.left(); x <= marker.left() + 1; ++x)
+        marked += box.pixelColor(x, marker.center().y()) != background;
+    EXPECT_EQ(marked, 2);
+}

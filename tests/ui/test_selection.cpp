@@ -211,3 +211,98 @@ TEST_F(Pasting, TheTransparentColourInForceDecidesAndSmallImportsFloatAtTheirSiz
     EXPECT_EQ(f.floating.picture().width(), 20);
     EXPECT_EQ(f.floating.picture().height(), 12);
 }
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QTest>
+
+#include "core/canvas_widget.h"
+
+namespace {
+// The widget position of canvas units (x, y).
+QPoint canvasPoint(ui::Form1& f, double x, double y)
+{
+    const QRect r = f.picContainer->canvasRect();
+    return {r.left() + static_cast<int>(r.width() * x / (f.doc.canvasWidthUnits() + 1)),
+            r.top() + static_cast<int>(r.height() * y / (f.doc.canvasHeightUnits() + 1))};
+}
+} // namespace
+
+TEST_F(Selecting, ShortcutsWorkAfterAFreshSelectionWhateverTheMenuLastShowed)
+{
+    ui::Form1& f = startSelecting();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // The Edit menu opened and closed while nothing was selected.
+    QMenu* edit = f.action("MnuEdit")->menu();
+    edit->popup(f.mapToGlobal(QPoint(20, 20)));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_FALSE(f.editItem(4)->isEnabled());
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+    // A selection dragged with the mouse, then the keys go to whatever has the focus.
+    QTest::mousePress(f.picContainer, Qt::LeftButton, {}, canvasPoint(f, 25, 15));
+    QTest::mouseMove(f.picContainer, canvasPoint(f, 65, 45));
+    QTest::mouseRelease(f.picContainer, Qt::LeftButton, {}, canvasPoint(f, 65, 45));
+    ASSERT_TRUE(f.selection.outlineVisible());
+    EXPECT_TRUE(f.editItem(4)->isEnabled());
+    QApplication::clipboard()->clear();
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(5, 4));
+    EXPECT_EQ(core::fromQRgb(copied.pixel(0, 0)), RGB(16, 8, 100));
+
+    // Copy ended the selection: Delete has nothing to clear, its button looks it.
+    EXPECT_FALSE(skinButton(f, "Delete")->isEnabled());
+    EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
+    const core::Surface before = f.doc.picReal;
+    QTest::keyClick(keys, Qt::Key_Delete);
+    EXPECT_EQ(f.doc.picReal, before);
+
+    // Select All, then Delete by its key and Paste by its button.
+    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(skinButton(f, "Delete")->isEnabled());
+    QTest::keyClick(keys, Qt::Key_Delete);
+    EXPECT_EQ(f.doc.picReal.Point(31, 31), kT);
+    skinButton(f, "Paste")->click();
+    EXPECT_TRUE(f.tools.okToMove);
+
+    // Another program taking the clipboard away turns Paste off at once.
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(skinButton(f, "Paste")->isEnabled());
+    f.MnuEdit_Click();
+    EXPECT_FALSE(f.editItem(5)->isEnabled());
+}
+
+TEST_F(Selecting, TheOverlayLinesUpWithTheCanvasCellsAtEverySize)
+{
+    for (int side : {32, 24, 17}) {
+        ui::Form1& f = start();
+        f.doc.ImageWidth = f.doc.ImageHeight = side;
+        f.DoOK();
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                f.doc.picReal.PSet(x, y, RGB(x * 7, y * 7, (x + y) % 2 ? 40 : 220));
+        f.MyPaint();
+        f.picContainer->resize(650, 650);
+        f.cmdRegion_Click();
+        f.Timer1->stop();
+        const QImage canvas = f.picContainer->grab().toImage();
+        f.mnuSelectAll_Click();
+        ASSERT_TRUE(f.selection.overlayVisible()) << side;
+        const QImage overlaid = f.picContainer->grab().toImage();
+        // Everything inside the outline shows exactly what the canvas shows.
+        const QRect r = f.picContainer->canvasRect();
+        const QPoint inner = canvasPoint(f, 2, 2);
+        const QPoint outer = canvasPoint(f, f.doc.canvasWidthUnits() - 2, f.doc.canvasHeightUnits() - 2);
+        int differing = 0;
+        for (int y = inner.y(); y <= outer.y(); ++y)
+            for (int x = inner.x(); x <= outer.x(); ++x)
+                differing += canvas.pixel(x, y) != overlaid.pixel(x, y);
+        EXPECT_EQ(differing, 0) << side << " " << r.width();
+        form.reset();
+    }
+}
