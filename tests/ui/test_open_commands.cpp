@@ -291,3 +291,131 @@ TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
     EXPECT_GT(opened, 60);
     EXPECT_GT(refused, 5);
 }
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QTest>
+
+#include "core/single_instance.h"
+
+TEST_F(Opening, TheChosenImageSetsTheImportSize)
+{
+    ui::Form1& f = start();
+    answerOpenDialog(multiIcon("family.ico", {iconBytes(16, 16), iconBytes(256, 256)}));
+    prompts.imageAnswers = {1};
+    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 256, 256), false}};
+    f.runCommand("Open");
+    ASSERT_EQ(prompts.importTargets.size(), 1u);
+    EXPECT_EQ(prompts.importTargets[0], QSize(64, 64));
+    EXPECT_EQ(f.doc.ImageWidth, 64);
+}
+
+TEST_F(Opening, OnlyOneImportWaitsAndASecondCommandBringsItForward)
+{
+    ui::Form1& f = start();
+    const QString big = bitmap("big.bmp", 200, 100);
+    const QString other = bitmap("other.bmp", 300, 300);
+    answerOpenDialog(big);
+    const size_t dialogs = prompts.fileRequests.size();
+    prompts.whileImportWaits = [&] {
+        // The user tries other commands while the import window is open.
+        answerOpenDialog(other);
+        f.runCommand("Open");
+        f.runCommand("Extract");
+        f.runCommand("New");
+        QApplication::clipboard()->setImage(QImage(100, 100, QImage::Format_RGB32));
+        f.runCommand("Paste");
+        f.filesDropped({QUrl::fromLocalFile(other)});
+    };
+    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 200, 100), false}};
+    f.runCommand("Open");
+    EXPECT_EQ(prompts.raisedImports, 5);
+    EXPECT_EQ(prompts.fileRequests.size(), dialogs + 1); // no second open dialog
+    EXPECT_EQ(prompts.importTargets.size(), 1u);
+    EXPECT_FALSE(f.tools.okToMove); // nothing floats
+    EXPECT_EQ(f.doc.ImageWidth, 64); // the first Open's picture, 200 x 100 into 64 x 64
+    EXPECT_EQ(f.documentPath(), dir + "/big.ico");
+}
+
+TEST_F(Opening, AMissingCommandLineFileIsReportedAndChangesNothing)
+{
+    for (const QStringList& args : {QStringList{"/no/such/file.ico"}, QStringList{"/open", "/no/such/Tool.exe"},
+                                    QStringList{QDir::tempPath() + "/vrem-missing-folder/x.png"}}) {
+        ui::Form1& f = start(args);
+        ASSERT_EQ(prompts.asked.size(), 1u) << args.join(' ').toStdString();
+        EXPECT_TRUE(prompts.asked[0].text.startsWith("Error:"));
+        EXPECT_EQ(f.documentPath(), QString("Untitled"));
+        EXPECT_EQ(f.windowTitle(), QString("Untitled - Orv Vellumarine"));
+        EXPECT_EQ(f.doc.ImageWidth, 32);
+        EXPECT_FALSE(f.doc.ImageChanged);
+        EXPECT_TRUE(core::openSettings()->value("RecentFiles/0").toString().isEmpty());
+        prompts.asked.clear();
+        form.reset();
+    }
+}
+
+namespace {
+// Starts a second editor that hands `args` to the window listening on `key`.
+int secondStart(const QString& key, const QStringList& args)
+{
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VREM_INSTANCE_KEY", key);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(VREM_EXECUTABLE, args);
+    // The running editor's loop stays live while the second one connects.
+    if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000))
+        return -1;
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+} // namespace
+
+TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
+{
+    ui::Form1& f = start();
+    const QString key = QString("vrem-test-%1").arg(QCoreApplication::applicationPid());
+    ui::SingleInstance instance(key);
+    ASSERT_TRUE(instance.listen());
+    QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &f, &ui::Form1::argumentsHandedOff);
+    f.picContainer_MouseDown(1, 0, 15, 15);
+    f.picContainer_MouseUp(1, 0, 15, 15);
+    const core::Surface drawing = f.doc.picReal;
+    const QString picture = bitmap("picture.bmp", 20, 10);
+    QFile broken(dir + "/broken.ico");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\0\0\1\0\1\0", 6));
+    broken.close();
+    auto handOver = [&](const QString& path, size_t questions) {
+        ASSERT_EQ(secondStart(key, {path}), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.asked.size() >= questions; }, 5000));
+    };
+    auto unchanged = [&] {
+        EXPECT_EQ(f.doc.picReal, drawing);
+        EXPECT_TRUE(f.doc.ImageChanged);
+        EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    };
+
+    prompts.answers = {core::Answer::Cancel};
+    handOver(picture, 1);
+    EXPECT_EQ(prompts.asked[0].text, f.message(24)); // "save changes?" first
+    unchanged();
+
+    prompts.answers = {core::Answer::Yes}; // then the save is cancelled: stop too
+    prompts.fileAnswers = {std::nullopt};
+    handOver(picture, 2);
+    unchanged();
+
+    prompts.answers = {core::Answer::No};
+    handOver(dir + "/broken.ico", 4);
+    EXPECT_TRUE(prompts.asked[3].text.startsWith("Error:"));
+    unchanged();
+
+    prompts.answers = {core::Answer::No};
+    handOver(picture, 5);
+    QTest::qWait(50);
+    EXPECT_EQ(f.doc.ImageWidth, 20);
+    EXPECT_EQ(f.documentPath(), dir + "/picture.ico");
+    EXPECT_FALSE(f.doc.ImageChanged);
+}

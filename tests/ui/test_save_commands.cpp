@@ -290,3 +290,98 @@ TEST_F(NewAndSize, IconSizeStretchesAndIsOneUndoStep)
     f.DoUndo();
     EXPECT_EQ(f.doc.ImageWidth, 48);
 }
+
+#include <QTest>
+
+#include "files/icon_writer.h"
+
+namespace {
+ui::Form1& activate(ui::Form1& f)
+{
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    return f;
+}
+} // namespace
+
+TEST_F(Saving, TheDepthSaveReusesBelongsToTheDocument)
+{
+    ui::Form1& f = activate(start());
+    // A black-and-white cursor is saved first.
+    answerSaveDialog("arrow.cur", 2);
+    prompts.answers = {core::Answer::No};
+    prompts.hotspotAnswers = {QPoint(0, 0)};
+    f.runCommand("SaveAs");
+    ASSERT_EQ(directoryOf(dir + "/arrow.cur").entries.at(0).bitDepth, 1);
+
+    // A colour bitmap opened next has no depth yet: Ctrl+S asks for one.
+    QImage colours(16, 16, QImage::Format_RGB32);
+    colours.fill(qRgb(200, 100, 50));
+    ASSERT_TRUE(colours.save(dir + "/photo.bmp"));
+    prompts.fileAnswers.push_back(core::FileAnswer{dir + "/photo.bmp", 0});
+    f.runCommand("Open");
+    prompts.depthAnswers = {24};
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(prompts.depthAnswers.empty());
+    EXPECT_EQ(directoryOf(dir + "/photo.ico").entries.at(0).bitDepth, 24);
+    EXPECT_EQ(f.doc.picReal.Point(5, 5), RGB(200, 100, 50));
+
+    // An opened icon keeps its own depth without a question.
+    const auto four = files::encodeIcon(core::Surface(16, 16, RGB(0, 0, 128)), RGB(197, 197, 197), 4);
+    QFile file(dir + "/four.ico");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(four.value.data()), static_cast<qint64>(four.value.size()));
+    file.close();
+    prompts.fileAnswers.push_back(core::FileAnswer{dir + "/four.ico", 0});
+    f.runCommand("Open");
+    f.doc.picReal.PSet(1, 1, RGB(255, 0, 0));
+    f.doc.ImageChanged = true;
+    const size_t asked = prompts.asked.size();
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.asked.size(), asked);
+    EXPECT_EQ(directoryOf(dir + "/four.ico").entries.at(0).bitDepth, 4);
+    EXPECT_FALSE(f.doc.ImageChanged);
+}
+
+TEST_F(Saving, AFailedSaveAsKeepsTheNameTitleAndFolder)
+{
+    ui::Form1& f = start();
+    answerSaveDialog("first.ico", 0);
+    prompts.depthAnswers = {8};
+    f.runCommand("SaveAs");
+    const QString title = f.windowTitle();
+    const QString folder = core::openSettings()->value("ComDiaSettings/cdSaveAsDirSetting").toString();
+    ASSERT_EQ(f.documentPath(), dir + "/first.ico");
+
+    for (int filter : {0, 1, 2}) {
+        f.doc.ImageChanged = true;
+        prompts.fileAnswers.push_back(core::FileAnswer{dir + "/missing/folder/x", filter});
+        prompts.depthAnswers = {4};
+        prompts.answers = {core::Answer::Yes};
+        prompts.hotspotAnswers = {QPoint(1, 1)};
+        f.runCommand("SaveAs");
+        EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # ")) << filter;
+        EXPECT_EQ(f.documentPath(), dir + "/first.ico") << filter;
+        EXPECT_EQ(f.windowTitle(), title) << filter;
+        EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdSaveAsDirSetting").toString(), folder) << filter;
+        EXPECT_TRUE(f.doc.ImageChanged);
+    }
+    // Save still writes the document's own file, at its own depth.
+    f.runCommand("Save");
+    EXPECT_EQ(directoryOf(dir + "/first.ico").entries.at(0).bitDepth, 8);
+}
+
+TEST_F(NewAndSize, AResizeIsAChangeThatNewAsksAbout)
+{
+    ui::Form1& f = activate(start());
+    ASSERT_FALSE(f.doc.ImageChanged);
+    prompts.sizeAnswers = {QSize(16, 16)};
+    QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(f.doc.ImageWidth, 16);
+    EXPECT_TRUE(f.doc.ImageChanged);
+    prompts.answers = {core::Answer::Cancel};
+    QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, f.message(24));
+    EXPECT_EQ(f.doc.ImageWidth, 16);
+}
