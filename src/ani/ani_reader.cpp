@@ -43,8 +43,9 @@ bool knownIdAt(std::span<const std::uint8_t> b, std::size_t pos, std::size_t end
 }
 
 // Where the chunk after one ending at dataEnd starts. An odd chunk is followed by a pad byte,
-// but the builder writes odd frame files without one and its files must open too: the pad is
-// assumed unless only the position right after the data holds an identifier we know.
+// but older versions of the builder wrote odd frame files without one and their files must
+// open too: the pad is assumed unless only the position right after the data holds an
+// identifier we know.
 std::size_t nextChunkAt(std::span<const std::uint8_t> b, std::size_t dataEnd, std::uint32_t size, std::size_t end)
 {
     if (size % 2 == 0 || dataEnd >= end)

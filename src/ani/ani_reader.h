@@ -1,9 +1,9 @@
 #pragma once
 // Reads any animated cursor (.ani) file, not only the builder's: the "anih" header, optional
 // "rate" and "seq " chunks in any order, and the "LIST"/"fram" of "icon" chunks, each an icon
-// or cursor file of its own size. Chunks of odd size are normally followed by a pad byte; the
-// builder's files have none after odd frames, and both forms are read. Unknown chunks are
-// skipped. Broken files give an error value; nothing here reads outside the given bytes.
+// or cursor file of its own size. Chunks of odd size are normally followed by a pad byte;
+// files from older versions of the builder have none after odd frames, and both forms are
+// read. Unknown chunks are skipped. Broken files give an error value; nothing here reads outside the given bytes.
 
 #include <cstdint>
 #include <span>

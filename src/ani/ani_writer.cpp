@@ -14,6 +14,12 @@ namespace {
 
 constexpr std::uint32_t kChunkHeader = 8; // identifier and size
 
+// RIFF keeps every chunk at an even offset: data of odd length is followed by one pad byte.
+constexpr std::uint64_t padded(std::uint64_t size)
+{
+    return size + (size & 1);
+}
+
 void appendId(std::vector<std::uint8_t>& out, std::string_view id)
 {
     out.insert(out.end(), id.begin(), id.end());
@@ -50,11 +56,11 @@ files::Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t>
     std::uint64_t length = kWrittenHeaderBytes;
     for (std::uint64_t size : frameSizes) {
         // Checked per frame, so the sum cannot wrap around.
-        if (size > kMaxWrittenBytes || length + kChunkHeader + size > kMaxWrittenBytes)
+        if (size > kMaxWrittenBytes || length + kChunkHeader + padded(size) > kMaxWrittenBytes)
             return R::failure(CodecErrorCode::BadArgument,
                               "The frames are too large for one animated cursor (at most " +
                                   std::to_string(kMaxWrittenBytes) + " bytes in all).");
-        length += kChunkHeader + size;
+        length += kChunkHeader + padded(size);
     }
     return {length, {}};
 }
@@ -105,6 +111,8 @@ files::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<s
         appendId(out, "icon");
         files::appendLe32(out, static_cast<std::uint32_t>(frame.size()));
         out.insert(out.end(), frame.begin(), frame.end());
+        if (frame.size() % 2)
+            out.push_back(0);
     }
     assert(out.size() == fileLength);
     return {std::move(out), {}};

@@ -3,9 +3,11 @@
 // on disk. The layout never changes, because files already written and other programs rely
 // on it: "RIFF"/"ACON"; a "LIST"/"INFO" with the two texts of ani_format.h as "INAM" and
 // "IART"; "anih" with N frames, N steps, zero size and depth, the display rate and flags 1;
-// a "LIST"/"fram" with one "icon" chunk per frame holding the frame file byte for byte. No
-// pad byte is written anywhere, not even after a frame of odd length. There is no "rate" and
-// no "seq " chunk: each frame is shown once, in list order, for the same time.
+// a "LIST"/"fram" with one "icon" chunk per frame holding the frame file byte for byte. A
+// frame of odd length is followed by one zero pad byte, as RIFF requires: its chunk's size
+// stays the frame's own length, the sizes of the lists around it count the pad. Frames are
+// normally of even length, and then there is no pad byte anywhere. There is no "rate" and no
+// "seq " chunk: each frame is shown once, in list order, for the same time.
 
 #include <cstdint>
 #include <span>

@@ -1,10 +1,12 @@
 #include "files/file_icon.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 
 #include "files/file_bytes.h"
 #include "files/pe_icons.h"
@@ -38,14 +40,59 @@ QImage genericPage()
     return img;
 }
 
+// Without a desktop's platform theme (offscreen, minimal, a bare X session) Qt looks for icon
+// themes in its own resources only; the desktop's icon folders are added once.
+void addDesktopIconFolders()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList desktop = {QDir::homePath() + QStringLiteral("/.icons")};
+    desktop += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                         QStandardPaths::LocateDirectory);
+    const qsizetype before = paths.size();
+    for (const QString& folder : desktop)
+        if (!paths.contains(folder) && QFileInfo(folder).isDir())
+            paths << folder;
+    if (paths.size() != before)
+        QIcon::setThemeSearchPaths(paths);
+}
+
+// Puts the icon theme back as it was when the lookup tried others.
+class ThemeKeeper {
+public:
+    ThemeKeeper() : m_name(QIcon::themeName()) {}
+    ~ThemeKeeper()
+    {
+        if (QIcon::themeName() != m_name)
+            QIcon::setThemeName(m_name);
+    }
+    const QString& name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+// The icon of the file's type: the desktop's theme first, then Adwaita and hicolor, which a
+// theme may not inherit (hicolor holds few file-type icons). In each, the type's own icon,
+// then its generic one ("text-x-generic" for text/plain).
 QImage themeIcon(const QString& path)
 {
-    if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    addDesktopIconFolders();
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    for (const QString& name : {type.iconName(), type.genericIconName()}) {
-        const QIcon icon = QIcon::fromTheme(name);
-        if (!icon.isNull()) {
+    const ThemeKeeper keeper;
+    QStringList themes = {keeper.name(), QStringLiteral("Adwaita"), QStringLiteral("hicolor")};
+    themes.removeAll(QString());
+    themes.removeDuplicates();
+    for (const QString& theme : themes) {
+        // Qt offers no lookup in a named theme, so the theme is switched for the lookup.
+        QIcon::setThemeName(theme);
+        for (const QString& name : {type.iconName(), type.genericIconName()}) {
+            const QIcon icon = QIcon::fromTheme(name);
+            if (icon.isNull())
+                continue;
             const QPixmap pm = icon.pixmap(QSize(32, 32));
             if (!pm.isNull())
                 return pm.toImage().scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -81,6 +128,11 @@ core::Surface fileIcon(const QString& path, core::Colour transparent, bool* foun
         return fromImage(theme, transparent);
     if (found)
         *found = false;
+    return plainPageIcon(transparent);
+}
+
+core::Surface plainPageIcon(core::Colour transparent)
+{
     return fromImage(genericPage(), transparent);
 }
 

@@ -15,4 +15,7 @@ bool isWindowsProgram(const QString& path);
 // file had an icon of its own or of its type (false: the built-in page).
 core::Surface fileIcon(const QString& path, core::Colour transparent, bool* found = nullptr);
 
+// The built-in page that stands for a file with no icon of its own or of its type.
+core::Surface plainPageIcon(core::Colour transparent);
+
 } // namespace vrem::files

@@ -89,6 +89,39 @@ TEST_F(Commands, AniIsTheBuildersFileAndInfoDescribesIt)
     EXPECT_EQ(QImage(path("frame.png")).pixel(10, 10), qRgb(0, 0, 255));
 }
 
+TEST_F(Commands, AniPadsFramesOfOddLength)
+{
+    Bytes odd = iconFile({{filled(16, qRgb(255, 0, 0)), 32, {1, 2}}}, IconKind::Cursor);
+    if (odd.size() % 2 == 0)
+        odd.push_back(0x5A); // bytes after the last image are not read
+    const Bytes even = iconFile({{filled(32, qRgb(0, 0, 255)), 4, {3, 4}}}, IconKind::Cursor);
+    ASSERT_EQ(even.size() % 2, 0u);
+    writeFile("odd.cur", odd);
+    writeFile("even.cur", even);
+    const CliRun r = cli({"ani", "-o", "mixed.ani", "odd.cur", "even.cur"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const Bytes b = readFile("mixed.ani");
+    const auto le32 = [&](std::size_t at) {
+        return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+               std::uint32_t{b[at + 3]} << 24;
+    };
+    const std::size_t frames = (8 + odd.size() + 1) + (8 + even.size());
+    ASSERT_EQ(b.size(), 170 + frames);
+    EXPECT_EQ(le32(4), b.size() - 8);
+    EXPECT_EQ(le32(162), 4 + frames);
+    EXPECT_EQ(le32(174), odd.size()); // the frame's own length; the pad is not part of it
+    EXPECT_EQ(b[178 + odd.size()], 0);
+    EXPECT_EQ(std::string(b.begin() + 179 + static_cast<std::ptrdiff_t>(odd.size()),
+                          b.begin() + 183 + static_cast<std::ptrdiff_t>(odd.size())),
+              "icon");
+
+    const CliRun info = cli({"info", "mixed.ani"});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"mixed.ani: frame=1 index=1 width=16 height=16 depth=32 format=bmp hotspot=1,2 rate=1",
+                           "mixed.ani: frame=2 index=1 width=32 height=32 depth=4 format=bmp hotspot=3,4 rate=1"}));
+}
+
 TEST_F(Commands, AniRefusesBadIntervalsAndFrames)
 {
     writeFile("a.cur", iconFile({{filled(32, qRgb(255, 0, 0)), 32, {}}}, IconKind::Cursor));

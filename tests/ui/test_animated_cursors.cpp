@@ -1,8 +1,12 @@
+#include <functional>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,4 +151,77 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
     EXPECT_FALSE(viewer.cmdOpen_Click());
     EXPECT_EQ(prompts.fileRequests[2].folder, corpus + "/");
     EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # "));
+}
+
+TEST_F(AnimatedCursors, EveryWayOutOfThePointerTestGivesThePointerBack)
+{
+    ui::Form1& f = start();
+    // Another part of the editor may show its own pointer meanwhile: it stays when the test ends.
+    const QCursor busy(Qt::WaitCursor);
+    // Each window starts its test the way the user does: through its button.
+    const auto viewer = [&]() -> QDialog* {
+        auto* w = new ui::ViewAni(prompts, &f);
+        prompts.fileAnswers = {core::FileAnswer{QString(VREM_CORPUS_DIR) + "/ani/progress.ani", 0}};
+        w->show();
+        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        EXPECT_TRUE(w->test()->running());
+        return w;
+    };
+    const auto builder = [&]() -> QDialog* {
+        auto* w = new ui::FrmAni(prompts, f.language, &f);
+        w->showFolder(dir + "/a");
+        w->cmdAddAll_Click();
+        prompts.fileAnswers = {core::FileAnswer{dir + "/out.ani", 0}};
+        w->show();
+        QTest::mouseClick(w->cmdCreate, Qt::LeftButton);
+        EXPECT_TRUE(w->test()->running());
+        return w;
+    };
+    const std::pair<const char*, std::function<void(QDialog*&)>> waysOut[] = {
+        {"click", [](QDialog*& w) { QTest::mouseClick(w, Qt::LeftButton); }},
+        {"Esc", [](QDialog*& w) {
+             w->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+             ASSERT_TRUE(QApplication::focusWidget());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             EXPECT_FALSE(w->isVisible());
+         }},
+        {"close", [](QDialog*& w) { w->close(); }},
+        {"hidden", [](QDialog*& w) { w->hide(); }},
+        {"destroyed", [](QDialog*& w) {
+             delete w;
+             w = nullptr;
+         }},
+        {"grab taken", [](QDialog*&) {
+             QWidget other;
+             other.show();
+             other.grabMouse();
+             EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::overrideCursor() ||
+                                                     QApplication::overrideCursor()->shape() == Qt::WaitCursor; }));
+             other.releaseMouse();
+         }},
+    };
+    const std::pair<const char*, std::function<QDialog*()>> windows[] = {{"viewer", viewer}, {"builder", builder}};
+    for (const auto& [name, open] : windows)
+        for (const auto& [way, leave] : waysOut)
+            for (bool outsidePointer : {false, true}) {
+                SCOPED_TRACE(std::string(name) + ", " + way + (outsidePointer ? ", over a busy pointer" : ""));
+                if (outsidePointer)
+                    QApplication::setOverrideCursor(busy);
+                QDialog* w = open();
+                ASSERT_NE(QApplication::overrideCursor(), nullptr);
+                EXPECT_NE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+                EXPECT_EQ(QWidget::mouseGrabber(), w);
+                leave(w);
+                EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+                if (outsidePointer) {
+                    EXPECT_TRUE(QApplication::overrideCursor() &&
+                                QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+                    QApplication::restoreOverrideCursor();
+                }
+                EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+                while (QApplication::overrideCursor()) // a failure above must not spill into the next case
+                    QApplication::restoreOverrideCursor();
+                delete w;
+            }
 }

@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"
 #include "support/form_fixture.h"
+#include "core/qt_prompts.h"
 #include "tools/form4.h"
 
 using namespace vrem;
@@ -111,4 +114,34 @@ TEST_F(TextDialog, LanguageTextsLeaveTheTypedText)
     EXPECT_EQ(dialog.windowTitle(), QString("Text bearbeiten"));
     EXPECT_EQ(dialog.cmdCancel->text(), QString("Abbrechen"));
     EXPECT_EQ(dialog.Text1->text(), QString("mine"));
+}
+
+TEST_F(TextDialog, TextBoxShowsThePressColourWhenSkinned)
+{
+    ui::Form1& f = start();
+    ui::QtPrompts real(&f, f.Skin1, &f.language); // the dialogs Form1 shows when no test stands in
+    // Each press skins the kept dialog again before showing it.
+    for (const QColor colour : {QColor(0, 0, 255), QColor(255, 0, 0)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        QColor shown;
+        int inkInColour = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ui::Form4*>(QApplication::activeModalWidget());
+            if (!dialog) { // not the text dialog: close it, so the test fails instead of waiting
+                QApplication::activeModalWidget()->close();
+                return;
+            }
+            shown = dialog->Text1->palette().color(QPalette::Text);
+            const QImage pixels = dialog->Text1->grab().toImage();
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x) {
+                    const QColor c = pixels.pixelColor(x, y);
+                    inkInColour += std::abs(c.red() - c.blue()) > 150 && c.green() < 90; // red or blue
+                }
+            dialog->reject();
+        });
+        EXPECT_FALSE(real.editText(core::RGB(colour.red(), colour.green(), colour.blue())));
+        EXPECT_EQ(shown, colour);
+        EXPECT_GT(inkInColour, 10);
+    }
 }

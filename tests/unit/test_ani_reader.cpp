@@ -194,7 +194,7 @@ TEST(AniReader, ReadsEveryCorpusFile)
 TEST(AniReader, ReadsBackWhatTheWriterWrote)
 {
     // Frames of different sizes, one file twice, and one of odd length that is not the last,
-    // so the next frame starts right after it with no pad byte.
+    // so a pad byte stands between it and the next frame.
     const Bytes a = cursorFile(16, 16, RGB(255, 0, 0), 3, 5);
     const Bytes b = cursorFile(32, 24, RGB(0, 0, 255), 31, 0);
     Bytes odd = cursorFile(7, 5, RGB(0, 128, 0), 6, 4);
@@ -256,6 +256,25 @@ TEST(AniReader, PaddingSequenceRatesAndUnknownChunks)
     ASSERT_TRUE(plain.ok()) << plain.error.message;
     EXPECT_EQ(plain.value.sequence, (std::vector<int>{0, 1}));
     EXPECT_EQ(plain.value.rates, (std::vector<std::uint32_t>{6, 6}));
+}
+
+TEST(AniReader, ReadsOlderBuilderFilesWithoutPadBytes)
+{
+    // Older versions of the builder put each frame right after an odd one, even the last.
+    Bytes odd = cursorFile(3, 3, RGB(9, 9, 9), 1, 1);
+    if (odd.size() % 2 == 0)
+        odd.push_back(0);
+    const Bytes even = cursorFile(4, 4, RGB(7, 7, 7), 2, 0);
+    const Bytes frames = chunk("LIST", joined("fram", {chunk("icon", odd, false), chunk("icon", even, false),
+                                                       chunk("icon", odd, false)}),
+                               false);
+    const Bytes file = chunk("RIFF", joined("ACON", {anih(3, 3, 1), frames}), false);
+    const auto ani = readAnimatedCursor(file);
+    ASSERT_TRUE(ani.ok()) << ani.error.message;
+    ASSERT_EQ(ani.value.frames.size(), 3u);
+    EXPECT_EQ(ani.value.frames[0].file, odd);
+    EXPECT_EQ(ani.value.frames[1].file, even);
+    EXPECT_EQ(ani.value.frames[2].file, odd);
 }
 
 TEST(AniReader, RefusesMalformedFilesWithAReason)

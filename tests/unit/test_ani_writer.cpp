@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,38 @@ Bytes cursor766(int hotX, int hotY)
     const auto cursor = vrem::files::iconToCursor(icon.value, hotX, hotY);
     EXPECT_EQ(cursor.value.size(), 766u);
     return cursor.value;
+}
+
+// The identifiers of every chunk of a RIFF file, nested lists included, in file order, walked
+// as the RIFF rules demand: data of odd size is followed by a pad byte, every size fits its
+// list and the walk ends exactly at the file's end. Nothing when the file breaks a rule.
+std::optional<std::vector<std::string>> strictRiffChunks(const Bytes& b)
+{
+    std::vector<std::string> ids;
+    const auto walk = [&](auto&& self, std::size_t pos, std::size_t end) -> bool {
+        while (pos < end) {
+            if (end - pos < 8)
+                return false;
+            const std::string id = textAt(b, pos, 4);
+            const std::size_t size = vrem::files::readLe32(b, pos + 4);
+            const std::size_t data = pos + 8;
+            if (size > end - data)
+                return false;
+            ids.push_back(id);
+            if (id == "RIFF" || id == "LIST") {
+                if (size < 4 || !self(self, data + 4, data + size))
+                    return false;
+            }
+            pos = data + size + size % 2;
+            if (pos > end)
+                return false;
+        }
+        return pos == end;
+    };
+    if (textAt(b, 0, 4) != "RIFF" || !walk(walk, 0, b.size()) || ids.front() != "RIFF" ||
+        std::count(ids.begin(), ids.end(), "RIFF") != 1)
+        return std::nullopt;
+    return ids;
 }
 
 } // namespace
@@ -81,35 +115,56 @@ TEST(AniWriter, OneFrameFileHasTheFixedLayout)
     EXPECT_EQ(textAt(b, 32, 60), std::string("__Animated___Cursur___Created___With___Orv_Vellumarine___  ") + '\0');
     EXPECT_EQ(textAt(b, 100, 14), std::string(" Vellumarine ") + '\0');
     EXPECT_EQ(Bytes(b.begin() + 178, b.end()), frame);
+    EXPECT_TRUE(strictRiffChunks(b).has_value());
 }
 
-TEST(AniWriter, FramesFollowEachOtherUnpaddedInListOrder)
+TEST(AniWriter, FramesInListOrderWithAPadByteAfterOddOnes)
 {
-    // The same file twice, and a frame of odd length in the middle: no pad byte after it.
+    // The same file twice, an empty frame, and frames of odd length in the middle and at the
+    // end: each odd one is followed by a zero pad byte that its own size leaves out.
     const Bytes a = cursor766(0, 0);
     const Bytes odd = {1, 2, 3};
     const Bytes empty;
-    const auto written = writeAnimatedCursor({a, odd, a, empty}, 250);
+    const Bytes last = {9, 8, 7, 6, 5};
+    const auto written = writeAnimatedCursor({a, odd, a, empty, last}, 250);
     ASSERT_TRUE(written.ok()) << written.error.message;
     const Bytes& b = written.value;
-    const std::size_t sum = (8 + 766) + (8 + 3) + (8 + 766) + 8;
+    const std::size_t sum = (8 + 766) + (8 + 3 + 1) + (8 + 766) + 8 + (8 + 5 + 1);
     ASSERT_EQ(b.size(), kWrittenHeaderBytes + sum);
+    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{766, 3, 766, 0, 5}).value, b.size());
     EXPECT_EQ(vrem::files::readLe32(b, 4), 162 + sum);
-    EXPECT_EQ(vrem::files::readLe32(b, 126), 4u);
-    EXPECT_EQ(vrem::files::readLe32(b, 130), 4u);
+    EXPECT_EQ(vrem::files::readLe32(b, 126), 5u);
+    EXPECT_EQ(vrem::files::readLe32(b, 130), 5u);
     EXPECT_EQ(vrem::files::readLe32(b, 150), 250u);
     EXPECT_EQ(vrem::files::readLe32(b, 162), 4 + sum);
 
     std::size_t pos = kWrittenHeaderBytes;
-    for (const Bytes* frame : {&a, &odd, &a, &empty}) {
+    for (const Bytes* frame : {&a, &odd, &a, &empty, &last}) {
         ASSERT_EQ(textAt(b, pos, 4), "icon") << "offset " << pos;
         ASSERT_EQ(vrem::files::readLe32(b, pos + 4), frame->size());
         EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(pos + 8),
                         b.begin() + static_cast<std::ptrdiff_t>(pos + 8 + frame->size())),
                   *frame);
         pos += 8 + frame->size();
+        if (frame->size() % 2)
+            EXPECT_EQ(b[pos++], 0) << "pad byte at " << pos - 1;
     }
     EXPECT_EQ(pos, b.size());
+
+    // Any RIFF reader that keeps to the rules finds every chunk where it belongs.
+    const auto chunks = strictRiffChunks(b);
+    ASSERT_TRUE(chunks.has_value());
+    const std::vector<std::string> expected = {"RIFF", "LIST", "INAM", "IART", "anih", "LIST",
+                                               "icon", "icon", "icon", "icon", "icon"};
+    EXPECT_EQ(*chunks, expected);
+
+    // The walk itself refuses the same frames with the pad bytes left out.
+    Bytes unpadded = b;
+    unpadded.erase(unpadded.end() - 1);
+    unpadded.erase(unpadded.begin() + static_cast<std::ptrdiff_t>(kWrittenHeaderBytes + (8 + 766) + 8 + 3));
+    for (std::size_t at : {4, 162})
+        vrem::files::storeLe16(unpadded, at, vrem::files::readLe32(unpadded, at) - 2);
+    EXPECT_FALSE(strictRiffChunks(unpadded).has_value());
 }
 
 TEST(AniWriter, RefusesWhatTheFormatCannotHold)
@@ -129,9 +184,10 @@ TEST(AniWriter, RefusesWhatTheFormatCannotHold)
     EXPECT_TRUE(refused.value.empty());
 
     // The length is worked out from the sizes alone, up to the signed 32-bit limit.
+    // Written files are of even length, so the longest is one byte short of the limit.
     const std::uint64_t limit = 0x7FFFFFFF;
-    const std::uint64_t fits = limit - kWrittenHeaderBytes - 8;
-    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits}).value, limit);
+    const std::uint64_t fits = limit - kWrittenHeaderBytes - 8 - 1;
+    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits}).value, limit - 1);
     EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits + 1}).error.code, CodecErrorCode::BadArgument);
     EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{1u << 30, 1u << 30}).error.code,
               CodecErrorCode::BadArgument);

@@ -42,6 +42,17 @@ void AniAnimation::show(int step)
 CursorTest::CursorTest(QWidget* window, QLabel* preview) : QObject(window), m_window(window), m_preview(preview)
 {
     connect(&m_animation, &AniAnimation::frameChanged, this, &CursorTest::showFrame);
+    m_grabWatch.setInterval(100);
+    connect(&m_grabWatch, &QTimer::timeout, this, [this] {
+        if (QWidget::mouseGrabber() != m_window)
+            end();
+    });
+}
+
+// The window is being destroyed (the test is its child): no pointer may outlive it.
+CursorTest::~CursorTest()
+{
+    end();
 }
 
 void CursorTest::start(const ani::AnimatedCursor& cursor)
@@ -49,11 +60,12 @@ void CursorTest::start(const ani::AnimatedCursor& cursor)
     if (m_running)
         end();
     m_running = true;
-    m_animation.play(cursor);
     if (m_window) {
         m_window->installEventFilter(this);
         m_window->grabMouse();
+        m_grabWatch.start();
     }
+    m_animation.play(cursor);
 }
 
 void CursorTest::end()
@@ -61,12 +73,15 @@ void CursorTest::end()
     if (!m_running)
         return;
     m_running = false;
+    m_grabWatch.stop();
     if (m_window) {
         m_window->releaseMouse();
         m_window->removeEventFilter(this);
     }
-    if (QApplication::overrideCursor())
+    if (m_pointerSet) {
+        m_pointerSet = false;
         QApplication::restoreOverrideCursor();
+    }
 }
 
 void CursorTest::showFrame(int frame)
@@ -80,17 +95,27 @@ void CursorTest::showFrame(int frame)
     if (!m_running)
         return;
     const QCursor cursor(pixmap, f.picture.hotspot.x(), f.picture.hotspot.y());
-    if (QApplication::overrideCursor())
+    if (m_pointerSet) {
         QApplication::changeOverrideCursor(cursor);
-    else
+    } else {
         QApplication::setOverrideCursor(cursor);
+        m_pointerSet = true;
+    }
 }
 
 bool CursorTest::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_running && watched == m_window && event->type() == QEvent::MouseButtonPress) {
-        end(); // any click ends the test, before it can press a button
-        return true;
+    if (m_running && watched == m_window) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            end(); // any click ends the test, before it can press a button
+            return true;
+        case QEvent::Hide: // Esc, Exit and the close box all hide the window
+            end();
+            break;
+        default:
+            break;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -36,14 +36,18 @@ private:
     int m_step = -1;
 };
 
+// The test ends with any way out of it: a click, the window hidden (Esc, Exit, closed) or
+// destroyed, or another widget taking the mouse. Ending releases the mouse and takes back the
+// one pointer the test put over the application's, so a pointer set by others stays.
 class CursorTest : public QObject {
     Q_OBJECT
 public:
     // `window` receives the mouse while the test runs; `preview` (may be null) plays the frames.
     CursorTest(QWidget* window, QLabel* preview);
+    ~CursorTest() override;
 
     void start(const ani::AnimatedCursor& cursor);
-    // Ends the test (the click): the previous pointer comes back. The preview keeps playing.
+    // Ends the test: the previous pointer comes back. The preview keeps playing.
     void end();
     bool running() const { return m_running; }
     const AniAnimation& animation() const { return m_animation; }
@@ -57,7 +61,9 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QLabel> m_preview;
     AniAnimation m_animation;
+    QTimer m_grabWatch; // Qt tells no one when another widget takes the mouse
     bool m_running = false;
+    bool m_pointerSet = false; // the test's pointer is on the application's stack
 };
 
 } // namespace vrem::ui

@@ -40,9 +40,9 @@ Form4::Form4(core::Prompts& prompts, QWidget* parent)
 void Form4::setTextColour(core::Colour colour)
 {
     m_colour = colour;
-    QPalette pal = Text1->palette();
-    pal.setColor(QPalette::Text, QColor::fromRgb(core::toQRgb(colour)));
-    Text1->setPalette(pal);
+    // Skinning sets a style sheet on the whole dialog, which drops a palette set on the box by
+    // hand; a colour in the box's own style sheet outlasts that.
+    Text1->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(QColor::fromRgb(core::toQRgb(colour)).name()));
 }
 
 core::TextSettings Form4::settings() const
