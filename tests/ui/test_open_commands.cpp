@@ -356,12 +356,14 @@ TEST_F(Opening, AMissingCommandLineFileIsReportedAndChangesNothing)
 }
 
 namespace {
-// Starts a second editor that hands `args` to the window listening on `key`.
-int secondStart(const QString& key, const QStringList& args)
+// Starts a second editor on display ":93" of the session whose runtime folder is `runtime`.
+int secondStart(const QString& runtime, const QStringList& args)
 {
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VREM_INSTANCE_KEY", key);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("DISPLAY", ":93");
+    env.remove("WAYLAND_DISPLAY");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     second.setProcessEnvironment(env);
     second.start(VREM_EXECUTABLE, args);
@@ -375,8 +377,10 @@ int secondStart(const QString& key, const QStringList& args)
 TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
 {
     ui::Form1& f = start();
-    const QString key = QString("vrem-test-%1").arg(QCoreApplication::applicationPid());
-    ui::SingleInstance instance(key);
+    const QString runtime = homeDir() + "/run";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ui::SingleInstance instance(ui::SingleInstance::keyFor(runtime, ":93"));
     ASSERT_TRUE(instance.listen());
     QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &f, &ui::Form1::argumentsHandedOff);
     f.picContainer_MouseDown(1, 0, 15, 15);
@@ -388,7 +392,7 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
     broken.write(QByteArray("\0\0\1\0\1\0", 6));
     broken.close();
     auto handOver = [&](const QString& path, size_t questions) {
-        ASSERT_EQ(secondStart(key, {path}), 0);
+        ASSERT_EQ(secondStart(runtime, {path}), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.asked.size() >= questions; }, 5000));
     };
     auto unchanged = [&] {

@@ -1,6 +1,7 @@
 #pragma once
-// One editor per user: the first start listens on a per-user local socket; a later start
-// hands its arguments to it and ends without showing anything.
+// One editor per desktop session: the first start listens on a local socket in the user's
+// private runtime folder, one per display; a later start on the same display hands its
+// arguments to it and ends without showing anything. Another display or session gets its own.
 
 #include <QLocalServer>
 #include <QObject>
@@ -18,7 +19,12 @@ public:
     // Starts listening; the first editor calls this once it decided to run.
     bool listen();
 
+    // The socket for this process's session: $XDG_RUNTIME_DIR (else a private folder of the
+    // user's under the temporary folder) and the display ($WAYLAND_DISPLAY, else $DISPLAY).
+    // Empty when no private folder can be had: every start then runs its own editor.
     static QString defaultKey();
+    // The socket's path in `runtimeDir` for `display`.
+    static QString keyFor(const QString& runtimeDir, const QString& display);
 
 signals:
     void argumentsReceived(const QStringList& args);
