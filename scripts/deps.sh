@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils fonts-dejavu-core
   qt6-image-formats-plugins libwmf-bin adwaita-icon-theme hicolor-icon-theme
   python3-pil icoutils desktop-file-utils
+  qt6-translations-l10n
 )
 
 missing=()

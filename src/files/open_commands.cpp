@@ -38,16 +38,18 @@ int saveDepthOf(int fileDepth)
 
 } // namespace
 
-const QStringList& openFilters()
+QStringList openFilters(const i18n::LanguagePack& language)
 {
-    static const QStringList filters = {
-        QStringLiteral("All pictures (*.ico *.cur *.bmp *.jpg *.jpeg *.gif *.wmf *.png *.webp *.tif *.tiff *.tga "
-                       "*.xpm *.svg)"),
-        QStringLiteral("Icons (*.ico *.cur)"),
-        QStringLiteral("Images (*.bmp)"),
-        QStringLiteral("Other pictures (*.jpg *.jpeg *.gif *.wmf *.png *.webp *.tif *.tiff *.tga *.xpm *.svg)"),
-        QStringLiteral("All files (*)")};
-    return filters;
+    const QString others = QStringLiteral("*.jpg *.jpeg *.gif *.wmf *.png *.webp *.tif *.tiff *.tga *.xpm *.svg");
+    auto filter = [&](const char* key, const char* english, const QString& patterns) {
+        return language.filterName(QLatin1String(key), QLatin1String(english)) + QStringLiteral(" (") + patterns +
+               QLatin1Char(')');
+    };
+    return {filter("AllPictures", "All pictures", QStringLiteral("*.ico *.cur *.bmp ") + others),
+            filter("Icons", "Icons", QStringLiteral("*.ico *.cur")),
+            filter("Images", "Images", QStringLiteral("*.bmp")),
+            filter("OtherPictures", "Other pictures", others),
+            filter("AllFiles", "All Files", QStringLiteral("*"))};
 }
 
 bool opensAsPicture(const QString& path)
@@ -228,7 +230,7 @@ bool OpenCommands::Open()
 {
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
-    const auto path = askForFile("cdOpenDirSetting", "cdOpenIndexSetting", openFilters(), QStringLiteral("Open"));
+    const auto path = askForFile("cdOpenDirSetting", "cdOpenIndexSetting", openFilters(m_language), QStringLiteral("Open"));
     if (!path)
         return false;
     // The current document and its history stay until the new picture is in hand.
@@ -243,7 +245,9 @@ bool OpenCommands::Extract()
 {
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
-    const auto path = askForFile("cdExtractDirSetting", "cdExtractIndexSetting", {QStringLiteral("All Files (*)")},
+    const QString anyFile = m_language.filterName(QStringLiteral("AllFiles"), QStringLiteral("All Files")) +
+                            QStringLiteral(" (*)");
+    const auto path = askForFile("cdExtractDirSetting", "cdExtractIndexSetting", {anyFile},
                                  QStringLiteral("Extract Icon from a file"));
     if (!path)
         return false;

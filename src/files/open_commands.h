@@ -37,8 +37,9 @@ public:
     virtual QString transparentLabel() const = 0;
 };
 
-// The picture kinds Open reads, as the open dialog's filters ("All pictures" first).
-const QStringList& openFilters();
+// The picture kinds Open reads, as the open dialog's filters ("All pictures" first), named in
+// the language.
+QStringList openFilters(const i18n::LanguagePack& language);
 // Whether a dropped or recent file is opened as a picture (else its icon is extracted).
 bool opensAsPicture(const QString& path);
 // "/a/b.bmp" -> "/a/b.ico": an opened file is saved as an icon.

@@ -17,8 +17,13 @@ namespace vrem::files {
 
 namespace {
 
-const QStringList kFilters = {QStringLiteral("Icons (*.ico)"), QStringLiteral("Bitmaps (*.bmp)"),
-                              QStringLiteral("Cursors (*.cur)")};
+// The save dialog's filters, in the order of the file kinds, named in the language.
+QStringList saveFilters(const i18n::LanguagePack& language)
+{
+    return {language.filterName(QStringLiteral("Icons"), QStringLiteral("Icons")) + QStringLiteral(" (*.ico)"),
+            language.filterName(QStringLiteral("Bitmaps"), QStringLiteral("Bitmaps")) + QStringLiteral(" (*.bmp)"),
+            language.filterName(QStringLiteral("Cursors"), QStringLiteral("Cursors")) + QStringLiteral(" (*.cur)")};
+}
 
 QString extensionOf(SaveKind kind)
 {
@@ -182,7 +187,7 @@ bool SaveCommands::SaveAs()
     auto settings = core::openSettings();
     core::FileRequest request;
     request.title = QStringLiteral("Save As");
-    request.filters = kFilters;
+    request.filters = saveFilters(m_language);
     const QString dir = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting")).toString();
     const QString index = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting")).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {

@@ -49,6 +49,18 @@ QString LanguagePack::caption(const QString& window, const QString& key, const Q
     return m_ini.value(window, key, fallback);
 }
 
+QString LanguagePack::locale() const
+{
+    const QString locale = m_ini.value(QStringLiteral("Language"), QStringLiteral("Locale")).trimmed();
+    return locale.isEmpty() ? QStringLiteral("en") : locale;
+}
+
+QString LanguagePack::filterName(const QString& key, const QString& english) const
+{
+    const QString name = m_ini.value(QStringLiteral("Filters"), key).trimmed();
+    return name.isEmpty() ? english : name;
+}
+
 QString LanguagePack::languageFile(const QString& dataDir, const QString& name)
 {
     return QDir(dataDir).filePath(QStringLiteral("Languages/") + name + QStringLiteral(".ini"));

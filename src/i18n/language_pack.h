@@ -31,6 +31,10 @@ public:
     QString ToolTipText(const QString& elementName) const;
     // Section [window], key control (+ "_" index): the caption, or `fallback` when missing.
     QString caption(const QString& window, const QString& key, const QString& fallback = {}) const;
+    // The locale the system's own dialogs are shown in ([Language] Locale), "en" when missing.
+    QString locale() const;
+    // A file type's name in the open and save dialogs ([Filters] key), `english` when missing.
+    QString filterName(const QString& key, const QString& english) const;
 
     static QString languageFile(const QString& dataDir, const QString& name);
     static QString flagFile(const QString& dataDir, const QString& name);

@@ -132,7 +132,7 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
 TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
 {
     ui::Form1& f = start();
-    ui::ViewAni viewer(prompts, &f);
+    ui::ViewAni viewer(prompts, f.language, &f);
     viewer.show();
     prompts.fileAnswers = {std::nullopt};
     EXPECT_FALSE(viewer.cmdOpen_Click());
@@ -160,7 +160,7 @@ TEST_F(AnimatedCursors, EveryWayOutOfThePointerTestGivesThePointerBack)
     const QCursor busy(Qt::WaitCursor);
     // Each window starts its test the way the user does: through its button.
     const auto viewer = [&]() -> QDialog* {
-        auto* w = new ui::ViewAni(prompts, &f);
+        auto* w = new ui::ViewAni(prompts, f.language, &f);
         prompts.fileAnswers = {core::FileAnswer{QString(VREM_CORPUS_DIR) + "/ani/progress.ani", 0}};
         w->show();
         QTest::mouseClick(w->cmdOpen, Qt::LeftButton);

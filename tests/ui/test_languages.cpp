@@ -267,3 +267,45 @@ TEST_F(Languages, SeparatorsShowNoCaption)
     EXPECT_TRUE(f.mnuPopUp->actions().at(3)->isSeparator());
     EXPECT_TRUE(f.editItem(6)->text().isEmpty());
 }
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+
+TEST_F(Languages, TheSystemsDialogsAndFileTypesSpeakTheChosenLanguage)
+{
+    ui::Form1& f = start();
+    auto openDialogFilters = [&] {
+        prompts.fileAnswers = {std::nullopt};
+        f.runCommand("Open");
+        return prompts.fileRequests.back().filters;
+    };
+    auto acceptText = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->text();
+    };
+    const QString englishOpen = acceptText();
+    EXPECT_TRUE(openDialogFilters().front().startsWith("All pictures (*.ico *.cur"));
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"Deutsch", "Alle Bilder (*.ico *.cur"}, {"Français", "Toutes les images (*.ico *.cur"},
+        {"Español", "Todas las imágenes (*.ico *.cur"}, {"Português", "Todas as imagens (*.ico *.cur"}};
+    for (auto [name, allPictures] : cases) {
+        pickLanguage(f, f.LstLang->findText(QString::fromUtf8(name)));
+        EXPECT_TRUE(openDialogFilters().front().startsWith(QString::fromUtf8(allPictures))) << name;
+        EXPECT_NE(acceptText(), englishOpen) << name;
+        EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes")) << name;
+    }
+    // Save As's file types too, and back to English at run time.
+    pickLanguage(f, f.LstLang->findText("Deutsch"));
+    prompts.fileAnswers = {std::nullopt};
+    f.runCommand("SaveAs");
+    EXPECT_EQ(prompts.fileRequests.back().filters,
+              QStringList({"Symbole (*.ico)", "Bitmaps (*.bmp)", "Cursor (*.cur)"}));
+    pickLanguage(f, f.LstLang->findText("English"));
+    EXPECT_EQ(acceptText(), englishOpen);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes"));
+    EXPECT_EQ(openDialogFilters().back(), QString("All Files (*)"));
+}

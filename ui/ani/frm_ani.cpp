@@ -256,7 +256,8 @@ QString FrmAni::cmdCreate_Click()
     auto settings = core::openSettings();
     core::FileRequest request;
     request.title = windowTitle();
-    request.filters = {QStringLiteral("Animated Cursors (*.ani)")};
+    request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
+                       QStringLiteral(" (*.ani)")};
     request.fileName = QStringLiteral("My Ani");
     request.folder = settings->value(QStringLiteral("ComDiaSettings/cdAniDirSetting")).toString();
     const auto answer = m_prompts.saveFile(request);

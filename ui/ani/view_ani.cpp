@@ -1,5 +1,7 @@
 #include "ani/view_ani.h"
 
+#include "i18n/language_pack.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -15,7 +17,8 @@
 
 namespace vrem::ui {
 
-ViewAni::ViewAni(core::Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts)
+ViewAni::ViewAni(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_language(language)
 {
     setObjectName(QStringLiteral("ViewAni"));
     setWindowTitle(QStringLiteral("View Animated Cursor"));
@@ -51,7 +54,8 @@ bool ViewAni::cmdOpen_Click()
     auto settings = core::openSettings();
     core::FileRequest request;
     request.title = windowTitle();
-    request.filters = {QStringLiteral("Animated Cursors (*.ani)")};
+    request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
+                       QStringLiteral(" (*.ani)")};
     const QString dir = settings->value(QStringLiteral("ComDiaSettings/cdViewAniDirSetting")).toString();
     const QString index = settings->value(QStringLiteral("ComDiaSettings/cdViewAniIndexSetting")).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {

@@ -12,6 +12,10 @@ namespace vrem::core {
 class Prompts;
 }
 
+namespace vrem::i18n {
+class LanguagePack;
+}
+
 namespace vrem::ui {
 
 class CursorTest;
@@ -19,7 +23,7 @@ class CursorTest;
 class ViewAni : public QDialog {
     Q_OBJECT
 public:
-    ViewAni(core::Prompts& prompts, QWidget* parent = nullptr);
+    ViewAni(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent = nullptr);
 
     // Returns whether a test started.
     bool cmdOpen_Click();
@@ -32,6 +36,7 @@ public:
 
 private:
     core::Prompts& m_prompts;
+    const i18n::LanguagePack& m_language;
     CursorTest* m_test = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "core/skin.h"
 #include "core/startup_checks.h"
 #include "i18n/apply_language.h"
+#include "i18n/system_dialogs_language.h"
 
 namespace vrem::ui {
 
@@ -120,6 +121,7 @@ bool Form1::Load()
 void Form1::applyLanguage()
 {
     language.load(LanguageFile);
+    setSystemDialogsLanguage(language.locale());
     ApplyLanguage(this, language);
     // The language file's title texts are for an untitled document; an opened or saved one
     // keeps its name, so Save still writes to its file.

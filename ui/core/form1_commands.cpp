@@ -69,7 +69,7 @@ void Form1::mnuAni_Click()
 
 void Form1::nmuAni_Click()
 {
-    ViewAni window(*m_prompts, this);
+    ViewAni window(*m_prompts, language, this);
     dressWindow(&window);
     window.exec();
 }
