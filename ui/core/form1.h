@@ -115,8 +115,8 @@ public:
     // The pointer shown over the canvas now.
     core::Pointer canvasPointerKind() const { return m_pointer; }
 
-    // Keys: every key reaches this before the focused control.
-    void HotKeys(int keyCode, int shift);
+    // Keys: every key reaches this before the focused control. True when the key ran a command.
+    bool HotKeys(int keyCode, int shift);
 
     // The history's availability flags (the hidden cmdUndo/cmdRedo buttons' visibility).
     bool undoAvailable = false;

@@ -183,10 +183,12 @@ void Form1::cmdRegion_Click()
     setFocus();
 }
 
-void Form1::HotKeys(int keyCode, int shift)
+bool Form1::HotKeys(int keyCode, int shift)
 {
-    for (const QString& command : core::HotKeys(keyCode, shift))
+    const QStringList commands = core::HotKeys(keyCode, shift);
+    for (const QString& command : commands)
         runCommand(command);
+    return !commands.isEmpty();
 }
 
 QAction* Form1::editItem(int index) const
@@ -252,10 +254,11 @@ bool takesText(const QWidget* w)
     return false;
 }
 
-bool isArrowKey(int key)
+// A key that types a character (a combo box would jump to the entry starting with it).
+bool typesText(const QKeyEvent& key)
 {
-    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
-           key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() && key.key() != Qt::Key_Space;
 }
 } // namespace
 
@@ -273,12 +276,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             target = this;
         if (watched == target && target->window() == this && !takesText(target)) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const QStringList commands = core::HotKeys(virtualKeyCode(*key), keyShiftState(*key));
-            for (const QString& command : commands)
-                runCommand(command);
             // A key that was a command is used up; and the language list is chosen by mouse or
             // by arrow keys, never by typing (P would switch to Português).
-            if (!commands.isEmpty() || (target == LstLang && !isArrowKey(key->key())))
+            if (HotKeys(virtualKeyCode(*key), keyShiftState(*key)) || (target == LstLang && typesText(*key)))
                 return true;
         }
     } else if (event->type() == QEvent::Enter && watched->isWidgetType() && watched != picContainer &&
