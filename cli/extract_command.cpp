@@ -76,7 +76,7 @@ int runExtract(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(kCommand));
+        printText(helpText(kCommand));
         return kExitOk;
     }
     if (parsed->positional.isEmpty() || !parsed->has(QStringLiteral("output"))) {

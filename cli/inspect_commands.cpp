@@ -99,7 +99,7 @@ int runInfo(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(command));
+        printText(helpText(command));
         return kExitOk;
     }
     if (parsed->positional.isEmpty()) {
@@ -120,7 +120,7 @@ int runRender(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(command));
+        printText(helpText(command));
         return kExitOk;
     }
     if (parsed->positional.size() != 1 || !parsed->has(QStringLiteral("output"))) {

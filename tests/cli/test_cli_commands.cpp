@@ -177,14 +177,25 @@ TEST_F(Commands, InfoOnBrokenAndForeignFiles)
 
 TEST_F(Commands, HelpVersionAndUsage)
 {
-    for (const QString command : {"convert", "extract", "ani", "info", "render"}) {
-        const CliRun r = cli({command, "--help"});
+    // Help keeps its line breaks: none of its texts has a "?" of its own.
+    for (const QStringList& args : {QStringList{"convert", "--help"}, QStringList{"extract", "--help"},
+                                    QStringList{"ani", "-h"}, QStringList{"info", "--help"},
+                                    QStringList{"render", "--help"}, QStringList{"help", "extract"},
+                                    QStringList{"--help"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun r = cli(args);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(r.out.startsWith("Usage: vrem-cli " + command)) << r.out.toStdString();
+        const QString command = args.front().startsWith('-') ? QString() : args.front() == "help" ? args[1] : args.front();
+        EXPECT_TRUE(r.out.startsWith("Usage: vrem-cli " + (command.isEmpty() ? "COMMAND" : command) + " "))
+            << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains('?')) << r.out.toStdString();
+        const QStringList lines = r.out.split('\n');
+        EXPECT_GE(lines.size(), 8);
+        EXPECT_TRUE(lines.contains(QString())) << "a blank line between the parts";
+        for (const QString& line : lines)
+            EXPECT_LE(line.size(), 100) << line.toStdString();
     }
-    const CliRun overview = cli({"--help"});
-    EXPECT_EQ(overview.exitCode, 0);
-    EXPECT_TRUE(overview.out.contains("Commands:"));
+    EXPECT_TRUE(cli({"--help"}).out.contains("\nCommands:\n"));
     const CliRun version = cli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "vrem-cli " VREM_VERSION "\n");
