@@ -36,7 +36,7 @@ QString helpText(const QString& command)
             "Usage: vrem-cli extract FILE... -o FOLDER\n"
             "\n"
             "Writes every icon group of Windows programs and libraries (.exe, .dll, .ocx, .cpl,\n"
-            ".scr, .icl) as an .ico file of all the group's images, named\n"
+            ".scr, .icl; 32- and 16-bit) as an .ico file of all the group's images, named\n"
             "FILE-GROUP.ico after the file and the group (\"setup-MAINICON.ico\",\n"
             "\"shell32-3.ico\"), and every cursor group as FILE-GROUP.cur with its hotspots.\n"
             "\n"

@@ -6,6 +6,7 @@
 
 #include "files/icon_reader.h"
 #include "files/little_endian.h"
+#include "files/ne_resources.h"
 #include "files/pe_resources.h"
 
 namespace vrem::files {
@@ -20,6 +21,7 @@ using ByteSpan = std::span<const std::uint8_t>;
 constexpr std::size_t kGroupHeaderSize = 6; // group and file directories alike
 constexpr std::size_t kGroupEntrySize = 14; // icon and cursor groups alike: the image's number in place of an offset
 constexpr std::size_t kIconEntrySize = 16;  // ICONDIRENTRY
+constexpr std::size_t kGroupBytesField = 8;
 constexpr std::size_t kGroupIdField = 12;
 constexpr std::size_t kCursorHotspotSize = 4; // x, y before a cursor resource's picture
 // A 1024 x 1024 image at 32 bits with its mask stays below the first; the second bounds what
@@ -35,23 +37,31 @@ struct Image {
 
 struct GroupResources {
     IconKind kind = IconKind::Icon;
+    // 16-bit files give lengths in whole alignment units, so a resource may end in padding.
+    bool paddedImages = false;
     std::vector<PeResource> groups;
     std::unordered_map<std::uint16_t, Image> images; // RT_ICON or RT_CURSOR by number, usable ones only
 };
+
+Result<std::vector<PeResource>> readResources(ByteSpan file, std::uint16_t type)
+{
+    return isNeFile(file) ? readNeResources(file, type) : readPeResources(file, type);
+}
 
 // The groups of one kind with the images they may list; no groups is no error here.
 Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
 {
     using R = Result<GroupResources>;
     const bool cursor = kind == IconKind::Cursor;
-    auto groups = readPeResources(file, cursor ? kResourceGroupCursor : kResourceGroupIcon);
+    auto groups = readResources(file, cursor ? kResourceGroupCursor : kResourceGroupIcon);
     if (!groups.ok())
         return R::failure(groups.error.code, groups.error.message);
     GroupResources out;
     out.kind = kind;
+    out.paddedImages = isNeFile(file);
     if (groups.value.empty())
         return {std::move(out), {}};
-    const auto images = readPeResources(file, cursor ? kResourceCursor : kResourceIcon);
+    const auto images = readResources(file, cursor ? kResourceCursor : kResourceIcon);
     if (!images.ok())
         return R::failure(images.error.code, images.error.message);
 
@@ -91,7 +101,14 @@ std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const GroupResou
         const auto found = resources.images.find(readLe16(entry, kGroupIdField));
         if (found == resources.images.end())
             continue;
-        images.push_back({entry, found->second});
+        Image image = found->second;
+        // Padding is no part of the picture (strict readers check the size); there the
+        // group's byte count, which a cursor's counts with its hotspot, is the exact size.
+        const std::uint64_t counted = readLe32(entry, kGroupBytesField);
+        const std::uint64_t exact = cursor && counted >= kCursorHotspotSize ? counted - kCursorHotspotSize : counted;
+        if (resources.paddedImages && exact > 0 && exact < image.data.size())
+            image.data = image.data.first(static_cast<std::size_t>(exact));
+        images.push_back({entry, image});
     }
     if (images.empty())
         return {};
@@ -161,7 +178,7 @@ const char* resourceTypeName(std::uint16_t id)
 // icons learns what the file does hold.
 std::string noGroupsMessage(ByteSpan file)
 {
-    const auto types = readPeResourceTypes(file);
+    const auto types = isNeFile(file) ? readNeResourceTypes(file) : readPeResourceTypes(file);
     if (!types.ok() || types.value.empty())
         return "The file holds no icon or cursor, nor any other resource.";
     std::string list;

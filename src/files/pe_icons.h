@@ -1,7 +1,7 @@
 #pragma once
 // The icons and cursors of Windows programs and libraries (.exe, .dll, .ocx, .cpl, .scr, .icl,
-// .mui): each group rebuilt as an .ico or .cur file, and the one picture the editor takes as
-// the file's icon.
+// .mui), 32- and 16-bit: each group rebuilt as an .ico or .cur file, and the one picture the
+// editor takes as the file's icon.
 
 #include <cstdint>
 #include <span>
@@ -21,13 +21,13 @@ struct IconGroup {
     std::vector<std::uint8_t> file; // a complete .ico (.cur for cursors) of the group's images, in group order
 };
 
-// Every icon group, then every cursor group, of a program or library, each kind in the order
-// its resource directory stores them (named groups first, then the numbers). Each image comes
-// from the first language of its RT_ICON or RT_CURSOR resource; an image whose resource is
-// missing or unreadable is left out, and so is a group left with none. Fails when the file is
-// no PE file or is damaged (see readPeResources), when it holds no icon or cursor group
-// (NoImages, naming the kinds of resource it does hold), or when no group has a readable
-// image (Corrupt).
+// Every icon group, then every cursor group, of a 32-bit (PE) or 16-bit (NE) program or
+// library, each kind in the order its resource table stores them (in PE files named groups
+// first, then the numbers). Each image comes from the first language of its RT_ICON or
+// RT_CURSOR resource; an image whose resource is missing or unreadable is left out, and so is
+// a group left with none. Fails when the file is no program or is damaged (see
+// readPeResources, readNeResources), when it holds no icon or cursor group (NoImages, naming
+// the kinds of resource it does hold), or when no group has a readable image (Corrupt).
 Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file);
 
 // The file's icon as a 32 x 32 picture: the deepest 32 x 32 image of the first icon group, or

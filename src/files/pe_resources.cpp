@@ -49,10 +49,10 @@ Result<PeLayout> readLayout(ByteSpan file)
     const std::uint64_t pe = readLe32(file, kNewHeaderField);
     if (pe + 4 + kCoffHeaderSize > file.size())
         return fail<R>(CodecErrorCode::Truncated, "The file ends before its program header.");
-    // 16-bit programs and old icon libraries (.icl) keep their resources in another layout.
+    // 16-bit programs and icon libraries (.icl) keep their resources in another layout, which
+    // readNeResources reads.
     if (readLe16(file, pe) == 0x454E) // "NE"
-        return fail<R>(CodecErrorCode::Unsupported,
-            "The file is a 16-bit Windows program, whose icons this reader does not read.");
+        return fail<R>(CodecErrorCode::Unsupported, "The file is a 16-bit Windows program, not a 32-bit one.");
     // Plain DOS programs start with "MZ" too but have no PE header.
     if (readLe32(file, pe) != kPeSignature)
         return fail<R>(CodecErrorCode::NotAnIcon, "The file is not a Windows program or library.");

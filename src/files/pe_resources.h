@@ -23,6 +23,7 @@ struct ResourceType {
     std::string name; // empty for numbered types
 };
 
+// One resource of a program or library, 32-bit (PE) or 16-bit (NE) alike.
 struct PeResource {
     bool named = false;
     std::uint16_t id = 0; // numbered resources only

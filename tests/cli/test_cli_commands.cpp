@@ -7,6 +7,7 @@
 #include "ani/ani_writer.h"
 #include "cli_fixture.h"
 #include "files/icon_set_writer.h"
+#include "support/ne_file.h"
 
 using namespace clitest;
 using vrem::files::IconKind;
@@ -104,6 +105,27 @@ TEST_F(Commands, ExtractWritesCursorGroupsWithTheirHotspots)
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.err, "vrem-cli: strings.dll: The file holds no icon or cursor; its resources: string table, "
                         "version, manifest\n");
+}
+
+TEST_F(Commands, ExtractAndInfoRead16BitIconLibraries)
+{
+    const Bytes icon = iconFile({{quadrants(32, 32), 32, {}}, {filled(16, qRgb(0, 255, 0)), 8, {}}});
+    const Bytes cursor = iconFile({{filled(32, qRgb(255, 0, 0)), 1, {7, 9}}}, IconKind::Cursor);
+    writeFile("old.icl", testsupport::buildNe({{"MAIN", false, icon}, {"3", true, cursor}}).bytes);
+    const CliRun r = cli({"extract", "old.icl", "-o", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files, QDir::Name), (QStringList{"old-3.cur", "old-MAIN.ico"}));
+    const auto pixels = icotoolImages(path("out/old-MAIN.ico"));
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0], quadrants(32, 32));
+    EXPECT_EQ(pixels[1], filled(16, qRgb(0, 255, 0)));
+
+    const CliRun info = cli({"info", "old.icl"});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"old.icl: icon=MAIN index=1 width=32 height=32 depth=32 format=bmp",
+                           "old.icl: icon=MAIN index=2 width=16 height=16 depth=8 format=bmp",
+                           "old.icl: cursor=3 index=3 width=32 height=32 depth=1 format=bmp hotspot=7,9"}));
 }
 
 TEST_F(Commands, AniIsTheBuildersFileAndInfoDescribesIt)

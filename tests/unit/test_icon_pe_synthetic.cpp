@@ -405,7 +405,8 @@ TEST(IconPeMalformed, DamagedHeadersAndDirectoriesGiveClearErrors)
     const Case cases[] = {
         {"no MZ", [](SyntheticPe& pe) { pe.bytes[0] = 'X'; }, CodecErrorCode::NotAnIcon},
         {"a DOS program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0); }, CodecErrorCode::NotAnIcon},
-        {"a 16-bit program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0x454E); }, CodecErrorCode::Unsupported},
+        // Read as a 16-bit program, whose header (all zeros here) lists no resources.
+        {"a 16-bit program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0x454E); }, CodecErrorCode::NoImages},
         {"PE header past the end", [](SyntheticPe& pe) { put32(pe.bytes, 0x3C, 0xFFFFFFF0); },
             CodecErrorCode::Truncated},
         {"ROM image header", [](SyntheticPe& pe) { storeLe16(pe.bytes, pe.optionalHeader, 0x107); },
