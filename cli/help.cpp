@@ -40,7 +40,7 @@ QString helpText(const QString& command)
             "FILE-GROUP.ico after the file and the group (\"setup-MAINICON.ico\",\n"
             "\"shell32-3.ico\"), and every cursor group as FILE-GROUP.cur with its hotspots.\n"
             "\n"
-            "  -o, --output FOLDER      where the icons go (created when missing)\n"
+            "  -o, --output FOLDER      where the icons and cursors go (created when missing)\n"
             "  -j, --jobs N             threads (default: one per core)\n"
             "\n"
             "Exit codes: 0 done, 1 some files failed, 2 bad usage.");
@@ -63,8 +63,8 @@ QString helpText(const QString& command)
             "One line per image of icons, cursors, animated cursors and Windows programs:\n"
             "  FILE: index=N width=W height=H depth=D format=bmp|png [hotspot=X,Y]\n"
             "  FILE: frame=F index=N ... hotspot=X,Y rate=JIFFIES     (animated cursors)\n"
-            "  FILE: icon=GROUP index=N ...  FILE: cursor=GROUP index=N ... hotspot=X,Y\n"
-            "                                     (programs; N counts through the file)\n"
+            "  FILE: icon=GROUP index=N ...                   (programs and libraries,\n"
+            "  FILE: cursor=GROUP index=N ... hotspot=X,Y      N counting through the file)\n"
             "An image that cannot be decoded adds unreadable=\"REASON\".\n"
             "\n"
             "Exit codes: 0 done, 1 some files could not be read, 2 bad usage.");

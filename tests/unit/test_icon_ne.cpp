@@ -2,6 +2,7 @@
 // cursor groups, the editor's Extract Icon on an .icl, and damaged files refused cleanly.
 
 #include <functional>
+#include <random>
 
 #include <QFile>
 #include <QImage>
@@ -183,5 +184,22 @@ TEST(IconNe, DamagedFilesGiveAClearError)
             EXPECT_FALSE(groups.error.message.empty()) << size;
         }
         extractProgramIcon(cut, kClear);
+    }
+
+    // Scrambled headers, table and names: readable groups or a clear error, never a crash.
+    std::mt19937 random(1990);
+    for (int round = 0; round < 3000; ++round) {
+        Bytes file = good.bytes;
+        for (int i = 0, flips = 1 + static_cast<int>(random() % 4); i < flips; ++i) {
+            const std::size_t reach = random() % 4 ? good.resourceTable + 0x80 : file.size();
+            file[random() % reach] = static_cast<std::uint8_t>(random() % 3 ? random() : 0xFF);
+        }
+        const auto groups = readProgramIconGroups(file);
+        if (!groups.ok()) {
+            ASSERT_FALSE(groups.error.message.empty()) << "round " << round;
+        }
+        for (const IconGroup& g : groups.value)
+            ASSERT_TRUE(readIconDirectory(g.file).ok()) << "round " << round;
+        extractProgramIcon(file, kClear);
     }
 }
