@@ -25,7 +25,7 @@ int runAni(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(kCommand));
+        printText(helpText(kCommand));
         return kExitOk;
     }
     if (parsed->positional.isEmpty() || !parsed->has(QStringLiteral("output"))) {

@@ -85,7 +85,12 @@ Reporter& reporter()
 
 void printLine(const QString& line)
 {
-    const QByteArray bytes = (printable(line) + QLatin1Char('\n')).toUtf8();
+    printText(printable(line));
+}
+
+void printText(const QString& text)
+{
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 

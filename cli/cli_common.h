@@ -42,8 +42,10 @@ private:
 
 Reporter& reporter();
 
-// Prints to stdout, whole lines at a time.
+// Prints to stdout, whole lines at a time, with control characters of outside names shown as "?".
 void printLine(const QString& line);
+// Prints our own text (help, version) as written, line breaks included.
+void printText(const QString& text);
 
 struct OptionSpec {
     QString name;       // long name without dashes: "depth"

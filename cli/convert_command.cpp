@@ -209,7 +209,7 @@ int runConvert(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(kCommand));
+        printText(helpText(kCommand));
         return kExitOk;
     }
     if (parsed->positional.isEmpty() || !parsed->has(QStringLiteral("output"))) {

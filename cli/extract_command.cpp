@@ -1,4 +1,5 @@
-// vrem-cli extract: every icon group of Windows programs and libraries as an .ico file.
+// vrem-cli extract: every icon and cursor group of Windows programs and libraries as an .ico or
+// .cur file.
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,17 +50,20 @@ bool extractFile(const QString& input, const QString& prefix, const QDir& folder
         reporter().error(input, bytes.error);
         return false;
     }
-    const auto groups = files::readPeIconGroups(bytes.value);
+    const auto groups = files::readProgramIconGroups(bytes.value);
     if (!groups.ok()) {
         reporter().error(input, QString::fromStdString(groups.error.message).chopped(1));
         return false;
     }
-    QSet<QString> taken;
+    // Icon group 1 and cursor group 1 differ by extension, so each kind has its own names.
+    QSet<QString> takenIcons, takenCursors;
     bool ok = true;
     for (const files::IconGroup& group : groups.value) {
-        const QString name = uniqueName(prefix + QLatin1Char('-') + safeName(QString::fromStdString(group.name)), taken);
-        const QString path = folder.filePath(name + QStringLiteral(".ico"));
-        const QString error = writeOutputFile(path, group.ico);
+        const bool cursor = group.kind == files::IconKind::Cursor;
+        const QString name = uniqueName(prefix + QLatin1Char('-') + safeName(QString::fromStdString(group.name)),
+                                        cursor ? takenCursors : takenIcons);
+        const QString path = folder.filePath(name + (cursor ? QStringLiteral(".cur") : QStringLiteral(".ico")));
+        const QString error = writeOutputFile(path, group.file);
         if (!error.isEmpty()) {
             reporter().error(path, QStringLiteral("cannot write: ") + error);
             ok = false;
@@ -76,7 +80,7 @@ int runExtract(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(kCommand));
+        printText(helpText(kCommand));
         return kExitOk;
     }
     if (parsed->positional.isEmpty() || !parsed->has(QStringLiteral("output"))) {

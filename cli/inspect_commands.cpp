@@ -10,18 +10,19 @@
 #include "files/file_writer.h"
 #include "files/icon_bitmap.h"
 #include "files/icon_reader.h"
+#include "files/pe_icons.h"
 #include "picture_input.h"
 
 namespace vrem::cli {
 
 namespace {
 
-// "index=1 width=32 height=32 depth=8 format=bmp hotspot=3,4"
-QString describe(const files::IconDirectory& directory, std::size_t i)
+// "index=1 width=32 height=32 depth=8 format=bmp hotspot=3,4"; `number` counts from 1.
+QString describe(const files::IconDirectory& directory, std::size_t i, std::size_t number)
 {
     const files::IconEntry& e = directory.entries[i];
     QString line = QStringLiteral("index=%1 width=%2 height=%3 depth=%4 format=%5")
-                       .arg(i + 1)
+                       .arg(number)
                        .arg(e.width)
                        .arg(e.height)
                        .arg(e.bitDepth)
@@ -33,6 +34,29 @@ QString describe(const files::IconDirectory& directory, std::size_t i)
         line += QStringLiteral(" unreadable=\"%1\"").arg(why.replace(QLatin1Char('"'), QLatin1Char('\'')));
     }
     return line;
+}
+
+struct ProgramGroup {
+    QString name;
+    Bytes file; // the group as an .ico or .cur file
+    files::IconDirectory directory;
+};
+
+// The icon groups, then the cursor groups, of a program or library, each read as its file.
+Loaded<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::uint8_t> bytes)
+{
+    using R = Loaded<std::vector<ProgramGroup>>;
+    auto groups = files::readProgramIconGroups(bytes);
+    if (!groups.ok())
+        return R::failure(QString::fromStdString(groups.error.message).chopped(1));
+    std::vector<ProgramGroup> out;
+    for (files::IconGroup& group : groups.value) {
+        auto directory = files::readIconDirectory(group.file);
+        if (!directory.ok())
+            continue; // only groups of readable images are rebuilt, so this does not happen
+        out.push_back({QString::fromStdString(group.name), std::move(group.file), std::move(directory.value)});
+    }
+    return {std::move(out), {}};
 }
 
 // The duration of a frame: that of the first step showing it, else the header's rate.
@@ -67,7 +91,7 @@ bool infoFile(const QString& path)
                 printLine(QStringLiteral("%1: frame=%2 %3 rate=%4")
                               .arg(path)
                               .arg(f + 1)
-                              .arg(describe(directory.value, i))
+                              .arg(describe(directory.value, i, i + 1))
                               .arg(rate));
         }
         return true;
@@ -80,7 +104,23 @@ bool infoFile(const QString& path)
             return false;
         }
         for (std::size_t i = 0; i < directory.value.entries.size(); ++i)
-            printLine(path + QStringLiteral(": ") + describe(directory.value, i));
+            printLine(path + QStringLiteral(": ") + describe(directory.value, i, i + 1));
+        return true;
+    }
+    case FileKind::Program: {
+        const auto groups = readProgramGroups(bytes.value);
+        if (!groups.ok()) {
+            reporter().error(path, groups.error);
+            return false;
+        }
+        // Images are numbered through the whole file, as render --index takes them.
+        std::size_t number = 0;
+        for (const ProgramGroup& group : groups.value)
+            for (std::size_t i = 0; i < group.directory.entries.size(); ++i)
+                printLine(QStringLiteral("%1: %2=%3 %4")
+                              .arg(path, group.directory.kind == files::IconKind::Cursor ? QStringLiteral("cursor")
+                                                                                         : QStringLiteral("icon"),
+                                   group.name, describe(group.directory, i, ++number)));
         return true;
     }
     case FileKind::Picture:
@@ -99,7 +139,7 @@ int runInfo(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(command));
+        printText(helpText(command));
         return kExitOk;
     }
     if (parsed->positional.isEmpty()) {
@@ -120,7 +160,7 @@ int runRender(const QStringList& args)
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
-        printLine(helpText(command));
+        printText(helpText(command));
         return kExitOk;
     }
     if (parsed->positional.size() != 1 || !parsed->has(QStringLiteral("output"))) {
@@ -171,23 +211,46 @@ int runRender(const QStringList& args)
         if (!index)
             index = 1;
     } else {
-        const auto directory = files::readIconDirectory(bytes.value);
-        if (!directory.ok()) {
-            reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
-            return kExitFailed;
+        // An icon or cursor is one group; a program's groups are numbered through, as info does.
+        std::vector<ProgramGroup> groups;
+        if (kindOfBytes(bytes.value) == FileKind::Program) {
+            auto read = readProgramGroups(bytes.value);
+            if (!read.ok()) {
+                reporter().error(path, read.error);
+                return kExitFailed;
+            }
+            groups = std::move(read.value);
+        } else {
+            auto directory = files::readIconDirectory(bytes.value);
+            if (!directory.ok()) {
+                reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
+                return kExitFailed;
+            }
+            groups.push_back({QString(), bytes.value, std::move(directory.value)});
         }
-        const auto& entries = directory.value.entries;
+        struct Numbered {
+            const ProgramGroup* group;
+            std::size_t i;
+            const files::IconEntry& entry() const { return group->directory.entries[i]; }
+        };
+        std::vector<Numbered> entries;
+        for (const ProgramGroup& group : groups)
+            for (std::size_t i = 0; i < group.directory.entries.size(); ++i)
+                entries.push_back({&group, i});
         if (!index) {
             // The largest readable image, the deepest among equals.
+            const auto area = [&](std::size_t k) {
+                return static_cast<qint64>(entries[k].entry().width) * entries[k].entry().height;
+            };
             for (std::size_t i = 0; i < entries.size(); ++i) {
-                const auto area = [&](std::size_t k) { return static_cast<qint64>(entries[k].width) * entries[k].height; };
                 const auto best = static_cast<std::size_t>(index.value_or(0) - 1);
-                if (!entries[i].problem &&
-                    (!index || area(i) > area(best) || (area(i) == area(best) && entries[i].bitDepth > entries[best].bitDepth)))
+                if (!entries[i].entry().problem &&
+                    (!index || area(i) > area(best) ||
+                     (area(i) == area(best) && entries[i].entry().bitDepth > entries[best].entry().bitDepth)))
                     index = static_cast<int>(i) + 1;
             }
             if (!index) {
-                reporter().error(path, QString::fromStdString(entries.front().problem.message).chopped(1));
+                reporter().error(path, QString::fromStdString(entries.front().entry().problem.message).chopped(1));
                 return kExitFailed;
             }
         }
@@ -195,7 +258,8 @@ int runRender(const QStringList& args)
             reporter().error(path, QStringLiteral("has no image %1; it holds %2").arg(*index).arg(entries.size()));
             return kExitFailed;
         }
-        auto one = decodeIconImage(bytes.value, directory.value, static_cast<std::size_t>(*index - 1));
+        const Numbered& chosen = entries[static_cast<std::size_t>(*index - 1)];
+        auto one = decodeIconImage(chosen.group->file, chosen.group->directory, chosen.i);
         if (!one.ok()) {
             reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(one.error));
             return kExitFailed;

@@ -41,11 +41,11 @@ int main(int argc, char* argv[])
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("--version") || command == QLatin1String("-V")) {
-        printLine(QStringLiteral("vrem-cli " VREM_VERSION));
+        printText(QStringLiteral("vrem-cli " VREM_VERSION));
         return kExitOk;
     }
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
-        printLine(helpText(args.isEmpty() || command != QLatin1String("help") ? QString() : args.front()));
+        printText(helpText(args.isEmpty() || command != QLatin1String("help") ? QString() : args.front()));
         return kExitOk;
     }
     if (command == QLatin1String("convert"))

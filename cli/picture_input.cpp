@@ -35,6 +35,8 @@ FileKind kindOfBytes(std::span<const std::uint8_t> bytes)
     if (bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
         std::equal(bytes.begin() + 8, bytes.begin() + 12, "ACON"))
         return FileKind::AnimatedCursor;
+    if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z')
+        return FileKind::Program;
     return FileKind::Picture;
 }
 
@@ -111,6 +113,8 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
             return R::failure(firstProblem);
         return {std::move(images), {}};
     }
+    case FileKind::Program:
+        return R::failure(QStringLiteral("a program or library is not a picture; 'vrem-cli extract' gives its icons"));
     case FileKind::Picture:
         break;
     }

@@ -37,7 +37,8 @@ struct SourceImage {
     QPoint hotspot;  // cursors only
 };
 
-enum class FileKind { Icon, Cursor, AnimatedCursor, Picture };
+// Program: a Windows program or library ("MZ"), whose icon and cursor groups are read.
+enum class FileKind { Icon, Cursor, AnimatedCursor, Program, Picture };
 
 FileKind kindOfBytes(std::span<const std::uint8_t> bytes);
 

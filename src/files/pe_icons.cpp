@@ -6,6 +6,7 @@
 
 #include "files/icon_reader.h"
 #include "files/little_endian.h"
+#include "files/ne_resources.h"
 #include "files/pe_resources.h"
 
 namespace vrem::files {
@@ -17,85 +18,185 @@ namespace {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
-constexpr std::size_t kGroupHeaderSize = 6; // GRPICONDIR and ICONDIR alike
-constexpr std::size_t kGroupEntrySize = 14; // GRPICONDIRENTRY: the image's number in place of an offset
+constexpr std::size_t kGroupHeaderSize = 6; // group and file directories alike
+constexpr std::size_t kGroupEntrySize = 14; // icon and cursor groups alike: the image's number in place of an offset
 constexpr std::size_t kIconEntrySize = 16;  // ICONDIRENTRY
+constexpr std::size_t kGroupBytesField = 8;
 constexpr std::size_t kGroupIdField = 12;
+constexpr std::size_t kCursorHotspotSize = 4; // x, y before a cursor resource's picture
 // A 1024 x 1024 image at 32 bits with its mask stays below the first; the second bounds what
 // groups listing one large image many times can make us copy.
 constexpr std::size_t kMaxImageBytes = 8u * 1024u * 1024u;
 constexpr std::size_t kMaxIconBytes = 64u * 1024u * 1024u;
 constexpr int kProgramIconSide = 32;
 
-struct IconResources {
-    std::vector<PeResource> groups;
-    std::unordered_map<std::uint16_t, ByteSpan> images; // RT_ICON by number, usable ones only
+struct Image {
+    ByteSpan data;                      // the picture, as an .ico or .cur holds it
+    std::uint16_t hotspotX = 0, hotspotY = 0; // cursors only
 };
 
-Result<IconResources> readIconResources(ByteSpan file)
+struct GroupResources {
+    IconKind kind = IconKind::Icon;
+    // 16-bit files give lengths in whole alignment units, so a resource may end in padding.
+    bool paddedImages = false;
+    std::vector<PeResource> groups;
+    std::unordered_map<std::uint16_t, Image> images; // RT_ICON or RT_CURSOR by number, usable ones only
+};
+
+Result<std::vector<PeResource>> readResources(ByteSpan file, std::uint16_t type)
 {
-    using R = Result<IconResources>;
-    auto groups = readPeResources(file, kResourceGroupIcon);
+    return isNeFile(file) ? readNeResources(file, type) : readPeResources(file, type);
+}
+
+// The groups of one kind with the images they may list; no groups is no error here.
+Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
+{
+    using R = Result<GroupResources>;
+    const bool cursor = kind == IconKind::Cursor;
+    auto groups = readResources(file, cursor ? kResourceGroupCursor : kResourceGroupIcon);
     if (!groups.ok())
         return R::failure(groups.error.code, groups.error.message);
+    GroupResources out;
+    out.kind = kind;
+    out.paddedImages = isNeFile(file);
     if (groups.value.empty())
-        return R::failure(CodecErrorCode::NoImages, "The file holds no icons.");
-    const auto images = readPeResources(file, kResourceIcon);
+        return {std::move(out), {}};
+    const auto images = readResources(file, cursor ? kResourceCursor : kResourceIcon);
     if (!images.ok())
         return R::failure(images.error.code, images.error.message);
 
-    IconResources out;
     out.groups = std::move(groups.value);
-    for (const PeResource& r : images.value)
-        if (!r.named && !r.problem && r.data.size() <= kMaxImageBytes)
-            out.images.emplace(r.id, r.data); // keeps the first of a number listed twice
+    for (const PeResource& r : images.value) {
+        if (r.named || r.problem || r.data.size() > kMaxImageBytes)
+            continue;
+        if (!cursor) {
+            out.images.emplace(r.id, Image{r.data}); // keeps the first of a number listed twice
+        } else if (r.data.size() > kCursorHotspotSize) {
+            // A cursor's resource starts with its hotspot; the picture follows.
+            out.images.emplace(
+                r.id, Image{r.data.subspan(kCursorHotspotSize), readLe16(r.data, 0), readLe16(r.data, 2)});
+        }
+    }
     return {std::move(out), {}};
 }
 
-// The group as an .ico file; empty when the group is unreadable or none of its images exist.
-std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const IconResources& resources)
+// The group as an .ico or .cur file; empty when the group is unreadable or none of its images exist.
+std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const GroupResources& resources)
 {
     const ByteSpan g = group.data;
-    if (group.problem || g.size() < kGroupHeaderSize || readLe16(g, 0) != 0 || readLe16(g, 2) != 1)
+    const bool cursor = resources.kind == IconKind::Cursor;
+    const std::uint16_t type = cursor ? 2 : 1;
+    if (group.problem || g.size() < kGroupHeaderSize || readLe16(g, 0) != 0 || readLe16(g, 2) != type)
         return {};
     // A count larger than the resource is read as far as the resource goes.
     const std::size_t listed = std::min<std::size_t>(readLe16(g, 4), (g.size() - kGroupHeaderSize) / kGroupEntrySize);
 
-    struct Image {
+    struct Listed {
         ByteSpan entry;
-        ByteSpan data;
+        Image image;
     };
-    std::vector<Image> images;
+    std::vector<Listed> images;
     for (std::size_t i = 0; i < listed; ++i) {
         const ByteSpan entry = g.subspan(kGroupHeaderSize + kGroupEntrySize * i, kGroupEntrySize);
         const auto found = resources.images.find(readLe16(entry, kGroupIdField));
-        if (found != resources.images.end())
-            images.push_back({entry, found->second});
+        if (found == resources.images.end())
+            continue;
+        Image image = found->second;
+        // Padding is no part of the picture (strict readers check the size); there the
+        // group's byte count, which a cursor's counts with its hotspot, is the exact size.
+        const std::uint64_t counted = readLe32(entry, kGroupBytesField);
+        const std::uint64_t exact = cursor && counted >= kCursorHotspotSize ? counted - kCursorHotspotSize : counted;
+        if (resources.paddedImages && exact > 0 && exact < image.data.size())
+            image.data = image.data.first(static_cast<std::size_t>(exact));
+        images.push_back({entry, image});
     }
     if (images.empty())
         return {};
 
-    std::vector<std::uint8_t> ico;
-    appendLe16(ico, 0);
-    appendLe16(ico, 1);
-    appendLe16(ico, static_cast<std::uint32_t>(images.size()));
+    std::vector<std::uint8_t> file;
+    appendLe16(file, 0);
+    appendLe16(file, type);
+    appendLe16(file, static_cast<std::uint32_t>(images.size()));
     std::size_t offset = kGroupHeaderSize + kIconEntrySize * images.size();
-    for (const Image& image : images) {
-        ico.insert(ico.end(), image.entry.begin(), image.entry.begin() + 3); // width, height, colours
-        ico.push_back(0);
-        appendLe16(ico, readLe16(image.entry, 4)); // planes
-        appendLe16(ico, readLe16(image.entry, 6)); // bits per pixel
+    for (const Listed& listed : images) {
+        if (cursor) {
+            // A cursor group gives 16-bit sides, the height doubled as in the bitmap
+            // (colour and mask); the file keeps one byte each, 0 for 256, no colour count
+            // (as the editor writes cursors) and the hotspot where an icon keeps planes and depth.
+            const std::uint16_t width = readLe16(listed.entry, 0), height = readLe16(listed.entry, 2);
+            file.push_back(static_cast<std::uint8_t>(width));
+            file.push_back(static_cast<std::uint8_t>(height > 1 ? height / 2 : height));
+            file.push_back(0);
+            file.push_back(0);
+            appendLe16(file, listed.image.hotspotX);
+            appendLe16(file, listed.image.hotspotY);
+        } else {
+            file.insert(file.end(), listed.entry.begin(), listed.entry.begin() + 3); // width, height, colours
+            file.push_back(0);
+            appendLe16(file, readLe16(listed.entry, 4)); // planes
+            appendLe16(file, readLe16(listed.entry, 6)); // bits per pixel
+        }
         // The group's own byte count is often stale; the resource's size is the truth.
-        appendLe32(ico, static_cast<std::uint32_t>(image.data.size()));
-        appendLe32(ico, static_cast<std::uint32_t>(offset));
-        offset += image.data.size();
+        appendLe32(file, static_cast<std::uint32_t>(listed.image.data.size()));
+        appendLe32(file, static_cast<std::uint32_t>(offset));
+        offset += listed.image.data.size();
     }
-    for (const Image& image : images)
-        ico.insert(ico.end(), image.data.begin(), image.data.end());
-    return ico;
+    for (const Listed& listed : images)
+        file.insert(file.end(), listed.image.data.begin(), listed.image.data.end());
+    return file;
 }
 
-constexpr const char* kNoReadableImage = "None of the file's icon groups has a readable image.";
+const char* resourceTypeName(std::uint16_t id)
+{
+    switch (id) {
+    case 1: return "cursor image";
+    case 2: return "bitmap";
+    case 3: return "icon image";
+    case 4: return "menu";
+    case 5: return "dialog";
+    case 6: return "string table";
+    case 7: return "font folder";
+    case 8: return "font";
+    case 9: return "accelerators";
+    case 10: return "raw data";
+    case 11: return "message table";
+    case 12: return "cursor group";
+    case 14: return "icon group";
+    case 16: return "version";
+    case 17: return "dialog include";
+    case 19: return "plug and play";
+    case 20: return "VxD";
+    case 21: return "animated cursor";
+    case 22: return "animated icon";
+    case 23: return "HTML";
+    case 24: return "manifest";
+    default: return nullptr;
+    }
+}
+
+// "The file holds no icon or cursor; its resources: version, manifest." A user who expected
+// icons learns what the file does hold.
+std::string noGroupsMessage(ByteSpan file)
+{
+    const auto types = isNeFile(file) ? readNeResourceTypes(file) : readPeResourceTypes(file);
+    if (!types.ok() || types.value.empty())
+        return "The file holds no icon or cursor, nor any other resource.";
+    std::string list;
+    for (const ResourceType& t : types.value) {
+        if (!list.empty())
+            list += ", ";
+        if (!t.name.empty())
+            list += '"' + t.name + '"';
+        else if (const char* name = resourceTypeName(t.id))
+            list += name;
+        else
+            list += "type " + std::to_string(t.id);
+    }
+    return "The file holds no icon or cursor; its resources: " + list + ".";
+}
+
+constexpr const char* kNoReadableImage = "None of the file's icon or cursor groups has a readable image.";
+constexpr const char* kNoReadableIcon = "None of the file's icon groups has a readable image.";
 
 // 32 x 32 at the deepest colour; else the closest size, the larger of two equally close ones
 // (shrinking keeps more of the picture than enlarging), then the deepest.
@@ -144,24 +245,31 @@ Result<Surface> groupPicture(ByteSpan ico, Colour transparent)
 
 } // namespace
 
-Result<std::vector<IconGroup>> readPeIconGroups(std::span<const std::uint8_t> file)
+Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file)
 {
     using R = Result<std::vector<IconGroup>>;
-    const auto resources = readIconResources(file);
-    if (!resources.ok())
-        return R::failure(resources.error.code, resources.error.message);
-
     std::vector<IconGroup> groups;
-    std::size_t total = 0;
-    for (const PeResource& group : resources.value.groups) {
-        auto ico = rebuildGroup(group, resources.value);
-        if (ico.empty())
-            continue;
-        total += ico.size();
-        if (total > kMaxIconBytes)
-            return R::failure(CodecErrorCode::Unsupported, "The file's icons are larger than this reader accepts.");
-        groups.push_back({group.name, std::move(ico)});
+    std::size_t total = 0, listed = 0;
+    for (const IconKind kind : {IconKind::Icon, IconKind::Cursor}) {
+        const auto resources = readGroupResources(file, kind);
+        // Damaged cursors do not cost a file its icons.
+        if (!resources.ok() && kind == IconKind::Cursor && !groups.empty())
+            break;
+        if (!resources.ok())
+            return R::failure(resources.error.code, resources.error.message);
+        listed += resources.value.groups.size();
+        for (const PeResource& group : resources.value.groups) {
+            auto rebuilt = rebuildGroup(group, resources.value);
+            if (rebuilt.empty())
+                continue;
+            total += rebuilt.size();
+            if (total > kMaxIconBytes)
+                return R::failure(CodecErrorCode::Unsupported, "The file's icons are larger than this reader accepts.");
+            groups.push_back({kind, group.name, std::move(rebuilt)});
+        }
     }
+    if (listed == 0)
+        return R::failure(CodecErrorCode::NoImages, noGroupsMessage(file));
     if (groups.empty())
         return R::failure(CodecErrorCode::Corrupt, kNoReadableImage);
     return {std::move(groups), {}};
@@ -170,9 +278,11 @@ Result<std::vector<IconGroup>> readPeIconGroups(std::span<const std::uint8_t> fi
 Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Colour transparent)
 {
     using R = Result<Surface>;
-    const auto resources = readIconResources(file);
+    const auto resources = readGroupResources(file, IconKind::Icon);
     if (!resources.ok())
         return R::failure(resources.error.code, resources.error.message);
+    if (resources.value.groups.empty())
+        return R::failure(CodecErrorCode::NoImages, "The file holds no icons.");
     CodecError firstProblem;
     for (const PeResource& group : resources.value.groups) {
         const auto ico = rebuildGroup(group, resources.value);
@@ -186,7 +296,7 @@ Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Colour tr
     }
     if (firstProblem)
         return R::failure(firstProblem.code, firstProblem.message);
-    return R::failure(CodecErrorCode::Corrupt, kNoReadableImage);
+    return R::failure(CodecErrorCode::Corrupt, kNoReadableIcon);
 }
 
 Surface scaleIconPicture(const Surface& picture, int width, int height, Colour transparent)

@@ -1,6 +1,7 @@
 #pragma once
-// The icons of Windows programs and libraries (.exe, .dll, .ocx, .cpl, .scr, .icl, .mui): each
-// icon group rebuilt as an .ico file, and the one picture the editor takes as the file's icon.
+// The icons and cursors of Windows programs and libraries (.exe, .dll, .ocx, .cpl, .scr, .icl,
+// .mui), 32- and 16-bit: each group rebuilt as an .ico or .cur file, and the one picture the
+// editor takes as the file's icon.
 
 #include <cstdint>
 #include <span>
@@ -10,20 +11,24 @@
 #include "core/colour.h"
 #include "core/surface.h"
 #include "files/codec_result.h"
+#include "files/icon_reader.h"
 
 namespace vrem::files {
 
 struct IconGroup {
-    std::string name;              // as the resource directory gives it: "1", "MAINICON"
-    std::vector<std::uint8_t> ico; // a complete .ico file of the group's images, in group order
+    IconKind kind = IconKind::Icon;
+    std::string name;               // as the resource table gives it: "1", "MAINICON"
+    std::vector<std::uint8_t> file; // a complete .ico (.cur for cursors) of the group's images, in group order
 };
 
-// Every icon group in the order the resource directory stores them (named groups first, then
-// the numbers). Each image comes from the first language of its RT_ICON resource; an image
-// whose resource is missing or unreadable is left out, and so is a group left with none.
-// Fails when the file is no PE file or is damaged (see readPeResources), when it holds no icon
-// group (NoImages), or when no group has a readable image (Corrupt).
-Result<std::vector<IconGroup>> readPeIconGroups(std::span<const std::uint8_t> file);
+// Every icon group, then every cursor group, of a 32-bit (PE) or 16-bit (NE) program or
+// library, each kind in the order its resource table stores them (in PE files named groups
+// first, then the numbers). Each image comes from the first language of its RT_ICON or
+// RT_CURSOR resource; an image whose resource is missing or unreadable is left out, and so is
+// a group left with none. Fails when the file is no program or is damaged (see
+// readPeResources, readNeResources), when it holds no icon or cursor group (NoImages, naming
+// the kinds of resource it does hold), or when no group has a readable image (Corrupt).
+Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file);
 
 // The file's icon as a 32 x 32 picture: the deepest 32 x 32 image of the first icon group, or
 // else its image closest in size, scaled. When no image of the first group can be decoded, the

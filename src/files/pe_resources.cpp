@@ -49,10 +49,10 @@ Result<PeLayout> readLayout(ByteSpan file)
     const std::uint64_t pe = readLe32(file, kNewHeaderField);
     if (pe + 4 + kCoffHeaderSize > file.size())
         return fail<R>(CodecErrorCode::Truncated, "The file ends before its program header.");
-    // 16-bit programs and old icon libraries (.icl) keep their resources in another layout.
+    // 16-bit programs and icon libraries (.icl) keep their resources in another layout, which
+    // readNeResources reads.
     if (readLe16(file, pe) == 0x454E) // "NE"
-        return fail<R>(CodecErrorCode::Unsupported,
-            "The file is a 16-bit Windows program, whose icons this reader does not read.");
+        return fail<R>(CodecErrorCode::Unsupported, "The file is a 16-bit Windows program, not a 32-bit one.");
     // Plain DOS programs start with "MZ" too but have no PE header.
     if (readLe32(file, pe) != kPeSignature)
         return fail<R>(CodecErrorCode::NotAnIcon, "The file is not a Windows program or library.");
@@ -262,7 +262,55 @@ Result<ResourceList> readNames(
     return {std::move(out), {}};
 }
 
+// The resource directory's bytes: from its root to the end of its section; empty when the
+// file has no resources.
+Result<ByteSpan> resourceTreeOf(ByteSpan file, const PeLayout& pe)
+{
+    if (pe.resourceRva == 0)
+        return {};
+    const auto section = sectionOf(pe, pe.resourceRva);
+    if (!section)
+        return fail<ByteSpan>(CodecErrorCode::Corrupt, "The resource directory lies outside the file's sections.");
+    // Checked for the whole section up front: a cut file fails here with one clear message
+    // instead of losing some of its resources.
+    if (static_cast<std::uint64_t>(section->rawOffset) + section->rawSize > file.size())
+        return fail<ByteSpan>(CodecErrorCode::Truncated, "The file ends inside its resource section.");
+    const std::size_t root = section->rawOffset + (pe.resourceRva - section->virtualAddress);
+    const std::size_t end = static_cast<std::size_t>(section->rawOffset) + section->rawSize;
+    return {file.subspan(root, end - root), {}};
+}
+
 } // namespace
+
+Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8_t> file)
+{
+    using R = std::vector<ResourceType>;
+    const auto layout = readLayout(file);
+    if (!layout.ok())
+        return fail<R>(layout.error.code, layout.error.message);
+    const auto bytes = resourceTreeOf(file, layout.value);
+    if (!bytes.ok())
+        return fail<R>(bytes.error.code, bytes.error.message);
+    if (bytes.value.empty())
+        return {};
+    const ResourceTree tree(bytes.value);
+    const long types = tree.entryCount(0);
+    if (types < 0)
+        return fail<R>(CodecErrorCode::Corrupt, kOutside);
+    R out;
+    for (long i = 0; i < types; ++i) {
+        const std::uint32_t name = tree.entryName(0, i);
+        if (!(name & kSubdirectoryBit)) {
+            out.push_back({static_cast<std::uint16_t>(name & 0xFFFF), {}});
+            continue;
+        }
+        auto text = tree.nameAt(name & ~kSubdirectoryBit);
+        if (!text)
+            return fail<R>(CodecErrorCode::Corrupt, "The name of a resource type runs past the end of its section.");
+        out.push_back({0, std::move(*text)});
+    }
+    return {std::move(out), {}};
+}
 
 Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> file, std::uint16_t type)
 {
@@ -270,19 +318,12 @@ Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> fi
     if (!layout.ok())
         return fail<ResourceList>(layout.error.code, layout.error.message);
     const PeLayout& pe = layout.value;
-    if (pe.resourceRva == 0)
+    const auto bytes = resourceTreeOf(file, pe);
+    if (!bytes.ok())
+        return fail<ResourceList>(bytes.error.code, bytes.error.message);
+    if (bytes.value.empty())
         return {};
-
-    const auto section = sectionOf(pe, pe.resourceRva);
-    if (!section)
-        return corrupt("The resource directory lies outside the file's sections.");
-    // Checked for the whole section up front: a cut file fails here with one clear message
-    // instead of losing some of its resources.
-    if (static_cast<std::uint64_t>(section->rawOffset) + section->rawSize > file.size())
-        return fail<ResourceList>(CodecErrorCode::Truncated, "The file ends inside its resource section.");
-    const std::size_t root = section->rawOffset + (pe.resourceRva - section->virtualAddress);
-    const std::size_t end = static_cast<std::size_t>(section->rawOffset) + section->rawSize;
-    const ResourceTree tree(file.subspan(root, end - root));
+    const ResourceTree tree(bytes.value);
 
     const long types = tree.entryCount(0);
     if (types < 0)

@@ -12,9 +12,18 @@
 
 namespace vrem::files {
 
-inline constexpr std::uint16_t kResourceIcon = 3;       // RT_ICON
-inline constexpr std::uint16_t kResourceGroupIcon = 14; // RT_GROUP_ICON
+inline constexpr std::uint16_t kResourceCursor = 1;       // RT_CURSOR
+inline constexpr std::uint16_t kResourceIcon = 3;         // RT_ICON
+inline constexpr std::uint16_t kResourceGroupCursor = 12; // RT_GROUP_CURSOR
+inline constexpr std::uint16_t kResourceGroupIcon = 14;   // RT_GROUP_ICON
 
+// A kind of resource a file holds: a number (16 for version information) or a name ("PNG").
+struct ResourceType {
+    std::uint16_t id = 0;
+    std::string name; // empty for numbered types
+};
+
+// One resource of a program or library, 32-bit (PE) or 16-bit (NE) alike.
 struct PeResource {
     bool named = false;
     std::uint16_t id = 0; // numbered resources only
@@ -31,5 +40,8 @@ struct PeResource {
 // directory of that type contradicts itself (loops, offsets outside its section, unreadable
 // names); a single resource whose data cannot be had is reported in its `problem`.
 Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> file, std::uint16_t type);
+
+// The kinds of resource the file holds, in directory order; fails as readPeResources does.
+Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8_t> file);
 
 } // namespace vrem::files

@@ -124,36 +124,62 @@ QRgb quadrantColour(const QImage& image, int quadrant)
     return qAlpha(c) == 0 ? 0 : c;
 }
 
-Bytes buildPe(const std::vector<PeGroup>& groups)
+Bytes buildPe(const std::vector<PeGroup>& groups, const std::vector<std::uint16_t>& otherTypes)
 {
     struct Resource {
         std::u16string name;
         Bytes data;
     };
-    // Each .ico's images become RT_ICON resources; the group lists them by number.
-    std::vector<Resource> icons, groupResources;
+    // Each file's images become RT_ICON or RT_CURSOR resources; the group lists them by number.
+    std::vector<Resource> icons, cursors, iconGroups, cursorGroups;
     for (const PeGroup& g : groups) {
+        std::vector<Resource>& images = g.cursor ? cursors : icons;
         const std::size_t count = g.ico[4] | g.ico[5] << 8;
         Bytes dir(6 + 14 * count, 0);
-        put16(dir, 2, 1);
+        put16(dir, 2, g.cursor ? 2 : 1);
         put16(dir, 4, static_cast<std::uint32_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t e = 6 + 16 * i;
-            std::copy(g.ico.begin() + static_cast<std::ptrdiff_t>(e), g.ico.begin() + static_cast<std::ptrdiff_t>(e + 12),
-                      dir.begin() + static_cast<std::ptrdiff_t>(6 + 14 * i));
+            const std::size_t e = 6 + 16 * i, d = 6 + 14 * i;
             const std::uint32_t size = get32(g.ico, e + 8), offset = get32(g.ico, e + 12);
-            put16(dir, 6 + 14 * i + 12, static_cast<std::uint32_t>(icons.size() + 1));
-            icons.push_back({u"", Bytes(g.ico.begin() + offset, g.ico.begin() + offset + size)});
+            Bytes data(g.ico.begin() + offset, g.ico.begin() + offset + size);
+            if (g.cursor) {
+                // Sides as words with the height doubled; the hotspot leads the resource.
+                put16(dir, d, g.ico[e] ? g.ico[e] : 256);
+                put16(dir, d + 2, 2u * (g.ico[e + 1] ? g.ico[e + 1] : 256));
+                put16(dir, d + 4, 1);
+                put16(dir, d + 6, data[14] | data[15] << 8);
+                put32(dir, d + 8, size + 4);
+                Bytes withHotspot(4, 0);
+                std::copy_n(g.ico.begin() + static_cast<std::ptrdiff_t>(e + 4), 4, withHotspot.begin());
+                withHotspot.insert(withHotspot.end(), data.begin(), data.end());
+                data = std::move(withHotspot);
+            } else {
+                std::copy(g.ico.begin() + static_cast<std::ptrdiff_t>(e), g.ico.begin() + static_cast<std::ptrdiff_t>(e + 12),
+                          dir.begin() + static_cast<std::ptrdiff_t>(d));
+            }
+            put16(dir, d + 12, static_cast<std::uint32_t>(images.size() + 1));
+            images.push_back({u"", std::move(data)});
         }
-        groupResources.push_back({g.name, dir});
+        (g.cursor ? cursorGroups : iconGroups).push_back({g.name, dir});
     }
-    for (std::size_t i = 0; i < icons.size(); ++i)
-        for (std::size_t n = i + 1; n; n /= 10)
-            icons[i].name.insert(icons[i].name.begin(), static_cast<char16_t>(u'0' + n % 10));
+    for (std::vector<Resource>* images : {&icons, &cursors})
+        for (std::size_t i = 0; i < images->size(); ++i)
+            for (std::size_t n = i + 1; n; n /= 10)
+                (*images)[i].name.insert((*images)[i].name.begin(), static_cast<char16_t>(u'0' + n % 10));
     // Named entries come before numbered ones in a resource directory.
-    std::stable_partition(groupResources.begin(), groupResources.end(), [](const Resource& r) { return !isNumber(r.name); });
+    for (std::vector<Resource>* list : {&iconGroups, &cursorGroups})
+        std::stable_partition(list->begin(), list->end(), [](const Resource& r) { return !isNumber(r.name); });
+    std::vector<std::vector<Resource>> others;
+    for (std::size_t i = 0; i < otherTypes.size(); ++i)
+        others.push_back({{u"1", Bytes{1, 2, 3, 4}}});
 
-    const std::vector<std::pair<std::uint16_t, std::vector<Resource>*>> types = {{3, &icons}, {14, &groupResources}};
+    std::vector<std::pair<std::uint16_t, std::vector<Resource>*>> types;
+    for (const auto& [id, list] : std::vector<std::pair<std::uint16_t, std::vector<Resource>*>>{
+             {1, &cursors}, {3, &icons}, {12, &cursorGroups}, {14, &iconGroups}})
+        if (!list->empty())
+            types.push_back({id, list});
+    for (std::size_t i = 0; i < otherTypes.size(); ++i)
+        types.push_back({otherTypes[i], &others[i]});
     constexpr std::uint32_t kRva = 0x1000, kRaw = 0x200;
     // Directory tables first, then data entries, names and the data itself.
     std::size_t size = 16 + 8 * types.size();

@@ -45,12 +45,14 @@ QImage quadrants(int width, int height);
 // The colour at the centre of each quadrant, with alpha, for pictures of any size.
 QRgb quadrantColour(const QImage& image, int quadrant);
 
-// A 32-bit program holding these icon groups, each made of the images of an .ico file. A name
-// of digits is a number, anything else a string name.
+// A 32-bit program holding these icon and cursor groups, each made of the images of an .ico or
+// .cur file, and one small resource of each of `otherTypes`. A name of digits is a number,
+// anything else a string name.
 struct PeGroup {
     std::u16string name;
-    Bytes ico;
+    Bytes ico; // an .ico file, or a .cur file for a cursor group
+    bool cursor = false;
 };
-Bytes buildPe(const std::vector<PeGroup>& groups);
+Bytes buildPe(const std::vector<PeGroup>& groups, const std::vector<std::uint16_t>& otherTypes = {});
 
 } // namespace clitest

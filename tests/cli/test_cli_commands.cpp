@@ -7,6 +7,7 @@
 #include "ani/ani_writer.h"
 #include "cli_fixture.h"
 #include "files/icon_set_writer.h"
+#include "support/ne_file.h"
 
 using namespace clitest;
 using vrem::files::IconKind;
@@ -63,6 +64,68 @@ TEST_F(Commands, ExtractReportsFilesWithoutIcons)
     EXPECT_TRUE(r.err.contains("vrem-cli: gone.exe: cannot read")) << r.err.toStdString();
     EXPECT_EQ(r.err.count('\n'), 3);
     EXPECT_TRUE(QFile::exists(path("icons/tool-1.ico")));
+}
+
+TEST_F(Commands, ExtractWritesCursorGroupsWithTheirHotspots)
+{
+    const Bytes icon = iconFile({{filled(16, qRgb(255, 0, 0)), 32, {}}});
+    const Bytes cursor = iconFile({{quadrants(32, 32), 32, {5, 6}}, {filled(16, qRgb(0, 0, 255)), 4, {15, 0}}},
+                                  IconKind::Cursor);
+    // Icon group 1 and cursor group 1: the same number in two kinds.
+    writeFile("tool.dll", buildPe({{u"1", icon}, {u"1", cursor, true}}, {16, 24}));
+    const CliRun r = cli({"extract", "tool.dll", "-o", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files, QDir::Name), (QStringList{"tool-1.cur", "tool-1.ico"}));
+
+    const CliRun info = cli({"info", "out/tool-1.cur"});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"out/tool-1.cur: index=1 width=32 height=32 depth=32 format=bmp hotspot=5,6",
+                           "out/tool-1.cur: index=2 width=16 height=16 depth=4 format=bmp hotspot=15,0"}));
+    const auto pixels = icotoolImages(path("out/tool-1.cur"));
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0], quadrants(32, 32));
+    EXPECT_EQ(pixels[1], filled(16, qRgb(0, 0, 255)));
+
+    // info and render read the program itself the same way, its images numbered through.
+    const CliRun program = cli({"info", "tool.dll"});
+    ASSERT_EQ(program.exitCode, 0) << program.err.toStdString();
+    EXPECT_EQ(program.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"tool.dll: icon=1 index=1 width=16 height=16 depth=32 format=bmp",
+                           "tool.dll: cursor=1 index=2 width=32 height=32 depth=32 format=bmp hotspot=5,6",
+                           "tool.dll: cursor=1 index=3 width=16 height=16 depth=4 format=bmp hotspot=15,0"}));
+    ASSERT_EQ(cli({"render", "tool.dll", "-o", "largest.png"}).exitCode, 0);
+    EXPECT_EQ(QImage(path("largest.png")).convertToFormat(QImage::Format_ARGB32), quadrants(32, 32));
+    ASSERT_EQ(cli({"render", "tool.dll", "-i", "1", "-o", "icon.png"}).exitCode, 0);
+    EXPECT_EQ(QImage(path("icon.png")).convertToFormat(QImage::Format_ARGB32), filled(16, qRgb(255, 0, 0)));
+
+    // A library of other resources only says what it holds.
+    writeFile("strings.dll", buildPe({}, {6, 16, 24}));
+    const CliRun none = cli({"extract", "strings.dll", "-o", "out"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "vrem-cli: strings.dll: The file holds no icon or cursor; its resources: string table, "
+                        "version, manifest\n");
+}
+
+TEST_F(Commands, ExtractAndInfoRead16BitIconLibraries)
+{
+    const Bytes icon = iconFile({{quadrants(32, 32), 32, {}}, {filled(16, qRgb(0, 255, 0)), 8, {}}});
+    const Bytes cursor = iconFile({{filled(32, qRgb(255, 0, 0)), 1, {7, 9}}}, IconKind::Cursor);
+    writeFile("old.icl", testsupport::buildNe({{"MAIN", false, icon}, {"3", true, cursor}}).bytes);
+    const CliRun r = cli({"extract", "old.icl", "-o", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files, QDir::Name), (QStringList{"old-3.cur", "old-MAIN.ico"}));
+    const auto pixels = icotoolImages(path("out/old-MAIN.ico"));
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0], quadrants(32, 32));
+    EXPECT_EQ(pixels[1], filled(16, qRgb(0, 255, 0)));
+
+    const CliRun info = cli({"info", "old.icl"});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"old.icl: icon=MAIN index=1 width=32 height=32 depth=32 format=bmp",
+                           "old.icl: icon=MAIN index=2 width=16 height=16 depth=8 format=bmp",
+                           "old.icl: cursor=3 index=3 width=32 height=32 depth=1 format=bmp hotspot=7,9"}));
 }
 
 TEST_F(Commands, AniIsTheBuildersFileAndInfoDescribesIt)
@@ -177,14 +240,25 @@ TEST_F(Commands, InfoOnBrokenAndForeignFiles)
 
 TEST_F(Commands, HelpVersionAndUsage)
 {
-    for (const QString command : {"convert", "extract", "ani", "info", "render"}) {
-        const CliRun r = cli({command, "--help"});
+    // Help keeps its line breaks: none of its texts has a "?" of its own.
+    for (const QStringList& args : {QStringList{"convert", "--help"}, QStringList{"extract", "--help"},
+                                    QStringList{"ani", "-h"}, QStringList{"info", "--help"},
+                                    QStringList{"render", "--help"}, QStringList{"help", "extract"},
+                                    QStringList{"--help"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun r = cli(args);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(r.out.startsWith("Usage: vrem-cli " + command)) << r.out.toStdString();
+        const QString command = args.front().startsWith('-') ? QString() : args.front() == "help" ? args[1] : args.front();
+        EXPECT_TRUE(r.out.startsWith("Usage: vrem-cli " + (command.isEmpty() ? "COMMAND" : command) + " "))
+            << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains('?')) << r.out.toStdString();
+        const QStringList lines = r.out.split('\n');
+        EXPECT_GE(lines.size(), 8);
+        EXPECT_TRUE(lines.contains(QString())) << "a blank line between the parts";
+        for (const QString& line : lines)
+            EXPECT_LE(line.size(), 100) << line.toStdString();
     }
-    const CliRun overview = cli({"--help"});
-    EXPECT_EQ(overview.exitCode, 0);
-    EXPECT_TRUE(overview.out.contains("Commands:"));
+    EXPECT_TRUE(cli({"--help"}).out.contains("\nCommands:\n"));
     const CliRun version = cli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "vrem-cli " VREM_VERSION "\n");

@@ -1,5 +1,8 @@
 // Icons and cursors the editor writes, read back by decoders that share no code with it:
-// Pillow (Debian python3-pil) for icons and icoutils' icotool for cursors.
+// Pillow (Debian python3-pil) for icons and icoutils' icotool for cursors; and the groups the
+// editor reads from icon libraries, against those icoutils' wrestool extracts.
+
+#include <tuple>
 
 #include <QFile>
 #include <QImage>
@@ -9,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "files/colour_tables.h"
+#include "files/icon_reader.h"
+#include "files/icon_set_writer.h"
 #include "files/icon_writer.h"
+#include "files/pe_icons.h"
+#include "support/ne_file.h"
 
 using namespace vrem::files;
 using vrem::core::Colour;
@@ -155,4 +162,58 @@ TEST(CursorInterop, IcotoolListsTheHotspotAndExtractsThePixels)
             run("icotool", {"-x", "-o", png, cur}, "icoutils");
             expectSamePicture(QImage(png), expectedImage(s, depth), what);
         }
+}
+
+TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
+{
+    const auto picture = [](int side, QRgb a, QRgb b) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixel(x, y, (x * y) % 7 == 3 ? qRgba(0, 0, 0, 0) : y < side / 2 ? a : b);
+        return image;
+    };
+    const auto set = [](const std::vector<IconSetImage>& images, IconKind kind) {
+        return encodeIconSet(images, kind).value;
+    };
+    const std::vector<testsupport::NeGroup> groups = {
+        {"FIRST", false,
+            set({{picture(32, qRgb(200, 0, 0), qRgb(0, 0, 200)), 4, {}}, {picture(16, qRgb(9, 9, 9), qRgb(250, 250, 0)), 32, {}}},
+                IconKind::Icon)},
+        {"5", false, set({{picture(48, qRgb(0, 128, 0), qRgb(128, 0, 128)), 8, {}}}, IconKind::Icon)},
+        {"9", true, set({{picture(32, qRgb(0, 0, 0), qRgb(255, 255, 255)), 1, {4, 30}}}, IconKind::Cursor)},
+    };
+    QTemporaryDir dir;
+    const QString icl = dir.filePath("library.icl");
+    writeFile(icl, testsupport::buildNe(groups).bytes);
+    QFile file(icl);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    const auto read = readProgramIconGroups(Bytes(data.begin(), data.end()));
+    ASSERT_TRUE(read.ok()) << read.error.message;
+    ASSERT_EQ(read.value.size(), groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto& ours = read.value[g];
+        SCOPED_TRACE(ours.name);
+        const QString theirs = dir.filePath(QString("wrestool-%1").arg(g));
+        run("wrestool", {"-x", ours.kind == IconKind::Cursor ? "-t12" : "-t14", "-n", QString::fromStdString(ours.name), "-o",
+                            theirs, icl},
+            "icoutils");
+        QFile extracted(theirs);
+        ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+        const QByteArray bytes = extracted.readAll();
+        const Bytes other(bytes.begin(), bytes.end());
+        const auto a = readIconDirectory(ours.file), b = readIconDirectory(other);
+        ASSERT_TRUE(a.ok() && b.ok()) << a.error.message << b.error.message;
+        EXPECT_EQ(a.value.kind, b.value.kind);
+        ASSERT_EQ(a.value.entries.size(), b.value.entries.size());
+        for (std::size_t i = 0; i < a.value.entries.size(); ++i) {
+            const IconEntry &x = a.value.entries[i], &y = b.value.entries[i];
+            EXPECT_EQ(std::tie(x.width, x.height, x.bitDepth, x.hotspotX, x.hotspotY),
+                      std::tie(y.width, y.height, y.bitDepth, y.hotspotX, y.hotspotY));
+            const auto p = decodeIconEntry(ours.file, x, kClear), q = decodeIconEntry(other, y, kClear);
+            ASSERT_TRUE(p.ok() && q.ok()) << p.error.message << q.error.message;
+            EXPECT_TRUE(p.value == q.value) << "image " << i;
+        }
+    }
 }

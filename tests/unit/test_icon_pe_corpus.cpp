@@ -42,9 +42,12 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
         int programIconEntry; // in the first group: its 32 x 32 image of the most colours
     };
     const Case cases[] = {
-        // Named group in two languages (the first is taken), then group 1 with 256 PNGs.
+        // Named group in two languages (the first is taken), then group 1 with 256 PNGs, then
+        // a cursor group.
         {"pe/rh.exe", CodecErrorCode::None,
-            {{"APP", {48, 32, 24}}, {"1", {256, 48, 32, 16, 256, 48, 32, 16, 256, 48, 32, 16}}}, 1},
+            {{"APP", {48, 32, 24}}, {"1", {256, 48, 32, 16, 256, 48, 32, 16, 256, 48, 32, 16}},
+                {"CURSOR", {32, 32, 32, 32, 256}}},
+            1},
         {"pe/sfx.exe", CodecErrorCode::None, {{"1", {32, 16}}}, 0}, // 7-Zip stub with an archive after it
         {"pe/end.exe", CodecErrorCode::NoImages, {}, 0},            // a PNG resource only
         {"pe/vs0.exe", CodecErrorCode::NoImages, {}, 0},            // no resources at all
@@ -53,7 +56,7 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const Bytes file = corpusFile(c.file);
-        const auto groups = readPeIconGroups(file);
+        const auto groups = readProgramIconGroups(file);
         const auto icon = extractProgramIcon(file, kClear);
         ASSERT_EQ(groups.error.code, c.code) << groups.error.message;
         ASSERT_EQ(icon.error.code, c.code) << icon.error.message;
@@ -63,7 +66,7 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
         }
         ASSERT_EQ(groups.value.size(), c.groups.size());
         for (std::size_t g = 0; g < c.groups.size(); ++g) {
-            const Bytes& ico = groups.value[g].ico;
+            const Bytes& ico = groups.value[g].file;
             EXPECT_EQ(groups.value[g].name, c.groups[g].name);
             const auto dir = readIconDirectory(ico);
             ASSERT_TRUE(dir.ok()) << dir.error.message;
@@ -77,7 +80,7 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
             }
             EXPECT_EQ(sides, c.groups[g].sides) << c.groups[g].name;
         }
-        const Bytes& first = groups.value[0].ico;
+        const Bytes& first = groups.value[0].file;
         const auto expected = decodeIconEntry(
             first, readIconDirectory(first).value.entries[static_cast<std::size_t>(c.programIconEntry)], kClear);
         EXPECT_EQ(icon.value, expected.value);

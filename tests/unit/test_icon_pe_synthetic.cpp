@@ -278,13 +278,13 @@ TEST(IconPeGroups, EachGroupBecomesAnIcoOfItsFirstLanguageImages)
 {
     for (bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "PE32+" : "PE32");
-        const auto groups = readPeIconGroups(buildPe(threeGroups(), wide).bytes);
+        const auto groups = readProgramIconGroups(buildPe(threeGroups(), wide).bytes);
         ASSERT_TRUE(groups.ok()) << groups.error.message;
         ASSERT_EQ(groups.value.size(), 2u); // group 8 has no image left
         EXPECT_EQ(groups.value[0].name, "MAINICON");
-        expectIco(groups.value[0].ico, {kP16, kP32, kP48});
+        expectIco(groups.value[0].file, {kP16, kP32, kP48});
         EXPECT_EQ(groups.value[1].name, "7");
-        expectIco(groups.value[1].ico, {kP48, kP16}); // image 9 does not exist
+        expectIco(groups.value[1].file, {kP48, kP16}); // image 9 does not exist
     }
 }
 
@@ -307,7 +307,7 @@ TEST(IconPeGroups, NamesComeAsTheDirectoryHoldsThem)
     storeLe16(pe.bytes, y, 0xD83D);
     storeLe16(pe.bytes, y + 2, 0xDE00);
 
-    const auto groups = readPeIconGroups(pe.bytes);
+    const auto groups = readProgramIconGroups(pe.bytes);
     ASSERT_TRUE(groups.ok()) << groups.error.message;
     std::vector<std::string> names;
     for (const IconGroup& g : groups.value)
@@ -374,10 +374,10 @@ TEST(IconPeMalformed, EveryCutOfASmallProgramIsRefusedAsTruncated)
     const std::vector<Res> resources = {{3, "1", iconImage(kP16, 4)}, {14, "APP", group({{16, 4, 1}})}};
     for (bool wide : {false, true}) {
         const Bytes file = buildPe(resources, wide).bytes;
-        ASSERT_TRUE(readPeIconGroups(file).ok());
+        ASSERT_TRUE(readProgramIconGroups(file).ok());
         for (std::size_t n = 0; n < file.size(); ++n) {
             const auto cut = std::span(file).first(n);
-            const auto groups = readPeIconGroups(cut);
+            const auto groups = readProgramIconGroups(cut);
             const auto icon = extractProgramIcon(cut, kClear);
             const CodecErrorCode expected = n < 2 ? CodecErrorCode::NotAnIcon : CodecErrorCode::Truncated;
             ASSERT_EQ(groups.error.code, expected) << "cut at " << n << ": " << groups.error.message;
@@ -405,7 +405,8 @@ TEST(IconPeMalformed, DamagedHeadersAndDirectoriesGiveClearErrors)
     const Case cases[] = {
         {"no MZ", [](SyntheticPe& pe) { pe.bytes[0] = 'X'; }, CodecErrorCode::NotAnIcon},
         {"a DOS program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0); }, CodecErrorCode::NotAnIcon},
-        {"a 16-bit program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0x454E); }, CodecErrorCode::Unsupported},
+        // Read as a 16-bit program, whose header (all zeros here) lists no resources.
+        {"a 16-bit program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0x454E); }, CodecErrorCode::NoImages},
         {"PE header past the end", [](SyntheticPe& pe) { put32(pe.bytes, 0x3C, 0xFFFFFFF0); },
             CodecErrorCode::Truncated},
         {"ROM image header", [](SyntheticPe& pe) { storeLe16(pe.bytes, pe.optionalHeader, 0x107); },
@@ -467,7 +468,7 @@ TEST(IconPeMalformed, DamagedHeadersAndDirectoriesGiveClearErrors)
         SCOPED_TRACE(c.what);
         SyntheticPe pe = buildPe(resources, false);
         c.patch(pe);
-        const auto groups = readPeIconGroups(pe.bytes);
+        const auto groups = readProgramIconGroups(pe.bytes);
         const auto icon = extractProgramIcon(pe.bytes, kClear);
         EXPECT_EQ(groups.error.code, c.code) << groups.error.message;
         EXPECT_EQ(icon.error.code, c.code) << icon.error.message;
@@ -476,7 +477,7 @@ TEST(IconPeMalformed, DamagedHeadersAndDirectoriesGiveClearErrors)
             EXPECT_TRUE(isSentence(icon.error.message)) << icon.error.message;
         } else if (groups.ok()) {
             ASSERT_EQ(groups.value.size(), 1u);
-            const auto dir = readIconDirectory(groups.value[0].ico);
+            const auto dir = readIconDirectory(groups.value[0].file);
             EXPECT_EQ(dir.value.entries.size(), c.imagesLeft);
             EXPECT_EQ(icon.value.width(), 32);
         }
@@ -495,13 +496,13 @@ TEST(IconPeMalformed, ScrambledProgramsNeverReadOutsideTheirBytes)
             const std::size_t reach = random() % 4 ? kRawStart + 0x140 : file.size();
             file[random() % reach] = static_cast<std::uint8_t>(random() % 3 ? random() : 0xFF);
         }
-        const auto groups = readPeIconGroups(file);
+        const auto groups = readProgramIconGroups(file);
         const auto icon = extractProgramIcon(file, kClear);
         if (!groups.ok()) {
             ASSERT_TRUE(isSentence(groups.error.message)) << "round " << round;
         }
         for (const IconGroup& g : groups.value)
-            ASSERT_TRUE(readIconDirectory(g.ico).ok()) << "round " << round;
+            ASSERT_TRUE(readIconDirectory(g.file).ok()) << "round " << round;
         if (icon.ok()) {
             ASSERT_EQ(icon.value.width(), 32) << "round " << round;
             ASSERT_EQ(icon.value.height(), 32) << "round " << round;
