@@ -5,6 +5,7 @@
 #include <QSplashScreen>
 
 #include "core/app_paths.h"
+#include "core/application_identity.h"
 #include "core/form1.h"
 #include "core/single_instance.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     instance.listen();
 
     const QString dataDir = vrem::core::findDataDir(QApplication::applicationDirPath());
+    vrem::ui::setApplicationIdentity(dataDir);
 
     // The splash shows while start-up runs and closes with the main window's arrival.
     QSplashScreen splash(QPixmap(QDir(dataDir).filePath(QStringLiteral("editor.spl"))));

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core
+  xvfb xauth x11-utils fonts-dejavu-core appstream groff-base
   qt6-image-formats-plugins libwmf-bin adwaita-icon-theme hicolor-icon-theme
   python3-pil icoutils desktop-file-utils
   qt6-translations-l10n

@@ -1,17 +1,48 @@
 #!/usr/bin/env bash
 # Installs the build into a throw-away prefix (with a space in it) and checks what the desktop
-# sees: a valid desktop entry naming the installed editor, its icon, and the data folder.
+# sees: a valid desktop entry naming the installed editor, its icon, the data folder, the
+# metainfo software centres read, and man pages that render cleanly.
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/my prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-entry="$prefix/share/applications/vrem.desktop"
+id=org.vellumarine.vrem
+entry="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$entry"
 grep -qxF "Exec=\"$prefix/bin/vrem\" /open %f" "$entry" || { echo "FAIL: Exec line"; cat "$entry"; exit 1; }
+types="image/vnd.microsoft.icon image/x-icon image/x-win-bitmap application/x-navi-animation"
+for t in $types; do
+  grep -q "^MimeType=.*$t;" "$entry" || { echo "FAIL: $t missing from the desktop entry"; exit 1; }
+done
 for s in 16 32 48 64 128 256; do
   [ -f "$prefix/share/icons/hicolor/${s}x${s}/apps/vrem.png" ] || { echo "FAIL: icon $s"; exit 1; }
 done
 [ -f "$prefix/share/vrem/Languages/English.ini" ] && [ -x "$prefix/bin/vrem" ] || { echo "FAIL: files"; exit 1; }
+
+meta="$prefix/share/metainfo/$id.metainfo.xml"
+[ -f "$meta" ] || { echo "FAIL: no metainfo"; exit 1; }
+command -v appstreamcli >/dev/null || { echo "FAIL: appstreamcli missing (scripts/deps.sh installs appstream)"; exit 1; }
+appstreamcli validate --no-net "$meta" || { echo "FAIL: metainfo does not validate"; exit 1; }
+# The whole tree: the metainfo's launchable must be the installed desktop entry.
+appstreamcli validate-tree --no-net "$prefix" || { echo "FAIL: installed tree does not validate"; exit 1; }
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$meta" || { echo "FAIL: launchable"; exit 1; }
+for b in vrem vrem-cli; do
+  grep -qF "<binary>$b</binary>" "$meta" || { echo "FAIL: metainfo does not provide $b"; exit 1; }
+done
+for t in $types; do
+  grep -qF "<mediatype>$t</mediatype>" "$meta" || { echo "FAIL: metainfo lacks $t"; exit 1; }
+done
+
+for page in vrem vrem-cli; do
+  man="$prefix/share/man/man1/$page.1"
+  [ -f "$man" ] || { echo "FAIL: no man page $page(1)"; exit 1; }
+  if command -v groff >/dev/null; then
+    warnings=$(groff -man -Tutf8 -ww "$man" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "FAIL: $page(1) renders with warnings:"; echo "$warnings"; exit 1; }
+  fi
+done
+grep -qF 'Vellumarine/Vellumarine.ini' "$prefix/share/man/man1/vrem.1" || { echo "FAIL: vrem(1) names no settings file"; exit 1; }
+grep -qF '.BR vrem-cli (1)' "$prefix/share/man/man1/vrem.1" || { echo "FAIL: vrem(1) lacks SEE ALSO vrem-cli(1)"; exit 1; }
 echo "1 passed, 0 failed"

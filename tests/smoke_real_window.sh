@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the real editor under Xvfb: its main window must appear, and a second start must hand
-# its file to the first one and end by itself.
+# Starts the real editor under Xvfb: its main window must appear with the editor's icon, and a
+# second start must hand its file to the first one and end by itself.
 set -euo pipefail
 exe=$1
 if [ -z "${SMOKE_INNER:-}" ]; then
@@ -23,6 +23,16 @@ for _ in $(seq 1 100); do
 done
 [ -n "$title" ] || { echo "FAIL: no main window"; exit 1; }
 echo "main window: $title"
+
+# The window manager shows the editor's icon, in every size the data folder has. (X11 carries
+# no desktop file name; the headless window tests check that one.)
+if command -v xprop >/dev/null; then
+  wid=$(xwininfo -root -tree | grep -m 1 -F "$title" | awk '{print $1}')
+  icon=$(xprop -len 2000000 -id "$wid" _NET_WM_ICON) # -len: every size, xprop cuts long ones short
+  for s in 16 32 48 64 128 256; do
+    grep -qF "Icon ($s x $s)" <<<"$icon" || { echo "FAIL: _NET_WM_ICON lacks $s x $s"; head -n 3 <<<"$icon"; exit 1; }
+  done
+fi
 
 printf 'x' > "$tmp/Second File.txt"
 timeout 10 "$exe" "$tmp/Second File.txt"

@@ -1,9 +1,13 @@
-# Installs share/applications/vrem.desktop from vrem.desktop.in beside this script, with Exec
-# naming the installed executable. Runs at install time, when the prefix is final:
+# Installs share/applications/org.vellumarine.vrem.desktop from the template of that name beside
+# this script, with Exec naming the installed executable. Runs at install time, when the prefix
+# is final:
 #   install(SCRIPT data/desktop/install_desktop_entry.cmake)
 # or by hand: cmake -DCMAKE_INSTALL_PREFIX=/usr/local -P install_desktop_entry.cmake
 # VREM_BINDIR and VREM_DATADIR may be set before it (defaults "bin" and "share"); DESTDIR is
 # honoured for the file's place but kept out of the Exec path.
+
+# The editor's desktop id; the per-user association and the metainfo use the same name.
+set(entry org.vellumarine.vrem.desktop)
 
 if(NOT DEFINED VREM_BINDIR)
   set(VREM_BINDIR bin)
@@ -17,7 +21,7 @@ set(exe "${prefix}/${VREM_BINDIR}/vrem")
 
 # A line break cannot stand in an Exec line.
 if(exe MATCHES "[\n\r\t]")
-  message(FATAL_ERROR "vrem.desktop: the install path cannot be written in a desktop entry: ${exe}")
+  message(FATAL_ERROR "${entry}: the install path cannot be written in a desktop entry: ${exe}")
 endif()
 
 # The Exec quoting of the desktop entry rules: inside double quotes, ", `, $ and \ take a
@@ -34,5 +38,5 @@ string(REPLACE [[\]] [[\\]] VREM_EXEC "${arg}")
 
 set(target_dir "$ENV{DESTDIR}${prefix}/${VREM_DATADIR}/applications")
 file(MAKE_DIRECTORY "${target_dir}")
-configure_file("${CMAKE_CURRENT_LIST_DIR}/vrem.desktop.in" "${target_dir}/vrem.desktop" @ONLY)
-message(STATUS "Installing: ${target_dir}/vrem.desktop")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/${entry}.in" "${target_dir}/${entry}" @ONLY)
+message(STATUS "Installing: ${target_dir}/${entry}")

@@ -76,7 +76,7 @@ QString desktopEntryText(const QString& execLine)
     text += QStringLiteral("Exec=") + execLine + QLatin1Char('\n');
     text += QStringLiteral("Icon=vrem\n");
     text += QStringLiteral("Terminal=false\n");
-    text += QStringLiteral("MimeType=") + iconMimeTypes().join(QLatin1Char(';')) + QStringLiteral(";\n");
+    text += QStringLiteral("MimeType=") + editorMimeTypes().join(QLatin1Char(';')) + QStringLiteral(";\n");
     text += QStringLiteral("Categories=Graphics;2DGraphics;RasterGraphics;\n");
     return text;
 }
@@ -159,11 +159,11 @@ void insertIntoSection(QStringList& lines, const QString& name, const QStringLis
         lines.insert(insertAt + k, entries[k]);
 }
 
-// mimeapps.list with our entry as the default and first added association for the icon types,
-// and no longer among the removed ones. Every other line stays as it was, in its place.
+// mimeapps.list with our entry as the default and first added association for the editor's
+// types, and no longer among the removed ones. Every other line stays as it was, in its place.
 QString withIconDefaults(const QString& text, const QString& desktopId)
 {
-    const QStringList types = iconMimeTypes();
+    const QStringList types = editorMimeTypes();
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the final line break
@@ -213,9 +213,10 @@ QString withIconDefaults(const QString& text, const QString& desktopId)
 
 } // namespace
 
-QStringList iconMimeTypes()
+QStringList editorMimeTypes()
 {
-    return {QStringLiteral("image/vnd.microsoft.icon"), QStringLiteral("image/x-icon")};
+    return {QStringLiteral("image/vnd.microsoft.icon"), QStringLiteral("image/x-icon"),
+            QStringLiteral("image/x-win-bitmap"), QStringLiteral("application/x-navi-animation")};
 }
 
 QString xdgDataHome()

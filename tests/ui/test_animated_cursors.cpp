@@ -20,6 +20,7 @@
 #include "files/file_writer.h"
 #include "files/icon_writer.h"
 #include "support/form_fixture.h"
+#include "support/corpus.h"
 
 using namespace vrem;
 using core::RGB;
@@ -131,6 +132,7 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
 
 TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     ui::Form1& f = start();
     ui::ViewAni viewer(prompts, f.language, &f);
     viewer.show();
@@ -138,7 +140,7 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
     EXPECT_FALSE(viewer.cmdOpen_Click());
     EXPECT_TRUE(core::openSettings()->value("ComDiaSettings/cdViewAniDirSetting").toString().isEmpty());
 
-    const QString corpus = QString(VREM_CORPUS_DIR) + "/ani";
+    const QString corpus = vrem::test::corpusDir() + "/ani";
     prompts.fileAnswers = {core::FileAnswer{corpus + "/progress.ani", 0}};
     EXPECT_TRUE(viewer.cmdOpen_Click());
     EXPECT_TRUE(viewer.test()->running());
@@ -147,7 +149,7 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
     EXPECT_FALSE(viewer.test()->running());
 
     // The next dialog starts where the last file was.
-    prompts.fileAnswers = {core::FileAnswer{QString(VREM_CORPUS_DIR) + "/ico/invalid.3.ico", 0}};
+    prompts.fileAnswers = {core::FileAnswer{vrem::test::corpusDir() + "/ico/invalid.3.ico", 0}};
     EXPECT_FALSE(viewer.cmdOpen_Click());
     EXPECT_EQ(prompts.fileRequests[2].folder, corpus + "/");
     EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # "));
@@ -155,13 +157,14 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
 
 TEST_F(AnimatedCursors, EveryWayOutOfThePointerTestGivesThePointerBack)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     ui::Form1& f = start();
     // Another part of the editor may show its own pointer meanwhile: it stays when the test ends.
     const QCursor busy(Qt::WaitCursor);
     // Each window starts its test the way the user does: through its button.
     const auto viewer = [&]() -> QDialog* {
         auto* w = new ui::ViewAni(prompts, f.language, &f);
-        prompts.fileAnswers = {core::FileAnswer{QString(VREM_CORPUS_DIR) + "/ani/progress.ani", 0}};
+        prompts.fileAnswers = {core::FileAnswer{vrem::test::corpusDir() + "/ani/progress.ani", 0}};
         w->show();
         QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
         EXPECT_TRUE(w->test()->running());

@@ -131,9 +131,9 @@ TEST_F(Languages, AssociationNoChangesNothing)
     qputenv("XDG_DATA_HOME", (homeDir() + "/data").toUtf8());
     prompts.answers = {core::Answer::No, core::Answer::Yes};
     f.runCommand("Associate");
-    EXPECT_FALSE(QFile::exists(homeDir() + "/data/applications/vrem.desktop"));
+    EXPECT_FALSE(QFile::exists(homeDir() + "/data/applications/org.vellumarine.vrem.desktop"));
     f.runCommand("Associate");
-    EXPECT_TRUE(QFile::exists(homeDir() + "/data/applications/vrem.desktop"));
+    EXPECT_TRUE(QFile::exists(homeDir() + "/data/applications/org.vellumarine.vrem.desktop"));
     EXPECT_EQ(prompts.asked.at(0).text, f.message(6));
     EXPECT_EQ(prompts.asked.at(0).title, f.message(7));
     qunsetenv("XDG_DATA_HOME");

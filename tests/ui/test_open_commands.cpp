@@ -16,6 +16,7 @@
 #include "files/file_writer.h"
 #include "files/icon_writer.h"
 #include "support/form_fixture.h"
+#include "support/corpus.h"
 
 using namespace vrem;
 using core::RGB;
@@ -214,7 +215,8 @@ TEST_F(Opening, ExtractGivesA32By32IconOfAnyFile)
     EXPECT_FALSE(f.doc.ImageChanged);
     EXPECT_EQ(f.history.UndoStack.size(), 1u);
 
-    answerOpenDialog(QString(VREM_CORPUS_DIR) + "/pe/rh.exe");
+    VREM_SKIP_WITHOUT_CORPUS();
+    answerOpenDialog(vrem::test::corpusDir() + "/pe/rh.exe");
     f.runCommand("Extract");
     EXPECT_LT(std::count(f.doc.picReal.pixels().begin(), f.doc.picReal.pixels().end(), kT), 32 * 32);
     EXPECT_EQ(f.windowTitle(), QString("rh.ico - Orv Vellumarine"));
@@ -269,8 +271,9 @@ TEST_F(Opening, DroppedFilesOpenByTheirExtension)
 
 TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     ui::Form1& f = start();
-    QDirIterator it(QString(VREM_CORPUS_DIR), {"*.ico", "*.cur", "*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(vrem::test::corpusDir(), {"*.ico", "*.cur", "*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
     int opened = 0, refused = 0;
     while (it.hasNext()) {
         const QString path = it.next();

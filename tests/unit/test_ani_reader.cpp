@@ -12,6 +12,7 @@
 #include "files/file_bytes.h"
 #include "files/icon_writer.h"
 #include "files/little_endian.h"
+#include "support/corpus.h"
 
 using namespace vrem::ani;
 using vrem::core::Colour;
@@ -26,7 +27,7 @@ constexpr Colour kClear = RGB(197, 197, 197);
 
 Bytes corpusFile(const QString& relative)
 {
-    const auto r = vrem::files::readFileBytes(QStringLiteral(VREM_CORPUS_DIR "/") + relative);
+    const auto r = vrem::files::readFileBytes(vrem::test::corpusDir() + "/" + relative);
     EXPECT_TRUE(r.ok()) << r.error.message;
     return r.value;
 }
@@ -132,6 +133,7 @@ TEST(AniCursorImage, TransparencyBecomesAlpha)
 
 TEST(AniReader, ReadsEveryCorpusFile)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     struct Case {
         const char* file;
         std::uint32_t frames, steps, headerRate;
@@ -147,7 +149,7 @@ TEST(AniReader, ReadsEveryCorpusFile)
         {"test-animation.ani", 18, 18, 2, {48, 48}, {1, 12}, true},
         {"wait.ani", 45, 45, 2, {32, 32}, {16, 15}, true},
     };
-    const QStringList files = QDir(QStringLiteral(VREM_CORPUS_DIR "/ani")).entryList({"*.ani"}, QDir::Files);
+    const QStringList files = QDir(vrem::test::corpusDir() + "/ani").entryList({"*.ani"}, QDir::Files);
     ASSERT_EQ(static_cast<std::size_t>(files.size()), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -323,6 +325,7 @@ TEST(AniReader, RefusesMalformedFilesWithAReason)
     EXPECT_NE(noIcon.error.message.find("Frame 1"), std::string::npos) << noIcon.error.message;
 
     // An animated cursor whose zero bytes were all overwritten, named .ico in the corpus.
+    VREM_SKIP_WITHOUT_CORPUS();
     EXPECT_FALSE(readAnimatedCursor(corpusFile(QStringLiteral("ico/invalid.3.ico"))).ok());
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -141,7 +142,7 @@ protected:
         else
             qputenv(name, value);
     }
-    QString desktopFile() const { return dataHome + "/applications/vrem.desktop"; }
+    QString desktopFile() const { return dataHome + "/applications/org.vellumarine.vrem.desktop"; }
     QString mimeApps() const { return configHome + "/mimeapps.list"; }
 
     QTemporaryDir tmp;
@@ -184,7 +185,8 @@ TEST_F(FileAssociation, DesktopEntryIsValid)
         expectValidDesktopFile(desktopFile());
     }
     const QString text = readText(desktopFile());
-    EXPECT_TRUE(text.contains("\nMimeType=image/vnd.microsoft.icon;image/x-icon;\n"));
+    EXPECT_TRUE(text.contains("\nMimeType=image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;"
+                              "application/x-navi-animation;\n"));
     EXPECT_TRUE(text.contains("\nType=Application\n"));
 }
 
@@ -210,12 +212,16 @@ TEST_F(FileAssociation, NewMimeAppsListGetsBothSections)
     ASSERT_TRUE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_EQ(readText(mimeApps()),
               "[Default Applications]\n"
-              "image/vnd.microsoft.icon=vrem.desktop;\n"
-              "image/x-icon=vrem.desktop;\n"
+              "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
+              "image/x-icon=org.vellumarine.vrem.desktop;\n"
+              "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
+              "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
               "\n"
               "[Added Associations]\n"
-              "image/vnd.microsoft.icon=vrem.desktop;\n"
-              "image/x-icon=vrem.desktop;\n");
+              "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
+              "image/x-icon=org.vellumarine.vrem.desktop;\n"
+              "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
+              "application/x-navi-animation=org.vellumarine.vrem.desktop;\n");
 }
 
 TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
@@ -225,18 +231,19 @@ TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
                           "# kept comment\n"
                           "[Added Associations]\n"
                           "image/png=gimp.desktop;\n"
-                          "image/x-icon=gimp.desktop;vrem.desktop;\n"
+                          "image/x-icon=gimp.desktop;org.vellumarine.vrem.desktop;\n"
                           "\n"
                           "[Default Applications]\n"
                           "text/plain=gedit.desktop;\n"
                           "image/x-icon = gimp.desktop;\n"
                           "Image/Vnd.Microsoft.Icon=eog.desktop;\n"
+                          "image/x-win-bitmap=gimp.desktop;\n"
                           "application/pdf=evince.desktop;\n"
                           "\n"
                           "[Removed Associations]\n"
-                          "image/x-icon=vrem.desktop;other.desktop;\n"
-                          "image/vnd.microsoft.icon=vrem.desktop;\n"
-                          "image/gif=vrem.desktop;\n"
+                          "image/x-icon=org.vellumarine.vrem.desktop;other.desktop;\n"
+                          "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
+                          "image/gif=org.vellumarine.vrem.desktop;\n"
                           "\n"
                           "[X-Custom Section]\n"
                           "image/x-icon=untouched;\n"));
@@ -244,18 +251,22 @@ TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
         "# kept comment\n"
         "[Added Associations]\n"
         "image/png=gimp.desktop;\n"
-        "image/vnd.microsoft.icon=vrem.desktop;\n"
-        "image/x-icon=vrem.desktop;gimp.desktop;\n"
+        "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
+        "image/x-icon=org.vellumarine.vrem.desktop;gimp.desktop;\n"
+        "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
+        "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
         "\n"
         "[Default Applications]\n"
         "text/plain=gedit.desktop;\n"
         "application/pdf=evince.desktop;\n"
-        "image/vnd.microsoft.icon=vrem.desktop;\n"
-        "image/x-icon=vrem.desktop;\n"
+        "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
+        "image/x-icon=org.vellumarine.vrem.desktop;\n"
+        "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
+        "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
         "\n"
         "[Removed Associations]\n"
         "image/x-icon=other.desktop;\n"
-        "image/gif=vrem.desktop;\n"
+        "image/gif=org.vellumarine.vrem.desktop;\n"
         "\n"
         "[X-Custom Section]\n"
         "image/x-icon=untouched;\n";
@@ -298,10 +309,17 @@ TEST_F(FileAssociation, InstalledEntryQuotesThePrefix)
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
-    const QString installed = prefix + "/share/applications/vrem.desktop";
+    const QString installed = prefix + "/share/applications/org.vellumarine.vrem.desktop";
     const QString exec = execValue(readText(installed));
     const auto args = parseExec(exec);
     ASSERT_TRUE(args.has_value()) << exec.toStdString();
     EXPECT_EQ(*args, (QStringList{prefix + "/bin/vrem", "/open", "%f"})) << exec.toStdString();
     expectValidDesktopFile(installed);
+
+    // Both entries open the same files.
+    ASSERT_TRUE(associateIconFiles("/usr/bin/vrem"));
+    const auto mimeLine = [](const QString& text) {
+        return text.split('\n').filter(QRegularExpression("^MimeType=")).value(0);
+    };
+    EXPECT_EQ(mimeLine(readText(installed)), mimeLine(readText(desktopFile())));
 }

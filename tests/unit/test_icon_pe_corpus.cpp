@@ -10,6 +10,7 @@
 #include "files/icon_reader.h"
 #include "files/icon_writer.h"
 #include "files/pe_icons.h"
+#include "support/corpus.h"
 
 using namespace vrem::files;
 using vrem::core::Colour;
@@ -21,7 +22,7 @@ constexpr Colour kClear = RGB(197, 197, 197);
 
 Bytes corpusFile(const char* relative)
 {
-    const auto r = readFileBytes(QStringLiteral(VREM_CORPUS_DIR "/") + QString::fromUtf8(relative));
+    const auto r = readFileBytes(vrem::test::corpusDir() + "/" + QString::fromUtf8(relative));
     EXPECT_TRUE(r.ok()) << r.error.message;
     return r.value;
 }
@@ -35,6 +36,7 @@ struct Group {
 
 TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     struct Case {
         const char* file;
         CodecErrorCode code;

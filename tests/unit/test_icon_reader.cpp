@@ -12,6 +12,7 @@
 #include "files/icon_reader.h"
 #include "files/icon_writer.h"
 #include "files/little_endian.h"
+#include "support/corpus.h"
 
 using namespace vrem::files;
 using vrem::core::Colour;
@@ -24,7 +25,7 @@ constexpr Colour kClear = RGB(197, 197, 197);
 
 Bytes corpusFile(const QString& relative)
 {
-    const auto r = readFileBytes(QStringLiteral(VREM_CORPUS_DIR "/") + relative);
+    const auto r = readFileBytes(vrem::test::corpusDir() + "/" + relative);
     EXPECT_TRUE(r.ok()) << r.error.message;
     return r.value;
 }
@@ -168,6 +169,7 @@ TEST(IconReader, SixteenBitImagesSpreadFiveBitChannelsOverTheFullRange)
 
 TEST(IconReader, DirectoryFactsOfRealFiles)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     struct Case {
         const char* file;
         std::size_t index, count;
@@ -218,6 +220,7 @@ TEST(IconReader, DirectoryFactsOfRealFiles)
 
 TEST(IconReader, OnePictureStoredThreeWaysReadsTheSame)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     // A 24-bit image with a mask, a 32-bit image with alpha and a PNG of the same picture.
     const Surface masked = picture(corpusFile("ico/bmp-24bpp-mask.ico"));
     EXPECT_EQ(transparentCount(masked), 464);
@@ -229,6 +232,7 @@ TEST(IconReader, OnePictureStoredThreeWaysReadsTheSame)
 
 TEST(IconReader, PreferredImageIsTheLargestUpTo64ThenTheDeepest)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     const std::pair<const char*, int> cases[] = {
         {"ico/icon.ico", 9},          // 48 x 48 at 32 bits, not the 256 PNGs or the 4-bit 48
         {"ico/bug785447.ico", 13},    // 64 x 64 among 16 to 256
@@ -247,6 +251,7 @@ TEST(IconReader, PreferredImageIsTheLargestUpTo64ThenTheDeepest)
 // error (checked under the address sanitizer as well).
 TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     const std::map<std::string, CodecErrorCode> broken = {
         {"ico/bad-header.ico", CodecErrorCode::Truncated},
         {"ico/Bad_smile-incorrect-image-length.ico", CodecErrorCode::Truncated},
@@ -273,7 +278,7 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
     int good = 0;
     std::set<std::string> seenBroken;
     for (const QString& sub : {QStringLiteral("ico"), QStringLiteral("cur")}) {
-        const QDir dir(QStringLiteral(VREM_CORPUS_DIR "/") + sub);
+        const QDir dir(vrem::test::corpusDir() + "/" + sub);
         for (const QString& name : dir.entryList(QDir::Files)) {
             const std::string path = (sub + "/" + name).toStdString();
             SCOPED_TRACE(path);
@@ -302,6 +307,7 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
 
 TEST(IconReader, CutOrScrambledFilesNeverReadOutsideTheirBytes)
 {
+    VREM_SKIP_WITHOUT_CORPUS();
     const Bytes written = encodeIcon(busyPicture(16, 16), kClear, 4).value;
     const std::vector<Bytes> singles = {written, iconToCursor(written, 3, 4).value,
                                         corpusFile("ico/hopper_draw.ico"), corpusFile("ico/bmp-32bpp-alpha.ico")};

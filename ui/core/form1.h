@@ -182,6 +182,9 @@ public:
     void nmuAni_Click();
     void mnuHelpAbout_Click();
     void mnuHelpContent_Click();
+    // Hands the help page to the desktop; false when nothing could open it. Empty: the
+    // desktop's own opener (tests put theirs here).
+    std::function<bool(const QUrl&)> openUrl;
     void mnuAssoc_Click();
     // Language and skin for one of the editor's windows.
     void dressWindow(QWidget* window);

@@ -25,6 +25,7 @@
 #include "i18n/apply_language.h"
 #include "i18n/file_association.h"
 #include "i18n/frm_about.h"
+#include "i18n/help_window.h"
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -87,10 +88,14 @@ void Form1::mnuHelpAbout_Click()
 
 void Form1::mnuHelpContent_Click()
 {
-    // A missing help file does nothing.
+    // A missing help file does nothing; where the desktop has no program to open it, the
+    // editor shows the page itself.
     const QString help = m_dataDir + QStringLiteral("/help/vrem.html");
-    if (QFileInfo::exists(help))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    if (!QFileInfo::exists(help))
+        return;
+    const QUrl url = QUrl::fromLocalFile(help);
+    if (!(openUrl ? openUrl(url) : QDesktopServices::openUrl(url)))
+        showHelpWindow(this, help);
 }
 
 void Form1::mnuAssoc_Click()
