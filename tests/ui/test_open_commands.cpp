@@ -426,3 +426,29 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
     EXPECT_EQ(f.documentPath(), dir + "/picture.ico");
     EXPECT_FALSE(f.doc.ImageChanged);
 }
+
+#include <QListWidget>
+
+#include "ani/ani_writer.h"
+#include "ani/view_ani.h"
+
+TEST_F(Opening, AnAnimatedCursorOnTheCommandLinePlaysInTheViewer)
+{
+    const auto frame = files::iconToCursor(iconBytes(16, 16), 2, 3);
+    ASSERT_TRUE(frame.ok());
+    const auto ani = ani::writeAnimatedCursor({frame.value, frame.value}, 6);
+    ASSERT_TRUE(ani.ok());
+    ASSERT_FALSE(files::writeFileAtomically(dir + "/busy.ani", ani.value));
+    ui::Form1& f = start();
+    f.picContainer_MouseDown(1, 0, 15, 15); // unsaved work: the viewer leaves it alone
+    f.picContainer_MouseUp(1, 0, 15, 15);
+    f.argumentsHandedOff({dir + "/busy.ani"});
+    auto* viewer = f.findChild<ui::ViewAni*>();
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->findChild<QListWidget*>()->count(), 2);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(f.doc.ImageChanged);
+    EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    viewer->close();
+}

@@ -68,8 +68,12 @@ bool ViewAni::cmdOpen_Click()
     settings->setValue(QStringLiteral("ComDiaSettings/cdViewAniDirSetting"),
                        answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
     settings->setValue(QStringLiteral("ComDiaSettings/cdViewAniIndexSetting"), QString::number(answer->filterIndex + 1));
+    return openFile(answer->path);
+}
 
-    const auto bytes = files::readFileBytes(answer->path);
+bool ViewAni::openFile(const QString& path)
+{
+    const auto bytes = files::readFileBytes(path);
     const auto cursor = bytes.ok() ? ani::readAnimatedCursor(bytes.value)
                                    : files::Result<ani::AnimatedCursor>::failure(bytes.error.code, bytes.error.message);
     if (!cursor.ok()) {

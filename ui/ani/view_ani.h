@@ -27,6 +27,9 @@ public:
 
     // Returns whether a test started.
     bool cmdOpen_Click();
+    // Lists and plays the animated cursor `path` (the pointer test starts); false, after an
+    // error box, when it cannot be read.
+    bool openFile(const QString& path);
     CursorTest* test() const { return m_test; }
 
     QPushButton* cmdOpen = nullptr;

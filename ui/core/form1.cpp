@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,6 +338,12 @@ bool Form1::openArguments(const QStringList& args)
         // Nothing of the document changes for a file that is not there.
         m_prompts->message(QStringLiteral("Error:The file does not exist: ") + request->typed, QString(),
                            core::Buttons::Ok, core::Icon::Warning);
+        return false;
+    }
+    if (QFileInfo(request->path).suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0) {
+        // An animated cursor (double-clicked in a file manager) plays in the viewer, beside
+        // the document, which stays as it is.
+        viewAnimatedCursor(request->path);
         return false;
     }
     if (importPending() || !AskToSave())

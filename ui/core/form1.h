@@ -180,6 +180,8 @@ public:
     // Animated cursors: the builder and the viewer.
     void mnuAni_Click();
     void nmuAni_Click();
+    // The viewer, not modal, playing the animated cursor `path` (from the command line).
+    void viewAnimatedCursor(const QString& path);
     void mnuHelpAbout_Click();
     void mnuHelpContent_Click();
     // Hands the help page to the desktop; false when nothing could open it. Empty: the

@@ -75,6 +75,16 @@ void Form1::nmuAni_Click()
     window.exec();
 }
 
+void Form1::viewAnimatedCursor(const QString& path)
+{
+    auto* window = new ViewAni(*m_prompts, language, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    dressWindow(window);
+    window->show();
+    if (!window->openFile(path))
+        window->close();
+}
+
 void Form1::mnuHelpAbout_Click()
 {
     FrmAbout about(this);
