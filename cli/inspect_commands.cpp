@@ -88,11 +88,9 @@ bool infoFile(const QString& path)
                 continue; // the reader decoded every frame, so this does not happen
             const std::uint32_t rate = frameRate(cursor.value, f);
             for (std::size_t i = 0; i < directory.value.entries.size(); ++i)
-                printLine(QStringLiteral("%1: frame=%2 %3 rate=%4")
-                              .arg(path)
-                              .arg(f + 1)
-                              .arg(describe(directory.value, i, i + 1))
-                              .arg(rate));
+                // Joined, not formatted: a "%1" in the file name is the name's own text.
+                printLine(path + QStringLiteral(": frame=") + QString::number(f + 1) + QLatin1Char(' ') +
+                          describe(directory.value, i, i + 1) + QStringLiteral(" rate=") + QString::number(rate));
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "files/wmf_loader.h"
 
 #include <QPainter>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -14,8 +15,9 @@ Result<QImage> renderMetafile(const QString& path)
         return Result<QImage>::failure(CodecErrorCode::Unsupported,
                                        "Metafiles need the wmf2svg program (Debian package libwmf-bin).");
     QProcess process;
-    // The path is an argument, never shell text: a file name cannot change the command.
-    process.start(converter, {QStringLiteral("--wmf-ignore-nonfatal"), path});
+    // The path is an argument, never shell text, and absolute: a name starting with "-" is
+    // still a file, not an option.
+    process.start(converter, {QStringLiteral("--wmf-ignore-nonfatal"), QFileInfo(path).absoluteFilePath()});
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         return Result<QImage>::failure(CodecErrorCode::Corrupt, "The metafile could not be read.");

@@ -146,6 +146,12 @@ TEST_F(Commands, AniIsTheBuildersFileAndInfoDescribesIt)
                            "walk.ani: frame=2 index=1 width=32 height=32 depth=32 format=bmp hotspot=5,6 rate=25",
                            "walk.ani: frame=2 index=2 width=16 height=16 depth=32 format=bmp hotspot=2,3 rate=25",
                            "a.cur: index=1 width=32 height=32 depth=4 format=bmp hotspot=3,4"}));
+    // A name that looks like a format is printed as it is, and the numbers stay right.
+    QFile::copy(path("walk.ani"), path("x%1y%3.ani"));
+    const CliRun odd = cli({"info", "x%1y%3.ani"});
+    ASSERT_EQ(odd.exitCode, 0) << odd.err.toStdString();
+    EXPECT_EQ(odd.out.split('\n', Qt::SkipEmptyParts).front(),
+              QString("x%1y%3.ani: frame=1 index=1 width=32 height=32 depth=4 format=bmp hotspot=3,4 rate=25"));
 
     // The second frame rendered from the animated cursor.
     ASSERT_EQ(cli({"render", "walk.ani", "--index", "2", "-o", "frame.png"}).exitCode, 0);
