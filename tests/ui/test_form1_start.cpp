@@ -139,7 +139,7 @@ TEST_F(FreshStart, ReadoutsFollowThePointerAndTheGrid)
     EXPECT_EQ(f.lblRGB->toPlainText(), QString("R=197\nG=197\nB=197\nColour=12961221"));
     f.picContainer_MouseMove(0, 0, 10.2, 15.0); // on a grid line: the readout reads the canvas
     EXPECT_TRUE(f.lblRGB->toPlainText().endsWith("Colour=16448"));
-    f.Form_MouseMove();
+    f.pointerOverBackground();
     EXPECT_TRUE(f.lblMsePos->text().isEmpty());
     EXPECT_TRUE(f.lblRGB->toPlainText().isEmpty());
 }

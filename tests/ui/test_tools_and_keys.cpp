@@ -195,10 +195,10 @@ TEST_F(Dispatch, PasteFollowsTheClipboardWhenTheMouseCrossesTheWindow)
 {
     ui::Form1& f = start();
     QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
-    f.Form_MouseMove();
+    f.pointerOverBackground();
     EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
     QApplication::clipboard()->clear();
-    f.Form_MouseMove();
+    f.pointerOverBackground();
     EXPECT_FALSE(skinButton(f, "Paste")->isEnabled());
 }
 

@@ -253,7 +253,7 @@ void Form1::ColourReadout(core::Colour c)
 
 void Form1::mouseMoveEvent(QMouseEvent* event)
 {
-    Form_MouseMove();
+    pointerOverBackground();
     QMainWindow::mouseMoveEvent(event);
 }
 

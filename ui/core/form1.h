@@ -80,7 +80,7 @@ public:
     void picContainer_MouseMove(int button, int shift, double x, double y);
     void picContainer_MouseUp(int button, int shift, double x, double y);
     // The main window's background: empties both readouts.
-    void Form_MouseMove();
+    void pointerOverBackground();
 
     // The command-line step: opens (or extracts the icon of) the file the arguments name, after
     // the save question; a missing file is reported. True when the document was replaced.

@@ -249,7 +249,7 @@ void Form1::EnableSkinButt(const QString& buttonSkinName, bool enabledState)
     button->ElementRedraw();
 }
 
-void Form1::Form_MouseMove()
+void Form1::pointerOverBackground()
 {
     lblMsePos->clear();
     lblRGB->clear();
@@ -299,7 +299,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::Enter && watched->isWidgetType() && watched != picContainer &&
                !qobject_cast<ColourSwatch*>(watched) && static_cast<QWidget*>(watched)->window() == this) {
         // Off the canvas and the colour swatches the pointer is over the window's background.
-        Form_MouseMove();
+        pointerOverBackground();
     } else if (watched == picToolBox && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         if (shSelx[2] && shSelx[2]->isVisible())
             QTimer::singleShot(0, this, [this] { ShowCur(shSelx[2]->property("tool").toString()); });

@@ -255,7 +255,7 @@ void Form1::buildLayout()
     connect(picContainer, &CanvasWidget::mouseDown, this, &Form1::picContainer_MouseDown);
     connect(picContainer, &CanvasWidget::mouseMove, this, &Form1::picContainer_MouseMove);
     connect(picContainer, &CanvasWidget::mouseUp, this, &Form1::picContainer_MouseUp);
-    connect(picContainer, &CanvasWidget::pointerOffCanvas, this, &Form1::Form_MouseMove);
+    connect(picContainer, &CanvasWidget::pointerOffCanvas, this, &Form1::pointerOverBackground);
     auto hover = [this](core::Colour c) { ColourReadout(c); };
     for (ColourSwatch* s : picColor)
         connect(s, &ColourSwatch::hovered, this, hover);
