@@ -1,5 +1,7 @@
 // vrem: the icon and cursor editor.
 
+#include <csignal>
+
 #include <QApplication>
 #include <QDir>
 #include <QSplashScreen>
@@ -11,6 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit a write then fails with "File too large" and the save reports it,
+    // instead of the editor being killed with the document unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrem"));
     QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));

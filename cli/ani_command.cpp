@@ -7,8 +7,8 @@
 #include "ani/display_rate.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "files/file_writer.h"
 #include "files/icon_reader.h"
+#include "output_file.h"
 #include "picture_input.h"
 
 namespace vrem::cli {
@@ -76,9 +76,9 @@ int runAni(const QStringList& args)
         reporter().error(output, QString::fromStdString(file.error.message).chopped(1));
         return kExitFailed;
     }
-    const files::WriteError error = files::writeFileAtomically(output, file.value);
-    if (error) {
-        reporter().error(output, QStringLiteral("cannot write: ") + error.description);
+    const QString error = writeOutputFile(output, file.value);
+    if (!error.isEmpty()) {
+        reporter().error(output, QStringLiteral("cannot write: ") + error);
         return kExitFailed;
     }
     return kExitOk;

@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "cli_common.h"
 
 namespace vrem::cli {
+
+bool runGuarded(const QString& what, const std::function<bool()>& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        reporter().error(what, QStringLiteral("there is not enough memory to read the file; --max-memory sets "
+                                              "what one file may take"));
+        return false;
+    }
+}
 
 std::size_t runBatch(const QStringList& inputs, int threads, const std::function<bool(std::size_t)>& job)
 {
@@ -19,7 +31,7 @@ std::size_t runBatch(const QStringList& inputs, int threads, const std::function
     std::atomic<std::size_t> next{0}, done{0}, failed{0};
     auto work = [&] {
         for (std::size_t i = next++; i < total; i = next++) {
-            if (!job(i))
+            if (!runGuarded(inputs[static_cast<qsizetype>(i)], [&] { return job(i); }))
                 ++failed;
             reporter().progress(++done, total, inputs[static_cast<qsizetype>(i)]);
         }

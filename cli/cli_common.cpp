@@ -1,9 +1,15 @@
 #include "cli_common.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include "files/memory_budget.h"
+#include "output_file.h"
 
 #include <unistd.h>
 
@@ -97,6 +103,14 @@ void printText(const QString& text)
 std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& args,
                                     const std::vector<OptionSpec>& options)
 {
+    // What every command takes: --max-memory, and --force where a command writes files.
+    std::vector<OptionSpec> all = options;
+    all.push_back({QStringLiteral("max-memory"), {}});
+    const bool writes = std::any_of(options.begin(), options.end(),
+                                    [](const OptionSpec& o) { return o.name == QLatin1String("output"); });
+    if (writes)
+        all.push_back({QStringLiteral("force"), {}, false});
+
     ParsedArgs parsed;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -122,11 +136,11 @@ std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& a
                 inlineValue = name.mid(eq + 1);
                 name = name.left(eq);
             }
-            for (const OptionSpec& o : options)
+            for (const OptionSpec& o : all)
                 if (o.name == name)
                     spec = &o;
         } else {
-            for (const OptionSpec& o : options)
+            for (const OptionSpec& o : all)
                 if (!o.shortName.isNull() && o.shortName == arg[1])
                     spec = &o;
             if (spec && arg.size() > 2)
@@ -153,7 +167,32 @@ std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& a
         }
         parsed.values[spec->name] << *inlineValue;
     }
+    if (parsed.has(QStringLiteral("max-memory"))) {
+        const auto bytes = parseMemorySize(parsed.last(QStringLiteral("max-memory")));
+        if (!bytes) {
+            reporter().usageError(command, QStringLiteral("--max-memory takes a size from 1M, such as 64M or 2G"));
+            return std::nullopt;
+        }
+        files::setMemoryBudget(*bytes);
+        QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>(*bytes >> 20, 1u << 30)));
+    }
+    setReplaceReadOnly(parsed.has(QStringLiteral("force")));
     return parsed;
+}
+
+std::optional<std::uint64_t> parseMemorySize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,7})\\s*([KkMmGg]?)(?:i?[Bb])?$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const std::uint64_t number = match.captured(1).toULongLong();
+    const QChar unit = match.captured(2).isEmpty() ? QLatin1Char('m') : match.captured(2).at(0).toLower();
+    const int shift = unit == QLatin1Char('k') ? 10 : unit == QLatin1Char('g') ? 30 : 20;
+    const std::uint64_t bytes = number << shift;
+    if (bytes < (std::uint64_t{1} << 20))
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<int> parseInt(const QString& text, int min, int max)

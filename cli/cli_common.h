@@ -2,6 +2,7 @@
 // What every command of vrem-cli shares: exit codes, the one-line error report, the progress
 // line and a small option parser.
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -68,8 +69,13 @@ struct ParsedArgs {
 
 // "--name VALUE", "--name=VALUE", "-o VALUE", "-oVALUE"; "--" ends the options; -h and
 // --help ask for help. An unknown option or a missing value is reported and gives nothing.
+// Every command also takes --max-memory SIZE (the budget of each file read), and commands
+// with --output take --force (read-only files are replaced); both take effect here.
 std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& args,
                                     const std::vector<OptionSpec>& options);
+
+// "64M", "2G", "512K", "300" (MiB): bytes, at least 1 MiB; or nothing.
+std::optional<std::uint64_t> parseMemorySize(const QString& text);
 
 // A whole number from min to max, or nothing.
 std::optional<int> parseInt(const QString& text, int min, int max);

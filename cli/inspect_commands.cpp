@@ -5,12 +5,13 @@
 #include <QFileInfo>
 
 #include "ani/ani_reader.h"
+#include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "files/file_writer.h"
 #include "files/icon_bitmap.h"
 #include "files/icon_reader.h"
 #include "files/pe_icons.h"
+#include "output_file.h"
 #include "picture_input.h"
 
 namespace vrem::cli {
@@ -146,7 +147,7 @@ int runInfo(const QStringList& args)
     }
     bool ok = true;
     for (const QString& path : parsed->positional)
-        ok = infoFile(path) && ok;
+        ok = runGuarded(path, [&] { return infoFile(path); }) && ok;
     std::fflush(stdout);
     return ok ? kExitOk : kExitFailed;
 }
@@ -273,11 +274,10 @@ int runRender(const QStringList& args)
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     images[static_cast<std::size_t>(*index - 1)].image.save(&buffer, "PNG");
-    const files::WriteError error =
-        files::writeFileAtomically(output, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                                     static_cast<std::size_t>(data.size())));
-    if (error) {
-        reporter().error(output, QStringLiteral("cannot write: ") + error.description);
+    const QString error = writeOutputFile(output, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                            static_cast<std::size_t>(data.size())));
+    if (!error.isEmpty()) {
+        reporter().error(output, QStringLiteral("cannot write: ") + error);
         return kExitFailed;
     }
     return kExitOk;

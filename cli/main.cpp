@@ -1,10 +1,13 @@
 // vrem-cli: the editor's codecs for batch work from the command line, without a display.
 
+#include <csignal>
 #include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
 #include "output_file.h"
@@ -14,6 +17,9 @@ using namespace vrem::cli;
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit a write fails with "File too large" and is reported, the old
+    // file kept, instead of the run being killed halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -33,7 +39,6 @@ int main(int argc, char* argv[])
     }
     QCoreApplication::setApplicationName(QStringLiteral("vrem-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VREM_VERSION));
-    rememberFileMode();
 
     if (args.isEmpty()) {
         reporter().usageError(QString(), QStringLiteral("give a command"));
@@ -48,16 +53,20 @@ int main(int argc, char* argv[])
         printText(helpText(args.isEmpty() || command != QLatin1String("help") ? QString() : args.front()));
         return kExitOk;
     }
-    if (command == QLatin1String("convert"))
-        return runConvert(args);
-    if (command == QLatin1String("extract"))
-        return runExtract(args);
-    if (command == QLatin1String("ani"))
-        return runAni(args);
-    if (command == QLatin1String("info"))
-        return runInfo(args);
-    if (command == QLatin1String("render"))
-        return runRender(args);
+    using Command = int (*)(const QStringList&);
+    const std::pair<const char*, Command> commands[] = {
+        {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni}, {"info", runInfo}, {"render", runRender}};
+    for (const auto& [name, run] : commands) {
+        if (command != QLatin1String(name))
+            continue;
+        // The commands catch running out of memory per file; this is the last guard.
+        int code = kExitFailed;
+        runGuarded(QString::fromLatin1(name), [&] {
+            code = run(args);
+            return true;
+        });
+        return code;
+    }
     reporter().usageError(QString(), QStringLiteral("unknown command \"%1\"").arg(command));
     return kExitUsage;
 }

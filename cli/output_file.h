@@ -1,8 +1,8 @@
 #pragma once
-// Writing an output file: into a temporary file beside it, renamed over it when complete, so
-// a failed or interrupted run never leaves a half-written or lost file. Unlike the editor's
-// save, nothing is forced to disk file by file: for thousands of small files that wait would
-// cost more than the work itself (the batch tools this replaces do not wait either).
+// Writing an output file through the editor's one write path: a temporary file beside it,
+// checked, forced to disk and renamed over it, so a failed or interrupted run never leaves a
+// half-written or lost file. A read-only file is replaced only with --force; a symlink is
+// written through to the file it points to.
 
 #include <cstdint>
 #include <span>
@@ -11,10 +11,10 @@
 
 namespace vrem::cli {
 
-// Call once before any thread starts: the permissions new files get.
-void rememberFileMode();
+// --force: read-only files are replaced too.
+void setReplaceReadOnly(bool replace);
 
-// An empty string when written, else the reason ("Permission denied").
+// An empty string when written, else the reason ("No space left on device").
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes);
 
 } // namespace vrem::cli

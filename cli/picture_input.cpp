@@ -1,5 +1,7 @@
 #include "picture_input.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -7,6 +9,7 @@
 #include "ani/cursor_image.h"
 #include "files/icon_bitmap.h"
 #include "files/little_endian.h"
+#include "files/png_image.h"
 #include "files/wmf_loader.h"
 
 namespace vrem::cli {
@@ -100,14 +103,26 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
         const auto directory = files::readIconDirectory(bytes.value);
         if (!directory.ok())
             return R::failure(sentence(directory.error.message));
+        // An image listed many times is decoded once; the others are counted against the budget.
+        const auto shared = files::sharedImages(directory.value);
+        std::vector<std::optional<SourceImage>> decoded(shared.size());
+        if (const files::CodecError tooLarge = files::checkDecodingBudget(directory.value, shared))
+            return R::failure(sentence(tooLarge.message));
         std::vector<SourceImage> images;
         QString firstProblem;
         for (std::size_t i = 0; i < directory.value.entries.size(); ++i) {
+            if (shared[i] != i) {
+                if (decoded[shared[i]])
+                    images.push_back(*decoded[shared[i]]);
+                continue;
+            }
             auto image = decodeIconImage(bytes.value, directory.value, i);
-            if (image.ok())
+            if (image.ok()) {
+                decoded[i] = image.value;
                 images.push_back(std::move(image.value));
-            else if (firstProblem.isEmpty())
+            } else if (firstProblem.isEmpty()) {
                 firstProblem = image.error;
+            }
         }
         if (images.empty())
             return R::failure(firstProblem);
@@ -126,6 +141,10 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
             return R::failure(sentence(rendered.error.message));
         image = rendered.value;
     } else {
+        // The decoder would allocate whatever a damaged chunk length claims.
+        if (const files::CodecError damaged = files::isPng(bytes.value) ? files::checkPngChunks(bytes.value)
+                                                                         : files::CodecError{})
+            return R::failure(sentence(damaged.message));
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         image = reader.read();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -175,17 +176,30 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
         out.rates.push_back(rate ? files::readLe32(rate->data, 4 * i) : h.displayRate);
     }
 
+    // Frames stored as the same bytes share one picture; what the others cost is counted
+    // against the budget before they are decoded.
+    files::MemoryBudget budget;
+    std::map<std::string_view, std::size_t> firstWithBytes;
     out.frames.reserve(h.frameCount);
     for (std::size_t i = 0; i < h.frameCount; ++i) {
-        const auto picture = decodeCursorImage(icons[i].data, maxSide);
+        const std::span<const std::uint8_t> bytes = icons[i].data;
+        const std::string_view key(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (const auto same = firstWithBytes.find(key); same != firstWithBytes.end()) {
+            out.frames.push_back(out.frames[same->second]);
+            continue;
+        }
+        const auto picture = decodeCursorImage(bytes, maxSide, &budget);
         if (!picture.ok()) {
             if (!(h.flags & kFlagIconFrames) && picture.error.code == CodecErrorCode::NotAnIcon)
                 return fail(CodecErrorCode::Unsupported,
                             "The animated cursor stores its frames as raw bitmaps, which cannot be shown.");
+            if (picture.error.code == CodecErrorCode::TooLarge)
+                return fail(picture.error.code, picture.error.message);
             return fail(picture.error.code, "Frame " + std::to_string(i + 1) +
                                                 " of the animated cursor cannot be read. " + picture.error.message);
         }
-        out.frames.push_back({std::vector<std::uint8_t>(icons[i].data.begin(), icons[i].data.end()), picture.value});
+        firstWithBytes.emplace(key, i);
+        out.frames.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), picture.value});
     }
     return {std::move(out), {}};
 }

@@ -4,6 +4,7 @@
 
 #include "files/icon_bitmap.h"
 #include "files/icon_reader.h"
+#include "files/png_image.h"
 
 namespace vrem::ani {
 
@@ -15,16 +16,6 @@ namespace {
 
 // Stands for "transparent" while decoding: above every RGB value, so no pixel colour equals it.
 constexpr core::Colour kClearMark = 0x01000000;
-
-files::Result<QImage> decodePng(std::span<const std::uint8_t> image, const IconEntry& entry)
-{
-    // The icon reader has checked the PNG header's size before anything is decoded here.
-    QImage picture;
-    const QByteArrayView data(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-    if (!picture.loadFromData(data, "PNG") || picture.width() != entry.width || picture.height() != entry.height)
-        return files::Result<QImage>::failure(CodecErrorCode::Corrupt, "The PNG image cannot be read.");
-    return {picture.convertToFormat(QImage::Format_ARGB32), {}};
-}
 
 files::Result<QImage> decodeBitmap(std::span<const std::uint8_t> file, std::span<const std::uint8_t> image,
                                    const IconEntry& entry)
@@ -71,7 +62,7 @@ files::Result<QImage> decodeBitmap(std::span<const std::uint8_t> file, std::span
 
 } // namespace
 
-R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide)
+R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide, files::MemoryBudget* budget)
 {
     const auto dir = files::readIconDirectory(iconOrCursorFile);
     if (!dir.ok())
@@ -83,9 +74,11 @@ R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide)
         return R::failure(why.code, why.message);
     }
     const IconEntry& entry = dir.value.entries[static_cast<std::size_t>(chosen)];
+    if (budget && !budget->spend(files::pictureBytes(entry.width, entry.height)))
+        return R::failure(budget->exceeded().code, budget->exceeded().message);
     // A readable entry's range lies inside the file.
     const auto image = iconOrCursorFile.subspan(entry.offset, entry.size);
-    const auto picture = entry.png ? decodePng(image, entry) : decodeBitmap(iconOrCursorFile, image, entry);
+    const auto picture = entry.png ? files::decodePngImage(image) : decodeBitmap(iconOrCursorFile, image, entry);
     if (!picture.ok())
         return R::failure(picture.error.code, picture.error.message);
 

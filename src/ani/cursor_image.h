@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include "files/codec_result.h"
+#include "files/memory_budget.h"
 
 namespace vrem::ani {
 
@@ -23,7 +24,9 @@ struct CursorImage {
 };
 
 // The image the editor would open from the file (the largest readable one not above
-// maxSide x maxSide, see preferredIconEntry) with its hotspot.
-files::Result<CursorImage> decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide = 64);
+// maxSide x maxSide, see preferredIconEntry) with its hotspot. With a budget, the decoded image
+// is counted against it first.
+files::Result<CursorImage> decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide = 64,
+                                             files::MemoryBudget* budget = nullptr);
 
 } // namespace vrem::ani

@@ -17,6 +17,7 @@ enum class CodecErrorCode {
     Corrupt,          // header fields that contradict each other or the file
     Unsupported,      // a well-formed variant this reader does not decode
     Io,               // the file could not be read
+    TooLarge,         // reading it would take more memory than the budget allows
 };
 
 struct CodecError {

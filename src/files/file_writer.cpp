@@ -1,22 +1,176 @@
 #include "files/file_writer.h"
 
-#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vrem::files {
 
-WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes)
+namespace {
+
+// ".NAME.vrem-XXXXXX": hidden, and recognisable as ours when a killed run left one behind.
+const QString kTemporaryMark = QStringLiteral(".vrem-");
+
+WriteError systemError(int number)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {static_cast<int>(file.error()), file.errorString()};
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        const WriteError e{static_cast<int>(file.error()), file.errorString()};
-        file.cancelWriting();
-        return e;
+    return {number, QString::fromLocal8Bit(std::strerror(number))};
+}
+
+// The permissions of a new file. Read from the process status, not by setting the umask, which
+// would race with other threads creating files.
+mode_t newFileMode()
+{
+    static const mode_t mode = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    return static_cast<mode_t>(0666 & ~line.mid(6).trimmed().toUInt(nullptr, 8));
+        }
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// The file a path names once symlinks are followed; the path itself when it is none.
+QByteArray resolveTarget(const QByteArray& path)
+{
+    QByteArray current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return current;
+        const QString target = QFileInfo(QFile::decodeName(current)).symLinkTarget();
+        if (target.isEmpty())
+            return current;
+        current = QFile::encodeName(target);
     }
-    if (!file.commit())
-        return {static_cast<int>(file.error()) ? static_cast<int>(file.error()) : 1, file.errorString()};
+    return current;
+}
+
+bool isReadOnly(const struct stat& st, const QByteArray& path)
+{
+    // access() says yes to root for any file; the permission bits still say read-only.
+    return (st.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0;
+}
+
+// Temporary files of runs that were killed: nobody holds their lock any more. Looked for once
+// per folder and process.
+void removeStaleTemporaries(const QString& folder)
+{
+    static std::mutex mutex;
+    static std::set<QString> cleaned;
+    {
+        const std::lock_guard lock(mutex);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isWriterTemporaryName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+WriteError writeAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemError(errno);
+        if (n == 0)
+            return systemError(EIO);
+        done += static_cast<std::size_t>(n); // a short write is retried: the next one says why it stopped
+    }
+    return {};
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // some file systems cannot sync a folder; the file itself is on disk already
+    ::close(fd);
+}
+
+} // namespace
+
+bool isWriterTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.vrem-[A-Za-z0-9]{6}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
+{
+    if (path.isEmpty())
+        return systemError(ENOENT);
+    const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    struct stat existing {};
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return systemError(EISDIR);
+    if (exists && !S_ISREG(existing.st_mode))
+        return systemError(EINVAL); // a device or a pipe is not replaced by a file
+    if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
+        return systemError(EACCES);
+
+    const QFileInfo targetInfo(QFile::decodeName(target));
+    const QString folder = targetInfo.absolutePath();
+    removeStaleTemporaries(folder);
+    // The name is shortened so that the temporary name stays within the system's limit.
+    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + targetInfo.fileName().left(200) +
+                                             kTemporaryMark + QStringLiteral("XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return systemError(errno);
+    ::flock(fd, LOCK_EX); // held until closed: a later run sees the file is in use
+    if (exists) {
+        ::fchmod(fd, existing.st_mode & 07777);
+        if (::geteuid() == 0 && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            // the copy stays root's; its contents are still right
+        }
+    } else {
+        ::fchmod(fd, newFileMode());
+    }
+
+    WriteError error = writeAll(fd, bytes);
+    if (!error && ::fsync(fd) != 0)
+        error = systemError(errno);
+    if (::close(fd) != 0 && !error)
+        error = systemError(errno);
+    if (!error && ::rename(temporary.constData(), target.constData()) != 0)
+        error = systemError(errno);
+    if (error) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    syncFolder(QFile::encodeName(folder));
     return {};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Writing files the safe way: into a temporary file beside the target, renamed over it only
-// when everything was written, so a failed save never leaves a half-written or lost file.
+// The one way vrem writes a file: into a hidden temporary file beside the target, every write
+// and the flush checked, forced to disk, then renamed over the target and the folder forced to
+// disk too. On any failure the temporary file is removed, the old file stays as it was and the
+// system's reason is given ("No space left on device", "File too large").
 
 #include <cstdint>
 #include <span>
@@ -13,12 +15,22 @@
 namespace vrem::files {
 
 struct WriteError {
-    int number = 0;      // 0: written
+    int number = 0;      // errno; 0: written
     QString description; // the system's words
     explicit operator bool() const { return number != 0; }
 };
 
-WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes);
+struct WriteOptions {
+    // A read-only target is refused ("Permission denied") unless this is set.
+    bool replaceReadOnly = false;
+};
+
+// A symlink is followed: the file it points to is replaced and the link stays. An existing
+// file keeps its permissions; a new one gets the usual ones (0666 less the umask).
+WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
+
+// Whether a name is one of the temporary files writeFileAtomically makes.
+bool isWriterTemporaryName(const QString& fileName);
 
 // An uncompressed 24-bit bitmap (.bmp) of the picture, rows bottom-up padded to 4 bytes.
 std::vector<std::uint8_t> encodeBitmap24(const core::Surface& picture);

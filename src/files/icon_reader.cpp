@@ -1,11 +1,15 @@
 #include "files/icon_reader.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include <QImage>
 
 #include "files/icon_bitmap.h"
 #include "files/little_endian.h"
+#include "files/memory_budget.h"
+#include "files/png_image.h"
 
 namespace vrem::files {
 
@@ -15,74 +19,13 @@ namespace {
 
 constexpr std::size_t kDirectorySize = 6;
 constexpr std::size_t kEntrySize = 16;
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kPngHeaderEnd = 33; // signature, IHDR length, type, 13 data bytes, CRC
-
-struct PngHeader {
-    int width = 0;
-    int height = 0;
-    int bitDepth = 0; // bits per pixel over all channels
-};
-
-bool isPng(std::span<const std::uint8_t> image)
-{
-    if (image.size() < sizeof kPngSignature)
-        return false;
-    for (std::size_t i = 0; i < sizeof kPngSignature; ++i)
-        if (image[i] != kPngSignature[i])
-            return false;
-    return true;
-}
-
-std::uint32_t readBe32(std::span<const std::uint8_t> b, std::size_t pos)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        v = v << 8 | byteAt(b, pos + i);
-    return v;
-}
-
-// Checked before any decoding, so a header claiming a vast picture allocates nothing.
-Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image)
-{
-    if (image.size() < kPngHeaderEnd)
-        return Result<PngHeader>::failure(CodecErrorCode::Truncated, "The PNG image ends inside its header.");
-    const bool ihdr = image[12] == 'I' && image[13] == 'H' && image[14] == 'D' && image[15] == 'R';
-    if (readBe32(image, 8) != 13 || !ihdr)
-        return Result<PngHeader>::failure(CodecErrorCode::Corrupt, "The PNG image has no valid header.");
-    const std::uint32_t width = readBe32(image, 16), height = readBe32(image, 20);
-    if (width < 1 || height < 1 || width > kMaxIconSide || height > kMaxIconSide)
-        return Result<PngHeader>::failure(CodecErrorCode::Corrupt,
-                                          "The PNG image claims a size of " + std::to_string(width) + " x " +
-                                              std::to_string(height) + " pixels.");
-    const int depth = image[24];
-    int channels = 1; // grey and palette
-    switch (image[25]) {
-    case 2:
-        channels = 3;
-        break;
-    case 4:
-        channels = 2;
-        break;
-    case 6:
-        channels = 4;
-        break;
-    }
-    return {{static_cast<int>(width), static_cast<int>(height), depth * channels}, {}};
-}
 
 Result<core::Surface> decodePng(std::span<const std::uint8_t> image, Colour transparent)
 {
-    const auto header = readPngHeader(image);
-    if (!header.ok())
-        return Result<core::Surface>::failure(header.error.code, header.error.message);
-    QImage picture;
-    const QByteArrayView data(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-    if (!picture.loadFromData(data, "PNG") || picture.isNull())
-        return Result<core::Surface>::failure(CodecErrorCode::Corrupt, "The PNG image cannot be read.");
-    if (picture.width() != header.value.width || picture.height() != header.value.height)
-        return Result<core::Surface>::failure(CodecErrorCode::Corrupt, "The PNG image cannot be read.");
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto decoded = decodePngImage(image);
+    if (!decoded.ok())
+        return Result<core::Surface>::failure(decoded.error.code, decoded.error.message);
+    const QImage& picture = decoded.value;
     core::Surface out(picture.width(), picture.height(), transparent);
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
@@ -149,6 +92,7 @@ Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
                 e.width = header.value.width;
                 e.height = header.value.height;
                 e.bitDepth = header.value.bitDepth;
+                e.problem = checkPngChunks(bytes.value);
             } else {
                 e.problem = header.error;
             }
@@ -180,6 +124,29 @@ Result<core::Surface> decodeIconEntry(std::span<const std::uint8_t> file, const 
     if (isPng(bytes.value))
         return decodePng(bytes.value, transparent);
     return decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight, transparent);
+}
+
+std::vector<std::size_t> sharedImages(const IconDirectory& directory)
+{
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> first;
+    std::vector<std::size_t> out;
+    out.reserve(directory.entries.size());
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const IconEntry& e = directory.entries[i];
+        out.push_back(first.try_emplace({e.offset, e.size}, i).first->second);
+    }
+    return out;
+}
+
+CodecError checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared)
+{
+    MemoryBudget budget;
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const IconEntry& e = directory.entries[i];
+        if (shared[i] == i && !e.problem && !budget.spend(pictureBytes(e.width, e.height)))
+            return budget.exceeded();
+    }
+    return {};
 }
 
 int preferredIconEntry(const IconDirectory& directory, int maxSide)

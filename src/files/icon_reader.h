@@ -46,6 +46,14 @@ Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file);
 Result<core::Surface> decodeIconEntry(std::span<const std::uint8_t> file, const IconEntry& entry,
                                       core::Colour transparent);
 
+// For each entry, the first entry stored in the same bytes (itself when none before it is):
+// an image listed many times is decoded once.
+std::vector<std::size_t> sharedImages(const IconDirectory& directory);
+
+// Whether decoding every readable image once (`shared` from sharedImages) fits the memory
+// budget; the error says it does not. Checked before any image is decoded.
+CodecError checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared);
+
 // The entry the editor opens by default: the largest readable image not above maxSide x
 // maxSide, the deepest colour among equals, the first among equals; when every image is
 // larger, the largest. -1 when no image can be read.

@@ -9,6 +9,8 @@
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
 #include "files/icon_reader.h"
+#include "files/memory_budget.h"
+#include "files/png_image.h"
 #include "files/save_commands.h"
 #include "files/wmf_loader.h"
 #include "i18n/language_pack.h"
@@ -20,6 +22,15 @@ namespace {
 bool isIconFile(std::span<const std::uint8_t> bytes)
 {
     return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0;
+}
+
+// The chooser shows images at 64 x 64 at most; larger ones are kept only at that size.
+QImage previewOf(const QImage& image)
+{
+    constexpr int kPreviewSide = 64;
+    if (image.width() <= kPreviewSide && image.height() <= kPreviewSide)
+        return image;
+    return image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 // The depth Save writes an opened icon at: its own, as near as the icon writer's depths allow.
@@ -80,6 +91,17 @@ void OpenCommands::reportError(const QString& description)
 
 std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& path)
 {
+    try {
+        return readPictureOf(path);
+    } catch (const std::bad_alloc&) {
+        // The document is untouched: nothing of it changes before the picture is in hand.
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(kOutOfMemory));
+        return std::nullopt;
+    }
+}
+
+std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& path)
+{
     const auto bytes = readFileBytes(path);
     if (!bytes.ok()) {
         reportError(QString::fromStdString(bytes.error.message));
@@ -95,12 +117,24 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
         }
         int index = preferredIconEntry(directory.value);
         if (directory.value.entries.size() > 1) {
+            // Previews at the chooser's size; an image listed many times is decoded once, and
+            // what all of them cost is counted against the budget.
+            const auto shared = sharedImages(directory.value);
+            if (const CodecError tooLarge = checkDecodingBudget(directory.value, shared)) {
+                reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.message));
+                return std::nullopt;
+            }
             std::vector<core::IconImageChoice> choices;
-            for (const IconEntry& e : directory.value.entries) {
+            for (std::size_t i = 0; i < directory.value.entries.size(); ++i) {
+                const IconEntry& e = directory.value.entries[i];
                 core::IconImageChoice c{e.width, e.height, e.bitDepth, e.png, {}};
-                const auto decoded = decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
-                if (decoded.ok())
-                    c.preview = decoded.value.toImageKeyed(m_doc.TransparentColor);
+                if (shared[i] != i) {
+                    c.preview = choices[shared[i]].preview;
+                } else if (!e.problem) {
+                    const auto decoded = decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
+                    if (decoded.ok())
+                        c.preview = previewOf(decoded.value.toImageKeyed(m_doc.TransparentColor));
+                }
                 choices.push_back(c);
             }
             const auto chosen = m_prompts.chooseIconImage(choices, index);
@@ -109,7 +143,10 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
             index = *chosen;
         }
         if (index < 0 || index >= static_cast<int>(directory.value.entries.size())) {
-            reportError(QStringLiteral("The file holds no image that can be read."));
+            // With no readable image, the first one's problem says why.
+            const CodecError& why = directory.value.entries.front().problem;
+            reportError(why ? QString::fromStdString(why.message)
+                            : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
         const auto decoded = decodeIconEntry(bytes.value, directory.value.entries[static_cast<std::size_t>(index)],
@@ -130,6 +167,11 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
             }
             image = rendered.value;
         } else {
+            // The decoder would allocate whatever a damaged chunk length claims.
+            if (const CodecError damaged = isPng(bytes.value) ? checkPngChunks(bytes.value) : CodecError{}) {
+                reportError(QString::fromStdString(damaged.message));
+                return std::nullopt;
+            }
             QImageReader reader(path);
             reader.setDecideFormatFromContent(true);
             image = reader.read();
@@ -186,8 +228,10 @@ bool OpenCommands::EXTRACT_FILE(const QString& path)
         reportError(QStringLiteral("The file does not exist."));
         return false;
     }
-    Loaded loaded{fileIcon(path, m_doc.TransparentColor)};
-    apply(loaded, path, false);
+    const auto loaded = extractIcon(path);
+    if (!loaded)
+        return false;
+    apply(*loaded, path, false);
     return true;
 }
 
@@ -256,9 +300,21 @@ bool OpenCommands::Extract()
         return false;
     }
     m_host.setSwitchesFalse();
-    Loaded loaded{fileIcon(*path, m_doc.TransparentColor)};
-    apply(loaded, *path, true);
+    const auto loaded = extractIcon(*path);
+    if (!loaded)
+        return false;
+    apply(*loaded, *path, true);
     return true;
+}
+
+std::optional<OpenCommands::Loaded> OpenCommands::extractIcon(const QString& path)
+{
+    try {
+        return Loaded{fileIcon(path, m_doc.TransparentColor)};
+    } catch (const std::bad_alloc&) {
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(kOutOfMemory));
+        return std::nullopt;
+    }
 }
 
 } // namespace vrem::files

@@ -67,6 +67,9 @@ private:
     // The picture the file holds, after the chooser and the import window; nothing when
     // cancelled or unreadable (reported).
     std::optional<Loaded> readPicture(const QString& path);
+    std::optional<Loaded> readPictureOf(const QString& path);
+    // The file's icon (Extract); nothing when it cannot be had (reported).
+    std::optional<Loaded> extractIcon(const QString& path);
     void apply(const Loaded& loaded, const QString& path, bool newHistory);
     void reportError(const QString& description);
     std::optional<QString> askForFile(const char* dirKey, const char* indexKey, const QStringList& filters,

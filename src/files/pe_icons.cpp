@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <unordered_map>
 
 #include "files/icon_reader.h"
 #include "files/little_endian.h"
+#include "files/memory_budget.h"
 #include "files/ne_resources.h"
 #include "files/pe_resources.h"
 
@@ -24,10 +27,8 @@ constexpr std::size_t kIconEntrySize = 16;  // ICONDIRENTRY
 constexpr std::size_t kGroupBytesField = 8;
 constexpr std::size_t kGroupIdField = 12;
 constexpr std::size_t kCursorHotspotSize = 4; // x, y before a cursor resource's picture
-// A 1024 x 1024 image at 32 bits with its mask stays below the first; the second bounds what
-// groups listing one large image many times can make us copy.
+// A 1024 x 1024 image at 32 bits with its mask stays below this.
 constexpr std::size_t kMaxImageBytes = 8u * 1024u * 1024u;
-constexpr std::size_t kMaxIconBytes = 64u * 1024u * 1024u;
 constexpr int kProgramIconSide = 32;
 
 struct Image {
@@ -80,9 +81,13 @@ Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
     return {std::move(out), {}};
 }
 
-// The group as an .ico or .cur file; empty when the group is unreadable or none of its images exist.
-std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const GroupResources& resources)
+// The group as an .ico or .cur file; empty when the group is unreadable or none of its images
+// exist. Each image is stored once, however often the group lists it; the file's size is
+// counted against the budget before it is made.
+Result<std::vector<std::uint8_t>> rebuildGroup(const PeResource& group, const GroupResources& resources,
+                                               MemoryBudget& budget)
 {
+    using R = Result<std::vector<std::uint8_t>>;
     const ByteSpan g = group.data;
     const bool cursor = resources.kind == IconKind::Cursor;
     const std::uint16_t type = cursor ? 2 : 1;
@@ -94,6 +99,7 @@ std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const GroupResou
     struct Listed {
         ByteSpan entry;
         Image image;
+        std::size_t offset = 0; // in the rebuilt file
     };
     std::vector<Listed> images;
     for (std::size_t i = 0; i < listed; ++i) {
@@ -113,11 +119,25 @@ std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const GroupResou
     if (images.empty())
         return {};
 
+    std::map<std::pair<const std::uint8_t*, std::size_t>, std::size_t> stored; // image bytes -> offset
+    std::vector<ByteSpan> distinct;
+    std::size_t offset = kGroupHeaderSize + kIconEntrySize * images.size();
+    for (Listed& listed : images) {
+        const auto [at, added] = stored.try_emplace({listed.image.data.data(), listed.image.data.size()}, offset);
+        listed.offset = at->second;
+        if (added) {
+            distinct.push_back(listed.image.data);
+            offset += listed.image.data.size();
+        }
+    }
+    if (offset > 0xFFFFFFFFu || !budget.spend(offset))
+        return R::failure(budget.exceeded().code, budget.exceeded().message);
+
     std::vector<std::uint8_t> file;
+    file.reserve(offset);
     appendLe16(file, 0);
     appendLe16(file, type);
     appendLe16(file, static_cast<std::uint32_t>(images.size()));
-    std::size_t offset = kGroupHeaderSize + kIconEntrySize * images.size();
     for (const Listed& listed : images) {
         if (cursor) {
             // A cursor group gives 16-bit sides, the height doubled as in the bitmap
@@ -138,12 +158,11 @@ std::vector<std::uint8_t> rebuildGroup(const PeResource& group, const GroupResou
         }
         // The group's own byte count is often stale; the resource's size is the truth.
         appendLe32(file, static_cast<std::uint32_t>(listed.image.data.size()));
-        appendLe32(file, static_cast<std::uint32_t>(offset));
-        offset += listed.image.data.size();
+        appendLe32(file, static_cast<std::uint32_t>(listed.offset));
     }
-    for (const Listed& listed : images)
-        file.insert(file.end(), listed.image.data.begin(), listed.image.data.end());
-    return file;
+    for (const ByteSpan image : distinct)
+        file.insert(file.end(), image.begin(), image.end());
+    return {std::move(file), {}};
 }
 
 const char* resourceTypeName(std::uint16_t id)
@@ -221,22 +240,28 @@ int programIconEntry(const IconDirectory& directory)
     return best;
 }
 
-// The group's chosen picture at 32 x 32; an image that fails to decode gives way to the next best.
-Result<Surface> groupPicture(ByteSpan ico, Colour transparent)
+// The group's chosen picture at 32 x 32; an image that fails to decode gives way to the next
+// best, and so do the entries stored in the same bytes.
+Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudget& budget)
 {
     auto directory = readIconDirectory(ico);
     if (!directory.ok())
         return Result<Surface>::failure(directory.error.code, directory.error.message);
+    const auto shared = sharedImages(directory.value);
     CodecError firstProblem = directory.value.entries.front().problem;
     for (int chosen; (chosen = programIconEntry(directory.value)) >= 0;) {
         IconEntry& entry = directory.value.entries[static_cast<std::size_t>(chosen)];
+        if (!budget.spend(pictureBytes(entry.width, entry.height)))
+            return Result<Surface>::failure(budget.exceeded().code, budget.exceeded().message);
         auto picture = decodeIconEntry(ico, entry, transparent);
         if (picture.ok()) {
             if (picture.value.width() != kProgramIconSide || picture.value.height() != kProgramIconSide)
                 picture.value = scaleIconPicture(picture.value, kProgramIconSide, kProgramIconSide, transparent);
             return picture;
         }
-        entry.problem = picture.error;
+        for (std::size_t i = 0; i < shared.size(); ++i)
+            if (shared[i] == shared[static_cast<std::size_t>(chosen)])
+                directory.value.entries[i].problem = picture.error;
         if (!firstProblem)
             firstProblem = picture.error;
     }
@@ -249,7 +274,8 @@ Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_
 {
     using R = Result<std::vector<IconGroup>>;
     std::vector<IconGroup> groups;
-    std::size_t total = 0, listed = 0;
+    std::size_t listed = 0;
+    MemoryBudget budget;
     for (const IconKind kind : {IconKind::Icon, IconKind::Cursor}) {
         const auto resources = readGroupResources(file, kind);
         // Damaged cursors do not cost a file its icons.
@@ -259,13 +285,12 @@ Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_
             return R::failure(resources.error.code, resources.error.message);
         listed += resources.value.groups.size();
         for (const PeResource& group : resources.value.groups) {
-            auto rebuilt = rebuildGroup(group, resources.value);
-            if (rebuilt.empty())
+            auto rebuilt = rebuildGroup(group, resources.value, budget);
+            if (!rebuilt.ok())
+                return R::failure(rebuilt.error.code, rebuilt.error.message);
+            if (rebuilt.value.empty())
                 continue;
-            total += rebuilt.size();
-            if (total > kMaxIconBytes)
-                return R::failure(CodecErrorCode::Unsupported, "The file's icons are larger than this reader accepts.");
-            groups.push_back({kind, group.name, std::move(rebuilt)});
+            groups.push_back({kind, group.name, std::move(rebuilt.value)});
         }
     }
     if (listed == 0)
@@ -284,12 +309,15 @@ Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Colour tr
     if (resources.value.groups.empty())
         return R::failure(CodecErrorCode::NoImages, "The file holds no icons.");
     CodecError firstProblem;
+    MemoryBudget budget;
     for (const PeResource& group : resources.value.groups) {
-        const auto ico = rebuildGroup(group, resources.value);
-        if (ico.empty())
+        const auto ico = rebuildGroup(group, resources.value, budget);
+        if (!ico.ok())
+            return R::failure(ico.error.code, ico.error.message);
+        if (ico.value.empty())
             continue;
-        auto picture = groupPicture(ico, transparent);
-        if (picture.ok())
+        auto picture = groupPicture(ico.value, transparent, budget);
+        if (picture.ok() || picture.error.code == CodecErrorCode::TooLarge)
             return picture;
         if (!firstProblem)
             firstProblem = picture.error;

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 namespace clitest {
 
 namespace {
@@ -36,10 +38,22 @@ bool isNumber(const std::u16string& s)
 
 } // namespace
 
-CliRun CliTest::cli(const QStringList& args) const
+CliRun CliTest::cli(const QStringList& args, Limits limits) const
 {
     QProcess p;
     p.setWorkingDirectory(m_dir.path());
+    if (limits.fileSize || limits.addressSpace)
+        p.setChildProcessModifier([limits] {
+            // In the child between fork and exec: only calls that are safe there.
+            if (limits.fileSize) {
+                const rlimit l{limits.fileSize, limits.fileSize};
+                setrlimit(RLIMIT_FSIZE, &l);
+            }
+            if (limits.addressSpace) {
+                const rlimit l{limits.addressSpace, limits.addressSpace};
+                setrlimit(RLIMIT_AS, &l);
+            }
+        });
     p.start(QStringLiteral(VREM_CLI_PATH), args);
     CliRun r;
     if (!p.waitForFinished(60000)) {

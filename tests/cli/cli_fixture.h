@@ -23,10 +23,16 @@ struct CliRun {
     QString err;
 };
 
+// Limits vrem-cli runs under, as `ulimit -f` and `ulimit -v` set them; 0: none.
+struct Limits {
+    std::uint64_t fileSize = 0;
+    std::uint64_t addressSpace = 0;
+};
+
 class CliTest : public ::testing::Test {
 protected:
     // vrem-cli with these arguments, in the temporary folder.
-    CliRun cli(const QStringList& args) const;
+    CliRun cli(const QStringList& args, Limits limits = {}) const;
     QString path(const QString& name) const { return m_dir.filePath(name); }
     void writeFile(const QString& name, const Bytes& bytes) const;
     void writeFile(const QString& name, const QByteArray& bytes) const;

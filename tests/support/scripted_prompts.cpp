@@ -1,5 +1,6 @@
 #include "support/scripted_prompts.h"
 
+#include <new>
 #include <utility>
 
 #include "import/import_model.h"
@@ -77,9 +78,12 @@ std::optional<QSize> ScriptedPrompts::iconSize()
     return next(sizeAnswers, "size dialog", std::optional<QSize>());
 }
 
-std::optional<int> ScriptedPrompts::chooseIconImage(const std::vector<core::IconImageChoice>&, int preselected)
+std::optional<int> ScriptedPrompts::chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected)
 {
     preselectedImages.push_back(preselected);
+    choosableImages = images;
+    if (outOfMemoryWhileChoosing)
+        throw std::bad_alloc(); // as the chooser would when memory runs out
     auto answer = next(imageAnswers, "image chooser", std::optional<int>());
     if (answer && *answer == -1)
         answer = preselected;

@@ -32,6 +32,8 @@ public:
     int hotspotDialogs = 0;
     std::deque<std::optional<int>> imageAnswers; // -1: take the preselected image
     std::vector<int> preselectedImages;
+    std::vector<core::IconImageChoice> choosableImages; // of the last chooser
+    bool outOfMemoryWhileChoosing = false;
     // Import answers: the area to choose in source pixels (and whether Aspect Ratio), or
     // nullopt to cancel. An empty queue cancels too, and counts as unexpected.
     struct ImportAnswer {

@@ -19,6 +19,7 @@
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "files/icon_writer.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/corpus.h"
 
@@ -127,6 +128,29 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
     EXPECT_TRUE(window.test()->animation().playing());
     EXPECT_FALSE(window.picPrev->pixmap().isNull());
     QTest::mouseClick(&window, Qt::LeftButton);
+    EXPECT_FALSE(window.test()->running());
+}
+
+TEST_F(AnimatedCursors, ACursorCutShortByTheFileSizeLimitKeepsTheOldFile)
+{
+    ui::Form1& f = start();
+    ui::FrmAni window(prompts, f.language);
+    window.show();
+    window.showFolder(dir + "/a");
+    window.cmdAddAll_Click();
+    QFile old(dir + "/out.ani");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old cursor");
+    old.close();
+    prompts.fileAnswers = {core::FileAnswer{dir + "/out.ani", 0}};
+    {
+        test::FileSizeLimit limit(1024);
+        EXPECT_TRUE(window.cmdCreate_Click().isEmpty());
+    }
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_TRUE(prompts.asked.back().text.contains("File too large")) << prompts.asked.back().text.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old cursor"));
     EXPECT_FALSE(window.test()->running());
 }
 

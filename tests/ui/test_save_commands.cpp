@@ -9,6 +9,7 @@
 #include "core/app_paths.h"
 #include "files/file_bytes.h"
 #include "files/icon_reader.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 
 using namespace vrem;
@@ -200,6 +201,35 @@ TEST_F(Saving, WritesLeaveNoTemporaryFilesAndFailuresAreReported)
     EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # ")) << prompts.asked.back().text.toStdString();
     EXPECT_TRUE(f.doc.ImageChanged); // never reported as saved
     EXPECT_FALSE(QDir(dir + "/missing").exists());
+}
+
+TEST_F(Saving, ASaveCutShortByAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    ui::Form1& f = start();
+    answerSaveDialog("work.ico", 0);
+    prompts.depthAnswers = {24};
+    f.runCommand("SaveAs");
+    const auto saved = files::readFileBytes(dir + "/work.ico");
+    ASSERT_TRUE(saved.ok());
+    ASSERT_GT(saved.value.size(), 1024u);
+
+    f.picContainer_MouseDown(1, 0, 5, 5);
+    f.picContainer_MouseUp(1, 0, 5, 5);
+    ASSERT_TRUE(f.doc.ImageChanged);
+    {
+        test::FileSizeLimit limit(1024);
+        f.runCommand("Save");
+    }
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked.back().text, QString("Error # 27 - File too large"));
+    EXPECT_EQ(files::readFileBytes(dir + "/work.ico").value, saved.value);
+    EXPECT_TRUE(f.doc.ImageChanged);
+    EXPECT_EQ(filesInFolder(), QStringList({"work.ico"}));
+
+    f.runCommand("Save"); // room again
+    EXPECT_FALSE(f.doc.ImageChanged);
+    EXPECT_NE(files::readFileBytes(dir + "/work.ico").value, saved.value);
+    EXPECT_TRUE(directoryOf(dir + "/work.ico").entries.front().problem.message.empty());
 }
 
 TEST_F(Saving, ATypedExtensionDecidesOverTheFilter)

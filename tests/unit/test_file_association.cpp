@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/file_association.h"
+#include "support/file_size_limit.h"
 
 using namespace vrem::i18n;
 
@@ -295,6 +296,20 @@ TEST_F(FileAssociation, UnreadableMimeAppsListIsLeftAlone)
     ASSERT_TRUE(QDir().mkpath(mimeApps())); // a folder where the list should be
     EXPECT_FALSE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_TRUE(QFileInfo(mimeApps()).isDir());
+}
+
+TEST_F(FileAssociation, AListCutShortByTheFileSizeLimitKeepsTheOldList)
+{
+    ASSERT_TRUE(QDir().mkpath(configHome));
+    const QString old = "# " + QString(6000, 'x') + "\n[Default Applications]\ntext/plain=gedit.desktop;\n";
+    ASSERT_TRUE(writeText(mimeApps(), old));
+    {
+        vrem::test::FileSizeLimit limit(4096);
+        EXPECT_FALSE(associateIconFiles("/usr/bin/vrem"));
+    }
+    EXPECT_EQ(readText(mimeApps()), old);
+    EXPECT_EQ(QDir(configHome).entryList(QDir::Files | QDir::Hidden), QStringList{"mimeapps.list"});
+    EXPECT_TRUE(associateIconFiles("/usr/bin/vrem"));
 }
 
 // The entry installed with the program gets the same quoting, from the install script.

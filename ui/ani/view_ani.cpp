@@ -14,6 +14,7 @@
 #include "core/app_paths.h"
 #include "core/prompts.h"
 #include "files/file_bytes.h"
+#include "files/memory_budget.h"
 
 namespace vrem::ui {
 
@@ -73,9 +74,15 @@ bool ViewAni::cmdOpen_Click()
 
 bool ViewAni::openFile(const QString& path)
 {
-    const auto bytes = files::readFileBytes(path);
-    const auto cursor = bytes.ok() ? ani::readAnimatedCursor(bytes.value)
-                                   : files::Result<ani::AnimatedCursor>::failure(bytes.error.code, bytes.error.message);
+    const auto cursor = [&] {
+        using R = files::Result<ani::AnimatedCursor>;
+        try {
+            const auto bytes = files::readFileBytes(path);
+            return bytes.ok() ? ani::readAnimatedCursor(bytes.value) : R::failure(bytes.error.code, bytes.error.message);
+        } catch (const std::bad_alloc&) {
+            return R::failure(files::CodecErrorCode::TooLarge, files::kOutOfMemory);
+        }
+    }();
     if (!cursor.ok()) {
         m_prompts.message(QStringLiteral("Error # ") + QString::number(static_cast<int>(cursor.error.code)) +
                               QStringLiteral(" - ") + QString::fromStdString(cursor.error.message),

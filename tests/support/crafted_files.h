@@ -1,0 +1,220 @@
+#pragma once
+// Small files that claim a lot: a few kilobytes each that, read naively, cost gigabytes of
+// memory or minutes of work. Each is made here byte by byte.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
+
+namespace crafted {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void put16(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void put32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+inline void append32(Bytes& b, std::uint32_t v)
+{
+    b.resize(b.size() + 4);
+    put32(b, b.size() - 4, v);
+}
+
+inline void appendId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+
+// A side x side PNG of one colour; `variant` changes one pixel, so each variant is other bytes.
+inline Bytes png(int side, int variant = 0)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(qRgba(40, 90, 200, 255));
+    if (variant)
+        image.setPixel(variant % side, (variant / side) % side, qRgba(variant & 0xFF, 0, 0, 255));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+// A 32-bit bitmap image as icons store it (header, colours bottom-up, mask), all opaque.
+inline Bytes bitmap32(int side)
+{
+    const std::size_t colours = std::size_t{4} * side * side;
+    const std::size_t maskRow = static_cast<std::size_t>((side + 31) / 32) * 4;
+    Bytes b(40 + colours + maskRow * side, 0);
+    put32(b, 0, 40);
+    put32(b, 4, static_cast<std::uint32_t>(side));
+    put32(b, 8, static_cast<std::uint32_t>(2 * side));
+    put16(b, 12, 1);
+    put16(b, 14, 32);
+    for (std::size_t i = 0; i < colours; i += 4) {
+        b[40 + i] = 200;
+        b[40 + i + 3] = 255;
+    }
+    return b;
+}
+
+// An icon (cursor: type 2) whose `images` are listed by `entries`, each entry naming the image
+// it points at: entries that name the same image share its bytes.
+inline Bytes iconOf(const std::vector<Bytes>& images, const std::vector<std::size_t>& entries, bool cursor = false)
+{
+    Bytes file(6 + 16 * entries.size(), 0);
+    put16(file, 2, cursor ? 2 : 1);
+    put16(file, 4, static_cast<std::uint32_t>(entries.size()));
+    std::vector<std::size_t> offsets;
+    for (const Bytes& image : images) {
+        offsets.push_back(file.size());
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t e = 6 + 16 * i;
+        put16(file, e + 4, cursor ? 0 : 1);
+        put16(file, e + 6, cursor ? 0 : 32);
+        put32(file, e + 8, static_cast<std::uint32_t>(images[entries[i]].size()));
+        put32(file, e + 12, static_cast<std::uint32_t>(offsets[entries[i]]));
+    }
+    return file;
+}
+
+// One image listed `count` times.
+inline Bytes iconRepeating(const Bytes& image, std::size_t count, bool cursor = false)
+{
+    return iconOf({image}, std::vector<std::size_t>(count, 0), cursor);
+}
+
+// `count` images of side x side, each other bytes.
+inline Bytes iconOfDistinctPngs(std::size_t count, int side)
+{
+    std::vector<Bytes> images;
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        images.push_back(png(side, static_cast<int>(i) + 1));
+        entries.push_back(i);
+    }
+    return iconOf(images, entries);
+}
+
+// An animated cursor showing `frames` (icon or cursor files) in order, 10 jiffies each.
+inline Bytes aniOf(const std::vector<Bytes>& frames)
+{
+    Bytes list;
+    appendId(list, "fram");
+    for (const Bytes& f : frames) {
+        appendId(list, "icon");
+        append32(list, static_cast<std::uint32_t>(f.size()));
+        list.insert(list.end(), f.begin(), f.end());
+        if (f.size() % 2)
+            list.push_back(0);
+    }
+    Bytes file;
+    appendId(file, "RIFF");
+    append32(file, 0);
+    appendId(file, "ACON");
+    appendId(file, "anih");
+    append32(file, 36);
+    for (std::uint32_t v : {36u, static_cast<std::uint32_t>(frames.size()), static_cast<std::uint32_t>(frames.size()),
+                            0u, 0u, 0u, 0u, 10u, 1u})
+        append32(file, v);
+    appendId(file, "LIST");
+    append32(file, static_cast<std::uint32_t>(list.size()));
+    file.insert(file.end(), list.begin(), list.end());
+    put32(file, 4, static_cast<std::uint32_t>(file.size() - 8));
+    return file;
+}
+
+// An icon whose PNG holds, before its image data, a text chunk claiming `claimed` bytes.
+inline Bytes iconWithClaimingPngChunk(std::uint32_t claimed = 1200u * 1024u * 1024u)
+{
+    const Bytes image = png(16);
+    Bytes damaged(image.begin(), image.begin() + 33); // signature and header
+    Bytes chunk(8, 0);
+    chunk[0] = static_cast<std::uint8_t>(claimed >> 24);
+    chunk[1] = static_cast<std::uint8_t>(claimed >> 16);
+    chunk[2] = static_cast<std::uint8_t>(claimed >> 8);
+    chunk[3] = static_cast<std::uint8_t>(claimed);
+    std::copy_n("tEXt", 4, chunk.begin() + 4);
+    const std::string text = "Comment";
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    chunk.push_back(0);
+    damaged.insert(damaged.end(), chunk.begin(), chunk.end());
+    damaged.insert(damaged.end(), image.begin() + 33, image.end());
+    return iconRepeating(damaged, 1);
+}
+
+// An icon group resource listing resource 1, a 32-bit image of `imageSize` bytes, `count` times.
+inline Bytes groupRepeating(std::size_t imageSize, std::size_t count)
+{
+    Bytes group(6 + 14 * count, 0);
+    put16(group, 2, 1);
+    put16(group, 4, static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t e = 6 + 14 * i;
+        put16(group, e + 4, 1);
+        put16(group, e + 6, 32);
+        put32(group, e + 8, static_cast<std::uint32_t>(imageSize));
+        put16(group, e + 12, 1);
+    }
+    return group;
+}
+
+// A 32-bit Windows program whose one section holds two resources: icon image 1 and icon
+// group 1.
+inline Bytes programOf(const Bytes& image, const Bytes& group)
+{
+    constexpr std::uint32_t kRva = 0x1000, kRaw = 0x200, kDirectoryBit = 0x80000000u;
+    // Root with two types, a name and a language directory for each, two data entries.
+    const std::size_t nameDirs[2] = {32, 56}, languageDirs[2] = {80, 104}, entries[2] = {128, 144};
+    const std::size_t data[2] = {160, 160 + ((image.size() + 3) & ~std::size_t{3})};
+    Bytes resources(data[1] + group.size(), 0);
+    put16(resources, 14, 2);
+    const std::pair<std::uint32_t, const Bytes*> items[2] = {{3, &image}, {14, &group}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        put32(resources, 16 + 8 * i, items[i].first);
+        put32(resources, 20 + 8 * i, kDirectoryBit | static_cast<std::uint32_t>(nameDirs[i]));
+        put16(resources, nameDirs[i] + 14, 1);
+        put32(resources, nameDirs[i] + 16, 1);
+        put32(resources, nameDirs[i] + 20, kDirectoryBit | static_cast<std::uint32_t>(languageDirs[i]));
+        put16(resources, languageDirs[i] + 14, 1);
+        put32(resources, languageDirs[i] + 16, 1033);
+        put32(resources, languageDirs[i] + 20, static_cast<std::uint32_t>(entries[i]));
+        put32(resources, entries[i], kRva + static_cast<std::uint32_t>(data[i]));
+        put32(resources, entries[i] + 4, static_cast<std::uint32_t>(items[i].second->size()));
+        std::copy(items[i].second->begin(), items[i].second->end(), resources.begin() + static_cast<std::ptrdiff_t>(data[i]));
+    }
+    Bytes file(kRaw, 0);
+    file[0] = 'M';
+    file[1] = 'Z';
+    put32(file, 0x3C, 0x40);
+    std::copy_n("PE\0\0", 4, file.begin() + 0x40);
+    put16(file, 0x44, 0x14C); // i386
+    put16(file, 0x46, 1);     // one section
+    put16(file, 0x54, 224);   // optional header size
+    put16(file, 0x56, 0x2102);
+    constexpr std::size_t optional = 0x58;
+    put16(file, optional, 0x10B); // 32-bit
+    put32(file, optional + 92, 16);
+    put32(file, optional + 96 + 16, kRva); // the resource directory
+    put32(file, optional + 96 + 20, static_cast<std::uint32_t>(resources.size()));
+    constexpr std::size_t section = optional + 224;
+    std::copy_n(".rsrc", 5, file.begin() + section);
+    put32(file, section + 8, static_cast<std::uint32_t>(resources.size()));
+    put32(file, section + 12, kRva);
+    put32(file, section + 16, static_cast<std::uint32_t>(resources.size()));
+    put32(file, section + 20, kRaw);
+    file.insert(file.end(), resources.begin(), resources.end());
+    return file;
+}
+
+} // namespace crafted

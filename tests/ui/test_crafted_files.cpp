@@ -1,0 +1,133 @@
+// Small files that claim a lot, opened the ways a user opens them: Open with its image chooser,
+// Extract Icon and the animated-cursor viewer. Each ends quickly with a correct result or a
+// clear error, and the document stays as it was when the file is refused.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "ani/view_ani.h"
+#include "support/crafted_files.h"
+#include "support/form_fixture.h"
+
+using namespace vrem;
+using core::RGB;
+using vrem::test::FormFixture;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kTimeLimitMs = 40000;
+#else
+constexpr qint64 kTimeLimitMs = 8000;
+#endif
+
+class CraftedFiles : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        dir = QDir(folder.path()).canonicalPath();
+    }
+    QString write(const QString& name, const crafted::Bytes& bytes)
+    {
+        QFile file(dir + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        return file.fileName();
+    }
+    // Runs a command that opens `path` and checks it ends within the time limit.
+    void runOn(ui::Form1& f, const char* command, const QString& path)
+    {
+        prompts.fileAnswers.push_back(core::FileAnswer{path, 0});
+        QElapsedTimer timer;
+        timer.start();
+        f.runCommand(command);
+        EXPECT_LT(timer.elapsed(), kTimeLimitMs) << command << " " << path.toStdString();
+    }
+    // A document with a mark of its own, to see that a refused file leaves it alone.
+    void markDocument(ui::Form1& f)
+    {
+        f.doc.picReal.PSet(3, 3, RGB(9, 9, 9));
+        f.doc.ImageChanged = false;
+    }
+    void expectDocumentKept(ui::Form1& f, const QString& error)
+    {
+        ASSERT_FALSE(prompts.asked.empty());
+        EXPECT_EQ(prompts.asked.back().text, error);
+        EXPECT_EQ(f.doc.picReal.Point(3, 3), RGB(9, 9, 9));
+        EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    }
+
+    QTemporaryDir folder;
+    QString dir;
+};
+
+} // namespace
+
+TEST_F(CraftedFiles, OpenListsAThousandCopiesOfOneLargeImageAtPreviewSize)
+{
+    ui::Form1& f = start();
+    const QString path = write("repeated.ico", crafted::iconRepeating(crafted::png(1024), 1000));
+    prompts.imageAnswers = {999};
+    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 1024, 1024), false}};
+    runOn(f, "Open", path);
+    ASSERT_EQ(prompts.choosableImages.size(), 1000u);
+    for (const core::IconImageChoice& c : prompts.choosableImages) {
+        EXPECT_EQ(QSize(c.width, c.height), QSize(1024, 1024));
+        EXPECT_EQ(c.preview.size(), QSize(64, 64));
+    }
+    ASSERT_EQ(prompts.importTargets.size(), 1u);
+    EXPECT_EQ(f.doc.ImageWidth, 64);
+    EXPECT_EQ(f.doc.picReal.Point(10, 10), core::fromQRgb(qRgb(40, 90, 200)));
+}
+
+TEST_F(CraftedFiles, OpenRefusesFilesPastTheBudgetOrWithDamagedChunksAndKeepsTheDocument)
+{
+    ui::Form1& f = start();
+    markDocument(f);
+    runOn(f, "Open", write("distinct.ico", crafted::iconOfDistinctPngs(80, 1024)));
+    expectDocumentKept(f, "Error:distinct.ico: Reading the file takes more memory than the limit of 256 MiB.");
+    EXPECT_TRUE(prompts.choosableImages.empty()); // refused before the chooser
+
+    runOn(f, "Open", write("claiming.ico", crafted::iconWithClaimingPngChunk()));
+    expectDocumentKept(f, "Error:The PNG image ends inside one of its chunks.");
+
+    // Memory that runs out all the same is reported; the document stays.
+    const QString two = write("two.ico", crafted::iconOf({crafted::png(16), crafted::png(32)}, {0, 1}));
+    prompts.outOfMemoryWhileChoosing = true;
+    runOn(f, "Open", two);
+    expectDocumentKept(f, "Error:two.ico: There is not enough memory to read the file.");
+}
+
+TEST_F(CraftedFiles, ExtractReadsAProgramListingOneImage65535Times)
+{
+    ui::Form1& f = start();
+    const crafted::Bytes image = crafted::bitmap32(256);
+    const crafted::Bytes group = crafted::groupRepeating(image.size(), 65535);
+    const QString path = write("repeated.exe", crafted::programOf(image, group));
+    runOn(f, "Extract", path);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.back().text.toStdString();
+    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_EQ(f.doc.picReal.Point(16, 16), core::fromQRgb(qRgb(0, 0, 200)));
+    EXPECT_EQ(f.documentPath(), dir + "/repeated.ico");
+}
+
+TEST_F(CraftedFiles, TheViewerPlaysAThousandCopiesOfOneLargeFrame)
+{
+    ui::Form1& f = start();
+    const crafted::Bytes frame = crafted::iconRepeating(crafted::png(1024), 1, true);
+    const QString path = write("frames.ani", crafted::aniOf(std::vector<crafted::Bytes>(1000, frame)));
+    ui::ViewAni viewer(prompts, f.language, &f);
+    viewer.show();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(viewer.openFile(path));
+    EXPECT_LT(timer.elapsed(), kTimeLimitMs);
+    EXPECT_EQ(viewer.lstFrames->count(), 1000);
+    EXPECT_TRUE(prompts.asked.empty());
+    viewer.close();
+}

@@ -1,0 +1,166 @@
+// The one write path: a failed write never passes as success and never costs the old file.
+
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/file_writer.h"
+#include "support/file_size_limit.h"
+
+using vrem::files::WriteError;
+using vrem::files::writeFileAtomically;
+using vrem::test::FileSizeLimit;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes filled(std::size_t size, std::uint8_t value) { return Bytes(size, value); }
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Every name in the folder but the given ones: what a write left behind.
+QStringList leftovers(const QString& folder, const QStringList& expected)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : expected)
+        names.removeAll(e);
+    return names;
+}
+
+} // namespace
+
+TEST(FileWriter, AWriteCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("icon.ico"));
+    put(target, QByteArray(3000, 'o'));
+    // Sizes around the limit: the last byte that fits, one past it, and a 16 KiB save.
+    struct Case {
+        std::size_t size;
+        bool fits;
+    };
+    for (const Case c : {Case{4096, true}, Case{4097, false}, Case{16384, false}}) {
+        SCOPED_TRACE(c.size);
+        const QByteArray before = contents(target);
+        WriteError error;
+        {
+            FileSizeLimit limit(4096);
+            error = writeFileAtomically(target, filled(c.size, 'n'));
+        }
+        if (c.fits) {
+            EXPECT_FALSE(error);
+            EXPECT_EQ(contents(target), QByteArray(static_cast<qsizetype>(c.size), 'n'));
+        } else {
+            EXPECT_EQ(error.number, EFBIG);
+            EXPECT_EQ(error.description, QStringLiteral("File too large"));
+            EXPECT_EQ(contents(target), before);
+        }
+        EXPECT_EQ(leftovers(dir.path(), {QStringLiteral("icon.ico")}), QStringList());
+    }
+}
+
+TEST(FileWriter, ReadOnlyTargetsAreRefusedUnlessAskedAndKeepTheirPermissions)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("locked.ico"));
+    put(target, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+
+    const WriteError refused = writeFileAtomically(target, filled(10, 'n'));
+    EXPECT_EQ(refused.number, EACCES);
+    EXPECT_EQ(refused.description, QStringLiteral("Permission denied"));
+    EXPECT_EQ(contents(target), QByteArray("old"));
+
+    EXPECT_FALSE(writeFileAtomically(target, filled(10, 'n'), {.replaceReadOnly = true}));
+    EXPECT_EQ(contents(target), QByteArray(10, 'n'));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(leftovers(dir.path(), {QStringLiteral("locked.ico")}), QStringList());
+}
+
+TEST(FileWriter, ASymlinkIsWrittenThroughAndStaysALink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/icon.ico"));
+    const QString link = dir.filePath(QStringLiteral("link.ico"));
+    put(real, "old");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/icon.ico"), link));
+
+    EXPECT_FALSE(writeFileAtomically(link, filled(5, 'n')));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(real), QByteArray(5, 'n'));
+    EXPECT_EQ(leftovers(dir.filePath(QStringLiteral("real")), {QStringLiteral("icon.ico")}), QStringList());
+
+    // A folder or a missing folder is no file to replace.
+    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("real")), filled(1, 'n')).number, EISDIR);
+    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("none/icon.ico")), filled(1, 'n')).number, ENOENT);
+}
+
+TEST(FileWriter, NewFilesFollowTheUmaskAndExistingOnesKeepTheirMode)
+{
+    QTemporaryDir dir;
+    const mode_t oldMask = ::umask(027);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.ico"));
+    const WriteError error = writeFileAtomically(fresh, filled(1, 'n'));
+    ::umask(oldMask);
+    ASSERT_FALSE(error);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    // The mask is read once per process, so either the test's mask or the one before it.
+    EXPECT_TRUE((st.st_mode & 0777) == (0666 & ~027) || (st.st_mode & 0777) == (0666 & ~oldMask));
+
+    const QString shared = dir.filePath(QStringLiteral("shared.ico"));
+    put(shared, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0664), 0);
+    ASSERT_FALSE(writeFileAtomically(shared, filled(1, 'n')));
+    ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+TEST(FileWriter, TemporaryFilesOfAKilledRunGoAtTheNextWriteButOnesInUseStay)
+{
+    QTemporaryDir dir;
+    const QString stale = dir.filePath(QStringLiteral(".out.ico.vrem-Ab12Cd"));
+    const QString inUse = dir.filePath(QStringLiteral(".other.ico.vrem-Zz99Yy"));
+    const QString notOurs = dir.filePath(QStringLiteral(".out.ico.vrem-old"));
+    put(stale, "half");
+    put(inUse, "half");
+    put(notOurs, "keep");
+    const int held = ::open(QFile::encodeName(inUse).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0); // as the run writing it holds it
+
+    EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("out.ico")), filled(3, 'n')));
+    ::close(held);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(inUse));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+    EXPECT_TRUE(vrem::files::isWriterTemporaryName(QStringLiteral(".a b.ico.vrem-x1Y2z3")));
+    EXPECT_FALSE(vrem::files::isWriterTemporaryName(QStringLiteral("a.ico.vrem-x1Y2z3")));
+}
