@@ -28,6 +28,8 @@ QString helpText(const QString& command)
             "  --fit fill|ratio         stretch to the size, or keep proportions (default)\n"
             "  -f, --format EXT         the output type of a folder output (default ico)\n"
             "  -j, --jobs N             threads of a folder output (default: one per core)\n"
+            "  --force                  replace the output even when it is read-only\n"
+            "  --max-memory SIZE        what reading one file may take (default 256M)\n"
             "\n"
             "Images with a side of 256 are stored as PNG at 32 bits.\n"
             "Exit codes: 0 done, 1 some inputs failed, 2 bad usage.");
@@ -42,6 +44,8 @@ QString helpText(const QString& command)
             "\n"
             "  -o, --output FOLDER      where the icons and cursors go (created when missing)\n"
             "  -j, --jobs N             threads (default: one per core)\n"
+            "  --force                  replace the output even when it is read-only\n"
+            "  --max-memory SIZE        what reading one file may take (default 256M)\n"
             "\n"
             "Exit codes: 0 done, 1 some files failed, 2 bad usage.");
     if (command == QLatin1String("ani"))
@@ -54,6 +58,8 @@ QString helpText(const QString& command)
             "  -o, --output PATH        the animated cursor to write\n"
             "  -i, --interval MS        the builder's time interval (default 10); the file stores\n"
             "                           a tenth of it in 1/60 s, at least 1\n"
+            "  --force                  replace the output even when it is read-only\n"
+            "  --max-memory SIZE        what reading one file may take (default 256M)\n"
             "\n"
             "Exit codes: 0 done, 1 a frame could not be read or the file written, 2 bad usage.");
     if (command == QLatin1String("info"))
@@ -67,6 +73,8 @@ QString helpText(const QString& command)
             "  FILE: cursor=GROUP index=N ... hotspot=X,Y      N counting through the file)\n"
             "An image that cannot be decoded adds unreadable=\"REASON\".\n"
             "\n"
+            "  --max-memory SIZE        what reading one file may take (default 256M)\n"
+            "\n"
             "Exit codes: 0 done, 1 some files could not be read, 2 bad usage.");
     if (command == QLatin1String("render"))
         return QStringLiteral(
@@ -78,6 +86,8 @@ QString helpText(const QString& command)
             "\n"
             "  -o, --output PATH        the PNG file to write\n"
             "  -i, --index N            the image or frame, from 1\n"
+            "  --force                  replace the output even when it is read-only\n"
+            "  --max-memory SIZE        what reading one file may take (default 256M)\n"
             "\n"
             "Exit codes: 0 done, 1 the file or image could not be read, 2 bad usage.");
     return QStringLiteral(
@@ -95,6 +105,11 @@ QString helpText(const QString& command)
         "\n"
         "  vrem-cli COMMAND --help   the command's options\n"
         "  vrem-cli --version        the version\n"
+        "\n"
+        "Outputs are written whole or not at all: a failed write keeps the old file. A\n"
+        "read-only output is replaced only with --force; a symlink's target is replaced.\n"
+        "Each file read may take up to 256 MiB for its images; --max-memory SIZE (64M, 2G)\n"
+        "sets another limit.\n"
         "\n"
         "Exit codes: 0 done, 1 some inputs failed, 2 bad usage.");
 }
