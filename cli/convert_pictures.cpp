@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QBuffer>
 #include <QPainter>
 
 #include "core/colour.h"
@@ -10,6 +9,7 @@
 #include "core/surface.h"
 #include "files/file_writer.h"
 #include "files/icon_set_writer.h"
+#include "files/png_image.h"
 
 namespace vrem::cli {
 
@@ -84,15 +84,6 @@ QPoint scaledPoint(QPoint p, QSize from, QSize to)
 {
     return {static_cast<int>(static_cast<qint64>(p.x()) * to.width() / from.width()),
             static_cast<int>(static_cast<qint64>(p.y()) * to.height() / from.height())};
-}
-
-Bytes pngBytes(const QImage& image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(data.begin(), data.end());
 }
 
 // Transparent pixels take the key colour, as in the editor's document.
@@ -195,7 +186,10 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
         const QRgb key = settings.transparent.value_or(core::toQRgb(core::kStartTransparent));
         if (settings.type == OutputType::Bitmap)
             return {files::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
-        return {pngBytes(settings.depth == 24 ? flattened(picture, key) : picture), {}};
+        Bytes png = files::encodePng(settings.depth == 24 ? flattened(picture, key) : picture);
+        if (png.empty())
+            return R::failure(QStringLiteral("there is not enough memory to encode the PNG image"));
+        return {std::move(png), {}};
     }
 
     const auto largest = std::max_element(plan.begin(), plan.end(),

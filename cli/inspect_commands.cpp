@@ -1,7 +1,6 @@
 // vrem-cli info and render: what an icon, cursor or animated cursor holds, and one of its
 // images as a PNG file.
 
-#include <QBuffer>
 #include <QFileInfo>
 
 #include "ani/ani_reader.h"
@@ -11,6 +10,7 @@
 #include "files/icon_bitmap.h"
 #include "files/icon_reader.h"
 #include "files/pe_icons.h"
+#include "files/png_image.h"
 #include "output_file.h"
 #include "picture_input.h"
 
@@ -270,12 +270,12 @@ int runRender(const QStringList& args)
         reporter().error(path, QStringLiteral("has no %1 %2; it holds %3").arg(what).arg(*index).arg(images.size()));
         return kExitFailed;
     }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    images[static_cast<std::size_t>(*index - 1)].image.save(&buffer, "PNG");
-    const QString error = writeOutputFile(output, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                                            static_cast<std::size_t>(data.size())));
+    const Bytes png = files::encodePng(images[static_cast<std::size_t>(*index - 1)].image);
+    if (png.empty()) {
+        reporter().error(path, QStringLiteral("there is not enough memory to encode the PNG image"));
+        return kExitFailed;
+    }
+    const QString error = writeOutputFile(output, png);
     if (!error.isEmpty()) {
         reporter().error(output, QStringLiteral("cannot write: ") + error);
         return kExitFailed;

@@ -3,10 +3,9 @@
 #include <string>
 #include <unordered_set>
 
-#include <QBuffer>
-
 #include "files/icon_writer.h"
 #include "files/little_endian.h"
+#include "files/png_image.h"
 
 namespace vrem::files {
 
@@ -74,14 +73,8 @@ Bytes encodeIconImage32(const QImage& picture, bool png)
 {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     Bytes out;
-    if (png) {
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        argb.save(&buffer, "PNG");
-        out.assign(data.begin(), data.end());
-        return out;
-    }
+    if (png)
+        return encodePng(argb);
     const int w = argb.width(), h = argb.height();
     const std::size_t xorRow = rowBytes(w, 32), andRow = rowBytes(w, 1);
     const auto xorSize = static_cast<std::uint32_t>(xorRow * static_cast<std::size_t>(h));
@@ -141,6 +134,8 @@ R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
             e.entry[4] = 1;
             e.entry[6] = 32;
             e.bytes = encodeIconImage32(argb, w >= kPngSide || h >= kPngSide);
+            if (e.bytes.empty())
+                return R::failure(CodecErrorCode::TooLarge, "There is not enough memory to encode the image.");
         } else {
             const R indexed = encodeIndexed(argb, image.depth, e);
             if (!indexed.ok())

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QBuffer>
 #include <QByteArrayView>
 
 #include "files/icon_bitmap.h"
@@ -98,6 +99,15 @@ Result<QImage> decodePngImage(std::span<const std::uint8_t> image)
         picture.height() != header.value.height)
         return R::failure(CodecErrorCode::Corrupt, "The PNG image cannot be read.");
     return {picture.convertToFormat(QImage::Format_ARGB32), {}};
+}
+
+std::vector<std::uint8_t> encodePng(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
 } // namespace vrem::files

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <QImage>
 
@@ -29,5 +30,8 @@ CodecError checkPngChunks(std::span<const std::uint8_t> bytes);
 
 // The image as Format_ARGB32, straight alpha; its size is the header's.
 Result<QImage> decodePngImage(std::span<const std::uint8_t> image);
+
+// The image as a PNG file; empty when it cannot be encoded (no memory), which callers report.
+std::vector<std::uint8_t> encodePng(const QImage& image);
 
 } // namespace vrem::files
