@@ -172,7 +172,18 @@ std::size_t largestImage(const std::vector<SourceImage>& images)
 bool needsGuiToLoad(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("svg") || suffix == QLatin1String("svgz") || suffix == QLatin1String("wmf");
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz") || suffix == QLatin1String("wmf"))
+        return true;
+    // Pictures are recognised by their content: an SVG drawing under any other name is drawn
+    // as SVG too, and its text needs the GUI part.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(64);
+    if (head.startsWith("\x1f\x8b")) // compressed SVG
+        return true;
+    const QByteArray text = (head.startsWith("\xef\xbb\xbf") ? head.mid(3) : head).trimmed();
+    return text.startsWith('<');
 }
 
 } // namespace vrem::cli

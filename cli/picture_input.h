@@ -57,7 +57,8 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path);
 // The image a converter takes from several: the largest, the deepest among equals.
 std::size_t largestImage(const std::vector<SourceImage>& images);
 
-// Whether a path needs the GUI parts of Qt (fonts for SVG text, metafiles drawn through SVG).
+// Whether a path needs the GUI parts of Qt (fonts for SVG text, metafiles drawn through SVG):
+// by its extension, or by content that may be SVG whatever the name.
 bool needsGuiToLoad(const QString& path);
 
 } // namespace vrem::cli

@@ -195,6 +195,19 @@ TEST_F(Reliability, CraftedFilesEndQuicklyWithinTheMemoryLimit)
     EXPECT_TRUE(run.err.contains("The PNG image ends inside one of its chunks")) << run.err.toStdString();
 }
 
+TEST_F(Reliability, ADrawingWithTextUnderAnotherNameIsConvertedNotAborted)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
+                           "<rect width=\"32\" height=\"32\" fill=\"#2060c0\"/><text x=\"2\" y=\"20\">Hi</text></svg>";
+    for (const QString name : {"drawing.png", "drawing"}) {
+        SCOPED_TRACE(name.toStdString());
+        writeFile(name, "\xef\xbb\xbf  " + svg);
+        const CliRun run = cli({"convert", name, "-o", name + ".ico"});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(QImage(path(name + ".ico")).size(), QSize(32, 32));
+    }
+}
+
 TEST_F(Reliability, MaxMemorySetsTheBudgetOfEachFile)
 {
     writeFile("three.ico", crafted::iconOfDistinctPngs(3, 1024)); // 12 MiB decoded
