@@ -179,11 +179,11 @@ bool needsGuiToLoad(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(64);
-    if (head.startsWith("\x1f\x8b")) // compressed SVG
-        return true;
-    const QByteArray text = (head.startsWith("\xef\xbb\xbf") ? head.mid(3) : head).trimmed();
-    return text.startsWith('<');
+    // Qt's SVG reader takes compressed data, UTF-16 and markup that starts anywhere near the
+    // top; a false alarm costs only the GUI part's start.
+    const QByteArray head = file.read(256);
+    return head.startsWith("\x1f\x8b") || head.startsWith("\xff\xfe") || head.startsWith("\xfe\xff") ||
+           head.contains('<');
 }
 
 } // namespace vrem::cli

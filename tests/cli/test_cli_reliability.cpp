@@ -201,7 +201,7 @@ TEST_F(Reliability, ADrawingWithTextUnderAnotherNameIsConvertedNotAborted)
                            "<rect width=\"32\" height=\"32\" fill=\"#2060c0\"/><text x=\"2\" y=\"20\">Hi</text></svg>";
     for (const QString name : {"drawing.png", "drawing"}) {
         SCOPED_TRACE(name.toStdString());
-        writeFile(name, "\xef\xbb\xbf  " + svg);
+        writeFile(name, "\xef\xbb\xbf  <!-- a comment first -->\n" + svg);
         const CliRun run = cli({"convert", name, "-o", name + ".ico"});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(QImage(path(name + ".ico")).size(), QSize(32, 32));
