@@ -72,7 +72,10 @@ for t in "${targets[@]}"; do
     -artifact_prefix="$findings/" >"$log" 2>&1 || rc=$?
   stats=$(grep -E '^#[0-9]+: cov: ' "$log" | tail -n 1 || true)
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$stats")
-  eps=$(sed -nE 's/.* exec\/s:? ([0-9]+).*/\1/p' <<<"$stats")
+  # Fork mode's exec/s is the last job's; the run's own is its inputs over its time.
+  runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$stats")
+  secs=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$stats")
+  eps=$([ -n "$runs" ] && [ "${secs:-0}" -gt 0 ] && echo $((runs / secs)) || true)
   oom=$(sed -nE 's/.* oom\/timeout\/crash: ([0-9]+\/[0-9]+\/[0-9]+).*/\1/p' <<<"$stats")
   line="$t: exec/s ${eps:-?} cov ${cov:-?} oom/timeout/crash ${oom:-?}"
   echo "$line"
