@@ -4,10 +4,16 @@
 // the same name overrides it for one run. A lone clone may not have the folder, and then the
 // tests that need it are skipped instead of failing.
 
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
 #include <QDir>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include "files/file_bytes.h"
 
 namespace vrem::test {
 
@@ -19,6 +25,18 @@ inline QString corpusDir()
 inline bool corpusPresent()
 {
     return QDir(corpusDir()).exists();
+}
+
+// The bytes of a corpus file (a path inside the folder). A file that cannot be read, or reads
+// empty, ends the running test as failed: checks on no bytes would pass or fail for the wrong reason.
+inline std::vector<std::uint8_t> corpusFile(const QString& relative)
+{
+    const QString path = corpusDir() + QLatin1Char('/') + relative;
+    const auto r = files::readFileBytes(path);
+    if (!r.ok() || r.value.empty())
+        throw std::runtime_error("corpus file " + path.toStdString() + " did not load: " +
+                                 (r.ok() ? std::string("it is empty") : r.error.message));
+    return r.value;
 }
 
 } // namespace vrem::test

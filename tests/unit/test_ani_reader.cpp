@@ -20,17 +20,11 @@ using vrem::core::RGB;
 using vrem::core::Surface;
 using vrem::files::Bytes;
 using vrem::files::CodecErrorCode;
+using vrem::test::corpusFile;
 
 namespace {
 
 constexpr Colour kClear = RGB(197, 197, 197);
-
-Bytes corpusFile(const QString& relative)
-{
-    const auto r = vrem::files::readFileBytes(vrem::test::corpusDir() + "/" + relative);
-    EXPECT_TRUE(r.ok()) << r.error.message;
-    return r.value;
-}
 
 // A 24-bit cursor of one colour whose top-left pixel is transparent.
 Bytes cursorFile(int w, int h, Colour colour, int hotX, int hotY)

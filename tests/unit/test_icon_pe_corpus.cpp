@@ -15,17 +15,11 @@
 using namespace vrem::files;
 using vrem::core::Colour;
 using vrem::core::RGB;
+using vrem::test::corpusFile;
 
 namespace {
 
 constexpr Colour kClear = RGB(197, 197, 197);
-
-Bytes corpusFile(const char* relative)
-{
-    const auto r = readFileBytes(vrem::test::corpusDir() + "/" + QString::fromUtf8(relative));
-    EXPECT_TRUE(r.ok()) << r.error.message;
-    return r.value;
-}
 
 struct Group {
     std::string name;

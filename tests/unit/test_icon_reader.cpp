@@ -18,17 +18,11 @@ using namespace vrem::files;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
+using vrem::test::corpusFile;
 
 namespace {
 
 constexpr Colour kClear = RGB(197, 197, 197);
-
-Bytes corpusFile(const QString& relative)
-{
-    const auto r = readFileBytes(vrem::test::corpusDir() + "/" + relative);
-    EXPECT_TRUE(r.ok()) << r.error.message;
-    return r.value;
-}
 
 Surface busyPicture(int w, int h)
 {
