@@ -3,7 +3,7 @@
 # seconds (default 60), starting from the shared corpus. Prints each target's speed and coverage.
 # Fails when a target crashes, leaks or breaks one of its checks; the input that did it is kept
 # in build-fuzz/findings/TARGET/. Inputs that only ran out of memory or time are reported and
-# skipped over: readers have no memory budget yet.
+# skipped over (the readers' memory budget keeps them rare; Qt's own picture decoders may be slow).
 #   scripts/fuzz.sh [seconds-per-target] [target...]     VREM_JOBS: parallel build jobs
 set -euo pipefail
 cd "$(dirname "$0")/.."

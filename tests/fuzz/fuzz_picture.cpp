@@ -19,7 +19,7 @@ QString g_path;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // vrem-cli runs pictures without a suffix under a plain core application; so does this.
+    // vrem-cli reads pictures that need no GUI part under a plain core application; so does this.
     static QCoreApplication app(*argc, *argv);
     g_fd = memfd_create("vrem-fuzz-picture", 0);
     FUZZ_CHECK(g_fd >= 0);
@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FUZZ_CHECK(ftruncate(g_fd, 0) == 0);
     FUZZ_CHECK(pwrite(g_fd, data, size, 0) == static_cast<ssize_t>(size));
+    // vrem-cli starts Qt's GUI part for these; everything else must load without it.
+    if (cli::needsGuiToLoad(g_path))
+        return 0;
     const auto pictures = cli::loadPictures(g_path);
     if (!pictures.ok()) {
         FUZZ_CHECK(pictures.value.empty());
