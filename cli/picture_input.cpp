@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStringDecoder>
 
 #include "ani/cursor_image.h"
 #include "files/icon_bitmap.h"
@@ -179,11 +180,15 @@ bool needsGuiToLoad(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Qt's SVG reader takes compressed data, UTF-16 and markup that starts anywhere near the
-    // top; a false alarm costs only the GUI part's start.
-    const QByteArray head = file.read(256);
-    return head.startsWith("\x1f\x8b") || head.startsWith("\xff\xfe") || head.startsWith("\xfe\xff") ||
-           head.contains('<');
+    // As Qt's SVG reader decides: compressed data, or text in any Unicode form whose first
+    // non-blank character opens markup. Binary pictures never pass for it.
+    const QByteArray head = file.read(64);
+    if (head.startsWith("\x1f\x8b"))
+        return true;
+    const auto encoding = QStringConverter::encodingForData(head, u'<');
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    const QString text = decode(head);
+    return text.trimmed().startsWith(QLatin1Char('<'));
 }
 
 } // namespace vrem::cli

@@ -199,13 +199,19 @@ TEST_F(Reliability, ADrawingWithTextUnderAnotherNameIsConvertedNotAborted)
 {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
                            "<rect width=\"32\" height=\"32\" fill=\"#2060c0\"/><text x=\"2\" y=\"20\">Hi</text></svg>";
-    for (const QString name : {"drawing.png", "drawing"}) {
-        SCOPED_TRACE(name.toStdString());
-        writeFile(name, "\xef\xbb\xbf  <!-- a comment first -->\n" + svg);
-        const CliRun run = cli({"convert", name, "-o", name + ".ico"});
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(QImage(path(name + ".ico")).size(), QSize(32, 32));
-    }
+    const QString asUtf16 = "\n" + QString::fromLatin1(svg);
+    const QByteArray forms[] = {
+        "\xef\xbb\xbf  <!-- a comment first -->\n" + svg,
+        "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(asUtf16.utf16()), asUtf16.size() * 2),
+    };
+    for (const QByteArray& form : forms)
+        for (const QString name : {"drawing.png", "drawing"}) {
+            SCOPED_TRACE(name.toStdString() + " " + form.left(4).toHex().toStdString());
+            writeFile(name, form);
+            const CliRun run = cli({"convert", name, "-o", name + ".ico"});
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(QImage(path(name + ".ico")).size(), QSize(32, 32));
+        }
 }
 
 TEST_F(Reliability, MaxMemorySetsTheBudgetOfEachFile)
