@@ -29,7 +29,7 @@ files::Result<QImage> decodeBitmap(std::span<const std::uint8_t> file, std::span
     for (int y = 0; y < s.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < s.width(); ++x) {
-            const core::Colour c = s.Point(x, y);
+            const core::Colour c = s.pixel(x, y);
             line[x] = c == kClearMark ? qRgba(0, 0, 0, 0) : core::toQRgb(c);
         }
     }

@@ -159,7 +159,7 @@ Result<core::Surface> decodeIconBitmap(std::span<const std::uint8_t> image, int 
                     clear = row[4 * x + 3] < 128;
                 break;
             }
-            out.PSet(x, y, clear ? transparent : c);
+            out.setPixel(x, y, clear ? transparent : c);
         }
     }
     return {std::move(out), {}};

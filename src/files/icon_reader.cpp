@@ -30,7 +30,7 @@ Result<core::Surface> decodePng(std::span<const std::uint8_t> image, Colour tran
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x)
-            out.PSet(x, y, qAlpha(line[x]) < 128 ? transparent : core::fromQRgb(line[x]));
+            out.setPixel(x, y, qAlpha(line[x]) < 128 ? transparent : core::fromQRgb(line[x]));
     }
     return {std::move(out), {}};
 }

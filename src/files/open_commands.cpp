@@ -131,9 +131,9 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
                 if (shared[i] != i) {
                     c.preview = choices[shared[i]].preview;
                 } else if (!e.problem) {
-                    const auto decoded = decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
+                    const auto decoded = decodeIconEntry(bytes.value, e, m_doc.transparentColour);
                     if (decoded.ok())
-                        c.preview = previewOf(decoded.value.toImageKeyed(m_doc.TransparentColor));
+                        c.preview = previewOf(decoded.value.toImageKeyed(m_doc.transparentColour));
                 }
                 choices.push_back(c);
             }
@@ -150,7 +150,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             return std::nullopt;
         }
         const auto decoded = decodeIconEntry(bytes.value, directory.value.entries[static_cast<std::size_t>(index)],
-                                             m_doc.TransparentColor);
+                                             m_doc.transparentColour);
         if (!decoded.ok()) {
             reportError(QString::fromStdString(decoded.error.message));
             return std::nullopt;
@@ -180,14 +180,14 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
                 return std::nullopt;
             }
         }
-        picture = core::Surface::fromImageKeyed(image, m_doc.TransparentColor);
+        picture = core::Surface::fromImageKeyed(image, m_doc.transparentColour);
     }
     // The size to import into: the chosen picture's own, each side at most 64.
     const QSize target(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));
 
     if (picture.width() > core::kMaxSide || picture.height() > core::kMaxSide) {
-        auto imported = m_prompts.importPicture(picture.toImageKeyed(m_doc.TransparentColor), target,
-                                                m_doc.TransparentColor, m_host.transparentLabel());
+        auto imported = m_prompts.importPicture(picture.toImageKeyed(m_doc.transparentColour), target,
+                                                m_doc.transparentColour, m_host.transparentLabel());
         if (!imported)
             return std::nullopt;
         picture = *imported;
@@ -200,20 +200,20 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
     if (newHistory)
         m_host.clearHistory();
     m_doc.setSize(loaded.picture.width(), loaded.picture.height());
-    m_doc.picReal = loaded.picture;
-    m_doc.SaveBitDepth = loaded.depth; // Save reuses the opened file's depth, never another's
-    m_doc.Resize_it = false;
+    m_doc.image = loaded.picture;
+    m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
+    m_doc.resizePending = false;
     m_host.documentReplaced();
     m_host.showOpenedPath(documentPathFor(path));
     m_host.selectPencil();
     m_host.addSnapshot();
-    m_doc.ImageChanged = false;
+    m_doc.modified = false;
     auto settings = core::openSettings();
     pushRecentFile(*settings, path);
     m_host.recentFilesChanged();
 }
 
-bool OpenCommands::OPEN_FILE(const QString& path)
+bool OpenCommands::openFile(const QString& path)
 {
     const auto loaded = readPicture(path);
     if (!loaded)
@@ -222,7 +222,7 @@ bool OpenCommands::OPEN_FILE(const QString& path)
     return true;
 }
 
-bool OpenCommands::EXTRACT_FILE(const QString& path)
+bool OpenCommands::extractFile(const QString& path)
 {
     if (!QFileInfo(path).exists()) {
         reportError(QStringLiteral("The file does not exist."));
@@ -240,10 +240,10 @@ bool OpenCommands::loadByExtension(const QString& path, bool quiet)
     if (m_prompts.raisePendingImport())
         return false;
     m_quiet = quiet;
-    const bool loaded = opensAsPicture(path) ? OPEN_FILE(path) : EXTRACT_FILE(path);
+    const bool loaded = opensAsPicture(path) ? openFile(path) : extractFile(path);
     m_quiet = false;
     if (loaded)
-        m_doc.ImageChanged = false;
+        m_doc.modified = false;
     return loaded;
 }
 
@@ -310,7 +310,7 @@ bool OpenCommands::Extract()
 std::optional<OpenCommands::Loaded> OpenCommands::extractIcon(const QString& path)
 {
     try {
-        return Loaded{fileIcon(path, m_doc.TransparentColor)};
+        return Loaded{fileIcon(path, m_doc.transparentColour)};
     } catch (const std::bad_alloc&) {
         reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(kOutOfMemory));
         return std::nullopt;

@@ -54,8 +54,8 @@ public:
     bool Extract();
     // The loaders: true when the document was replaced. They keep the history (drops, recent
     // files and the command line add the loaded picture on top of it).
-    bool OPEN_FILE(const QString& path);
-    bool EXTRACT_FILE(const QString& path);
+    bool openFile(const QString& path);
+    bool extractFile(const QString& path);
     // A dropped file or a recent item: by its extension. `quiet`: failures show nothing.
     bool loadByExtension(const QString& path, bool quiet = false);
 

@@ -24,7 +24,7 @@ public:
     virtual QString documentPath() const = 0;
     // Sets the path and the window title (file name + " - Quillet").
     virtual void setDocumentPath(const QString& path) = 0;
-    // Repaints the canvas from picReal and refreshes the window.
+    // Repaints the canvas from image and refreshes the window.
     virtual void repaint() = 0;
     // Rebuilds the recent-files menu from the settings.
     virtual void recentFilesChanged() = 0;
@@ -45,7 +45,7 @@ public:
     bool Save();
     // Before New, Open and Extract replace the document: true when the caller may go on. Yes
     // runs Save As, and a cancelled or failed save stops the caller too.
-    bool AskToSave();
+    bool askToSave();
 
 private:
     // `rename`: the document takes the path once the file is written.
@@ -57,7 +57,7 @@ private:
     bool saveCursor(const QString& path, bool askBeforeScaling);
     bool saveBitmap(const QString& path);
     bool writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes);
-    // Loads the written file back into picReal; false when the user declines a larger image.
+    // Loads the written file back into image; false when the user declines a larger image.
     bool reload(const QString& path, bool askBeforeScaling, bool cursor);
     void reportError(int number, const QString& description);
 

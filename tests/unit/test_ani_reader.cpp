@@ -30,7 +30,7 @@ constexpr Colour kClear = RGB(197, 197, 197);
 Bytes cursorFile(int w, int h, Colour colour, int hotX, int hotY)
 {
     Surface s(w, h, colour);
-    s.PSet(0, 0, kClear);
+    s.setPixel(0, 0, kClear);
     const auto icon = vrem::files::encodeIcon(s, kClear, 24);
     return vrem::files::iconToCursor(icon.value, hotX, hotY).value;
 }

@@ -9,7 +9,7 @@ TEST(CanvasView, ShowsCellsGridAndOutside)
     Document doc;
     CanvasView view;
     view.choosePaintColours();
-    doc.picReal.PSet(1, 0, RGB(9, 9, 9));
+    doc.image.setPixel(1, 0, RGB(9, 9, 9));
     struct Case {
         double x, y;
         Colour expected;
@@ -82,8 +82,8 @@ TEST(CanvasView, EveryScreenPixelShowsWhatColourAtReads)
 {
     Document doc;
     doc.setSize(24, 16);
-    doc.picReal = Surface(24, 16, RGB(1, 2, 3));
-    doc.picReal.PSet(23, 15, RGB(200, 0, 0));
+    doc.image = Surface(24, 16, RGB(1, 2, 3));
+    doc.image.setPixel(23, 15, RGB(200, 0, 0));
     CanvasView view;
     view.choosePaintColours();
     for (int avail : {313, 500, 777, 1400}) {

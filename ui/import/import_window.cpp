@@ -1,4 +1,4 @@
-#include "import/frm_import.h"
+#include "import/import_window.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -18,7 +18,7 @@
 
 namespace vrem::ui {
 
-FrmImport::FrmImport(import::ImportModel& model, core::Prompts& prompts, const i18n::LanguagePack* language,
+ImportWindow::ImportWindow(import::ImportModel& model, core::Prompts& prompts, const i18n::LanguagePack* language,
                      const QString& transparentLabel, QWidget* parent)
     : QWidget(parent, Qt::Window), m_model(model), m_prompts(prompts), m_language(language)
 {
@@ -26,97 +26,97 @@ FrmImport::FrmImport(import::ImportModel& model, core::Prompts& prompts, const i
     setWindowTitle(QStringLiteral("Click and Drag to Select area- Doubl Click to select all"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    frmScroll = new QWidget(this);
-    frmScroll->setObjectName(QStringLiteral("frmScroll"));
-    picOuter = new QScrollArea(frmScroll);
-    picOuter->setObjectName(QStringLiteral("picOuter"));
-    picOuter->setAlignment(Qt::AlignCenter); // a small picture sits in the middle
-    picInner = new ImportPictureView(model, picOuter);
-    picOuter->setWidget(picInner);
-    auto* scrollCaption = new QLabel(frmScroll);
-    auto* scrollLayout = new QVBoxLayout(frmScroll);
+    scrollPanel = new QWidget(this);
+    scrollPanel->setObjectName(QStringLiteral("frmScroll"));
+    pictureScroll = new QScrollArea(scrollPanel);
+    pictureScroll->setObjectName(QStringLiteral("picOuter"));
+    pictureScroll->setAlignment(Qt::AlignCenter); // a small picture sits in the middle
+    pictureView = new ImportPictureView(model, pictureScroll);
+    pictureScroll->setWidget(pictureView);
+    auto* scrollCaption = new QLabel(scrollPanel);
+    auto* scrollLayout = new QVBoxLayout(scrollPanel);
     scrollLayout->setContentsMargins(0, 0, 0, 0);
     scrollLayout->addWidget(scrollCaption);
-    scrollLayout->addWidget(picOuter);
+    scrollLayout->addWidget(pictureScroll);
 
-    frmSelect = new QWidget(this);
-    frmSelect->setObjectName(QStringLiteral("frmSelect"));
-    Label1 = new QLabel(frmSelect);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    Label2 = new QLabel(frmSelect);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
-    Frame1 = new QGroupBox(QStringLiteral("Check Image to Import"), frmSelect);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    OptFill = new QRadioButton(QStringLiteral("Fill"), Frame1);
-    OptFill->setObjectName(QStringLiteral("OptFill"));
-    OptFill->setChecked(true);
-    OptRatio = new QRadioButton(QStringLiteral("Aspect Ratio"), Frame1);
-    OptRatio->setObjectName(QStringLiteral("OptRatio"));
-    picFill = new ImportPreview(Frame1);
-    picFill->setObjectName(QStringLiteral("picFill"));
-    picRatio = new ImportPreview(Frame1);
-    picRatio->setObjectName(QStringLiteral("picRatio"));
-    auto* frame = new QGridLayout(Frame1);
-    frame->addWidget(OptFill, 0, 0);
-    frame->addWidget(OptRatio, 0, 1);
-    frame->addWidget(picFill, 1, 0, Qt::AlignTop | Qt::AlignHCenter);
-    frame->addWidget(picRatio, 1, 1, Qt::AlignTop | Qt::AlignHCenter);
-    Command1 = new QPushButton(QStringLiteral("Import"), frmSelect);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("Cancel"), frmSelect);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    choicePanel = new QWidget(this);
+    choicePanel->setObjectName(QStringLiteral("frmSelect"));
+    areaHint = new QLabel(choicePanel);
+    areaHint->setObjectName(QStringLiteral("Label1"));
+    areaHint->setWordWrap(true);
+    previewHint = new QLabel(choicePanel);
+    previewHint->setObjectName(QStringLiteral("Label2"));
+    previewHint->setWordWrap(true);
+    fitFrame = new QGroupBox(QStringLiteral("Check Image to Import"), choicePanel);
+    fitFrame->setObjectName(QStringLiteral("Frame1"));
+    fillOption = new QRadioButton(QStringLiteral("Fill"), fitFrame);
+    fillOption->setObjectName(QStringLiteral("OptFill"));
+    fillOption->setChecked(true);
+    ratioOption = new QRadioButton(QStringLiteral("Aspect Ratio"), fitFrame);
+    ratioOption->setObjectName(QStringLiteral("OptRatio"));
+    fillPreview = new ImportPreview(fitFrame);
+    fillPreview->setObjectName(QStringLiteral("picFill"));
+    ratioPreview = new ImportPreview(fitFrame);
+    ratioPreview->setObjectName(QStringLiteral("picRatio"));
+    auto* frame = new QGridLayout(fitFrame);
+    frame->addWidget(fillOption, 0, 0);
+    frame->addWidget(ratioOption, 0, 1);
+    frame->addWidget(fillPreview, 1, 0, Qt::AlignTop | Qt::AlignHCenter);
+    frame->addWidget(ratioPreview, 1, 1, Qt::AlignTop | Qt::AlignHCenter);
+    importButton = new QPushButton(QStringLiteral("Import"), choicePanel);
+    importButton->setObjectName(QStringLiteral("Command1"));
+    importButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), choicePanel);
+    cancelButton->setObjectName(QStringLiteral("Command2"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    auto* select = new QVBoxLayout(frmSelect);
-    select->addWidget(Label1);
-    select->addWidget(Label2);
-    select->addWidget(Frame1);
+    buttons->addWidget(importButton);
+    buttons->addWidget(cancelButton);
+    auto* select = new QVBoxLayout(choicePanel);
+    select->addWidget(areaHint);
+    select->addWidget(previewHint);
+    select->addWidget(fitFrame);
     select->addStretch(1);
     select->addLayout(buttons);
-    frmSelect->setFixedWidth(std::max(300, 4 * model.target().width() + 60));
+    choicePanel->setFixedWidth(std::max(300, 4 * model.target().width() + 60));
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(frmScroll, 1);
-    layout->addWidget(frmSelect);
+    layout->addWidget(scrollPanel, 1);
+    layout->addWidget(choicePanel);
 
     if (m_language) {
-        ApplyLanguage(frmScroll, *m_language);
-        ApplyLanguage(frmSelect, *m_language);
+        ApplyLanguage(scrollPanel, *m_language);
+        ApplyLanguage(choicePanel, *m_language);
     }
-    scrollCaption->setText(frmScroll->windowTitle()); // the view's own caption, in the language
+    scrollCaption->setText(scrollPanel->windowTitle()); // the view's own caption, in the language
     // The labels are written after the language: they carry numbers the language cannot know.
     const QSize target = model.target();
     const QString msg32 = m_language ? m_language->message(32) : QString();
     const QString msg33 = m_language ? m_language->message(33) : QString();
-    Label1->setText(msg32 + QLatin1Char(' ') + QString::number(target.width()) + QLatin1Char('X') +
+    areaHint->setText(msg32 + QLatin1Char(' ') + QString::number(target.width()) + QLatin1Char('X') +
                     QString::number(target.height()) + QLatin1Char(' ') + msg33);
-    Label2->setText(transparentLabel);
+    previewHint->setText(transparentLabel);
 
-    connect(picInner, &ImportPictureView::chosen, this, &FrmImport::previewsChanged);
-    connect(Command1, &QPushButton::clicked, this, &FrmImport::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FrmImport::Command2_Click);
+    connect(pictureView, &ImportPictureView::chosen, this, &ImportWindow::previewsChanged);
+    connect(importButton, &QPushButton::clicked, this, &ImportWindow::importClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &ImportWindow::cancelClicked);
     previewsChanged();
-    resize(QSize(std::clamp(model.source().width() + 60, 420, 900) + frmSelect->width(),
+    resize(QSize(std::clamp(model.source().width() + 60, 420, 900) + choicePanel->width(),
                  std::clamp(model.source().height() + 90, 440, 680)));
 }
 
-bool FrmImport::aspectRatio() const
+bool ImportWindow::aspectRatio() const
 {
-    return OptRatio->isChecked();
+    return ratioOption->isChecked();
 }
 
-void FrmImport::previewsChanged()
+void ImportWindow::previewsChanged()
 {
-    picFill->setPicture(m_model.fillPreview(), m_model.transparent());
-    picRatio->setPicture(m_model.ratioPreview(), m_model.transparent());
+    fillPreview->setPicture(m_model.fillPreview(), m_model.transparent());
+    ratioPreview->setPicture(m_model.ratioPreview(), m_model.transparent());
 }
 
-void FrmImport::Command1_Click()
+void ImportWindow::importClicked()
 {
     if (!m_model.areaChosen()) {
         m_prompts.message(m_language ? m_language->message(34) : QString(), QString(), core::Buttons::Ok,
@@ -126,12 +126,12 @@ void FrmImport::Command1_Click()
     end(true);
 }
 
-void FrmImport::Command2_Click()
+void ImportWindow::cancelClicked()
 {
     end(false);
 }
 
-void FrmImport::end(bool accepted)
+void ImportWindow::end(bool accepted)
 {
     if (m_ended)
         return;
@@ -141,7 +141,7 @@ void FrmImport::end(bool accepted)
     emit finished();
 }
 
-void FrmImport::closeEvent(QCloseEvent* event)
+void ImportWindow::closeEvent(QCloseEvent* event)
 {
     end(m_accepted); // the close box is Cancel
     event->accept();

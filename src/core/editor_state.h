@@ -1,0 +1,24 @@
+#pragma once
+// What an edit acts on, apart from the window that shows it: the document, how the canvas shows
+// it, the chosen tool, the history, the selection and a pasted picture still floating. The main
+// window owns one for the whole run; tests drive it through the window's commands.
+
+#include "core/canvas_view.h"
+#include "core/document.h"
+#include "core/tool_state.h"
+#include "history/history.h"
+#include "tools/floating_picture.h"
+#include "tools/region_selection.h"
+
+namespace vrem::core {
+
+struct EditorState {
+    Document document;
+    CanvasView view;
+    ToolState tools;
+    vrem::history::History history;
+    vrem::tools::RegionSelection selection;
+    vrem::tools::FloatingPicture floating;
+};
+
+} // namespace vrem::core
