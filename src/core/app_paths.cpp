@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace vrem::core {
 
@@ -16,15 +15,6 @@ QString findDataDir(const QString& executableDir)
     if (QFileInfo(beside).isDir())
         return QDir::cleanPath(beside);
     return QDir::cleanPath(exe.filePath(QStringLiteral("../share/vrem")));
-}
-
-QString tempIconPath()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(QStringLiteral("temp.ico"));
 }
 
 std::unique_ptr<QSettings> openSettings()

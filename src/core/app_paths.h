@@ -12,9 +12,6 @@ namespace vrem::core {
 // beside the executable (build tree), else "../share/vrem" from it (installed).
 QString findDataDir(const QString& executableDir);
 
-// The temporary icon of the cursor save: in the per-user cache folder, never the install folder.
-QString tempIconPath();
-
 // The per-user settings store: $XDG_CONFIG_HOME/Vellumarine/Vellumarine.ini.
 std::unique_ptr<QSettings> openSettings();
 

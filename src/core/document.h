@@ -31,7 +31,6 @@ public:
     bool modified = false;
     int saveDepth = 8;
     int brushWidth = 0;
-    bool DialogCancelled = false;
     // A size change is pending: the next repaint first stretches image to the new size.
     bool resizePending = false;
 

@@ -76,13 +76,10 @@ TEST_F(CommandLine, UnreadableFileIsReportedAndStartUpGoesOn)
 
 class Closing : public MainWindowFixture {
 protected:
-    // Puts a temporary icon in place and closes with unsaved changes, answering `answer`.
+    // Closes with unsaved changes, answering `answer`.
     bool closeWith(core::Answer answer, bool saveSucceeds, int* saves)
     {
         ui::MainWindow& f = start();
-        QFile temp(core::tempIconPath());
-        EXPECT_TRUE(temp.open(QIODevice::WriteOnly));
-        temp.close();
         f.state().document.modified = true;
         f.saveAs = [saveSucceeds, saves] {
             ++*saves;
@@ -93,12 +90,11 @@ protected:
     }
 };
 
-TEST_F(Closing, CancelKeepsTheWindowButDeletesTheTemporaryIcon)
+TEST_F(Closing, CancelKeepsTheWindow)
 {
     int saves = 0;
     EXPECT_FALSE(closeWith(core::Answer::Cancel, true, &saves));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(QFile::exists(core::tempIconPath()));
     EXPECT_EQ(prompts.asked.at(0).text, form->message(4));
     EXPECT_EQ(prompts.asked.at(0).title, form->message(5));
     EXPECT_EQ(saves, 0);

@@ -17,6 +17,7 @@
 #include "files/icon_writer.h"
 #include "files/pe_icons.h"
 #include "support/ne_file.h"
+#include "support/pictures.h"
 
 using namespace vrem::files;
 using vrem::core::Colour;
@@ -25,17 +26,8 @@ using vrem::core::Surface;
 
 namespace {
 
-constexpr Colour kClear = RGB(197, 197, 197);
-
-Surface busyPicture(int w, int h)
-{
-    Surface s(w, h, kClear);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.setPixel(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
-    s.setPixel(w - 1, 0, RGB(197, 197, 196));
-    return s;
-}
+using vrem::test::kClear;
+using vrem::test::busyPicture;
 
 // What any reader must see: transparent pixels clear, the others in the colour of their table.
 QImage expectedImage(const Surface& s, int depth)

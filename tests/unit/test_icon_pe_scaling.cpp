@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/pe_icons.h"
+#include "support/pictures.h"
 
 using namespace vrem::files;
 using vrem::core::Colour;
@@ -11,7 +12,8 @@ using vrem::core::Surface;
 
 namespace {
 
-constexpr Colour kClear = RGB(197, 197, 197);
+using vrem::test::kClear;
+using vrem::test::fromRows;
 
 Surface busy(int side)
 {
@@ -20,17 +22,6 @@ Surface busy(int side)
         for (int x = 0; x < side; ++x)
             if ((x + y) % 7)
                 s.setPixel(x, y, RGB(x * 9 % 256, y * 13 % 256, x * y % 256));
-    return s;
-}
-
-Surface fromRows(int w, std::initializer_list<Colour> topDown)
-{
-    Surface s(w, static_cast<int>(topDown.size()) / w, kClear);
-    int i = 0;
-    for (Colour c : topDown) {
-        s.setPixel(i % w, i / w, c);
-        ++i;
-    }
     return s;
 }
 

@@ -13,6 +13,7 @@
 #include "files/icon_writer.h"
 #include "files/little_endian.h"
 #include "support/corpus.h"
+#include "support/pictures.h"
 
 using namespace vrem::files;
 using vrem::core::Colour;
@@ -22,28 +23,9 @@ using vrem::test::corpusFile;
 
 namespace {
 
-constexpr Colour kClear = RGB(197, 197, 197);
-
-Surface busyPicture(int w, int h)
-{
-    Surface s(w, h, kClear);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.setPixel(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
-    s.setPixel(w - 1, 0, RGB(197, 197, 196));
-    return s;
-}
-
-Surface fromRows(int w, std::initializer_list<Colour> topDown)
-{
-    Surface s(w, static_cast<int>(topDown.size()) / w, kClear);
-    int i = 0;
-    for (Colour c : topDown) {
-        s.setPixel(i % w, i / w, c);
-        ++i;
-    }
-    return s;
-}
+using vrem::test::kClear;
+using vrem::test::busyPicture;
+using vrem::test::fromRows;
 
 // A one-image icon around a hand-made bitmap: the header as given, then `rest` (colour table,
 // colour rows, mask rows) as the entry's remaining bytes.

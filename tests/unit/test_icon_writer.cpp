@@ -6,6 +6,7 @@
 #include "files/colour_tables.h"
 #include "files/icon_writer.h"
 #include "files/little_endian.h"
+#include "support/pictures.h"
 
 using namespace vrem::files;
 using vrem::core::Colour;
@@ -14,36 +15,15 @@ using vrem::core::Surface;
 
 namespace {
 
-constexpr Colour kClear = RGB(197, 197, 197); // the editor's first transparent colour
+using vrem::test::busyPicture;
+using vrem::test::fromRows;
+using vrem::test::kClear;
 
 Bytes encoded(const Surface& s, int depth)
 {
     auto r = encodeIcon(s, kClear, depth);
     EXPECT_TRUE(r.ok()) << r.error.message;
     return r.value;
-}
-
-// Colours everywhere, some transparent pixels and one a single unit away from transparent.
-Surface busyPicture(int w, int h)
-{
-    Surface s(w, h, kClear);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.setPixel(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
-    s.setPixel(w - 1, 0, RGB(197, 197, 196));
-    return s;
-}
-
-Surface fromRows(int w, std::initializer_list<Colour> topDown)
-{
-    const int h = static_cast<int>(topDown.size()) / w;
-    Surface s(w, h, kClear);
-    int i = 0;
-    for (Colour c : topDown) {
-        s.setPixel(i % w, i / w, c);
-        ++i;
-    }
-    return s;
 }
 
 std::vector<std::uint8_t> slice(const Bytes& b, std::size_t from, std::size_t n)

@@ -123,7 +123,7 @@ void MainWindow::applyLanguage()
 {
     language.load(languageFile);
     setSystemDialogsLanguage(language.locale());
-    ApplyLanguage(this, language);
+    translateWindow(this, language);
     // The language file's title texts are for an untitled document; an opened or saved one
     // keeps its name, so Save still writes to its file.
     if (!m_documentFile.isEmpty())
@@ -385,10 +385,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     const core::CloseDecision decision =
         core::queryUnload(m_state.document.modified, *m_prompts, message(4), message(5),
                           saveAs ? saveAs : std::function<bool()>([this] { return m_save->SaveAs(); }));
-    // The temporary icon goes whatever the answer.
-    const QString temp = core::tempIconPath();
-    if (QFile::exists(temp))
-        QFile::remove(temp);
     if (decision == core::CloseDecision::Stay) {
         event->ignore();
         return;

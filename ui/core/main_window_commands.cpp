@@ -118,7 +118,7 @@ void MainWindow::associateIcons()
 
 void MainWindow::dressWindow(QWidget* window)
 {
-    ApplyLanguage(window, language);
+    translateWindow(window, language);
     m_widgets.skin->SkinWholeWindow(window);
     m_widgets.skin->SkinWindowAs(QStringLiteral("smallForm"), window);
     for (QPushButton* b : window->findChildren<QPushButton*>())

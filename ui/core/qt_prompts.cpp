@@ -38,7 +38,7 @@ QtPrompts::~QtPrompts() = default;
 void QtPrompts::dress(QWidget* dialog, const char* formElement)
 {
     if (m_language)
-        ApplyLanguage(dialog, *m_language);
+        translateWindow(dialog, *m_language);
     if (m_skin) {
         m_skin->SkinWholeWindow(dialog);
         m_skin->SkinWindowAs(QString::fromLatin1(formElement), dialog);

@@ -85,8 +85,8 @@ ImportWindow::ImportWindow(import::ImportModel& model, core::Prompts& prompts, c
     layout->addWidget(choicePanel);
 
     if (m_language) {
-        ApplyLanguage(scrollPanel, *m_language);
-        ApplyLanguage(choicePanel, *m_language);
+        translateWindow(scrollPanel, *m_language);
+        translateWindow(choicePanel, *m_language);
     }
     scrollCaption->setText(scrollPanel->windowTitle()); // the view's own caption, in the language
     // The labels are written after the language: they carry numbers the language cannot know.

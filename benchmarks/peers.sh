@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Benchmarks vrem-cli against icoutils, ImageMagick and Pillow on the same files (see bench.py).
+# Benchmarks vrem-cli against icoutils, ImageMagick and Pillow on the same files (see peers.py).
 # Installs the peers it needs, builds vrem-cli optimised into build-bench/, then runs.
-# Extra arguments go to bench.py: --count N --libraries N --runs N --work DIR.
+# Extra arguments go to peers.py: --count N --libraries N --runs N --work DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -25,4 +25,4 @@ fi
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVREM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$root/build-bench" --target vrem-cli -j"$(nproc)"
 # Debian's Python has Pillow from python3-pil, whatever python3 comes first on PATH.
-exec /usr/bin/python3 "$root/bench/bench.py" --cli "$root/build-bench/bin/vrem-cli" "$@"
+exec /usr/bin/python3 "$root/benchmarks/peers.py" --cli "$root/build-bench/bin/vrem-cli" "$@"

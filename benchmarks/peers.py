@@ -5,7 +5,7 @@ icon groups of Windows libraries extracted. Each tool is run the way its users r
 wrestool and ImageMagick's convert once per file in a shell loop, Pillow in one Python process,
 vrem-cli once with every file. The times are whole-process wall-clock times.
 
-Usage: bench.py --cli PATH [--work DIR] [--count N] [--libraries N] [--runs N]
+Usage: peers.py --cli PATH [--work DIR] [--count N] [--libraries N] [--runs N]
 """
 
 import argparse
