@@ -42,7 +42,7 @@ std::optional<Tool> toolBySkinName(const QString& name)
     return std::nullopt;
 }
 
-void ToolState::setSwitchesFalse()
+void ToolState::clearToolSwitches()
 {
     okToMove = eraseIt = rectDraw = lineDraw = floodDraw = fillBoxDraw = circleDraw = fillCircleDraw = pixelDraw =
         textDraw = selRegion = changeColour = pickColor = false;

@@ -13,16 +13,16 @@ double leadingValue(const QString& text)
     return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 
-std::variant<QSize, int> customSize(const QString& width, const QString& height)
+std::variant<QSize, i18n::Message> customSize(const QString& width, const QString& height)
 {
     const double w = leadingValue(width), h = leadingValue(height);
     if (w < 4 || h < 4)
-        return 35;
+        return i18n::Message::SizeBelowFour;
     if (w > 64 || h > 64)
-        return 36;
+        return i18n::Message::SizeAboveSixtyFour;
     const long roundedWidth = core::roundHalfEven(w);
     if (roundedWidth % 4 != 0)
-        return 37;
+        return i18n::Message::WidthNotMultipleOfFour;
     return QSize(static_cast<int>(roundedWidth), static_cast<int>(core::roundHalfEven(h)));
 }
 

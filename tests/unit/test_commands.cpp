@@ -128,7 +128,7 @@ TEST(ToolState, EachSelectionSetsOnlyItsFlagsAndShape)
         for (auto f : allFlags)
             s.*f = true;
         s.canDraw = s.rectOKDraw = true;
-        s.setSwitchesFalse();
+        s.clearToolSwitches();
         s.select(r.tool);
         for (auto f : allFlags) {
             const bool expected = f == r.flag || (r.eraser && f == &ToolState::eraseIt);

@@ -16,7 +16,7 @@ namespace vrem::ui {
 void MainWindow::canvasPressed(int button, int, double x, double y)
 {
     // The previews are about as thick as the outline the brush will draw.
-    m_state.view.Line2.widthUnits = m_state.view.Shape1.widthUnits = (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
+    m_state.view.lineOverlay.widthUnits = m_state.view.shapeOverlay.widthUnits = (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
     if (m_state.tools.okToMove) {
         m_state.floating.press(m_state.document, x, y);
     } else if (m_state.tools.changeColour) {
@@ -138,11 +138,11 @@ void MainWindow::previewShape(int buttons, double x, double y)
 {
     const core::Colour colour = tools::colourByHeldButtons(buttons, leftColour(), rightColour());
     if (m_state.tools.lineOKDraw) {
-        m_state.view.Line2.line = QLineF(m_startX, m_startY, x, y);
-        m_state.view.Line2.colour = colour;
-        m_state.view.Line2.visible = true;
+        m_state.view.lineOverlay.line = QLineF(m_startX, m_startY, x, y);
+        m_state.view.lineOverlay.colour = colour;
+        m_state.view.lineOverlay.visible = true;
     } else {
-        core::CanvasOverlay& shape = m_state.view.Shape1;
+        core::CanvasOverlay& shape = m_state.view.shapeOverlay;
         if ((m_state.tools.rectDraw || m_state.tools.fillBoxDraw) && m_state.tools.rectOKDraw)
             shape.rect = tools::rectanglePreview(m_startX, m_startY, x, y);
         else if ((m_state.tools.circleDraw || m_state.tools.fillCircleDraw) && m_state.tools.circleOKDraw)
@@ -167,7 +167,7 @@ void MainWindow::releaseLine(int button, double x, double y)
     }
     QApplication::processEvents();
     m_state.tools.lineOKDraw = false;
-    m_state.view.Line2.visible = false;
+    m_state.view.lineOverlay.visible = false;
     repaintCanvas();
     update();
 }
@@ -181,7 +181,7 @@ void MainWindow::releaseRectangle(int button, double x, double y)
         tools::drawBox(m_state.document.image, a, b, m_state.document.brushWidth, colour);
     else
         tools::drawFilledBox(m_state.document.image, a, b, colour);
-    m_state.view.Shape1.visible = false;
+    m_state.view.shapeOverlay.visible = false;
     m_state.tools.rectOKDraw = false;
     addSnapshot();
     QApplication::processEvents();
@@ -193,11 +193,11 @@ void MainWindow::releaseEllipse(int button)
 {
     m_state.document.modified = true;
     // The size comes from the preview at the last move; the release position is not used.
-    const core::CellRef size = tools::previewCells(m_state.view.Shape1.rect, m_state.document);
+    const core::CellRef size = tools::previewCells(m_state.view.shapeOverlay.rect, m_state.document);
     const bool drawn = tools::drawEllipse(m_state.document.image, m_state.document.pixelUnderPointer(m_startX, m_startY), size.column,
                                           size.row, m_state.document.brushWidth, m_state.tools.fillCircleDraw,
                                           tools::colourByButton(button, leftColour(), rightColour()));
-    m_state.view.Shape1.visible = false;
+    m_state.view.shapeOverlay.visible = false;
     m_state.tools.circleOKDraw = false;
     if (drawn) {
         addSnapshot();

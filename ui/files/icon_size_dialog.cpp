@@ -86,7 +86,7 @@ void IconSizeDialog::okClicked()
         }
     }
     const auto size = files::customSize(widthField->text(), heightField->text());
-    if (const int* message = std::get_if<int>(&size)) {
+    if (const i18n::Message* message = std::get_if<i18n::Message>(&size)) {
         m_prompts.message(m_language ? m_language->message(*message) : QString(), QString(), core::Buttons::Ok,
                           core::Icon::Warning);
         return; // stay in the dialog
