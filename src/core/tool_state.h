@@ -49,17 +49,14 @@ struct ToolState {
     bool selRegion = false;
     bool okToMove = false;
 
-    // Drags in progress: the tools clear these themselves when a drag ends.
+    // A pencil or eraser stroke in progress: the tool clears it itself when the stroke ends.
     bool canDraw = false;
-    bool lineOKDraw = false;
-    bool rectOKDraw = false;
-    bool circleOKDraw = false;
 
     ShapeKind shape1Kind = ShapeKind::Rectangle;
     FillStyle shape1Fill = FillStyle::Transparent;
     FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
 
-    // Clears every tool flag and okToMove; leaves the drags alone.
+    // Clears every tool flag and okToMove; leaves a stroke in progress alone.
     void setSwitchesFalse();
     // Sets the flag(s) of one tool (after setSwitchesFalse) and its shape settings.
     void select(Tool tool);

@@ -127,14 +127,14 @@ TEST(ToolState, EachSelectionSetsOnlyItsFlagsAndShape)
         ToolState s;
         for (auto f : allFlags)
             s.*f = true;
-        s.canDraw = s.rectOKDraw = true;
+        s.canDraw = true;
         s.setSwitchesFalse();
         s.select(r.tool);
         for (auto f : allFlags) {
             const bool expected = f == r.flag || (r.eraser && f == &ToolState::eraseIt);
             EXPECT_EQ(s.*f, expected) << toolSpec(r.tool).command;
         }
-        EXPECT_TRUE(s.canDraw && s.rectOKDraw) << "drags are the tools' own";
+        EXPECT_TRUE(s.canDraw) << "a stroke in progress is the tool's own";
         EXPECT_EQ(s.current(), r.tool);
         const ToolSpec& spec = toolSpec(r.tool);
         EXPECT_EQ(spec.brushWidthFrame, r.frame) << spec.command;

@@ -282,10 +282,9 @@ private:
     void moreColors(bool leftColour);
     void stampStroke(double x, double y);
     void pressText(int button, double x, double y);
-    void previewShape(int buttons, double x, double y);
-    void releaseLine(int button, double x, double y);
-    void releaseRectangle(int button, double x, double y);
-    void releaseEllipse(int button);
+    // The shape tool chosen now, if one is.
+    std::optional<tools::ShapeTool> chosenShape() const;
+    void releaseShape(const tools::ShapeTool& shape, int button, double x, double y);
     void showSnapshot(const history::Snapshot& snapshot);
     void setPointer(core::Pointer pointer);
     void skinElementClicked(SkinElement* element);
@@ -303,8 +302,6 @@ private:
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;
     core::Colour m_strokeColor = 0;
-    double m_startX = 0; // canvas position of the press that armed a shape
-    double m_startY = 0;
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;
