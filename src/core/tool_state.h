@@ -5,8 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include <QString>
-
 namespace vrem::core {
 
 enum class Tool { Pencil, Eraser, Line, Flood, FilledRect, Rect, FilledEllipse, Ellipse, Text, Region, Changer, Picker };
@@ -20,18 +18,16 @@ enum class FillStyle { Solid = 0, Transparent = 1 };
 
 struct ToolSpec {
     Tool tool;
-    const char* command;  // the selection command, e.g. "selectPencil"
-    const char* skinName; // the tool box button, e.g. "Pencil"
     BrushWidthFrame brushWidthFrame;
     Pointer pointer;
     std::optional<ShapeKind> shapeKind; // set for the four shape tools only
     std::optional<FillStyle> fill;      // Shape1's fill and the fill mode of image and the canvas
 };
 
-// The selection table, in the tool box's order.
+// What selecting each tool applies, in the tool box's order. The command that selects a tool,
+// and its tool box button, are in the command table.
 const std::vector<ToolSpec>& toolTable();
 const ToolSpec& toolSpec(Tool tool);
-std::optional<Tool> toolBySkinName(const QString& name);
 
 // The tool flags and drag state shared by the canvas handlers.
 struct ToolState {

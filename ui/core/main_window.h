@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "core/editor_state.h"
+#include "core/command_table.h"
 #include "core/commands.h"
 #include "core/prompts.h"
 #include "core/tool_state.h"
@@ -193,10 +194,14 @@ public:
     void floatingPicturePressed(int button, QPoint globalPos);
     // The selected pixels as the clipboard takes them.
     QImage selectedPixels() const;
-    // What a skin-button click may do now: the Edit menu items' states and the history flags.
-    core::DispatchState dispatchState() const;
+    // What the commands' enable rules look at now.
+    core::CommandState commandState() const;
     // The Edit menu item MnuEditOpts(index).
     QAction* editItem(int index) const;
+    // The command's menu item, if it has one.
+    QAction* menuItem(const core::Command& command) const;
+    // The command's menu item and skin button follow its rule.
+    void showCommandEnabled(const core::Command& command, bool enabled);
 
     void enableSkinButton(const QString& buttonSkinName, bool enabledState);
     void loadLanguage();
