@@ -8,12 +8,12 @@ namespace vrem::core {
 
 void CanvasView::choosePaintColours()
 {
-    if (BackColor == kPinkGrid) {
-        GridColor = kPinkGrid;
-        FrameColor = QBColor(15);
+    if (background == kPinkGrid) {
+        gridColour = kPinkGrid;
+        frameColour = QBColor(15);
     } else {
-        GridColor = kGridColour;
-        FrameColor = QBColor(0);
+        gridColour = kGridColour;
+        frameColour = QBColor(0);
     }
 }
 
@@ -26,7 +26,7 @@ Colour CanvasView::colourAt(const Document& doc, double x, double y) const
         return kOutside;
     const int ux = static_cast<int>(fx), uy = static_cast<int>(fy);
     if (ux % doc.zoomX == 0 || uy % doc.zoomY == 0)
-        return GridColor;
+        return gridColour;
     return doc.image.pixel(ux / doc.zoomX, uy / doc.zoomY);
 }
 
@@ -65,7 +65,7 @@ double AxisLayout::toPx(double units) const
 QImage CanvasView::render(const Document& doc, const AxisLayout& ax, const AxisLayout& ay) const
 {
     QImage img(ax.totalPx(), ay.totalPx(), QImage::Format_RGB32);
-    img.fill(toQRgb(GridColor));
+    img.fill(toQRgb(gridColour));
     renderCells(doc, ax, ay, img, QRect(0, 0, doc.imageWidth, doc.imageHeight));
     return img;
 }

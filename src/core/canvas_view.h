@@ -40,23 +40,23 @@ struct AxisLayout {
 // A rubber-band preview over the canvas (never part of the image), in canvas units.
 struct CanvasOverlay {
     bool visible = false;
-    QLineF line;           // Line2
-    QRectF rect;           // Shape1
-    bool oval = false;     // Shape1's form: oval or rectangle
-    bool solid = false;    // Shape1's fill
+    QLineF line;           // lineOverlay
+    QRectF rect;           // shapeOverlay
+    bool oval = false;     // shapeOverlay's form: oval or rectangle
+    bool solid = false;    // shapeOverlay's fill
     Colour colour = 0;
     double widthUnits = 1; // line width
 };
 
 class CanvasView {
 public:
-    CanvasOverlay Line2;
-    CanvasOverlay Shape1;
+    CanvasOverlay lineOverlay;
+    CanvasOverlay shapeOverlay;
 
     // The canvas's own background: transparentColour at start-up and at the last New.
-    Colour BackColor = kStartTransparent;
-    Colour GridColor = kGridColour;
-    Colour FrameColor = 0;
+    Colour background = kStartTransparent;
+    Colour gridColour = kGridColour;
+    Colour frameColour = 0;
 
     // The colour choices of a repaint: a pink background gives a pink grid and a white frame.
     void choosePaintColours();

@@ -33,7 +33,7 @@ const ToolSpec& toolSpec(Tool tool)
     throw std::logic_error("tool missing from the selection table");
 }
 
-void ToolState::setSwitchesFalse()
+void ToolState::clearToolSwitches()
 {
     okToMove = eraseIt = rectDraw = lineDraw = floodDraw = fillBoxDraw = circleDraw = fillCircleDraw = pixelDraw =
         textDraw = selRegion = changeColour = pickColor = false;

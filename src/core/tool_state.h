@@ -21,7 +21,7 @@ struct ToolSpec {
     BrushWidthFrame brushWidthFrame;
     Pointer pointer;
     std::optional<ShapeKind> shapeKind; // set for the four shape tools only
-    std::optional<FillStyle> fill;      // Shape1's fill and the fill mode of image and the canvas
+    std::optional<FillStyle> fill;      // shapeOverlay's fill and the fill mode of image and the canvas
 };
 
 // What selecting each tool applies, in the tool box's order. The command that selects a tool,
@@ -53,8 +53,8 @@ struct ToolState {
     FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
 
     // Clears every tool flag and okToMove; leaves a stroke in progress alone.
-    void setSwitchesFalse();
-    // Sets the flag(s) of one tool (after setSwitchesFalse) and its shape settings.
+    void clearToolSwitches();
+    // Sets the flag(s) of one tool (after clearToolSwitches) and its shape settings.
     void select(Tool tool);
     // The selected tool, if exactly one is.
     std::optional<Tool> current() const;

@@ -90,7 +90,7 @@ void Inverse(Surface& picture, Colour transparent, std::optional<QRect> area)
     }
 }
 
-void GrayLevel(Surface& picture, std::optional<QRect> area)
+void grayLevel(Surface& picture, std::optional<QRect> area)
 {
     // Each pixel depends on itself only, so the pass can write in place.
     const QRect r = workingArea(picture, area);

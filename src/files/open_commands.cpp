@@ -33,7 +33,7 @@ QImage previewOf(const QImage& image)
     return image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// The depth Save writes an opened icon at: its own, as near as the icon writer's depths allow.
+// The depth save writes an opened icon at: its own, as near as the icon writer's depths allow.
 int saveDepthOf(int fileDepth)
 {
     if (fileDepth <= 0)
@@ -201,7 +201,7 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
         m_host.clearHistory();
     m_doc.setSize(loaded.picture.width(), loaded.picture.height());
     m_doc.image = loaded.picture;
-    m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
+    m_doc.saveDepth = loaded.depth; // save reuses the opened file's depth, never another's
     m_doc.resizePending = false;
     m_host.documentReplaced();
     m_host.showOpenedPath(documentPathFor(path));
@@ -270,7 +270,7 @@ std::optional<QString> OpenCommands::askForFile(const char* dirKey, const char* 
     return answer->path;
 }
 
-bool OpenCommands::Open()
+bool OpenCommands::open()
 {
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
@@ -285,7 +285,7 @@ bool OpenCommands::Open()
     return true;
 }
 
-bool OpenCommands::Extract()
+bool OpenCommands::extract()
 {
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
@@ -299,7 +299,7 @@ bool OpenCommands::Extract()
         reportError(QStringLiteral("The file does not exist."));
         return false;
     }
-    m_host.setSwitchesFalse();
+    m_host.clearToolSwitches();
     const auto loaded = extractIcon(*path);
     if (!loaded)
         return false;

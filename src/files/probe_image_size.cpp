@@ -35,7 +35,7 @@ bool endsWithIconExtension(std::string_view path)
 
 } // namespace
 
-ProbedSize ProbeImageSize(std::span<const std::uint8_t> head, std::string_view path)
+ProbedSize probeImageSize(std::span<const std::uint8_t> head, std::string_view path)
 {
     const int width = byteAt(head, 6), height = byteAt(head, 7);
     if (width >= 1 && width <= kLargestDocument && height >= 1 && height <= kLargestDocument)
@@ -45,10 +45,10 @@ ProbedSize ProbeImageSize(std::span<const std::uint8_t> head, std::string_view p
     return {bitmapSide(readLeSigned32(head, 18)), bitmapSide(readLeSigned32(head, 22))};
 }
 
-ProbedSize ProbeImageSize(const QString& path)
+ProbedSize probeImageSize(const QString& path)
 {
     const auto head = readFileHead(path, kProbeBytes);
-    return ProbeImageSize(head.value, path.toStdString());
+    return probeImageSize(head.value, path.toStdString());
 }
 
 } // namespace vrem::files

@@ -101,7 +101,7 @@ bool SaveCommands::chooseIconDepth()
 
 void SaveCommands::chooseCursorDepth()
 {
-    m_doc.saveDepth = m_prompts.message(m_language.message(18), m_language.message(19), core::Buttons::YesNo,
+    m_doc.saveDepth = m_prompts.message(m_language.message(i18n::Message::CursorColourQuestion), m_language.message(i18n::Message::CursorColourTitle), core::Buttons::YesNo,
                                            core::Icon::Question) == core::Answer::Yes
                              ? 24
                              : 1;
@@ -120,9 +120,9 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
     if (loaded.width() > m_doc.imageWidth || loaded.height() > m_doc.imageHeight) {
         if (askBeforeScaling) {
             const QString size = QString::number(m_doc.imageWidth) + QLatin1Char('x') + QString::number(m_doc.imageHeight);
-            const QString prompt = (cursor ? m_language.message(12) : QString()) + QLatin1Char(' ') + size +
-                                   QLatin1Char(' ') + m_language.message(13);
-            if (m_prompts.message(prompt, m_language.message(14), core::Buttons::YesNo, core::Icon::Question) !=
+            const QString prompt = (cursor ? m_language.message(i18n::Message::LargerImageSaved) : QString()) + QLatin1Char(' ') + size +
+                                   QLatin1Char(' ') + m_language.message(i18n::Message::ShowAtThisSize);
+            if (m_prompts.message(prompt, m_language.message(i18n::Message::LargerImageTitle), core::Buttons::YesNo, core::Icon::Question) !=
                 core::Answer::Yes)
                 return false;
         }
@@ -142,7 +142,7 @@ bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool ren
 {
     const auto icon = encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
-        m_prompts.message(m_language.message(11), QString(), core::Buttons::Ok, core::Icon::Warning);
+        m_prompts.message(m_language.message(i18n::Message::IconNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
     if (!writeOrReport(path, icon.value))
@@ -156,7 +156,7 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 {
     const auto icon = encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
-        m_prompts.message(m_language.message(27), QString(), core::Buttons::Ok, core::Icon::Warning);
+        m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
     // The hotspot dialog tries the cursor on its own; the target is written once it is chosen.
@@ -182,7 +182,7 @@ bool SaveCommands::saveBitmap(const QString& path)
     return true;
 }
 
-bool SaveCommands::SaveAs()
+bool SaveCommands::saveAs()
 {
     auto settings = core::openSettings();
     core::FileRequest request;
@@ -240,14 +240,14 @@ bool SaveCommands::SaveAs()
     return true;
 }
 
-bool SaveCommands::Save()
+bool SaveCommands::save()
 {
     const QString path = m_host.documentPath();
-    if (path == m_language.message(10))
-        return SaveAs();
+    if (path == m_language.message(i18n::Message::Untitled))
+        return saveAs();
     const QString ext = path.right(3).toUpper();
     bool saved = false;
-    // A document opened from a picture has no depth of its own yet: it is asked for, as Save As
+    // A document opened from a picture has no depth of its own yet: it is asked for, as save As
     // does, rather than taken from another document.
     if (ext == QLatin1String("ICO")) {
         if (m_doc.saveDepth == 0 && !chooseIconDepth())
@@ -261,7 +261,7 @@ bool SaveCommands::Save()
         saved = saveCursor(path, false);
     }
     else
-        return SaveAs(); // a path of no known kind: never report a save that wrote nothing
+        return saveAs(); // a path of no known kind: never report a save that wrote nothing
     if (saved)
         m_doc.modified = false;
     return saved;
@@ -271,9 +271,9 @@ bool SaveCommands::askToSave()
 {
     if (!m_doc.modified)
         return true;
-    switch (m_prompts.message(m_language.message(24), m_language.message(25), core::Buttons::YesNoCancel,
+    switch (m_prompts.message(m_language.message(i18n::Message::SaveChangesQuestion), m_language.message(i18n::Message::SaveChangesTitle), core::Buttons::YesNoCancel,
                               core::Icon::Question)) {
-    case core::Answer::Yes: return SaveAs();
+    case core::Answer::Yes: return saveAs();
     case core::Answer::No: return true;
     default: return false;
     }

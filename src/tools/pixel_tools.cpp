@@ -56,7 +56,7 @@ bool changeColour(core::Surface& picture, core::Colour oldColour, core::Colour n
 core::Colour pickedColour(const core::CanvasView& view, const core::Document& doc, double x, double y)
 {
     const core::Colour c = view.colourAt(doc, x, y);
-    if (c != view.GridColor)
+    if (c != view.gridColour)
         return c;
     // Beyond the far-edge lines there is no canvas: keep the grid colour rather than -1,
     // which is no colour at all.

@@ -8,17 +8,17 @@ std::optional<ShapeTool> shapeTool(core::Tool tool)
 {
     switch (tool) {
     case core::Tool::Line:
-        return ShapeTool{ShapeFamily::Line, false, [](core::Surface& picture, const ShapeStroke& s) {
+        return ShapeTool{ShapeFamily::drawLine, false, [](core::Surface& picture, const ShapeStroke& s) {
                              drawLine(picture, s.start, s.end, s.brushWidth, s.colour);
                              return true;
                          }};
     case core::Tool::Rect:
-        return ShapeTool{ShapeFamily::Box, false, [](core::Surface& picture, const ShapeStroke& s) {
+        return ShapeTool{ShapeFamily::drawBox, false, [](core::Surface& picture, const ShapeStroke& s) {
                              drawBox(picture, s.start, s.end, s.brushWidth, s.colour);
                              return true;
                          }};
     case core::Tool::FilledRect:
-        return ShapeTool{ShapeFamily::Box, true, [](core::Surface& picture, const ShapeStroke& s) {
+        return ShapeTool{ShapeFamily::drawBox, true, [](core::Surface& picture, const ShapeStroke& s) {
                              drawFilledBox(picture, s.start, s.end, s.colour);
                              return true;
                          }};
@@ -45,13 +45,13 @@ void ShapeDrag::press(ShapeFamily family, double x, double y)
 bool ShapeDrag::move(const ShapeTool* chosen, double x, double y, core::Colour colour, core::CanvasView& view)
 {
     core::CanvasOverlay* overlay = nullptr;
-    if (armed(ShapeFamily::Line)) {
-        overlay = &view.Line2;
+    if (armed(ShapeFamily::drawLine)) {
+        overlay = &view.lineOverlay;
         overlay->line = QLineF(m_startX, m_startY, x, y);
-    } else if (chosen && chosen->family != ShapeFamily::Line && armed(chosen->family)) {
-        m_lastPreview = chosen->family == ShapeFamily::Box ? rectanglePreview(m_startX, m_startY, x, y)
+    } else if (chosen && chosen->family != ShapeFamily::drawLine && armed(chosen->family)) {
+        m_lastPreview = chosen->family == ShapeFamily::drawBox ? rectanglePreview(m_startX, m_startY, x, y)
                                                            : ellipsePreview(m_startX, m_startY, x, y);
-        overlay = &view.Shape1;
+        overlay = &view.shapeOverlay;
         overlay->rect = m_lastPreview;
         overlay->oval = chosen->family == ShapeFamily::Ellipse;
         overlay->solid = chosen->filled;
@@ -67,15 +67,15 @@ ShapeRelease ShapeDrag::release(const ShapeTool& chosen, core::Document& doc, co
                                 core::Colour colour)
 {
     doc.modified = true;
-    const bool line = chosen.family == ShapeFamily::Line;
+    const bool line = chosen.family == ShapeFamily::drawLine;
     ShapeRelease result;
-    if (!line || armed(ShapeFamily::Line)) {
+    if (!line || armed(ShapeFamily::drawLine)) {
         const ShapeStroke stroke{doc.pixelUnderPointer(m_startX, m_startY), doc.pixelUnderPointer(x, y),
                                  previewCells(m_lastPreview, doc), colour, doc.brushWidth};
         result.historyStep = chosen.draw(doc.image, stroke);
     }
     result.repaint = result.historyStep || line;
-    (line ? view.Line2 : view.Shape1).visible = false;
+    (line ? view.lineOverlay : view.shapeOverlay).visible = false;
     m_armed[static_cast<int>(chosen.family)] = false;
     return result;
 }

@@ -17,7 +17,7 @@
 namespace vrem::tools {
 
 // The drags that arm and preview alike: the two rectangles share one, the two ellipses another.
-enum class ShapeFamily { Line = 0, Box = 1, Ellipse = 2 };
+enum class ShapeFamily { drawLine = 0, drawBox = 1, Ellipse = 2 };
 
 // What a release hands the drawing, in image pixels.
 struct ShapeStroke {

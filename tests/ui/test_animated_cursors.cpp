@@ -66,12 +66,12 @@ TEST_F(AnimatedCursors, BuilderChecksItsInputs)
     for (const char* interval : {"0", "", "abc"}) {
         window.intervalField->setText(interval);
         EXPECT_TRUE(window.createClicked().isEmpty());
-        EXPECT_EQ(prompts.asked.back().text, f.message(30)) << interval;
+        EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::IntervalTooShort)) << interval;
         EXPECT_EQ(prompts.asked.back().icon, core::Icon::Critical);
     }
     window.intervalField->setText("10");
     EXPECT_TRUE(window.createClicked().isEmpty());
-    EXPECT_EQ(prompts.asked.back().text, f.message(31));
+    EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::NoFrames));
     EXPECT_TRUE(prompts.fileRequests.empty()); // nothing asked, nothing written
 }
 

@@ -23,7 +23,7 @@ TEST_F(FileDialogs, SaveOptionsStartAtEightBits)
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Return); // Enter is OK
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.depth(), 4); // kept for the next Save As
+    EXPECT_EQ(dialog.depth(), 4); // kept for the next save As
 }
 
 TEST_F(FileDialogs, SizeDialogRefusesBadCustomSizesAndStaysOpen)
@@ -38,7 +38,7 @@ TEST_F(FileDialogs, SizeDialogRefusesBadCustomSizesAndStaysOpen)
     dialog.okClicked();
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, f.message(37));
+    EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::WidthNotMultipleOfFour));
     dialog.widthField->setText("63.6");
     dialog.heightField->setText("30");
     dialog.okClicked();
@@ -61,7 +61,7 @@ TEST_F(FileDialogs, HotspotDialogNeedsAClickBeforeOk)
         dialog.okClicked();
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_EQ(prompts.asked.size(), 1u);
-        EXPECT_EQ(prompts.asked[0].text, f.message(29));
+        EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::ChooseHotspotFirst));
         dialog.showPosition(5, 7);
         EXPECT_EQ(dialog.xField->text(), QString("5"));
         dialog.showPosition(-1, -1); // off the icon: both boxes empty

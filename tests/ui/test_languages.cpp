@@ -57,10 +57,10 @@ TEST_F(Languages, SwitchingReplacesEveryTextAndIsRemembered)
     EXPECT_EQ(f.widgets().positionReadout->text(), QString("pos"));
     EXPECT_EQ(f.widgets().colourReadout->toPlainText(), QString("rgb"));
     EXPECT_EQ(f.widgets().pathLabel->text(), QString("P"));
-    EXPECT_EQ(f.language.Messages().size(), 3);
-    EXPECT_EQ(f.message(2), QString("Breite"));
-    EXPECT_EQ(f.message(3), QString("Defalut"));
-    EXPECT_EQ(f.language.ToolTipText("Pencil"), QString("Stift"));
+    EXPECT_EQ(f.language.messages().size(), 3);
+    EXPECT_EQ(f.message(i18n::Message::Width), QString("Breite"));
+    EXPECT_EQ(f.message(i18n::Message::Height), QString("Defalut"));
+    EXPECT_EQ(f.language.toolTipText("Pencil"), QString("Stift"));
 
     int separators = 0;
     for (QAction* a : f.findChildren<QAction*>()) {
@@ -88,7 +88,7 @@ TEST_F(Languages, StoredNameWithoutFileSelectsTheFirstEntryButStaysInForce)
     EXPECT_EQ(f.languageName, QString("Klingon"));
     EXPECT_EQ(f.windowTitle(), QString("Form1"));
     EXPECT_EQ(f.action("mnuNew")->text(), QString());
-    EXPECT_EQ(f.message(4), QString("Defalut"));
+    EXPECT_EQ(f.message(i18n::Message::CloseSaveQuestion), QString("Defalut"));
     EXPECT_EQ(f.widgets().sizeReadout->text(), QString(" Defalut =32 ; Defalut = 32"));
 }
 
@@ -134,8 +134,8 @@ TEST_F(Languages, AssociationNoChangesNothing)
     EXPECT_FALSE(QFile::exists(homeDir() + "/data/applications/org.vellumarine.vrem.desktop"));
     f.runCommand("Associate");
     EXPECT_TRUE(QFile::exists(homeDir() + "/data/applications/org.vellumarine.vrem.desktop"));
-    EXPECT_EQ(prompts.asked.at(0).text, f.message(6));
-    EXPECT_EQ(prompts.asked.at(0).title, f.message(7));
+    EXPECT_EQ(prompts.asked.at(0).text, f.message(i18n::Message::AssociateQuestion));
+    EXPECT_EQ(prompts.asked.at(0).title, f.message(i18n::Message::AssociateTitle));
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -235,7 +235,7 @@ TEST_F(Languages, SwitchingKeepsTheOpenDocumentsNameAndTheRecentFiles)
     QMenu* recent = f.action("mnuRecentFiles")->menu();
     ASSERT_FALSE(recent->actions().isEmpty());
     EXPECT_EQ(recent->actions().front()->text(), path);
-    // Save writes to the opened file's name without asking for one.
+    // save writes to the opened file's name without asking for one.
     prompts.depthAnswers = {8};
     f.runCommand("Save");
     EXPECT_TRUE(prompts.fileRequests.empty());
@@ -298,7 +298,7 @@ TEST_F(Languages, TheSystemsDialogsAndFileTypesSpeakTheChosenLanguage)
         EXPECT_NE(acceptText(), englishOpen) << name;
         EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes")) << name;
     }
-    // Save As's file types too, and back to English at run time.
+    // save As's file types too, and back to English at run time.
     pickLanguage(f, f.widgets().languageList->findText("Deutsch"));
     prompts.fileAnswers = {std::nullopt};
     f.runCommand("SaveAs");

@@ -99,8 +99,8 @@ TEST_F(Closing, CancelKeepsTheWindowButDeletesTheTemporaryIcon)
     EXPECT_FALSE(closeWith(core::Answer::Cancel, true, &saves));
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(QFile::exists(core::tempIconPath()));
-    EXPECT_EQ(prompts.asked.at(0).text, form->message(4));
-    EXPECT_EQ(prompts.asked.at(0).title, form->message(5));
+    EXPECT_EQ(prompts.asked.at(0).text, form->message(i18n::Message::CloseSaveQuestion));
+    EXPECT_EQ(prompts.asked.at(0).title, form->message(i18n::Message::CloseSaveTitle));
     EXPECT_EQ(saves, 0);
 }
 

@@ -42,13 +42,13 @@ TEST_F(FreshStart, ShowsABlankTransparentDocumentInEnglish)
     EXPECT_EQ(f.widgets().brushWidthList->currentText(), QString("1"));
     for (core::Colour c : f.state().document.image.pixels())
         ASSERT_EQ(c, core::RGB(197, 197, 197));
-    EXPECT_EQ(f.state().view.GridColor, 0x004040);
-    EXPECT_EQ(f.state().view.FrameColor, 0);
+    EXPECT_EQ(f.state().view.gridColour, 0x004040);
+    EXPECT_EQ(f.state().view.frameColour, 0);
     EXPECT_EQ(f.widgets().transparentSwatch->colour(), core::RGB(197, 197, 197));
 
     EXPECT_EQ(f.widgets().sizeReadout->text(), QString(" Width =32 ; Height = 32"));
     EXPECT_EQ(f.windowTitle(), QString("Untitled - Orv Vellumarine"));
-    EXPECT_EQ(f.widgets().pathLabel->text(), f.message(10));
+    EXPECT_EQ(f.widgets().pathLabel->text(), f.message(i18n::Message::Untitled));
     EXPECT_EQ(f.action("mnuNew")->text(), QString("&New"));
     EXPECT_EQ(f.action("mnuHorz")->text(), QString("Flip &Horizonally"));
     EXPECT_TRUE(f.action("MnuEditOpts")->property("index").isValid());
@@ -74,7 +74,7 @@ TEST_F(FreshStart, SkinButtonsArePlacedAndTheClipboardOnesDisabled)
     }
     for (const char* name : {"Cut", "Copy", "Paste", "Delete"}) {
         EXPECT_FALSE(skinButton(f, name)->isEnabled()) << name;
-        EXPECT_TRUE(f.widgets().skin->SkinnedWindowObject(skinButton(f, name))->ElementDisabled());
+        EXPECT_TRUE(f.widgets().skin->elementOf(skinButton(f, name))->isDisabled());
     }
     EXPECT_TRUE(skinButton(f, "Pencil")->isEnabled());
     EXPECT_TRUE(skinButton(f, "Pencil")->parent() == f.widgets().toolBox);
@@ -92,7 +92,7 @@ TEST_F(FreshStart, TooltipsComeFromTheLanguageFileExceptHelp)
     auto tip = [&](const QString& name) {
         QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), QPoint(2, 2));
         QCoreApplication::sendEvent(skinButton(f, name), &e);
-        return f.widgets().skin->SkinnedWindowObject(skinButton(f, name))->ElementToolTip();
+        return f.widgets().skin->elementOf(skinButton(f, name))->toolTip();
     };
     EXPECT_EQ(tip("Pencil"), QString("Pencil (P)"));
     EXPECT_EQ(tip("Help"), QString());
@@ -109,7 +109,7 @@ TEST_F(FreshStart, MissingTooltipEntryShowsTheName)
     ini.write(text);
     ini.close();
     ui::MainWindow& f = start();
-    EXPECT_EQ(f.language.ToolTipText("FilledRect"), QString("FilledRect"));
+    EXPECT_EQ(f.language.toolTipText("FilledRect"), QString("FilledRect"));
 }
 
 TEST_F(FreshStart, MissingOrBrokenSkinFallsBackToThePlainLook)

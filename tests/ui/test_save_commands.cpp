@@ -69,7 +69,7 @@ TEST_F(Saving, NeverSavedSaveIsSaveAsAndAddsTheExtension)
     EXPECT_EQ(settings->value("ComDiaSettings/cdSaveAsIndexSetting").toString(), QString("1"));
     EXPECT_EQ(settings->value("RecentFiles/0").toString(), dir + "/smile.ico");
 
-    // The next Save As starts in that folder with that filter and the document's name.
+    // The next save As starts in that folder with that filter and the document's name.
     answerSaveDialog("again.bmp", 1);
     f.runCommand("SaveAs");
     EXPECT_EQ(prompts.fileRequests[1].folder, dir + "/");
@@ -146,8 +146,8 @@ TEST_F(Saving, CursorsTakeTheColourAnswerAndTheHotspot)
     prompts.hotspotAnswers = {QPoint(3, 4)};
     f.runCommand("SaveAs");
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, f.message(18));
-    EXPECT_EQ(prompts.asked[0].title, f.message(19));
+    EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::CursorColourQuestion));
+    EXPECT_EQ(prompts.asked[0].title, f.message(i18n::Message::CursorColourTitle));
     auto d = directoryOf(dir + "/arrow.cur");
     EXPECT_EQ(d.kind, files::IconKind::Cursor);
     EXPECT_EQ(d.entries.at(0).bitDepth, 1);
@@ -155,7 +155,7 @@ TEST_F(Saving, CursorsTakeTheColourAnswerAndTheHotspot)
     EXPECT_EQ(d.entries.at(0).hotspotY, 4);
     EXPECT_EQ(f.windowTitle(), QString("arrow.cur - Quillet"));
 
-    // Save of the cursor asks for the hotspot again and keeps the depth.
+    // save of the cursor asks for the hotspot again and keeps the depth.
     prompts.hotspotAnswers = {QPoint(31, 31)};
     f.runCommand("Save");
     d = directoryOf(dir + "/arrow.cur");
@@ -265,7 +265,7 @@ TEST_F(Saving, AskToSaveAndTheCommandsThatAskIt)
     prompts.answers = {core::Answer::No, core::Answer::Cancel};
     EXPECT_TRUE(f.askToSave());
     EXPECT_FALSE(f.askToSave());
-    EXPECT_EQ(prompts.asked.at(0).text, f.message(24));
+    EXPECT_EQ(prompts.asked.at(0).text, f.message(i18n::Message::SaveChangesQuestion));
     EXPECT_EQ(prompts.asked.at(0).buttons, core::Buttons::YesNoCancel);
 
     // Yes with a cancelled save stops New: the unsaved work stays.
@@ -396,7 +396,7 @@ TEST_F(Saving, AFailedSaveAsKeepsTheNameTitleAndFolder)
         EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdSaveAsDirSetting").toString(), folder) << filter;
         EXPECT_TRUE(f.state().document.modified);
     }
-    // Save still writes the document's own file, at its own depth.
+    // save still writes the document's own file, at its own depth.
     f.runCommand("Save");
     EXPECT_EQ(directoryOf(dir + "/first.ico").entries.at(0).bitDepth, 8);
 }
@@ -412,6 +412,6 @@ TEST_F(NewAndSize, AResizeIsAChangeThatNewAsksAbout)
     prompts.answers = {core::Answer::Cancel};
     QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, f.message(24));
+    EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::SaveChangesQuestion));
     EXPECT_EQ(f.state().document.imageWidth, 16);
 }

@@ -82,14 +82,14 @@ TEST_F(Selecting, SmallSelectionsOverlayClicksAndCancel)
     f.canvasPressed(1, 0, 55, 55);
     f.canvasReleased(1, 0, 55, 55);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, f.message(23));
+    EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::AreaTooSmall));
     EXPECT_FALSE(skinButton(f, "Cut")->isEnabled());
     EXPECT_FALSE(f.state().selection.outlineVisible());
 
     f.selectAll();
     EXPECT_EQ(f.state().selection.clip(), QRect(0, 0, 32, 32));
     f.floatingPicturePressed(1, QPoint());
-    EXPECT_EQ(prompts.asked.back().text, f.message(26));
+    EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::SelectionHint));
     f.handleKey(27, 0); // Esc: Cancel Select keeps the tool; Cut goes off with the selection
     EXPECT_FALSE(f.state().selection.outlineVisible());
     EXPECT_TRUE(f.state().tools.selRegion);

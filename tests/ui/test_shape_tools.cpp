@@ -56,8 +56,8 @@ TEST_F(Shapes, LinesWithBrushZeroAndOne)
     f.selectLine();
     drag(1, 25, 35, 105, 35); // pixel (2, 3) to (10, 3)
     EXPECT_EQ(pixelsOf(f.state().document.image, kRed), block(2, 3, 10, 3));
-    EXPECT_FALSE(f.state().view.Line2.visible);
-    EXPECT_FALSE(f.state().shapeDrag.armed(tools::ShapeFamily::Line));
+    EXPECT_FALSE(f.state().view.lineOverlay.visible);
+    EXPECT_FALSE(f.state().shapeDrag.armed(tools::ShapeFamily::drawLine));
     EXPECT_EQ(f.state().history.undoStack.size(), 2u);
 
     f.state().document.image.clear();
@@ -78,21 +78,21 @@ TEST_F(Shapes, PreviewsFollowThePointerInTheHeldButtonsColour)
     f.selectLine();
     f.canvasPressed(2, 0, 10, 10);
     f.canvasMoved(2, 0, 100, 40);
-    EXPECT_TRUE(f.state().view.Line2.visible);
-    EXPECT_EQ(f.state().view.Line2.colour, kYellow);
-    EXPECT_EQ(f.state().view.Line2.line, QLineF(10, 10, 100, 40));
-    EXPECT_EQ(f.state().view.Line2.widthUnits, 10);
+    EXPECT_TRUE(f.state().view.lineOverlay.visible);
+    EXPECT_EQ(f.state().view.lineOverlay.colour, kYellow);
+    EXPECT_EQ(f.state().view.lineOverlay.line, QLineF(10, 10, 100, 40));
+    EXPECT_EQ(f.state().view.lineOverlay.widthUnits, 10);
     f.canvasReleased(2, 0, 100, 40);
     EXPECT_FALSE(pixelsOf(f.state().document.image, kYellow).empty()); // the released button's colour
 
     f.selectFilledEllipse();
     f.canvasPressed(1, 0, 100, 100);
     f.canvasMoved(1, 0, 60, 130);
-    EXPECT_EQ(f.state().view.Shape1.rect, QRectF(80, 85, 40, 30)); // centred on the press
-    EXPECT_TRUE(f.state().view.Shape1.oval && f.state().view.Shape1.solid && f.state().view.Shape1.visible);
+    EXPECT_EQ(f.state().view.shapeOverlay.rect, QRectF(80, 85, 40, 30)); // centred on the press
+    EXPECT_TRUE(f.state().view.shapeOverlay.oval && f.state().view.shapeOverlay.solid && f.state().view.shapeOverlay.visible);
     f.widgets().canvas->grab(); // the overlay paints without touching the image
     f.canvasReleased(1, 0, 60, 130);
-    EXPECT_FALSE(f.state().view.Shape1.visible);
+    EXPECT_FALSE(f.state().view.shapeOverlay.visible);
 }
 
 TEST_F(Shapes, RectanglesInEitherDirectionAndFilledOnANonSquareImage)
@@ -150,7 +150,7 @@ TEST_F(Shapes, ZeroWidthEllipsesDrawAndRecordNothing)
         drag(1, 155, 155, 158, 185); // less than one pixel wide
         EXPECT_TRUE(pixelsOf(f.state().document.image, kRed).empty());
         EXPECT_EQ(f.state().history.undoStack.size(), entries);
-        EXPECT_FALSE(f.state().view.Shape1.visible);
+        EXPECT_FALSE(f.state().view.shapeOverlay.visible);
         EXPECT_FALSE(f.state().shapeDrag.armed(tools::ShapeFamily::Ellipse));
         EXPECT_TRUE(f.state().document.modified);
     }

@@ -110,7 +110,7 @@ TEST_F(TextDialog, LanguageTextsLeaveTheTypedText)
     dialog.textField->setText("mine");
     i18n::LanguagePack german;
     german.load(i18n::LanguagePack::languageFile(dataDir(), "Deutsch"));
-    ui::ApplyLanguage(&dialog, german);
+    ui::translateWindow(&dialog, german);
     EXPECT_EQ(dialog.windowTitle(), QString("Text bearbeiten"));
     EXPECT_EQ(dialog.cancelButton->text(), QString("Abbrechen"));
     EXPECT_EQ(dialog.textField->text(), QString("mine"));

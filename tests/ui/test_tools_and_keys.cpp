@@ -165,7 +165,7 @@ TEST_F(Dispatch, SkinButtonsRunTheirCommandsOnlyWhenAllowed)
     QStringList* ran = recordCommands(f, {"Cut", "Copy", "Paste", "Delete", "Undo", "Redo", "Help", "New", "Open",
                                           "Save", "Gray", "MoveL"});
     auto clickElement = [&](const QString& name) {
-        emit f.widgets().skin->elementClick(f.widgets().skin->SkinnedWindowObject(skinButton(f, name)));
+        emit f.widgets().skin->elementClick(f.widgets().skin->elementOf(skinButton(f, name)));
     };
     // Without a selection Cut and Copy do nothing, whatever their buttons looked like.
     f.enableSkinButton("Cut", true);
@@ -239,13 +239,13 @@ TEST_F(Dispatch, SwitchingToGermanRecaptionsWindowAndMenus)
     EXPECT_EQ(f.action("mnuFile")->text(), QString("&Datei"));
     EXPECT_TRUE(f.windowTitle().endsWith(" - Orv Vellumarine"));
     EXPECT_NE(f.widgets().moreColoursButton->text(), QString("More Colors"));
-    EXPECT_NE(f.language.ToolTipText("Pencil"), QString("Pencil (P)"));
+    EXPECT_NE(f.language.toolTipText("Pencil"), QString("Pencil (P)"));
     for (const QString& language : {"Français", "Español", "Português"}) {
         f.widgets().languageList->setCurrentIndex(f.widgets().languageList->findText(language));
         ASSERT_GE(f.widgets().languageList->currentIndex(), 0) << language.toStdString();
         f.languageChosen();
-        EXPECT_EQ(f.language.Messages().size(), 39);
-        EXPECT_EQ(f.message(10), f.widgets().pathLabel->text());
+        EXPECT_EQ(f.language.messages().size(), 39);
+        EXPECT_EQ(f.message(i18n::Message::Untitled), f.widgets().pathLabel->text());
         EXPECT_FALSE(f.widgets().languageList->itemIcon(f.widgets().languageList->currentIndex()).isNull());
     }
 }

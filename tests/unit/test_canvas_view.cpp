@@ -33,12 +33,12 @@ TEST(CanvasView, PinkBackgroundGivesPinkGridAndWhiteFrame)
 {
     CanvasView view;
     view.choosePaintColours();
-    EXPECT_EQ(view.GridColor, 0x004040);
-    EXPECT_EQ(view.FrameColor, QBColor(0));
-    view.BackColor = 0xFFC0FF;
+    EXPECT_EQ(view.gridColour, 0x004040);
+    EXPECT_EQ(view.frameColour, QBColor(0));
+    view.background = 0xFFC0FF;
     view.choosePaintColours();
-    EXPECT_EQ(view.GridColor, 0xFFC0FF);
-    EXPECT_EQ(view.FrameColor, RGB(255, 255, 255));
+    EXPECT_EQ(view.gridColour, 0xFFC0FF);
+    EXPECT_EQ(view.frameColour, RGB(255, 255, 255));
 }
 
 TEST(CanvasView, FreshCanvasRendersCellsAndThirtyThreeLinesEachWay)

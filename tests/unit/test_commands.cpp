@@ -169,7 +169,7 @@ TEST(ToolState, EachToolsCommandSelectsItAloneWithItsShape)
         for (auto f : allFlags)
             s.*f = true;
         s.canDraw = true;
-        s.setSwitchesFalse();
+        s.clearToolSwitches();
         s.select(*findCommand(command.name)->tool);
         int set = 0;
         for (auto f : allFlags)
@@ -181,7 +181,7 @@ TEST(ToolState, EachToolsCommandSelectsItAloneWithItsShape)
 
         // The shape settings and the shape drag agree on what the tool draws.
         const auto shape = vrem::tools::shapeTool(spec.tool);
-        EXPECT_EQ(spec.shapeKind.has_value(), shape && shape->family != vrem::tools::ShapeFamily::Line);
+        EXPECT_EQ(spec.shapeKind.has_value(), shape && shape->family != vrem::tools::ShapeFamily::drawLine);
         if (spec.shapeKind) {
             EXPECT_EQ(s.shape1Kind, *spec.shapeKind);
             EXPECT_EQ(s.shape1Fill, *spec.fill);

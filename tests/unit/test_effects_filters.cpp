@@ -35,7 +35,7 @@ struct NamedFilter {
 };
 const std::vector<NamedFilter> kFilters = {
     {"Inverse", [](Surface& s, std::optional<QRect> a) { Inverse(s, kClear, a); }},
-    {"GrayLevel", [](Surface& s, std::optional<QRect> a) { GrayLevel(s, a); }},
+    {"GrayLevel", [](Surface& s, std::optional<QRect> a) { grayLevel(s, a); }},
     {"Sharp", [](Surface& s, std::optional<QRect> a) { Sharp(s, kClear, a); }},
     {"Blur", [](Surface& s, std::optional<QRect> a) { Blur(s, a); }},
 };
@@ -82,7 +82,7 @@ TEST(FiltersPixel, InverseAndGrayLevelOfOnePixel)
         if (c.inverse)
             Inverse(s, c.transparent);
         else
-            GrayLevel(s);
+            grayLevel(s);
         EXPECT_EQ(str(s.pixel(0, 0)), str(c.out)) << c.what;
     }
 }

@@ -184,7 +184,7 @@ TEST(IconWriter, BitsToByteReadsEightCharactersMostSignificantFirst)
         {"1010", 160},     {"", 0},         {"1x1 1-1.", 0xAA}, {"000000011", 1}, // ninth ignored
     };
     for (auto [text, value] : cases)
-        EXPECT_EQ(BitsToByte(text), value) << text;
+        EXPECT_EQ(bitsToByte(text), value) << text;
 }
 
 TEST(IconColourTables, BlackFirstAndEveryEntryMapsToItselfOnly)

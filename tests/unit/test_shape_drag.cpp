@@ -37,7 +37,7 @@ struct Canvas {
     Canvas() { doc.image = core::Surface(doc.imageWidth, doc.imageHeight, kBg); }
 
     tools::ShapeTool tool(core::Tool t) { return *tools::shapeTool(t); }
-    const core::CanvasOverlay& overlay(ShapeFamily f) const { return f == ShapeFamily::Line ? view.Line2 : view.Shape1; }
+    const core::CanvasOverlay& overlay(ShapeFamily f) const { return f == ShapeFamily::drawLine ? view.lineOverlay : view.shapeOverlay; }
 };
 
 } // namespace
@@ -55,17 +55,17 @@ TEST(ShapeDrag, PressMoveReleasePerTool)
         core::Tool tool;
         double x0, y0, x1, y1;
         ShapeFamily family;
-        QRectF previewRect; // Shape1's; Line2 runs from the press to the pointer
+        QRectF previewRect; // shapeOverlay's; lineOverlay runs from the press to the pointer
         bool oval, solid;
         int count;
         QRect box;
     };
     // Pixel (2, 2) to (8, 6) for the line and boxes; the ellipses 5 x 3 pixels around (15, 15).
     const Case cases[] = {
-        {core::Tool::Line, 25, 25, 85, 65, ShapeFamily::Line, {}, false, false, 7, QRect(QPoint(2, 2), QPoint(8, 6))},
-        {core::Tool::Rect, 85, 65, 25, 25, ShapeFamily::Box, QRectF(25, 25, 60, 40), false, false, 20,
+        {core::Tool::Line, 25, 25, 85, 65, ShapeFamily::drawLine, {}, false, false, 7, QRect(QPoint(2, 2), QPoint(8, 6))},
+        {core::Tool::Rect, 85, 65, 25, 25, ShapeFamily::drawBox, QRectF(25, 25, 60, 40), false, false, 20,
          QRect(QPoint(2, 2), QPoint(8, 6))},
-        {core::Tool::FilledRect, 25, 25, 85, 65, ShapeFamily::Box, QRectF(25, 25, 60, 40), false, true, 35,
+        {core::Tool::FilledRect, 25, 25, 85, 65, ShapeFamily::drawBox, QRectF(25, 25, 60, 40), false, true, 35,
          QRect(QPoint(2, 2), QPoint(8, 6))},
         {core::Tool::FilledEllipse, 155, 155, 205, 185, ShapeFamily::Ellipse, QRectF(130, 140, 50, 30), true, true, -1,
          QRect(QPoint(13, 14), QPoint(17, 16))},
@@ -86,7 +86,7 @@ TEST(ShapeDrag, PressMoveReleasePerTool)
         const core::CanvasOverlay& o = k.overlay(c.family);
         EXPECT_TRUE(o.visible);
         EXPECT_EQ(o.colour, kHeld);
-        if (c.family == ShapeFamily::Line) {
+        if (c.family == ShapeFamily::drawLine) {
             EXPECT_EQ(o.line, QLineF(c.x0, c.y0, c.x1, c.y1));
         } else {
             EXPECT_EQ(o.rect, c.previewRect);
@@ -166,7 +166,7 @@ TEST(ShapeDrag, ZeroWidthEllipseDrawsAndRecordsNothing)
     const tools::ShapeRelease r = k.drag.release(ellipse, k.doc, k.view, 158, 185, kReleased);
     EXPECT_FALSE(r.historyStep || r.repaint);
     EXPECT_TRUE(k.doc.modified);
-    EXPECT_FALSE(k.view.Shape1.visible);
+    EXPECT_FALSE(k.view.shapeOverlay.visible);
     EXPECT_FALSE(k.drag.armed());
     EXPECT_EQ(drawnIn(k.doc.image, kReleased).count, 0);
 }
@@ -176,20 +176,20 @@ TEST(ShapeDrag, ADragOutlivesAChangeOfTool)
     Canvas k;
     const tools::ShapeTool box = k.tool(core::Tool::Rect), ellipse = k.tool(core::Tool::Ellipse),
                            line = k.tool(core::Tool::Line);
-    k.drag.press(ShapeFamily::Box, 25, 25);
+    k.drag.press(ShapeFamily::drawBox, 25, 25);
     // Another family chosen: no preview, and its release leaves the box armed.
     EXPECT_FALSE(k.drag.move(&ellipse, 85, 65, kHeld, k.view));
     EXPECT_FALSE(k.drag.move(nullptr, 85, 65, kHeld, k.view));
-    EXPECT_FALSE(k.view.Shape1.visible);
+    EXPECT_FALSE(k.view.shapeOverlay.visible);
     k.drag.release(ellipse, k.doc, k.view, 85, 65, kReleased);
-    EXPECT_TRUE(k.drag.armed(ShapeFamily::Box));
+    EXPECT_TRUE(k.drag.armed(ShapeFamily::drawBox));
     EXPECT_TRUE(k.drag.move(&box, 85, 65, kHeld, k.view));
 
     // An armed line previews whatever tool is chosen, until a line release.
-    k.drag.press(ShapeFamily::Line, 5, 5);
+    k.drag.press(ShapeFamily::drawLine, 5, 5);
     EXPECT_TRUE(k.drag.move(nullptr, 45, 5, kHeld, k.view));
-    EXPECT_EQ(k.view.Line2.line, QLineF(5, 5, 45, 5));
+    EXPECT_EQ(k.view.lineOverlay.line, QLineF(5, 5, 45, 5));
     k.drag.release(line, k.doc, k.view, 45, 5, kReleased);
-    EXPECT_FALSE(k.drag.armed(ShapeFamily::Line));
-    EXPECT_TRUE(k.drag.armed(ShapeFamily::Box));
+    EXPECT_FALSE(k.drag.armed(ShapeFamily::drawLine));
+    EXPECT_TRUE(k.drag.armed(ShapeFamily::drawBox));
 }

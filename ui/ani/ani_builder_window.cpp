@@ -246,11 +246,11 @@ QString AniBuilderWindow::createClicked()
 {
     const auto rate = ani::displayRate(intervalField->text());
     if (!rate) {
-        showError(m_language.message(30));
+        showError(m_language.message(i18n::Message::IntervalTooShort));
         return {};
     }
     if (frameList->count() == 0) {
-        showError(m_language.message(31), true);
+        showError(m_language.message(i18n::Message::NoFrames), true);
         return {};
     }
     auto settings = core::openSettings();

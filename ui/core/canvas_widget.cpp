@@ -151,13 +151,13 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
         p.drawRect(r);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    for (const core::CanvasOverlay* o : {&m_view.Line2, &m_view.Shape1}) {
+    for (const core::CanvasOverlay* o : {&m_view.lineOverlay, &m_view.shapeOverlay}) {
         if (!o->visible)
             continue;
         const QColor colour = QColor::fromRgb(core::toQRgb(o->colour));
         p.setPen(QPen(colour, std::max(1.0, o->widthUnits * pxPerUnit), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(o->solid ? QBrush(colour) : Qt::NoBrush);
-        if (o == &m_view.Line2) {
+        if (o == &m_view.lineOverlay) {
             p.drawLine(toWidget(o->line.p1()), toWidget(o->line.p2()));
         } else {
             const QRectF r(toWidget(o->rect.topLeft()), toWidget(o->rect.bottomRight()));
@@ -240,7 +240,7 @@ void PreviewWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect img = imageRect();
     p.fillRect(img.adjusted(-kBacking, -kBacking, kBacking, kBacking), QColor(255, 0, 0)); // Shape3
-    p.setPen(QColor::fromRgb(core::toQRgb(m_view.FrameColor)));
+    p.setPen(QColor::fromRgb(core::toQRgb(m_view.frameColour)));
     p.drawRect(img.adjusted(-1, -1, 0, 0));
     p.drawImage(img.topLeft(), m_doc.image.toImage());
 }

@@ -71,15 +71,15 @@ bool MainWindow::startUp()
     loadLanguage();
     applyLanguage();
 
-    m_widgets.skin->LoadSkinDefinition(m_dataDir + QStringLiteral("/vrem.skn"));
-    m_widgets.skin->SkinWholeWindow(this);
-    m_widgets.skin->SkinWindowAs(QStringLiteral("ToolBox"), m_widgets.toolBox);
-    m_widgets.skin->SkinWindowAs(QStringLiteral("ToolBar"), m_widgets.toolBar);
-    m_widgets.skin->SkinWindowAs(QStringLiteral("combo"), m_widgets.brushWidthList);
-    m_widgets.skin->SkinWindowAs(QStringLiteral("Title"), m_widgets.titleLabel);
-    m_widgets.skin->SkinWindowAs(QStringLiteral("Label"), m_widgets.transparentCaption);
+    m_widgets.skin->load(m_dataDir + QStringLiteral("/vrem.skn"));
+    m_widgets.skin->skinWindow(this);
+    m_widgets.skin->skinControlAs(QStringLiteral("ToolBox"), m_widgets.toolBox);
+    m_widgets.skin->skinControlAs(QStringLiteral("ToolBar"), m_widgets.toolBar);
+    m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
+    m_widgets.skin->skinControlAs(QStringLiteral("Title"), m_widgets.titleLabel);
+    m_widgets.skin->skinControlAs(QStringLiteral("Label"), m_widgets.transparentCaption);
     for (int i : {1, 2})
-        m_widgets.skin->SkinWindowAs(QStringLiteral("Sel"), m_widgets.toolMarkers[i]);
+        m_widgets.skin->skinControlAs(QStringLiteral("Sel"), m_widgets.toolMarkers[i]);
     connect(m_widgets.skin, &Skin::elementClick, this, &MainWindow::skinElementClicked);
     connect(m_widgets.skin, &Skin::toolTipRequest, this, &MainWindow::skinToolTipRequested);
 
@@ -107,7 +107,7 @@ bool MainWindow::startUp()
 
     m_widgets.transparentSwatch->setColour(m_state.document.transparentColour);
     m_state.document.image.setBackColor(m_state.document.transparentColour);
-    m_state.view.BackColor = m_state.document.transparentColour;
+    m_state.view.background = m_state.document.transparentColour;
     repaintCanvas();
     addSnapshot();
 
@@ -124,9 +124,9 @@ void MainWindow::applyLanguage()
 {
     language.load(languageFile);
     setSystemDialogsLanguage(language.locale());
-    ApplyLanguage(this, language);
+    translateWindow(this, language);
     // The language file's title texts are for an untitled document; an opened or saved one
-    // keeps its name, so Save still writes to its file.
+    // keeps its name, so save still writes to its file.
     if (!m_documentFile.isEmpty())
         showDocumentPath(m_documentFile, m_titleSuffix);
     loadRecentFiles();
@@ -236,17 +236,17 @@ void MainWindow::applyPendingSize()
 
 void MainWindow::showSizeReadout()
 {
-    m_widgets.sizeReadout->setText(core::sizeLabelText(message(2), message(3), m_state.document.imageWidth, m_state.document.imageHeight));
+    m_widgets.sizeReadout->setText(core::sizeLabelText(message(i18n::Message::Width), message(i18n::Message::Height), m_state.document.imageWidth, m_state.document.imageHeight));
 }
 
 void MainWindow::showPosition(double x, double y)
 {
-    m_widgets.positionReadout->setText(core::positionReadoutText(message(28), x, y, m_state.document.zoomX, m_state.document.zoomY));
+    m_widgets.positionReadout->setText(core::positionReadoutText(message(i18n::Message::Position), x, y, m_state.document.zoomX, m_state.document.zoomY));
 }
 
 void MainWindow::showColour(core::Colour c)
 {
-    m_widgets.colourReadout->setPlainText(core::colourReadoutText(message(38), c));
+    m_widgets.colourReadout->setPlainText(core::colourReadoutText(message(i18n::Message::ColourLabel), c));
 }
 
 
@@ -289,16 +289,16 @@ void MainWindow::newDocument()
     addSnapshot();
     setUndoAvailable(false);
     m_state.history.clearHistory();
-    setSwitchesFalse();
+    clearToolSwitches();
     // An empty document of the current size; the canvas takes the transparent colour too.
     m_state.document.image = core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
-    m_state.view.BackColor = m_state.document.transparentColour;
+    m_state.view.background = m_state.document.transparentColour;
     repaintCanvas();
     // The unsaved name itself is the title here, not its file-name part.
     m_documentFile.clear();
-    m_widgets.pathLabel->setText(message(10));
-    setWindowTitle(message(10) + QStringLiteral(" -  Quillet"));
-    m_widgets.titleLabel->setText(message(10));
+    m_widgets.pathLabel->setText(message(i18n::Message::Untitled));
+    setWindowTitle(message(i18n::Message::Untitled) + QStringLiteral(" -  Quillet"));
+    m_widgets.titleLabel->setText(message(i18n::Message::Untitled));
     update();
     selectPencil();
     addSnapshot();
@@ -382,8 +382,8 @@ void MainWindow::exitEditor()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     const core::CloseDecision decision =
-        core::queryUnload(m_state.document.modified, *m_prompts, message(4), message(5),
-                          saveAs ? saveAs : std::function<bool()>([this] { return m_save->SaveAs(); }));
+        core::queryUnload(m_state.document.modified, *m_prompts, message(i18n::Message::CloseSaveQuestion), message(i18n::Message::CloseSaveTitle),
+                          saveAs ? saveAs : std::function<bool()>([this] { return m_save->saveAs(); }));
     // The temporary icon goes whatever the answer.
     const QString temp = core::tempIconPath();
     if (QFile::exists(temp))

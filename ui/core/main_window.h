@@ -221,10 +221,10 @@ public:
     // Language and skin for one of the editor's windows.
     void dressWindow(QWidget* window);
 
-    // Save As as the close question runs it; true when the document was saved.
+    // save As as the close question runs it; true when the document was saved.
     std::function<bool()> saveAs;
 
-    // Files: Save, Save As, the save question, New and Icon Size.
+    // Files: save, save As, the save question, New and Icon Size.
     files::SaveCommands& saveCommands() { return *m_save; }
     bool askToSave() override { return m_save->askToSave(); }
     void newDocument();
@@ -244,7 +244,7 @@ public:
     void showOpenedPath(const QString& path) override;
     void documentReplaced() override;
     void clearHistory() override;
-    void setSwitchesFalse() override;
+    void clearToolSwitches() override;
     QString transparentLabel() const override;
     // Files dropped on the window or the canvas: the first one is loaded.
     bool filesDropped(const QList<QUrl>& urls);

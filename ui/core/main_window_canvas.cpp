@@ -16,7 +16,7 @@ namespace vrem::ui {
 void MainWindow::canvasPressed(int button, int, double x, double y)
 {
     // The previews are about as thick as the outline the brush will draw.
-    m_state.view.Line2.widthUnits = m_state.view.Shape1.widthUnits = (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
+    m_state.view.lineOverlay.widthUnits = m_state.view.shapeOverlay.widthUnits = (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
     if (m_state.tools.okToMove) {
         m_state.floating.press(m_state.document, x, y);
     } else if (m_state.tools.changeColour) {

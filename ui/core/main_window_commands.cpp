@@ -45,16 +45,16 @@ void MainWindow::registerCommands()
     setCommand(QStringLiteral("EditMenuOpening"), [this] { refreshEditMenu(); });
     registerEffectCommands();
     registerSelectionCommands();
-    setCommand(QStringLiteral("Save"), [this] { m_save->Save(); });
-    setCommand(QStringLiteral("SaveAs"), [this] { m_save->SaveAs(); });
+    setCommand(QStringLiteral("Save"), [this] { m_save->save(); });
+    setCommand(QStringLiteral("SaveAs"), [this] { m_save->saveAs(); });
     setCommand(QStringLiteral("New"), [this] { newDocument(); });
-    setCommand(QStringLiteral("Open"), [this] { m_open->Open(); });
+    setCommand(QStringLiteral("Open"), [this] { m_open->open(); });
     setCommand(QStringLiteral("CreateAnimatedCursor"), [this] { openAniBuilder(); });
     setCommand(QStringLiteral("About"), [this] { showAbout(); });
     setCommand(QStringLiteral("Help"), [this] { showHelp(); });
     setCommand(QStringLiteral("Associate"), [this] { associateIcons(); });
     setCommand(QStringLiteral("ViewAnimatedCursor"), [this] { openAniViewer(); });
-    setCommand(QStringLiteral("Extract"), [this] { m_open->Extract(); });
+    setCommand(QStringLiteral("Extract"), [this] { m_open->extract(); });
     setCommand(QStringLiteral("Size"), [this] { changeIconSize(); });
     // Commands of features still to come are added here, one line each, as they land.
 }
@@ -108,7 +108,7 @@ void MainWindow::showHelp()
 
 void MainWindow::associateIcons()
 {
-    if (m_prompts->message(message(6), message(7), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
+    if (m_prompts->message(message(i18n::Message::AssociateQuestion), message(i18n::Message::AssociateTitle), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
         return;
     // Failures are skipped silently, as a partly written association hurts nothing.
     i18n::associateIconFiles(QCoreApplication::applicationFilePath());
@@ -116,13 +116,13 @@ void MainWindow::associateIcons()
 
 void MainWindow::dressWindow(QWidget* window)
 {
-    ApplyLanguage(window, language);
-    m_widgets.skin->SkinWholeWindow(window);
-    m_widgets.skin->SkinWindowAs(QStringLiteral("smallForm"), window);
+    translateWindow(window, language);
+    m_widgets.skin->skinWindow(window);
+    m_widgets.skin->skinControlAs(QStringLiteral("smallForm"), window);
     for (QPushButton* b : window->findChildren<QPushButton*>())
-        m_widgets.skin->SkinWindowAs(QStringLiteral("Button"), b);
+        m_widgets.skin->skinControlAs(QStringLiteral("Button"), b);
     for (QGroupBox* g : window->findChildren<QGroupBox*>())
-        m_widgets.skin->SkinWindowAs(QStringLiteral("Frame"), g);
+        m_widgets.skin->skinControlAs(QStringLiteral("Frame"), g);
 }
 
 void MainWindow::setCommand(const QString& name, std::function<void()> action)
@@ -137,9 +137,9 @@ void MainWindow::runCommand(const QString& name)
         (*it)();
 }
 
-void MainWindow::setSwitchesFalse()
+void MainWindow::clearToolSwitches()
 {
-    m_state.tools.setSwitchesFalse();
+    m_state.tools.clearToolSwitches();
     m_widgets.selectionBlink->stop();
     m_state.selection.reset(); // outline and overlay hidden, no drag going on
     m_state.floating.clear();  // a picture still floating is abandoned
@@ -150,8 +150,8 @@ void MainWindow::setSwitchesFalse()
 
 void MainWindow::markTool(const QString& skinName)
 {
-    SkinElement* box = m_widgets.skin->SkinnedWindowObject(m_widgets.toolBox);
-    SkinElement* button = box ? box->ChildElement(skinName) : nullptr;
+    SkinElement* box = m_widgets.skin->elementOf(m_widgets.toolBox);
+    SkinElement* button = box ? box->child(skinName) : nullptr;
     if (!button || !button->widget() || !m_widgets.toolMarkers[2])
         return;
     if (m_widgets.toolBox->layout())
@@ -178,7 +178,7 @@ void MainWindow::selectTool(core::Tool tool)
     const core::ToolSpec& spec = core::toolSpec(tool);
     if (spec.brushWidthFrame != core::BrushWidthFrame::Unchanged)
         m_widgets.brushWidthFrame->setVisible(spec.brushWidthFrame == core::BrushWidthFrame::Shown);
-    setSwitchesFalse();
+    clearToolSwitches();
     m_state.tools.select(tool);
     markTool(QString::fromLatin1(core::toolCommand(tool).name));
     setPointer(spec.pointer);
@@ -187,7 +187,7 @@ void MainWindow::selectTool(core::Tool tool)
 
 void MainWindow::selectRegion()
 {
-    setSwitchesFalse(); // Cut, Copy and Delete go off with the selection
+    clearToolSwitches(); // Cut, Copy and Delete go off with the selection
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
     markTool(QString::fromLatin1(core::toolCommand(core::Tool::Region).name));
@@ -234,24 +234,24 @@ void MainWindow::showCommandEnabled(const core::Command& command, bool enabled)
 void MainWindow::skinElementClicked(SkinElement* element)
 {
     updateEditCommands();
-    if (auto command = core::elementCommand(element->ElementName(), element->ElementDisabled(), commandState()))
+    if (auto command = core::elementCommand(element->name(), element->isDisabled(), commandState()))
         runCommand(*command);
 }
 
 void MainWindow::skinToolTipRequested(SkinElement* element)
 {
-    if (element && core::hasToolTip(element->ElementName()))
-        element->setElementToolTip(language.ToolTipText(element->ElementName()));
+    if (element && core::hasToolTip(element->name()))
+        element->setToolTip(language.toolTipText(element->name()));
 }
 
 void MainWindow::enableSkinButton(const QString& buttonSkinName, bool enabledState)
 {
-    SkinElement* bar = m_widgets.skin->SkinnedWindowObject(m_widgets.toolBar);
-    SkinElement* button = bar ? bar->ChildElement(buttonSkinName) : nullptr;
+    SkinElement* bar = m_widgets.skin->elementOf(m_widgets.toolBar);
+    SkinElement* button = bar ? bar->child(buttonSkinName) : nullptr;
     if (!button)
         return;
-    button->setElementDisabled(!enabledState);
-    button->ElementRedraw();
+    button->setDisabled(!enabledState);
+    button->redraw();
 }
 
 void MainWindow::pointerOverBackground()

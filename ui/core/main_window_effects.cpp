@@ -29,7 +29,7 @@ void MainWindow::runInverse()
 
 void MainWindow::runGray()
 {
-    runFilter(true, [this](const auto& area) { effects::GrayLevel(m_state.document.image, area); });
+    runFilter(true, [this](const auto& area) { effects::grayLevel(m_state.document.image, area); });
 }
 
 void MainWindow::runSharpen()

@@ -103,13 +103,13 @@ void MainWindow::changeTransparentColour()
     // The image keeps its pixels: only what counts as transparent when saved changes.
     m_state.document.transparentColour = *chosen;
     m_widgets.transparentSwatch->setColour(*chosen);
-    m_widgets.transparentCaption->setText(tools::transparentLabelText(message(0), *chosen));
+    m_widgets.transparentCaption->setText(tools::transparentLabelText(message(i18n::Message::TransparentColour), *chosen));
 }
 
 void MainWindow::brushWidthChosen()
 {
     m_state.document.brushWidth = m_widgets.brushWidthList->currentText().toInt() - 1;
-    m_widgets.skin->SkinWindowAs(QStringLiteral("combo"), m_widgets.brushWidthList);
+    m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
 }
 
 } // namespace vrem::ui

@@ -111,7 +111,7 @@ void MainWindow::selectionMove(double x, double y)
 void MainWindow::selectionRelease()
 {
     if (m_state.selection.release(m_state.document) == tools::RegionSelection::Release::TooSmall) {
-        m_prompts->message(message(23), QString(), core::Buttons::Ok, core::Icon::None);
+        m_prompts->message(message(i18n::Message::AreaTooSmall), QString(), core::Buttons::Ok, core::Icon::None);
         selectRegion();
     }
     updateEditCommands();
@@ -123,7 +123,7 @@ void MainWindow::floatingPicturePressed(int button, QPoint globalPos)
     if (button == 2)
         m_widgets.canvasMenu->popup(globalPos);
     else
-        m_prompts->message(message(26), QString(), core::Buttons::Ok, core::Icon::None);
+        m_prompts->message(message(i18n::Message::SelectionHint), QString(), core::Buttons::Ok, core::Icon::None);
 }
 
 QImage MainWindow::selectedPixels() const

@@ -38,12 +38,12 @@ QtPrompts::~QtPrompts() = default;
 void QtPrompts::dress(QWidget* dialog, const char* formElement)
 {
     if (m_language)
-        ApplyLanguage(dialog, *m_language);
+        translateWindow(dialog, *m_language);
     if (m_skin) {
-        m_skin->SkinWholeWindow(dialog);
-        m_skin->SkinWindowAs(QString::fromLatin1(formElement), dialog);
+        m_skin->skinWindow(dialog);
+        m_skin->skinControlAs(QString::fromLatin1(formElement), dialog);
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            m_skin->SkinWindowAs(QStringLiteral("Button"), b);
+            m_skin->skinControlAs(QStringLiteral("Button"), b);
     }
 }
 
@@ -165,9 +165,9 @@ std::optional<int> QtPrompts::saveOptions()
         m_saveOptions = new SaveOptionsDialog(m_parent);
     dress(m_saveOptions, "smallForm");
     if (m_skin)
-        m_skin->SkinWindowAs(QStringLiteral("Frame"), m_saveOptions->depthFrame);
+        m_skin->skinControlAs(QStringLiteral("Frame"), m_saveOptions->depthFrame);
     if (m_saveOptions->exec() != QDialog::Accepted) {
-        delete m_saveOptions; // Cancel discards the choice: the next Save As starts at 8 bits
+        delete m_saveOptions; // Cancel discards the choice: the next save As starts at 8 bits
         return std::nullopt;
     }
     return m_saveOptions->depth();
@@ -180,7 +180,7 @@ std::optional<QPoint> QtPrompts::chooseHotspot(std::span<const std::uint8_t> ico
     dress(&dialog, "smallForm");
     if (m_skin)
         for (QLabel* l : {dialog.xLabel, dialog.yLabel, dialog.pixelHint, dialog.testHint})
-            m_skin->SkinWindowAs(QStringLiteral("Label"), l);
+            m_skin->skinControlAs(QStringLiteral("Label"), l);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.hotspot();
@@ -192,9 +192,9 @@ std::optional<QSize> QtPrompts::iconSize()
         m_iconSize = new IconSizeDialog(*this, m_language, m_parent);
     dress(m_iconSize, "smallForm");
     if (m_skin) {
-        m_skin->SkinWindowAs(QStringLiteral("Frame"), m_iconSize->sizeFrame);
-        m_skin->SkinWindowAs(QStringLiteral("Label"), m_iconSize->heightLabel);
-        m_skin->SkinWindowAs(QStringLiteral("Label"), m_iconSize->widthLabel);
+        m_skin->skinControlAs(QStringLiteral("Frame"), m_iconSize->sizeFrame);
+        m_skin->skinControlAs(QStringLiteral("Label"), m_iconSize->heightLabel);
+        m_skin->skinControlAs(QStringLiteral("Label"), m_iconSize->widthLabel);
     }
     if (m_iconSize->exec() != QDialog::Accepted)
         return std::nullopt;
@@ -242,14 +242,14 @@ std::optional<core::Surface> QtPrompts::importPicture(const QImage& picture, QSi
     ImportWindow window(model, *this, m_language, transparentLabel, m_parent);
     m_import = &window;
     if (m_skin) {
-        m_skin->SkinWholeWindow(&window);
-        m_skin->SkinWindowAs(QStringLiteral("Frame"), window.fitFrame);
+        m_skin->skinWindow(&window);
+        m_skin->skinControlAs(QStringLiteral("Frame"), window.fitFrame);
         for (QWidget* w : std::initializer_list<QWidget*>{window.areaHint, window.previewHint})
-            m_skin->SkinWindowAs(QStringLiteral("Label"), w);
+            m_skin->skinControlAs(QStringLiteral("Label"), w);
         for (QWidget* w : std::initializer_list<QWidget*>{window.fillOption, window.ratioOption})
-            m_skin->SkinWindowAs(QStringLiteral("Radio"), w);
+            m_skin->skinControlAs(QStringLiteral("Radio"), w);
         for (QWidget* w : std::initializer_list<QWidget*>{window.importButton, window.cancelButton})
-            m_skin->SkinWindowAs(QStringLiteral("Button"), w);
+            m_skin->skinControlAs(QStringLiteral("Button"), w);
     }
     // Not modal: the editor's other windows keep working while the caller waits here.
     QEventLoop wait;

@@ -56,7 +56,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
 
 void AboutWindow::applyLanguage(const i18n::LanguagePack& language)
 {
-    ApplyLanguage(this, language);
+    translateWindow(this, language);
     // The version number is the build's own; the language gives only the word before it.
     if (!versionLabel->text().isEmpty())
         versionLabel->setText(versionLabel->text() + QLatin1Char(' ') + QStringLiteral(VREM_VERSION));

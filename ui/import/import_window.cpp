@@ -85,14 +85,14 @@ ImportWindow::ImportWindow(import::ImportModel& model, core::Prompts& prompts, c
     layout->addWidget(choicePanel);
 
     if (m_language) {
-        ApplyLanguage(scrollPanel, *m_language);
-        ApplyLanguage(choicePanel, *m_language);
+        translateWindow(scrollPanel, *m_language);
+        translateWindow(choicePanel, *m_language);
     }
     scrollCaption->setText(scrollPanel->windowTitle()); // the view's own caption, in the language
     // The labels are written after the language: they carry numbers the language cannot know.
     const QSize target = model.target();
-    const QString msg32 = m_language ? m_language->message(32) : QString();
-    const QString msg33 = m_language ? m_language->message(33) : QString();
+    const QString msg32 = m_language ? m_language->message(i18n::Message::ImportAreaAs) : QString();
+    const QString msg33 = m_language ? m_language->message(i18n::Message::Pixels) : QString();
     areaHint->setText(msg32 + QLatin1Char(' ') + QString::number(target.width()) + QLatin1Char('X') +
                     QString::number(target.height()) + QLatin1Char(' ') + msg33);
     previewHint->setText(transparentLabel);
@@ -119,7 +119,7 @@ void ImportWindow::previewsChanged()
 void ImportWindow::importClicked()
 {
     if (!m_model.areaChosen()) {
-        m_prompts.message(m_language ? m_language->message(34) : QString(), QString(), core::Buttons::Ok,
+        m_prompts.message(m_language ? m_language->message(i18n::Message::SelectAreaFirst) : QString(), QString(), core::Buttons::Ok,
                           core::Icon::Information);
         return;
     }
