@@ -1,6 +1,6 @@
 #pragma once
 // What an edit acts on, apart from the window that shows it: the document, how the canvas shows
-// it, the chosen tool, the history, the selection and a pasted picture still floating. The main
+// it, the chosen tool, the history, the selection, a pasted picture still floating and a shape being dragged. The main
 // window owns one for the whole run; tests drive it through the window's commands.
 
 #include "core/canvas_view.h"
@@ -9,6 +9,7 @@
 #include "history/history.h"
 #include "tools/floating_picture.h"
 #include "tools/region_selection.h"
+#include "tools/shape_drag.h"
 
 namespace vrem::core {
 
@@ -19,6 +20,7 @@ struct EditorState {
     vrem::history::History history;
     vrem::tools::RegionSelection selection;
     vrem::tools::FloatingPicture floating;
+    vrem::tools::ShapeDrag shapeDrag;
 };
 
 } // namespace vrem::core

@@ -4,28 +4,32 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "core/command_table.h"
 #include "i18n/ini_file.h"
 
 namespace vrem::core {
 
 const QStringList& allButtonNames()
 {
-    static const QStringList names = {
-        QStringLiteral("Pencil"), QStringLiteral("Eraser"), QStringLiteral("Line"), QStringLiteral("Flood"),
-        QStringLiteral("FilledRect"), QStringLiteral("Rect"), QStringLiteral("FilledEllipse"),
-        QStringLiteral("Ellipse"), QStringLiteral("Text"), QStringLiteral("Region"), QStringLiteral("Changer"),
-        QStringLiteral("Picker"), QStringLiteral("Inverse"), QStringLiteral("Gray"), QStringLiteral("Sharp"),
-        QStringLiteral("Blur"), QStringLiteral("MoveU"), QStringLiteral("MoveD"), QStringLiteral("MoveR"),
-        QStringLiteral("MoveL"), QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Save"),
-        QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),
-        QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Help")};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const Command& c : commandTable())
+            if (c.skinButton)
+                out << QString::fromLatin1(c.name);
+        return out;
+    }();
     return names;
 }
 
 const QStringList& disableableButtonNames()
 {
-    static const QStringList names = {QStringLiteral("Cut"),    QStringLiteral("Copy"), QStringLiteral("Paste"),
-                                      QStringLiteral("Delete"), QStringLiteral("Undo"), QStringLiteral("Redo")};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const Command& c : commandTable())
+            if (c.skinButton && c.enabled)
+                out << QString::fromLatin1(c.name);
+        return out;
+    }();
     return names;
 }
 

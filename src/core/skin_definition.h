@@ -34,9 +34,10 @@ struct SkinDefinition {
     static std::optional<SkinDefinition> load(const QString& skinFile);
 };
 
-// Every button element the editor dispatches on, tools and effects first, then commands.
+// Every button element the editor dispatches on, in the command table's order: tools and
+// effects first, then the command bar.
 const QStringList& allButtonNames();
-// The command-bar buttons that can be disabled.
+// The command-bar buttons that can be disabled: those with an enable rule.
 const QStringList& disableableButtonNames();
 
 } // namespace vrem::core

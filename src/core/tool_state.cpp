@@ -9,19 +9,18 @@ const std::vector<ToolSpec>& toolTable()
     using F = BrushWidthFrame;
     using P = Pointer;
     static const std::vector<ToolSpec> table = {
-        {Tool::Pencil, "cmdPencil_Click", "Pencil", F::Shown, P::Draw, {}, {}},
-        {Tool::Eraser, "cmdErase_Click", "Eraser", F::Shown, P::Erase, {}, {}},
-        {Tool::Line, "cmdLine_Click", "Line", F::Shown, P::Draw, {}, {}},
-        {Tool::Flood, "cmdFlood_Click", "Flood", F::Hidden, P::Draw, {}, {}},
-        {Tool::FilledRect, "cmdFillBox_Click", "FilledRect", F::Hidden, P::Cross, ShapeKind::Rectangle, FillStyle::Solid},
-        {Tool::Rect, "cmdRect_Click", "Rect", F::Shown, P::Cross, ShapeKind::Rectangle, FillStyle::Transparent},
-        {Tool::FilledEllipse, "cmdFillCircleDraw_Click", "FilledEllipse", F::Hidden, P::Cross, ShapeKind::Oval,
-         FillStyle::Solid},
-        {Tool::Ellipse, "cmdCircleDraw_Click", "Ellipse", F::Shown, P::Cross, ShapeKind::Oval, FillStyle::Transparent},
-        {Tool::Text, "cmdText_Click", "Text", F::Hidden, P::Text, {}, {}},
-        {Tool::Region, "cmdRegion_Click", "Region", F::Unchanged, P::Cross, {}, {}},
-        {Tool::Changer, "cmdChanger_Click", "Changer", F::Hidden, P::Draw, {}, {}},
-        {Tool::Picker, "cmdPicker_Click", "Picker", F::Hidden, P::Draw, {}, {}},
+        {Tool::Pencil, F::Shown, P::Draw, {}, {}},
+        {Tool::Eraser, F::Shown, P::Erase, {}, {}},
+        {Tool::Line, F::Shown, P::Draw, {}, {}},
+        {Tool::Flood, F::Hidden, P::Draw, {}, {}},
+        {Tool::FilledRect, F::Hidden, P::Cross, ShapeKind::Rectangle, FillStyle::Solid},
+        {Tool::Rect, F::Shown, P::Cross, ShapeKind::Rectangle, FillStyle::Transparent},
+        {Tool::FilledEllipse, F::Hidden, P::Cross, ShapeKind::Oval, FillStyle::Solid},
+        {Tool::Ellipse, F::Shown, P::Cross, ShapeKind::Oval, FillStyle::Transparent},
+        {Tool::Text, F::Hidden, P::Text, {}, {}},
+        {Tool::Region, F::Unchanged, P::Cross, {}, {}},
+        {Tool::Changer, F::Hidden, P::Draw, {}, {}},
+        {Tool::Picker, F::Hidden, P::Draw, {}, {}},
     };
     return table;
 }
@@ -32,14 +31,6 @@ const ToolSpec& toolSpec(Tool tool)
         if (s.tool == tool)
             return s;
     throw std::logic_error("tool missing from the selection table");
-}
-
-std::optional<Tool> toolBySkinName(const QString& name)
-{
-    for (const ToolSpec& s : toolTable())
-        if (name == QLatin1String(s.skinName))
-            return s.tool;
-    return std::nullopt;
 }
 
 void ToolState::clearToolSwitches()

@@ -5,8 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include <QString>
-
 namespace vrem::core {
 
 enum class Tool { Pencil, Eraser, Line, Flood, FilledRect, Rect, FilledEllipse, Ellipse, Text, Region, Changer, Picker };
@@ -20,18 +18,16 @@ enum class FillStyle { Solid = 0, Transparent = 1 };
 
 struct ToolSpec {
     Tool tool;
-    const char* command;  // the selection command, e.g. "selectPencil"
-    const char* skinName; // the tool box button, e.g. "Pencil"
     BrushWidthFrame brushWidthFrame;
     Pointer pointer;
     std::optional<ShapeKind> shapeKind; // set for the four shape tools only
     std::optional<FillStyle> fill;      // shapeOverlay's fill and the fill mode of image and the canvas
 };
 
-// The selection table, in the tool box's order.
+// What selecting each tool applies, in the tool box's order. The command that selects a tool,
+// and its tool box button, are in the command table.
 const std::vector<ToolSpec>& toolTable();
 const ToolSpec& toolSpec(Tool tool);
-std::optional<Tool> toolBySkinName(const QString& name);
 
 // The tool flags and drag state shared by the canvas handlers.
 struct ToolState {
@@ -49,17 +45,14 @@ struct ToolState {
     bool selRegion = false;
     bool okToMove = false;
 
-    // Drags in progress: the tools clear these themselves when a drag ends.
+    // A pencil or eraser stroke in progress: the tool clears it itself when the stroke ends.
     bool canDraw = false;
-    bool lineOKDraw = false;
-    bool rectOKDraw = false;
-    bool circleOKDraw = false;
 
     ShapeKind shape1Kind = ShapeKind::Rectangle;
     FillStyle shape1Fill = FillStyle::Transparent;
     FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
 
-    // Clears every tool flag and okToMove; leaves the drags alone.
+    // Clears every tool flag and okToMove; leaves a stroke in progress alone.
     void clearToolSwitches();
     // Sets the flag(s) of one tool (after clearToolSwitches) and its shape settings.
     void select(Tool tool);

@@ -57,7 +57,7 @@ TEST_F(Shapes, LinesWithBrushZeroAndOne)
     drag(1, 25, 35, 105, 35); // pixel (2, 3) to (10, 3)
     EXPECT_EQ(pixelsOf(f.state().document.image, kRed), block(2, 3, 10, 3));
     EXPECT_FALSE(f.state().view.lineOverlay.visible);
-    EXPECT_FALSE(f.state().tools.lineOKDraw);
+    EXPECT_FALSE(f.state().shapeDrag.armed(tools::ShapeFamily::Line));
     EXPECT_EQ(f.state().history.undoStack.size(), 2u);
 
     f.state().document.image.clear();
@@ -151,7 +151,7 @@ TEST_F(Shapes, ZeroWidthEllipsesDrawAndRecordNothing)
         EXPECT_TRUE(pixelsOf(f.state().document.image, kRed).empty());
         EXPECT_EQ(f.state().history.undoStack.size(), entries);
         EXPECT_FALSE(f.state().view.shapeOverlay.visible);
-        EXPECT_FALSE(f.state().tools.circleOKDraw);
+        EXPECT_FALSE(f.state().shapeDrag.armed(tools::ShapeFamily::Ellipse));
         EXPECT_TRUE(f.state().document.modified);
     }
 }

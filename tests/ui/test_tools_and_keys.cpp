@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "core/canvas_widget.h"
+#include "core/command_table.h"
 #include "core/skin.h"
 #include "support/main_window_fixture.h"
 
@@ -45,22 +46,23 @@ TEST_F(ToolSelection, EveryToolSetsFrameMarkerAndPointer)
     ui::MainWindow& f = start();
     EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil); // chosen at start-up
     for (const core::ToolSpec& spec : core::toolTable()) {
+        const QString name = QString::fromLatin1(core::toolCommand(spec.tool).name);
         f.widgets().brushWidthFrame->setVisible(spec.brushWidthFrame != core::BrushWidthFrame::Shown); // the opposite of what must follow
         const bool frameBefore = f.widgets().brushWidthFrame->isVisible();
         f.state().tools.okToMove = true;
-        skinButton(f, spec.skinName)->click();
-        EXPECT_EQ(f.state().tools.current(), spec.tool) << spec.command;
+        skinButton(f, name)->click();
+        EXPECT_EQ(f.state().tools.current(), spec.tool) << qPrintable(name);
         EXPECT_FALSE(f.state().tools.okToMove);
         switch (spec.brushWidthFrame) {
-        case core::BrushWidthFrame::Shown: EXPECT_TRUE(f.widgets().brushWidthFrame->isVisible()) << spec.command; break;
-        case core::BrushWidthFrame::Hidden: EXPECT_FALSE(f.widgets().brushWidthFrame->isVisible()) << spec.command; break;
-        case core::BrushWidthFrame::Unchanged: EXPECT_EQ(f.widgets().brushWidthFrame->isVisible(), frameBefore) << spec.command; break;
+        case core::BrushWidthFrame::Shown: EXPECT_TRUE(f.widgets().brushWidthFrame->isVisible()) << qPrintable(name); break;
+        case core::BrushWidthFrame::Hidden: EXPECT_FALSE(f.widgets().brushWidthFrame->isVisible()) << qPrintable(name); break;
+        case core::BrushWidthFrame::Unchanged: EXPECT_EQ(f.widgets().brushWidthFrame->isVisible(), frameBefore) << qPrintable(name); break;
         }
-        EXPECT_EQ(f.canvasPointerKind(), spec.pointer) << spec.command;
-        EXPECT_FALSE(f.widgets().canvas->cursor().pixmap().isNull()) << spec.command;
+        EXPECT_EQ(f.canvasPointerKind(), spec.pointer) << qPrintable(name);
+        EXPECT_FALSE(f.widgets().canvas->cursor().pixmap().isNull()) << qPrintable(name);
         // The marker frames the tool's own button.
         ASSERT_TRUE(f.widgets().toolMarkers[2]->isVisible());
-        EXPECT_TRUE(f.widgets().toolMarkers[2]->geometry().contains(skinButton(f, spec.skinName)->geometry())) << spec.command;
+        EXPECT_TRUE(f.widgets().toolMarkers[2]->geometry().contains(skinButton(f, name)->geometry())) << qPrintable(name);
         EXPECT_EQ(f.widgets().selectionBlink->isActive(), spec.tool == core::Tool::Region);
     }
 }
@@ -245,5 +247,20 @@ TEST_F(Dispatch, SwitchingToGermanRecaptionsWindowAndMenus)
         EXPECT_EQ(f.language.messages().size(), 39);
         EXPECT_EQ(f.message(i18n::Message::Untitled), f.widgets().pathLabel->text());
         EXPECT_FALSE(f.widgets().languageList->itemIcon(f.widgets().languageList->currentIndex()).isNull());
+    }
+}
+
+TEST_F(Dispatch, EveryCommandHasAnActionAndItsMenuItemItsShortcut)
+{
+    ui::MainWindow& f = start();
+    for (const core::Command& c : core::commandTable()) {
+        EXPECT_TRUE(f.hasCommand(c.name)) << c.name;
+        if (!*c.menuItem)
+            continue;
+        QAction* item = f.menuItem(c);
+        ASSERT_TRUE(item) << c.name;
+        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut))) << c.name;
+        if (c.skinButton)
+            EXPECT_TRUE(skinButton(f, c.name)) << c.name;
     }
 }

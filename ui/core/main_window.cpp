@@ -21,6 +21,7 @@
 #include "core/paths.h"
 #include "core/qt_prompts.h"
 #include "core/skin.h"
+#include "core/skin_definition.h"
 #include "core/startup_checks.h"
 #include "i18n/apply_language.h"
 #include "i18n/system_dialogs_language.h"
@@ -82,9 +83,9 @@ bool MainWindow::startUp()
     connect(m_widgets.skin, &Skin::elementClick, this, &MainWindow::skinElementClicked);
     connect(m_widgets.skin, &Skin::toolTipRequest, this, &MainWindow::skinToolTipRequested);
 
-    for (const char* name : {"Cut", "Copy", "Paste", "Delete"})
-        enableSkinButton(QString::fromLatin1(name), false);
-    // Nothing to undo or redo before the first edit.
+    // The command bar starts with nothing to cut, paste, undo or redo.
+    for (const QString& name : core::disableableButtonNames())
+        enableSkinButton(name, false);
     setUndoAvailable(false);
     setRedoAvailable(false);
 
@@ -215,16 +216,14 @@ void MainWindow::showSnapshot(const history::Snapshot& snapshot)
 void MainWindow::setUndoAvailable(bool available)
 {
     undoAvailable = available;
-    enableSkinButton(QStringLiteral("Undo"), available);
     // Ctrl+Z acts only while Undo is available.
-    editItem(0)->setEnabled(available);
+    showCommandEnabled(*core::findCommand(QStringLiteral("Undo")), available);
 }
 
 void MainWindow::setRedoAvailable(bool available)
 {
     redoAvailable = available;
-    enableSkinButton(QStringLiteral("Redo"), available);
-    editItem(1)->setEnabled(available);
+    showCommandEnabled(*core::findCommand(QStringLiteral("Redo")), available);
 }
 
 

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "core/editor_state.h"
+#include "core/command_table.h"
 #include "core/commands.h"
 #include "core/prompts.h"
 #include "core/tool_state.h"
@@ -193,10 +194,14 @@ public:
     void floatingPicturePressed(int button, QPoint globalPos);
     // The selected pixels as the clipboard takes them.
     QImage selectedPixels() const;
-    // What a skin-button click may do now: the Edit menu items' states and the history flags.
-    core::DispatchState dispatchState() const;
+    // What the commands' enable rules look at now.
+    core::CommandState commandState() const;
     // The Edit menu item MnuEditOpts(index).
     QAction* editItem(int index) const;
+    // The command's menu item, if it has one.
+    QAction* menuItem(const core::Command& command) const;
+    // The command's menu item and skin button follow its rule.
+    void showCommandEnabled(const core::Command& command, bool enabled);
 
     void enableSkinButton(const QString& buttonSkinName, bool enabledState);
     void loadLanguage();
@@ -282,10 +287,9 @@ private:
     void moreColors(bool leftColour);
     void stampStroke(double x, double y);
     void pressText(int button, double x, double y);
-    void previewShape(int buttons, double x, double y);
-    void releaseLine(int button, double x, double y);
-    void releaseRectangle(int button, double x, double y);
-    void releaseEllipse(int button);
+    // The shape tool chosen now, if one is.
+    std::optional<tools::ShapeTool> chosenShape() const;
+    void releaseShape(const tools::ShapeTool& shape, int button, double x, double y);
     void showSnapshot(const history::Snapshot& snapshot);
     void setPointer(core::Pointer pointer);
     void skinElementClicked(SkinElement* element);
@@ -303,8 +307,6 @@ private:
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;
     core::Colour m_strokeColor = 0;
-    double m_startX = 0; // canvas position of the press that armed a shape
-    double m_startY = 0;
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;

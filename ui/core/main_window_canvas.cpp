@@ -8,7 +8,7 @@
 #include "core/colour_swatch.h"
 #include "core/main_window.h"
 #include "tools/pixel_tools.h"
-#include "tools/shape_tools.h"
+#include "tools/shape_drag.h"
 #include "tools/text_tool.h"
 
 namespace vrem::ui {
@@ -41,15 +41,8 @@ void MainWindow::canvasPressed(int button, int, double x, double y)
             repaintCanvas();
             update();
         }
-        if (m_state.tools.lineDraw || m_state.tools.rectDraw || m_state.tools.fillBoxDraw || m_state.tools.circleDraw || m_state.tools.fillCircleDraw) {
-            if (m_state.tools.lineDraw)
-                m_state.tools.lineOKDraw = true;
-            else if (m_state.tools.rectDraw || m_state.tools.fillBoxDraw)
-                m_state.tools.rectOKDraw = true;
-            else
-                m_state.tools.circleOKDraw = true;
-            m_startX = x;
-            m_startY = y;
+        if (const auto shape = chosenShape()) {
+            m_state.shapeDrag.press(shape->family, x, y);
         } else if (m_state.tools.pixelDraw) {
             m_state.tools.canDraw = true;
             m_state.document.modified = true;
@@ -75,8 +68,11 @@ void MainWindow::canvasMoved(int buttons, int, double x, double y)
         selectionMove(x, y);
     } else if (m_state.tools.pickColor || m_state.tools.floodDraw) {
         // Nothing more.
-    } else if (m_state.tools.lineOKDraw || m_state.tools.rectOKDraw || m_state.tools.circleOKDraw) {
-        previewShape(buttons, x, y);
+    } else if (m_state.shapeDrag.armed()) {
+        const auto shape = chosenShape();
+        if (m_state.shapeDrag.move(shape ? &*shape : nullptr, x, y, tools::colourByHeldButtons(buttons, leftColour(), rightColour()),
+                                   m_state.view))
+            m_widgets.canvas->update();
     } else if (m_state.tools.pixelDraw && m_state.tools.canDraw) {
         m_state.document.modified = true;
         m_strokeColor =
@@ -98,8 +94,6 @@ void MainWindow::canvasReleased(int button, int, double x, double y)
         selectRegion();
     } else if (m_state.tools.selRegion) {
         selectionRelease();
-    } else if (m_state.tools.lineDraw) {
-        releaseLine(button, x, y);
     } else {
         if (m_state.tools.changeColour) {
             // Recorded even when nothing changed.
@@ -108,10 +102,8 @@ void MainWindow::canvasReleased(int button, int, double x, double y)
             repaintCanvas();
             update();
         }
-        if (m_state.tools.rectDraw || m_state.tools.fillBoxDraw) {
-            releaseRectangle(button, x, y);
-        } else if (m_state.tools.circleDraw || m_state.tools.fillCircleDraw) {
-            releaseEllipse(button);
+        if (const auto shape = chosenShape()) {
+            releaseShape(*shape, button, x, y);
         } else if (m_state.tools.pixelDraw) {
             m_state.tools.canDraw = false;
             repaintCanvas();
@@ -134,73 +126,19 @@ void MainWindow::pressText(int button, double x, double y)
     update();
 }
 
-void MainWindow::previewShape(int buttons, double x, double y)
+std::optional<tools::ShapeTool> MainWindow::chosenShape() const
 {
-    const core::Colour colour = tools::colourByHeldButtons(buttons, leftColour(), rightColour());
-    if (m_state.tools.lineOKDraw) {
-        m_state.view.lineOverlay.line = QLineF(m_startX, m_startY, x, y);
-        m_state.view.lineOverlay.colour = colour;
-        m_state.view.lineOverlay.visible = true;
-    } else {
-        core::CanvasOverlay& shape = m_state.view.shapeOverlay;
-        if ((m_state.tools.rectDraw || m_state.tools.fillBoxDraw) && m_state.tools.rectOKDraw)
-            shape.rect = tools::rectanglePreview(m_startX, m_startY, x, y);
-        else if ((m_state.tools.circleDraw || m_state.tools.fillCircleDraw) && m_state.tools.circleOKDraw)
-            shape.rect = tools::ellipsePreview(m_startX, m_startY, x, y);
-        else
-            return;
-        shape.oval = m_state.tools.shape1Kind == core::ShapeKind::Oval;
-        shape.solid = m_state.tools.shape1Fill == core::FillStyle::Solid;
-        shape.colour = colour;
-        shape.visible = true;
-    }
-    m_widgets.canvas->update();
+    const std::optional<core::Tool> tool = m_state.tools.current();
+    return tool ? tools::shapeTool(*tool) : std::nullopt;
 }
 
-void MainWindow::releaseLine(int button, double x, double y)
+void MainWindow::releaseShape(const tools::ShapeTool& shape, int button, double x, double y)
 {
-    m_state.document.modified = true;
-    if (m_state.tools.lineOKDraw) {
-        tools::drawLine(m_state.document.image, m_state.document.pixelUnderPointer(m_startX, m_startY), m_state.document.pixelUnderPointer(x, y),
-                        m_state.document.brushWidth, tools::colourByButton(button, leftColour(), rightColour()));
+    const tools::ShapeRelease release = m_state.shapeDrag.release(shape, m_state.document, m_state.view, x, y,
+                                                                  tools::colourByButton(button, leftColour(), rightColour()));
+    if (release.historyStep)
         addSnapshot();
-    }
-    QApplication::processEvents();
-    m_state.tools.lineOKDraw = false;
-    m_state.view.lineOverlay.visible = false;
-    repaintCanvas();
-    update();
-}
-
-void MainWindow::releaseRectangle(int button, double x, double y)
-{
-    m_state.document.modified = true;
-    const core::Colour colour = tools::colourByButton(button, leftColour(), rightColour());
-    const core::CellRef a = m_state.document.pixelUnderPointer(m_startX, m_startY), b = m_state.document.pixelUnderPointer(x, y);
-    if (m_state.tools.rectDraw)
-        tools::drawBox(m_state.document.image, a, b, m_state.document.brushWidth, colour);
-    else
-        tools::drawFilledBox(m_state.document.image, a, b, colour);
-    m_state.view.shapeOverlay.visible = false;
-    m_state.tools.rectOKDraw = false;
-    addSnapshot();
-    QApplication::processEvents();
-    repaintCanvas();
-    update();
-}
-
-void MainWindow::releaseEllipse(int button)
-{
-    m_state.document.modified = true;
-    // The size comes from the preview at the last move; the release position is not used.
-    const core::CellRef size = tools::previewCells(m_state.view.shapeOverlay.rect, m_state.document);
-    const bool drawn = tools::drawEllipse(m_state.document.image, m_state.document.pixelUnderPointer(m_startX, m_startY), size.column,
-                                          size.row, m_state.document.brushWidth, m_state.tools.fillCircleDraw,
-                                          tools::colourByButton(button, leftColour(), rightColour()));
-    m_state.view.shapeOverlay.visible = false;
-    m_state.tools.circleOKDraw = false;
-    if (drawn) {
-        addSnapshot();
+    if (release.repaint) {
         QApplication::processEvents();
         repaintCanvas();
         update();

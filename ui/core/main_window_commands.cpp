@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/canvas_pointers.h"
+#include "core/command_table.h"
 #include "core/canvas_widget.h"
 #include "core/colour_swatch.h"
 #include "core/main_window.h"
@@ -35,12 +36,9 @@ namespace vrem::ui {
 
 void MainWindow::registerCommands()
 {
-    for (const core::ToolSpec& spec : core::toolTable()) {
-        const core::Tool tool = spec.tool;
-        setCommand(QString::fromLatin1(spec.skinName),
-                   tool == core::Tool::Region ? std::function<void()>([this] { selectRegion(); })
-                                              : std::function<void()>([this, tool] { selectTool(tool); }));
-    }
+    for (const core::Command& command : core::commandTable())
+        if (const std::optional<core::Tool> tool = command.tool)
+            setCommand(QString::fromLatin1(command.name), [this, tool] { selectTool(*tool); });
     setCommand(QStringLiteral("Exit"), [this] { exitEditor(); });
     setCommand(QStringLiteral("Undo"), [this] { undo(); });
     setCommand(QStringLiteral("Redo"), [this] { redo(); });
@@ -182,7 +180,7 @@ void MainWindow::selectTool(core::Tool tool)
         m_widgets.brushWidthFrame->setVisible(spec.brushWidthFrame == core::BrushWidthFrame::Shown);
     clearToolSwitches();
     m_state.tools.select(tool);
-    markTool(QString::fromLatin1(spec.skinName));
+    markTool(QString::fromLatin1(core::toolCommand(tool).name));
     setPointer(spec.pointer);
     setFocus();
 }
@@ -192,7 +190,7 @@ void MainWindow::selectRegion()
     clearToolSwitches(); // Cut, Copy and Delete go off with the selection
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
-    markTool(QString::fromLatin1(spec.skinName));
+    markTool(QString::fromLatin1(core::toolCommand(core::Tool::Region).name));
     m_state.tools.select(core::Tool::Region);
     m_widgets.selectionBlink->start();
     setFocus();
@@ -214,22 +212,29 @@ QAction* MainWindow::editItem(int index) const
     return nullptr;
 }
 
-core::DispatchState MainWindow::dispatchState() const
+QAction* MainWindow::menuItem(const core::Command& command) const
 {
-    core::DispatchState s;
-    s.cutEnabled = editItem(3)->isEnabled();
-    s.copyEnabled = editItem(4)->isEnabled();
-    s.pasteEnabled = editItem(5)->isEnabled();
-    s.deleteEnabled = editItem(7)->isEnabled();
-    s.undoAvailable = undoAvailable;
-    s.redoAvailable = redoAvailable;
-    return s;
+    if (!*command.menuItem)
+        return nullptr;
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == QLatin1String(command.menuItem) &&
+            (command.menuIndex < 0 || a->property("index").toInt() == command.menuIndex))
+            return a;
+    return nullptr;
+}
+
+void MainWindow::showCommandEnabled(const core::Command& command, bool enabled)
+{
+    if (QAction* item = menuItem(command))
+        item->setEnabled(enabled);
+    if (command.skinButton)
+        enableSkinButton(QString::fromLatin1(command.name), enabled);
 }
 
 void MainWindow::skinElementClicked(SkinElement* element)
 {
     updateEditCommands();
-    if (auto command = core::elementCommand(element->name(), element->isDisabled(), dispatchState()))
+    if (auto command = core::elementCommand(element->name(), element->isDisabled(), commandState()))
         runCommand(*command);
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/canvas_widget.h"
 #include "core/colour_swatch.h"
+#include "core/command_table.h"
 #include "core/main_window.h"
 
 namespace vrem::ui {
@@ -36,13 +37,6 @@ QLineEdit* readout(const QString& name, QWidget* parent)
     return e;
 }
 
-struct MenuItem {
-    const char* name;
-    const char* shortcut; // empty: none
-    const char* command;  // the command it runs; empty for separators
-    int index = -1;       // control-array index, -1: not an array member
-};
-
 } // namespace
 
 QAction* MainWindow::action(const QString& name) const
@@ -60,51 +54,55 @@ void MainWindow::buildMenus()
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    auto addItems = [this](QMenu* m, std::initializer_list<MenuItem> items) {
-        for (const MenuItem& it : items) {
+    // Each item's language key, index and shortcut come from the command it runs.
+    auto addItems = [this](QMenu* m, std::initializer_list<const char*> commands) {
+        for (const char* name : commands) {
+            const core::Command& command = *core::findCommand(QString::fromLatin1(name));
             QAction* a = m->addAction(QString());
-            a->setObjectName(QString::fromLatin1(it.name));
-            if (it.index >= 0)
-                a->setProperty("index", it.index);
-            if (*it.shortcut)
-                a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
-            const QString command = QString::fromLatin1(it.command);
-            if (!command.isEmpty())
-                connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
+            a->setObjectName(QString::fromLatin1(command.menuItem));
+            if (command.menuIndex >= 0)
+                a->setProperty("index", command.menuIndex);
+            if (*command.shortcut)
+                a->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
+            const QString commandName = QString::fromLatin1(command.name);
+            connect(a, &QAction::triggered, this, [this, commandName] { runCommand(commandName); });
         }
+    };
+    // An Edit item without a command: the language file makes it a separator line.
+    auto addEditSeparator = [](QMenu* m, int index) {
+        QAction* a = m->addAction(QString());
+        a->setObjectName(QStringLiteral("MnuEditOpts"));
+        a->setProperty("index", index);
     };
 
     QMenu* file = addMenu(nullptr, "mnuFile");
-    addItems(file, {{"mnuNew", "Ctrl+N", "New"}, {"mnuOpen", "Ctrl+O", "Open"}, {"mnuExtract", "Ctrl+E", "Extract"},
-                    {"mnuNormalSave", "Ctrl+S", "Save"}, {"mnuSave", "Ctrl+U", "SaveAs"}, {"mnuSize", "Ctrl+I", "Size"}});
+    addItems(file, {"New", "Open", "Extract", "Save", "SaveAs", "Size"});
     m_recentMenu = addMenu(file, "mnuRecentFiles");
-    addItems(file, {{"mnuAssoc", "", "Associate"}, {"mnuExit", "Ctrl+Q", "Exit"}});
+    addItems(file, {"Associate", "Exit"});
 
     QMenu* edit = addMenu(nullptr, "MnuEdit");
-    addItems(edit, {{"MnuEditOpts", "Ctrl+Z", "Undo", 0}, {"MnuEditOpts", "Ctrl+Y", "Redo", 1},
-                    {"MnuEditOpts", "", "", 2}, {"MnuEditOpts", "Ctrl+X", "Cut", 3},
-                    {"MnuEditOpts", "Ctrl+C", "Copy", 4}, {"MnuEditOpts", "Ctrl+V", "Paste", 5},
-                    {"MnuEditOpts", "", "", 6}, {"MnuEditOpts", "Del", "Delete", 7},
-                    {"MnuEditOpts", "Shift+Del", "ClearClipboard", 8}, {"MnuEditOpts", "Alt+Backspace", "CancelSelect", 9},
-                    {"mnuSelectAll", "Ctrl+A", "SelectAll"}});
+    addItems(edit, {"Undo", "Redo"});
+    addEditSeparator(edit, 2);
+    addItems(edit, {"Cut", "Copy", "Paste"});
+    addEditSeparator(edit, 6);
+    addItems(edit, {"Delete", "ClearClipboard", "CancelSelect", "SelectAll"});
     connect(edit, &QMenu::aboutToShow, this, [this] { runCommand(QStringLiteral("EditMenuOpening")); });
 
     QMenu* effects = addMenu(nullptr, "nmuEffects");
-    addItems(effects, {{"mnuHorz", "F5", "FlipHorizontally"}, {"mnuVert", "F6", "FlipVertically"},
-                       {"mnuRotateLeft", "F7", "RotatePlus90"}, {"mnuRotateRight", "F8", "RotateMinus90"}});
+    addItems(effects, {"FlipHorizontally", "FlipVertically", "RotatePlus90", "RotateMinus90"});
 
     QMenu* other = addMenu(nullptr, "mnuOther");
-    addItems(other, {{"mnuAni", "Ctrl+R", "CreateAnimatedCursor"}, {"nmuAni", "Ctrl+W", "ViewAnimatedCursor"}});
+    addItems(other, {"CreateAnimatedCursor", "ViewAnimatedCursor"});
 
     QMenu* help = addMenu(nullptr, "mnuHelp");
-    addItems(help, {{"mnuHelpContent", "F1", "Help"}, {"mnuHelpAbout", "", "About"}});
+    addItems(help, {"Help", "About"});
 
     // The canvas's pop-up menu: never in the menu bar.
     m_widgets.canvasMenu = new QMenu(this);
     m_widgets.canvasMenu->menuAction()->setObjectName(QStringLiteral("mnuPopUp"));
-    addItems(m_widgets.canvasMenu, {{"mnuPopCut", "", "PopCut"}, {"mnuPopCopy", "", "PopCopy"}, {"mnuPopPaste", "", "PopPaste"}});
+    addItems(m_widgets.canvasMenu, {"PopCut", "PopCopy", "PopPaste"});
     m_widgets.canvasMenu->addSeparator(); // unnamed: no language text turns it into an item
-    addItems(m_widgets.canvasMenu, {{"mnuPopDelete", "", "PopDelete"}, {"mnuPopCancel", "", "PopCancelSelect"}});
+    addItems(m_widgets.canvasMenu, {"PopDelete", "PopCancelSelect"});
 
     // Items start as the window layout has them: Undo and Redo disabled.
     for (QAction* a : edit->actions())

@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "core/canvas_widget.h"
+#include "core/command_table.h"
 #include "core/main_window.h"
 #include "effects/colour_filters.h"
 
@@ -77,20 +78,22 @@ void MainWindow::refreshEditMenu()
     updateEditCommands();
 }
 
+core::CommandState MainWindow::commandState() const
+{
+    core::CommandState s;
+    s.selectionShown = m_state.selection.outlineVisible();
+    s.clipboardHasPicture = clipboardHasPicture();
+    s.canUndo = m_state.history.undoAvailable();
+    s.canRedo = m_state.history.redoAvailable();
+    return s;
+}
+
 void MainWindow::updateEditCommands()
 {
-    const bool shown = m_state.selection.outlineVisible();
-    const bool picture = clipboardHasPicture();
-    editItem(0)->setEnabled(m_state.history.undoAvailable());
-    editItem(1)->setEnabled(m_state.history.redoAvailable());
-    for (int i : {3, 4, 7, 9})
-        editItem(i)->setEnabled(shown);
-    editItem(5)->setEnabled(picture);
-    editItem(8)->setEnabled(picture);
-    const std::pair<const char*, int> buttons[] = {{"Undo", 0}, {"Redo", 1}, {"Cut", 3},
-                                                   {"Copy", 4}, {"Paste", 5}, {"Delete", 7}};
-    for (auto [name, item] : buttons)
-        enableSkinButton(QString::fromLatin1(name), editItem(item)->isEnabled());
+    const core::CommandState state = commandState();
+    for (const core::Command& command : core::commandTable())
+        if (command.enabled)
+            showCommandEnabled(command, core::isEnabled(command, state));
 }
 
 void MainWindow::selectionPress(double x, double y)

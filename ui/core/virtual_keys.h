@@ -1,6 +1,6 @@
 #pragma once
-// Key events as virtual-key codes, the numbering the keyboard shortcuts are defined in:
-// letters 65-90, digits 48-57, keypad digits 96-105, F1-F24 112-135, Esc 27, arrows 37-40.
+// Key events as virtual-key codes (core/key_codes.h), the numbering the keyboard shortcuts are
+// defined in.
 
 class QKeyEvent;
 
