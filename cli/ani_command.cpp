@@ -3,11 +3,11 @@
 
 #include <QRegularExpression>
 
-#include "ani/ani_writer.h"
+#include "formats/ani_writer.h"
 #include "ani/display_rate.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "files/icon_reader.h"
+#include "formats/icon_reader.h"
 #include "output_file.h"
 #include "picture_input.h"
 
@@ -53,13 +53,13 @@ int runAni(const QStringList& args)
             continue;
         }
         const FileKind kind = kindOfBytes(bytes.value);
-        const auto directory = files::readIconDirectory(bytes.value);
+        const auto directory = formats::readIconDirectory(bytes.value);
         if ((kind != FileKind::Cursor && kind != FileKind::Icon) || !directory.ok()) {
             reporter().error(path, QStringLiteral("not a cursor or icon file"));
             failed = true;
             continue;
         }
-        if (files::preferredIconEntry(directory.value) < 0) {
+        if (formats::preferredIconEntry(directory.value) < 0) {
             reporter().error(path, QStringLiteral("holds no image that can be read"));
             failed = true;
             continue;
@@ -71,7 +71,7 @@ int runAni(const QStringList& args)
         return kExitFailed;
 
     const QString output = parsed->last(QStringLiteral("output"));
-    const auto file = ani::writeAnimatedCursor(frames, *rate);
+    const auto file = formats::writeAnimatedCursor(frames, *rate);
     if (!file.ok()) {
         reporter().error(output, QString::fromStdString(file.error.message).chopped(1));
         return kExitFailed;

@@ -3,14 +3,14 @@
 
 #include <QFileInfo>
 
-#include "ani/ani_reader.h"
+#include "formats/ani_reader.h"
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "files/icon_bitmap.h"
-#include "files/icon_reader.h"
-#include "files/pe_icons.h"
-#include "files/png_image.h"
+#include "formats/icon_bitmap.h"
+#include "formats/icon_reader.h"
+#include "formats/pe_icons.h"
+#include "formats/png_image.h"
 #include "output_file.h"
 #include "picture_input.h"
 
@@ -19,16 +19,16 @@ namespace vrem::cli {
 namespace {
 
 // "index=1 width=32 height=32 depth=8 format=bmp hotspot=3,4"; `number` counts from 1.
-QString describe(const files::IconDirectory& directory, std::size_t i, std::size_t number)
+QString describe(const formats::IconDirectory& directory, std::size_t i, std::size_t number)
 {
-    const files::IconEntry& e = directory.entries[i];
+    const formats::IconEntry& e = directory.entries[i];
     QString line = QStringLiteral("index=%1 width=%2 height=%3 depth=%4 format=%5")
                        .arg(number)
                        .arg(e.width)
                        .arg(e.height)
                        .arg(e.bitDepth)
                        .arg(e.png ? QStringLiteral("png") : QStringLiteral("bmp"));
-    if (directory.kind == files::IconKind::Cursor)
+    if (directory.kind == formats::IconKind::Cursor)
         line += QStringLiteral(" hotspot=%1,%2").arg(e.hotspotX).arg(e.hotspotY);
     if (e.problem) {
         QString why = QString::fromStdString(e.problem.message);
@@ -40,19 +40,19 @@ QString describe(const files::IconDirectory& directory, std::size_t i, std::size
 struct ProgramGroup {
     QString name;
     Bytes file; // the group as an .ico or .cur file
-    files::IconDirectory directory;
+    formats::IconDirectory directory;
 };
 
 // The icon groups, then the cursor groups, of a program or library, each read as its file.
 Loaded<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::uint8_t> bytes)
 {
     using R = Loaded<std::vector<ProgramGroup>>;
-    auto groups = files::readProgramIconGroups(bytes);
+    auto groups = formats::readProgramIconGroups(bytes);
     if (!groups.ok())
         return R::failure(QString::fromStdString(groups.error.message).chopped(1));
     std::vector<ProgramGroup> out;
-    for (files::IconGroup& group : groups.value) {
-        auto directory = files::readIconDirectory(group.file);
+    for (formats::IconGroup& group : groups.value) {
+        auto directory = formats::readIconDirectory(group.file);
         if (!directory.ok())
             continue; // only groups of readable images are rebuilt, so this does not happen
         out.push_back({QString::fromStdString(group.name), std::move(group.file), std::move(directory.value)});
@@ -61,7 +61,7 @@ Loaded<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::uint8_t
 }
 
 // The duration of a frame: that of the first step showing it, else the header's rate.
-std::uint32_t frameRate(const ani::AnimatedCursor& cursor, std::size_t frame)
+std::uint32_t frameRate(const formats::AnimatedCursor& cursor, std::size_t frame)
 {
     for (std::size_t step = 0; step < cursor.sequence.size(); ++step)
         if (cursor.sequence[step] == static_cast<int>(frame) && step < cursor.rates.size())
@@ -78,13 +78,13 @@ bool infoFile(const QString& path)
     }
     switch (kindOfBytes(bytes.value)) {
     case FileKind::AnimatedCursor: {
-        const auto cursor = ani::readAnimatedCursor(bytes.value, files::kMaxIconSide);
+        const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
             reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
             return false;
         }
         for (std::size_t f = 0; f < cursor.value.frames.size(); ++f) {
-            const auto directory = files::readIconDirectory(cursor.value.frames[f].file);
+            const auto directory = formats::readIconDirectory(cursor.value.frames[f].file);
             if (!directory.ok())
                 continue; // the reader decoded every frame, so this does not happen
             const std::uint32_t rate = frameRate(cursor.value, f);
@@ -97,7 +97,7 @@ bool infoFile(const QString& path)
     }
     case FileKind::Icon:
     case FileKind::Cursor: {
-        const auto directory = files::readIconDirectory(bytes.value);
+        const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
             reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
             return false;
@@ -117,7 +117,7 @@ bool infoFile(const QString& path)
         for (const ProgramGroup& group : groups.value)
             for (std::size_t i = 0; i < group.directory.entries.size(); ++i)
                 printLine(QStringLiteral("%1: %2=%3 %4")
-                              .arg(path, group.directory.kind == files::IconKind::Cursor ? QStringLiteral("cursor")
+                              .arg(path, group.directory.kind == formats::IconKind::Cursor ? QStringLiteral("cursor")
                                                                                          : QStringLiteral("icon"),
                                    group.name, describe(group.directory, i, ++number)));
         return true;
@@ -190,12 +190,12 @@ int runRender(const QStringList& args)
     std::vector<SourceImage> images;
     QString what = QStringLiteral("image");
     if (kindOfBytes(bytes.value) == FileKind::AnimatedCursor) {
-        const auto cursor = ani::readAnimatedCursor(bytes.value, files::kMaxIconSide);
+        const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
             reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
             return kExitFailed;
         }
-        for (const ani::AniFrame& frame : cursor.value.frames)
+        for (const formats::AniFrame& frame : cursor.value.frames)
             images.push_back({frame.picture.image.convertToFormat(QImage::Format_ARGB32), 32, frame.picture.hotspot});
         what = QStringLiteral("frame");
         if (!index)
@@ -220,7 +220,7 @@ int runRender(const QStringList& args)
             }
             groups = std::move(read.value);
         } else {
-            auto directory = files::readIconDirectory(bytes.value);
+            auto directory = formats::readIconDirectory(bytes.value);
             if (!directory.ok()) {
                 reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
                 return kExitFailed;
@@ -230,7 +230,7 @@ int runRender(const QStringList& args)
         struct Numbered {
             const ProgramGroup* group;
             std::size_t i;
-            const files::IconEntry& entry() const { return group->directory.entries[i]; }
+            const formats::IconEntry& entry() const { return group->directory.entries[i]; }
         };
         std::vector<Numbered> entries;
         for (const ProgramGroup& group : groups)
@@ -270,7 +270,7 @@ int runRender(const QStringList& args)
         reporter().error(path, QStringLiteral("has no %1 %2; it holds %3").arg(what).arg(*index).arg(images.size()));
         return kExitFailed;
     }
-    const Bytes png = files::encodePng(images[static_cast<std::size_t>(*index - 1)].image);
+    const Bytes png = formats::encodePng(images[static_cast<std::size_t>(*index - 1)].image);
     if (png.empty()) {
         reporter().error(path, QStringLiteral("there is not enough memory to encode the PNG image"));
         return kExitFailed;

@@ -7,10 +7,10 @@
 #include <QImageReader>
 #include <QStringDecoder>
 
-#include "ani/cursor_image.h"
-#include "files/icon_bitmap.h"
-#include "files/little_endian.h"
-#include "files/png_image.h"
+#include "formats/cursor_image.h"
+#include "formats/icon_bitmap.h"
+#include "formats/little_endian.h"
+#include "formats/png_image.h"
 #include "files/wmf_loader.h"
 
 namespace vrem::cli {
@@ -59,33 +59,33 @@ Loaded<Bytes> readInput(const QString& path)
     return {Bytes(data.begin(), data.end()), {}};
 }
 
-Loaded<SourceImage> decodeIconImage(std::span<const std::uint8_t> file, const files::IconDirectory& directory,
+Loaded<SourceImage> decodeIconImage(std::span<const std::uint8_t> file, const formats::IconDirectory& directory,
                                     std::size_t index)
 {
-    const files::IconEntry& entry = directory.entries[index];
+    const formats::IconEntry& entry = directory.entries[index];
     if (entry.problem)
         return Loaded<SourceImage>::failure(sentence(entry.problem.message));
     // The cursor-image decoder keeps alpha but picks its own image; handed a file of only this
     // image, it has no choice. A readable entry's bytes lie inside the file.
     Bytes single;
     single.reserve(kDirectorySize + kEntrySize + entry.size);
-    files::appendLe16(single, 0);
-    files::appendLe16(single, directory.kind == files::IconKind::Cursor ? 2 : 1);
-    files::appendLe16(single, 1);
+    formats::appendLe16(single, 0);
+    formats::appendLe16(single, directory.kind == formats::IconKind::Cursor ? 2 : 1);
+    formats::appendLe16(single, 1);
     const std::size_t at = kDirectorySize + kEntrySize * index;
     single.insert(single.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
                   file.begin() + static_cast<std::ptrdiff_t>(at + 8));
-    files::appendLe32(single, entry.size);
-    files::appendLe32(single, kDirectorySize + kEntrySize);
+    formats::appendLe32(single, entry.size);
+    formats::appendLe32(single, kDirectorySize + kEntrySize);
     const auto image = file.subspan(entry.offset, entry.size);
     single.insert(single.end(), image.begin(), image.end());
-    const auto decoded = ani::decodeCursorImage(single, files::kMaxIconSide);
+    const auto decoded = formats::decodeCursorImage(single, formats::kMaxIconSide);
     if (!decoded.ok())
         return Loaded<SourceImage>::failure(sentence(decoded.error.message));
     SourceImage out;
     out.image = decoded.value.image;
     out.depth = entry.png ? 32 : entry.bitDepth;
-    out.hotspot = directory.kind == files::IconKind::Cursor ? QPoint(entry.hotspotX, entry.hotspotY) : QPoint();
+    out.hotspot = directory.kind == formats::IconKind::Cursor ? QPoint(entry.hotspotX, entry.hotspotY) : QPoint();
     return {std::move(out), {}};
 }
 
@@ -101,13 +101,13 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
                                          "gives one of its frames"));
     case FileKind::Icon:
     case FileKind::Cursor: {
-        const auto directory = files::readIconDirectory(bytes.value);
+        const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok())
             return R::failure(sentence(directory.error.message));
         // An image listed many times is decoded once; the others are counted against the budget.
-        const auto shared = files::sharedImages(directory.value);
+        const auto shared = formats::sharedImages(directory.value);
         std::vector<std::optional<SourceImage>> decoded(shared.size());
-        if (const files::CodecError tooLarge = files::checkDecodingBudget(directory.value, shared))
+        if (const formats::CodecError tooLarge = formats::checkDecodingBudget(directory.value, shared))
             return R::failure(sentence(tooLarge.message));
         std::vector<SourceImage> images;
         QString firstProblem;
@@ -143,8 +143,8 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
         image = rendered.value;
     } else {
         // The decoder would allocate whatever a damaged chunk length claims.
-        if (const files::CodecError damaged = files::isPng(bytes.value) ? files::checkPngChunks(bytes.value)
-                                                                         : files::CodecError{})
+        if (const formats::CodecError damaged = formats::isPng(bytes.value) ? formats::checkPngChunks(bytes.value)
+                                                                         : formats::CodecError{})
             return R::failure(sentence(damaged.message));
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);

@@ -11,7 +11,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "files/icon_reader.h"
+#include "formats/icon_reader.h"
 
 namespace vrem::cli {
 
@@ -47,7 +47,7 @@ Loaded<Bytes> readInput(const QString& path);
 
 // One image of an icon or cursor with its alpha (PNG images and 32-bit bitmaps keep partial
 // alpha, masks give alpha 0).
-Loaded<SourceImage> decodeIconImage(std::span<const std::uint8_t> file, const files::IconDirectory& directory,
+Loaded<SourceImage> decodeIconImage(std::span<const std::uint8_t> file, const formats::IconDirectory& directory,
                                     std::size_t index);
 
 // Every readable image of an icon or cursor in file order, or the one picture of any other

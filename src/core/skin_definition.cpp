@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "i18n/ini_file.h"
+#include "formats/ini_file.h"
 
 namespace vrem::core {
 
@@ -58,7 +58,7 @@ std::optional<SkinDefinition> SkinDefinition::load(const QString& skinFile)
 {
     if (!QFileInfo(skinFile).isFile())
         return std::nullopt;
-    const i18n::IniFile ini = i18n::IniFile::load(skinFile);
+    const formats::IniFile ini = formats::IniFile::load(skinFile);
     if (!ini.contains(QStringLiteral("Skin"), QStringLiteral("Name")))
         return std::nullopt;
     const QDir base = QFileInfo(skinFile).absoluteDir();

@@ -8,9 +8,9 @@
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
-#include "files/icon_reader.h"
-#include "files/memory_budget.h"
-#include "files/png_image.h"
+#include "formats/icon_reader.h"
+#include "formats/memory_budget.h"
+#include "formats/png_image.h"
 #include "files/save_commands.h"
 #include "files/wmf_loader.h"
 #include "i18n/language_pack.h"
@@ -95,7 +95,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
         return readPictureOf(path);
     } catch (const std::bad_alloc&) {
         // The document is untouched: nothing of it changes before the picture is in hand.
-        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(kOutOfMemory));
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(formats::kOutOfMemory));
         return std::nullopt;
     }
 }
@@ -110,28 +110,28 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     core::Surface picture;
     int depth = 0; // none yet for a picture that is not an icon
     if (isIconFile(bytes.value)) {
-        const auto directory = readIconDirectory(bytes.value);
+        const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
             reportError(QString::fromStdString(directory.error.message));
             return std::nullopt;
         }
-        int index = preferredIconEntry(directory.value);
+        int index = formats::preferredIconEntry(directory.value);
         if (directory.value.entries.size() > 1) {
             // Previews at the chooser's size; an image listed many times is decoded once, and
             // what all of them cost is counted against the budget.
-            const auto shared = sharedImages(directory.value);
-            if (const CodecError tooLarge = checkDecodingBudget(directory.value, shared)) {
+            const auto shared = formats::sharedImages(directory.value);
+            if (const formats::CodecError tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
                 reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.message));
                 return std::nullopt;
             }
             std::vector<core::IconImageChoice> choices;
             for (std::size_t i = 0; i < directory.value.entries.size(); ++i) {
-                const IconEntry& e = directory.value.entries[i];
+                const formats::IconEntry& e = directory.value.entries[i];
                 core::IconImageChoice c{e.width, e.height, e.bitDepth, e.png, {}};
                 if (shared[i] != i) {
                     c.preview = choices[shared[i]].preview;
                 } else if (!e.problem) {
-                    const auto decoded = decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
+                    const auto decoded = formats::decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
                     if (decoded.ok())
                         c.preview = previewOf(decoded.value.toImageKeyed(m_doc.TransparentColor));
                 }
@@ -144,12 +144,12 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
         }
         if (index < 0 || index >= static_cast<int>(directory.value.entries.size())) {
             // With no readable image, the first one's problem says why.
-            const CodecError& why = directory.value.entries.front().problem;
+            const formats::CodecError& why = directory.value.entries.front().problem;
             reportError(why ? QString::fromStdString(why.message)
                             : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
-        const auto decoded = decodeIconEntry(bytes.value, directory.value.entries[static_cast<std::size_t>(index)],
+        const auto decoded = formats::decodeIconEntry(bytes.value, directory.value.entries[static_cast<std::size_t>(index)],
                                              m_doc.TransparentColor);
         if (!decoded.ok()) {
             reportError(QString::fromStdString(decoded.error.message));
@@ -168,7 +168,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             image = rendered.value;
         } else {
             // The decoder would allocate whatever a damaged chunk length claims.
-            if (const CodecError damaged = isPng(bytes.value) ? checkPngChunks(bytes.value) : CodecError{}) {
+            if (const formats::CodecError damaged = formats::isPng(bytes.value) ? formats::checkPngChunks(bytes.value) : formats::CodecError{}) {
                 reportError(QString::fromStdString(damaged.message));
                 return std::nullopt;
             }
@@ -312,7 +312,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::extractIcon(const QString& pat
     try {
         return Loaded{fileIcon(path, m_doc.TransparentColor)};
     } catch (const std::bad_alloc&) {
-        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(kOutOfMemory));
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(formats::kOutOfMemory));
         return std::nullopt;
     }
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "i18n/ini_file.h"
+#include "formats/ini_file.h"
 
 namespace vrem::i18n {
 
@@ -20,7 +20,7 @@ public:
     void LoadMessages(const QString& languageFile) { load(languageFile); }
 
     const QString& file() const { return m_file; }
-    const IniFile& ini() const { return m_ini; }
+    const formats::IniFile& ini() const { return m_ini; }
 
     // Messages 0..Count from section MSGX.
     const QStringList& Messages() const { return m_messages; }
@@ -43,7 +43,7 @@ public:
 
 private:
     QString m_file;
-    IniFile m_ini;
+    formats::IniFile m_ini;
     QStringList m_messages;
 };
 

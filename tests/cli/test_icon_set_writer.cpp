@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ani/cursor_image.h"
-#include "files/icon_reader.h"
-#include "files/icon_set_writer.h"
-#include "files/icon_writer.h"
+#include "formats/cursor_image.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/icon_writer.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -63,7 +63,7 @@ TEST(IconSetWriter, OpaquePixelsOfTheEditorsClearColourStayOpaque)
     const IconSetImage one{picture, 24, {}};
     const auto icon = encodeIconSet(std::span(&one, 1), IconKind::Icon);
     ASSERT_TRUE(icon.ok());
-    const auto back = vrem::ani::decodeCursorImage(icon.value);
+    const auto back = vrem::formats::decodeCursorImage(icon.value);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(qAlpha(back.value.image.pixel(0, 0)), 0);
     for (int x = 1; x < 4; ++x)

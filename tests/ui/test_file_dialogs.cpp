@@ -6,7 +6,7 @@
 #include "files/form2.h"
 #include "files/form3.h"
 #include "files/frm_size.h"
-#include "files/icon_writer.h"
+#include "formats/icon_writer.h"
 #include "support/form_fixture.h"
 
 using namespace vrem;
@@ -53,7 +53,7 @@ TEST_F(FileDialogs, SizeDialogRefusesBadCustomSizesAndStaysOpen)
 TEST_F(FileDialogs, HotspotDialogNeedsAClickBeforeOk)
 {
     ui::Form1& f = start();
-    const auto icon = files::encodeIcon(f.doc.picReal, f.doc.TransparentColor, 8);
+    const auto icon = formats::encodeIcon(f.doc.picReal, f.doc.TransparentColor, 8);
     ASSERT_TRUE(icon.ok());
     {
         ui::Form3 dialog(icon.value, prompts, &f.language);

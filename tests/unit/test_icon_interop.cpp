@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "files/colour_tables.h"
-#include "files/icon_reader.h"
-#include "files/icon_set_writer.h"
-#include "files/icon_writer.h"
-#include "files/pe_icons.h"
+#include "formats/colour_tables.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/icon_writer.h"
+#include "formats/pe_icons.h"
 #include "support/ne_file.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;

@@ -11,12 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "files/file_icon.h"
-#include "files/icon_reader.h"
-#include "files/icon_set_writer.h"
-#include "files/pe_icons.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/pe_icons.h"
 #include "support/ne_file.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::files::fileIcon;
 using testsupport::buildNe;
 using testsupport::Bytes;
 using testsupport::NeFile;

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "files/file_bytes.h"
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
-#include "files/pe_icons.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
+#include "formats/pe_icons.h"
 #include "support/corpus.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::test::corpusFile;

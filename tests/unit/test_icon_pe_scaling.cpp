@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "files/pe_icons.h"
+#include "formats/pe_icons.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
-#include "files/pe_icons.h"
-#include "files/pe_resources.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
+#include "formats/pe_icons.h"
+#include "formats/pe_resources.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "files/colour_tables.h"
+#include "formats/colour_tables.h"
 #include "files/file_bytes.h"
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
 #include "support/corpus.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "files/colour_tables.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
+#include "formats/colour_tables.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "i18n/ini_file.h"
+#include "formats/ini_file.h"
 #include "i18n/language_pack.h"
 
 using namespace vrem::i18n;
+using vrem::formats::IniFile;
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "ani/ani_reader.h"
-#include "ani/ani_writer.h"
-#include "ani/cursor_image.h"
+#include "formats/ani_reader.h"
+#include "formats/ani_writer.h"
+#include "formats/cursor_image.h"
 #include "ani/cursor_test.h"
 #include "ani/display_rate.h"
 #include "core/app_paths.h"
@@ -194,7 +194,7 @@ void FrmAni::preview(const QString& path)
     const auto bytes = files::readFileBytes(path);
     if (!bytes.ok())
         return;
-    const auto picture = ani::decodeCursorImage(bytes.value);
+    const auto picture = formats::decodeCursorImage(bytes.value);
     if (picture.ok())
         picPrev->setPixmap(QPixmap::fromImage(picture.value.image).scaled(64, 64, Qt::KeepAspectRatio));
 }
@@ -276,7 +276,7 @@ QString FrmAni::cmdCreate_Click()
         }
         frames.push_back(std::move(bytes.value));
     }
-    const auto written = ani::writeAnimatedCursor(frames, *rate);
+    const auto written = formats::writeAnimatedCursor(frames, *rate);
     if (!written.ok()) {
         showError(QString::fromStdString(written.error.message));
         return {};
@@ -285,7 +285,7 @@ QString FrmAni::cmdCreate_Click()
         showError(e.description);
         return {};
     }
-    const auto cursor = ani::readAnimatedCursor(written.value);
+    const auto cursor = formats::readAnimatedCursor(written.value);
     if (cursor.ok())
         m_test->start(cursor.value);
     return target;

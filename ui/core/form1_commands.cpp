@@ -23,7 +23,7 @@
 #include "ani/frm_ani.h"
 #include "ani/view_ani.h"
 #include "i18n/apply_language.h"
-#include "i18n/file_association.h"
+#include "files/file_association.h"
 #include "i18n/frm_about.h"
 #include "i18n/help_window.h"
 #include <QDesktopServices>
@@ -113,7 +113,7 @@ void Form1::mnuAssoc_Click()
     if (m_prompts->message(message(6), message(7), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
         return;
     // Failures are skipped silently, as a partly written association hurts nothing.
-    i18n::associateIconFiles(QCoreApplication::applicationFilePath());
+    files::associateIconFiles(QCoreApplication::applicationFilePath());
 }
 
 void Form1::dressWindow(QWidget* window)

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/prompts.h"
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::ui {
@@ -25,7 +25,7 @@ constexpr core::Colour kSeeThrough = 0x01000000;
 // An icon or cursor image with its transparent pixels see-through.
 QImage pictureOf(std::span<const std::uint8_t> file)
 {
-    const auto picture = files::readIconPicture(file, kSeeThrough);
+    const auto picture = formats::readIconPicture(file, kSeeThrough);
     if (!picture.ok())
         return {};
     return picture.value.toImageKeyed(kSeeThrough);
@@ -105,7 +105,7 @@ void Form3::showPosition(int x, int y)
 
 void Form3::picIco_Click(int x, int y)
 {
-    const auto cursor = files::iconToCursor(m_icon, x, y);
+    const auto cursor = formats::iconToCursor(m_icon, x, y);
     if (!cursor.ok())
         return;
     m_hotspot = QPoint(x, y);
