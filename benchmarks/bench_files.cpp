@@ -36,8 +36,8 @@ void BM_ReadIcon(benchmark::State& state)
 {
     const auto bytes = formats::encodeIcon(busyPicture(), kClear, static_cast<int>(state.range(0))).value;
     for (auto _ : state) {
-        auto picture = formats::readIconPicture(bytes, kClear);
-        benchmark::DoNotOptimize(picture.value.pixels().data());
+        auto picture = core::Surface::fromImageKeyed(formats::readIconPicture(bytes).value.image, kClear);
+        benchmark::DoNotOptimize(picture.pixels().data());
     }
 }
 

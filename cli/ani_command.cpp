@@ -52,9 +52,9 @@ int runAni(const QStringList& args)
             failed = true;
             continue;
         }
-        const FileKind kind = kindOfBytes(bytes.value);
+        const formats::FileKind kind = formats::sniffFileKind(bytes.value);
         const auto directory = formats::readIconDirectory(bytes.value);
-        if ((kind != FileKind::Cursor && kind != FileKind::Icon) || !directory.ok()) {
+        if ((kind != formats::FileKind::Cursor && kind != formats::FileKind::Icon) || !directory.ok()) {
             reporter().error(path, QStringLiteral("not a cursor or icon file"));
             failed = true;
             continue;

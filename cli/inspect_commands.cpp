@@ -76,8 +76,8 @@ bool infoFile(const QString& path)
         reporter().error(path, bytes.error);
         return false;
     }
-    switch (kindOfBytes(bytes.value)) {
-    case FileKind::AnimatedCursor: {
+    switch (formats::sniffFileKind(bytes.value)) {
+    case formats::FileKind::AnimatedCursor: {
         const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
             reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
@@ -95,8 +95,8 @@ bool infoFile(const QString& path)
         }
         return true;
     }
-    case FileKind::Icon:
-    case FileKind::Cursor: {
+    case formats::FileKind::Icon:
+    case formats::FileKind::Cursor: {
         const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
             reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
@@ -106,7 +106,7 @@ bool infoFile(const QString& path)
             printLine(path + QStringLiteral(": ") + describe(directory.value, i, i + 1));
         return true;
     }
-    case FileKind::Program: {
+    case formats::FileKind::Program: {
         const auto groups = readProgramGroups(bytes.value);
         if (!groups.ok()) {
             reporter().error(path, groups.error);
@@ -122,7 +122,7 @@ bool infoFile(const QString& path)
                                    group.name, describe(group.directory, i, ++number)));
         return true;
     }
-    case FileKind::Picture:
+    case formats::FileKind::Picture:
         break;
     }
     reporter().error(path, QStringLiteral("not an icon, cursor or animated cursor"));
@@ -189,7 +189,7 @@ int runRender(const QStringList& args)
     // An animated cursor's index counts frames; an icon's, its images.
     std::vector<SourceImage> images;
     QString what = QStringLiteral("image");
-    if (kindOfBytes(bytes.value) == FileKind::AnimatedCursor) {
+    if (formats::sniffFileKind(bytes.value) == formats::FileKind::AnimatedCursor) {
         const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
             reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
@@ -200,7 +200,7 @@ int runRender(const QStringList& args)
         what = QStringLiteral("frame");
         if (!index)
             index = 1;
-    } else if (kindOfBytes(bytes.value) == FileKind::Picture) {
+    } else if (formats::sniffFileKind(bytes.value) == formats::FileKind::Picture) {
         auto loaded = loadPictures(path);
         if (!loaded.ok()) {
             reporter().error(path, loaded.error);
@@ -212,7 +212,7 @@ int runRender(const QStringList& args)
     } else {
         // An icon or cursor is one group; a program's groups are numbered through, as info does.
         std::vector<ProgramGroup> groups;
-        if (kindOfBytes(bytes.value) == FileKind::Program) {
+        if (formats::sniffFileKind(bytes.value) == formats::FileKind::Program) {
             auto read = readProgramGroups(bytes.value);
             if (!read.ok()) {
                 reporter().error(path, read.error);
@@ -258,9 +258,9 @@ int runRender(const QStringList& args)
             return kExitFailed;
         }
         const Numbered& chosen = entries[static_cast<std::size_t>(*index - 1)];
-        auto one = decodeIconImage(chosen.group->file, chosen.group->directory, chosen.i);
+        auto one = formats::decodeIconImage(chosen.group->file, chosen.group->directory.entries[chosen.i]);
         if (!one.ok()) {
-            reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(one.error));
+            reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(reasonOf(one.error)));
             return kExitFailed;
         }
         images = {std::move(one.value)};

@@ -1,28 +1,22 @@
 #include "files/open_commands.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSettings>
 
 #include "core/app_paths.h"
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
+#include "files/picture_file.h"
+#include "files/save_commands.h"
+#include "formats/file_kind.h"
 #include "formats/icon_reader.h"
 #include "formats/memory_budget.h"
-#include "formats/png_image.h"
-#include "files/save_commands.h"
-#include "files/wmf_loader.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::files {
 
 namespace {
-
-bool isIconFile(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0;
-}
 
 // The chooser shows images at 64 x 64 at most; larger ones are kept only at that size.
 QImage previewOf(const QImage& image)
@@ -109,7 +103,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     }
     core::Surface picture;
     int depth = 0; // none yet for a picture that is not an icon
-    if (isIconFile(bytes.value)) {
+    const formats::FileKind kind = formats::sniffFileKind(bytes.value);
+    if (kind == formats::FileKind::Icon || kind == formats::FileKind::Cursor) {
         const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
             reportError(QString::fromStdString(directory.error.message));
@@ -131,9 +126,10 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
                 if (shared[i] != i) {
                     c.preview = choices[shared[i]].preview;
                 } else if (!e.problem) {
-                    const auto decoded = formats::decodeIconEntry(bytes.value, e, m_doc.TransparentColor);
+                    const auto decoded = formats::decodeIconImage(bytes.value, e);
                     if (decoded.ok())
-                        c.preview = previewOf(decoded.value.toImageKeyed(m_doc.TransparentColor));
+                        c.preview = previewOf(core::Surface::fromImageKeyed(decoded.value.image, m_doc.TransparentColor)
+                                                  .toImageKeyed(m_doc.TransparentColor));
                 }
                 choices.push_back(c);
             }
@@ -149,38 +145,20 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
                             : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
-        const auto decoded = formats::decodeIconEntry(bytes.value, directory.value.entries[static_cast<std::size_t>(index)],
-                                             m_doc.TransparentColor);
+        const auto decoded = formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(index)]);
         if (!decoded.ok()) {
             reportError(QString::fromStdString(decoded.error.message));
             return std::nullopt;
         }
-        picture = decoded.value;
+        picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.TransparentColor);
         depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(index)].bitDepth);
     } else {
-        QImage image;
-        if (QFileInfo(path).suffix().toLower() == QLatin1String("wmf")) {
-            const auto rendered = renderMetafile(path);
-            if (!rendered.ok()) {
-                reportError(QString::fromStdString(rendered.error.message));
-                return std::nullopt;
-            }
-            image = rendered.value;
-        } else {
-            // The decoder would allocate whatever a damaged chunk length claims.
-            if (const formats::CodecError damaged = formats::isPng(bytes.value) ? formats::checkPngChunks(bytes.value) : formats::CodecError{}) {
-                reportError(QString::fromStdString(damaged.message));
-                return std::nullopt;
-            }
-            QImageReader reader(path);
-            reader.setDecideFormatFromContent(true);
-            image = reader.read();
-            if (image.isNull()) {
-                reportError(reader.errorString());
-                return std::nullopt;
-            }
+        const auto image = readPictureFile(path, bytes.value);
+        if (!image.ok()) {
+            reportError(QString::fromStdString(image.error.message));
+            return std::nullopt;
         }
-        picture = core::Surface::fromImageKeyed(image, m_doc.TransparentColor);
+        picture = core::Surface::fromImageKeyed(image.value, m_doc.TransparentColor);
     }
     // The size to import into: the chosen picture's own, each side at most 64.
     const QSize target(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));

@@ -110,13 +110,13 @@ void SaveCommands::chooseCursorDepth()
 bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool cursor)
 {
     const auto bytes = readFileBytes(path);
-    const auto picture = bytes.ok() ? formats::readIconPicture(bytes.value, m_doc.TransparentColor)
-                                    : formats::Result<core::Surface>::failure(bytes.error.code, bytes.error.message);
+    const auto picture = bytes.ok() ? formats::readIconPicture(bytes.value)
+                                    : formats::Result<formats::DecodedIcon>::failure(bytes.error.code, bytes.error.message);
     if (!picture.ok()) {
         reportError(static_cast<int>(picture.error.code), QString::fromStdString(picture.error.message));
         return false;
     }
-    const core::Surface& loaded = picture.value;
+    const core::Surface loaded = core::Surface::fromImageKeyed(picture.value.image, m_doc.TransparentColor);
     if (loaded.width() > m_doc.ImageWidth || loaded.height() > m_doc.ImageHeight) {
         if (askBeforeScaling) {
             const QString size = QString::number(m_doc.ImageWidth) + QLatin1Char('x') + QString::number(m_doc.ImageHeight);

@@ -18,6 +18,7 @@ enum class CodecErrorCode {
     Unsupported,      // a well-formed variant this reader does not decode
     Io,               // the file could not be read
     TooLarge,         // reading it would take more memory than the budget allows
+    NotAPicture,      // none of the picture readers could read it; the message is theirs
 };
 
 struct CodecError {

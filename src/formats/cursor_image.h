@@ -14,10 +14,7 @@
 namespace vrem::formats {
 
 struct CursorImage {
-    // Format_ARGB32 (not premultiplied). Pixels the file marks transparent have alpha 0;
-    // 32-bit and PNG images keep their partial alpha, other depths are opaque elsewhere.
-    // Pixels a mask would invert on screen cannot be shown that way and are transparent.
-    QImage image;
+    QImage image; // as DecodedIcon holds it
     // Image pixels from the top left, as the cursor stores it; the centre for icons, which
     // store none.
     QPoint hotspot;

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "formats/little_endian.h"
+#include "formats/memory_budget.h"
 
 namespace vrem::formats {
-
-using core::Colour;
 
 namespace {
 
@@ -103,19 +102,18 @@ Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> imag
     return {l, {}};
 }
 
-Result<core::Surface> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth,
-                                       int directoryHeight, Colour transparent)
+Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight)
 {
     const auto layout = readIconBitmapLayout(image, directoryWidth, directoryHeight);
     if (!layout.ok())
-        return Result<core::Surface>::failure(layout.error.code, layout.error.message);
+        return Result<QImage>::failure(layout.error.code, layout.error.message);
     const IconBitmapLayout& l = layout.value;
 
-    const auto paletteColour = [&](unsigned index) -> Colour {
+    const auto paletteColour = [&](unsigned index) -> QRgb {
         if (index >= l.paletteEntries)
-            return core::RGB(0, 0, 0);
+            return qRgb(0, 0, 0);
         const std::size_t p = l.paletteOffset + 4 * static_cast<std::size_t>(index);
-        return core::RGB(image[p + 2], image[p + 1], image[p]);
+        return qRgb(image[p + 2], image[p + 1], image[p]);
     };
     const auto xorRow = [&](int fileRow) { return image.data() + l.xorOffset + fileRow * l.xorRowBytes; };
 
@@ -126,14 +124,16 @@ Result<core::Surface> decodeIconBitmap(std::span<const std::uint8_t> image, int 
             for (int x = 0; x < l.width && !alphaDecides; ++x)
                 alphaDecides = xorRow(r)[4 * x + 3] != 0;
 
-    core::Surface out(l.width, l.height, transparent);
+    QImage out(l.width, l.height, QImage::Format_ARGB32);
+    if (out.isNull())
+        return Result<QImage>::failure(CodecErrorCode::TooLarge, kOutOfMemory);
     for (int fileRow = 0; fileRow < l.height; ++fileRow) {
         const std::uint8_t* row = xorRow(fileRow);
         const std::uint8_t* mask =
             fileRow < l.andRows ? image.data() + l.andOffset + fileRow * l.andRowBytes : nullptr;
-        const int y = l.height - 1 - fileRow;
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(l.height - 1 - fileRow));
         for (int x = 0; x < l.width; ++x) {
-            Colour c = 0;
+            QRgb c = 0;
             bool clear = mask && (mask[x / 8] >> (7 - x % 8) & 1);
             switch (l.bitCount) {
             case 1:
@@ -147,19 +147,19 @@ Result<core::Surface> decodeIconBitmap(std::span<const std::uint8_t> image, int 
                 break;
             case 16: {
                 const unsigned v = row[2 * x] | row[2 * x + 1] << 8;
-                c = core::RGB(channel5(v >> 10 & 31), channel5(v >> 5 & 31), channel5(v & 31));
+                c = qRgb(channel5(v >> 10 & 31), channel5(v >> 5 & 31), channel5(v & 31));
                 break;
             }
             case 24:
-                c = core::RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                c = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
                 break;
             default:
-                c = core::RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+                c = qRgba(row[4 * x + 2], row[4 * x + 1], row[4 * x], alphaDecides ? row[4 * x + 3] : 255);
                 if (alphaDecides)
-                    clear = row[4 * x + 3] < 128;
+                    clear = qAlpha(c) == 0;
                 break;
             }
-            out.PSet(x, y, clear ? transparent : c);
+            line[x] = clear ? qRgba(0, 0, 0, 0) : c;
         }
     }
     return {std::move(out), {}};

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/colour.h"
-#include "core/surface.h"
+#include <QImage>
+
 #include "formats/codec_result.h"
 
 namespace vrem::formats {
@@ -35,9 +35,9 @@ struct IconBitmapLayout {
 Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> image, int directoryWidth,
                                               int directoryHeight);
 
-// Pixels whose AND bit is set become `transparent`; at 32 bits the alpha channel decides
-// instead (below 128 is transparent) unless every alpha byte is 0.
-Result<core::Surface> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth,
-                                       int directoryHeight, core::Colour transparent);
+// The picture as Format_ARGB32, straight alpha. Pixels whose AND bit is set are clear
+// (alpha 0, black), the others opaque; at 32 bits the stored alpha counts instead, mask or
+// not, unless every alpha byte is 0 (an old image whose mask decides).
+Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight);
 
 } // namespace vrem::formats

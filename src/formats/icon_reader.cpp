@@ -13,27 +13,10 @@
 
 namespace vrem::formats {
 
-using core::Colour;
-
 namespace {
 
 using Header = IconDirectoryHeader;
 using Entry = IconDirectoryEntry;
-
-Result<core::Surface> decodePng(std::span<const std::uint8_t> image, Colour transparent)
-{
-    const auto decoded = decodePngImage(image);
-    if (!decoded.ok())
-        return Result<core::Surface>::failure(decoded.error.code, decoded.error.message);
-    const QImage& picture = decoded.value;
-    core::Surface out(picture.width(), picture.height(), transparent);
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            out.PSet(x, y, qAlpha(line[x]) < 128 ? transparent : core::fromQRgb(line[x]));
-    }
-    return {std::move(out), {}};
-}
 
 // The entry's bytes, or why they cannot be had.
 Result<std::span<const std::uint8_t>> entryBytes(std::span<const std::uint8_t> file, const IconEntry& e,
@@ -112,19 +95,21 @@ Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
     return {std::move(dir), {}};
 }
 
-Result<core::Surface> decodeIconEntry(std::span<const std::uint8_t> file, const IconEntry& entry,
-                                      Colour transparent)
+Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry)
 {
-    using R = Result<core::Surface>;
+    using R = Result<DecodedIcon>;
     if (entry.problem)
         return R::failure(entry.problem.code, entry.problem.message);
     // The entry may come from another file; its range is checked again against these bytes.
     const auto bytes = entryBytes(file, entry, iconDirectorySize(1));
     if (!bytes.ok())
         return R::failure(bytes.error.code, bytes.error.message);
-    if (isPng(bytes.value))
-        return decodePng(bytes.value, transparent);
-    return decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight, transparent);
+    const bool png = isPng(bytes.value);
+    const auto image = png ? decodePngImage(bytes.value)
+                           : decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight);
+    if (!image.ok())
+        return R::failure(image.error.code, image.error.message);
+    return {{image.value, png ? 32 : entry.bitDepth, QPoint(entry.hotspotX, entry.hotspotY)}, {}};
 }
 
 std::vector<std::size_t> sharedImages(const IconDirectory& directory)
@@ -174,15 +159,15 @@ int preferredIconEntry(const IconDirectory& directory, int maxSide)
     return best;
 }
 
-Result<core::Surface> readIconPicture(std::span<const std::uint8_t> file, Colour transparent)
+Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file)
 {
     const auto dir = readIconDirectory(file);
     if (!dir.ok())
-        return Result<core::Surface>::failure(dir.error.code, dir.error.message);
+        return Result<DecodedIcon>::failure(dir.error.code, dir.error.message);
     const int chosen = preferredIconEntry(dir.value);
     // With no readable image, the first one's problem says why.
     const IconEntry& entry = dir.value.entries[chosen < 0 ? 0 : static_cast<std::size_t>(chosen)];
-    return decodeIconEntry(file, entry, transparent);
+    return decodeIconImage(file, entry);
 }
 
 } // namespace vrem::formats

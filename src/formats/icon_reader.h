@@ -1,21 +1,22 @@
 #pragma once
-// Reads icon (.ico) and cursor (.cur) files: the directory of images, and any one image as
-// the document's colours. Images may be bitmaps at 1, 4, 8, 16, 24 or 32 bits per pixel or
+// Reads icon (.ico) and cursor (.cur) files: the directory of images, and any one image with
+// its alpha. Images may be bitmaps at 1, 4, 8, 16, 24 or 32 bits per pixel or
 // PNG data. Broken files give an error value; nothing here reads outside the given bytes.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "core/colour.h"
-#include "core/surface.h"
+#include <QImage>
+#include <QPoint>
+
 #include "formats/codec_result.h"
 #include "formats/icon_directory.h"
 
 namespace vrem::formats {
 
 struct IconEntry {
-    // Size and depth of the stored picture as decodeIconEntry gives it; when its header cannot
+    // Size and depth of the stored picture as decodeIconImage gives it; when its header cannot
     // be read, the directory's values (a width or height byte of 0 means 256).
     int width = 0;
     int height = 0;
@@ -40,10 +41,18 @@ struct IconDirectory {
 // list; a broken image is reported in its entry's `problem`.
 Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file);
 
-// The image of one entry (from readIconDirectory on the same bytes); transparent pixels
-// (AND bit set, or alpha below 128 for 32-bit and PNG images) become `transparent`.
-Result<core::Surface> decodeIconEntry(std::span<const std::uint8_t> file, const IconEntry& entry,
-                                      core::Colour transparent);
+struct DecodedIcon {
+    // Format_ARGB32, straight alpha. PNG images and 32-bit bitmaps keep their partial alpha
+    // (a 32-bit bitmap whose alpha bytes are all 0 takes its mask instead); pixels the mask
+    // clears have alpha 0, other depths are opaque elsewhere. Pixels a mask would invert on
+    // screen cannot be shown that way and are clear.
+    QImage image;
+    int depth = 32;  // as stored: the bitmap's bits per pixel, 32 for PNG
+    QPoint hotspot;  // cursors only, image pixels; (0, 0) for icons
+};
+
+// The image of one entry (from readIconDirectory on the same bytes).
+Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry);
 
 // For each entry, the first entry stored in the same bytes (itself when none before it is):
 // an image listed many times is decoded once.
@@ -59,6 +68,6 @@ CodecError checkDecodingBudget(const IconDirectory& directory, const std::vector
 int preferredIconEntry(const IconDirectory& directory, int maxSide = 64);
 
 // Directory, choice and decoding in one step: the preferred image of an icon or cursor.
-Result<core::Surface> readIconPicture(std::span<const std::uint8_t> file, core::Colour transparent);
+Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file);
 
 } // namespace vrem::formats

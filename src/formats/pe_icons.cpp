@@ -251,17 +251,18 @@ Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudget& bud
         IconEntry& entry = directory.value.entries[static_cast<std::size_t>(chosen)];
         if (!budget.spend(pictureBytes(entry.width, entry.height)))
             return Result<Surface>::failure(budget.exceeded().code, budget.exceeded().message);
-        auto picture = decodeIconEntry(ico, entry, transparent);
-        if (picture.ok()) {
-            if (picture.value.width() != kProgramIconSide || picture.value.height() != kProgramIconSide)
-                picture.value = scaleIconPicture(picture.value, kProgramIconSide, kProgramIconSide, transparent);
-            return picture;
+        const auto decoded = decodeIconImage(ico, entry);
+        if (decoded.ok()) {
+            Surface picture = Surface::fromImageKeyed(decoded.value.image, transparent);
+            if (picture.width() != kProgramIconSide || picture.height() != kProgramIconSide)
+                picture = scaleIconPicture(picture, kProgramIconSide, kProgramIconSide, transparent);
+            return {std::move(picture), {}};
         }
         for (std::size_t i = 0; i < shared.size(); ++i)
             if (shared[i] == shared[static_cast<std::size_t>(chosen)])
-                directory.value.entries[i].problem = picture.error;
+                directory.value.entries[i].problem = decoded.error;
         if (!firstProblem)
-            firstProblem = picture.error;
+            firstProblem = decoded.error;
     }
     return Result<Surface>::failure(firstProblem.code, firstProblem.message);
 }

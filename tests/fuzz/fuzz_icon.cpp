@@ -1,6 +1,7 @@
 // Icon and cursor files: the directory, every image, and each readable image written again by
 // the editor's writers and read back unchanged.
 
+#include "../support/document_pixels.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
 #include "formats/icon_writer.h"
@@ -22,7 +23,7 @@ core::Surface readBackOnly(const formats::Bytes& file, IconKind kind)
     FUZZ_CHECK(dir.ok());
     FUZZ_CHECK(dir.value.kind == kind);
     FUZZ_CHECK(dir.value.entries.size() == 1);
-    const auto picture = formats::decodeIconEntry(file, dir.value.entries[0], kClear);
+    const auto picture = test::documentPixels(formats::decodeIconImage(file, dir.value.entries[0]), kClear);
     FUZZ_CHECK(picture.ok());
     return picture.value;
 }
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const formats::IconEntry& entry : dir.value.entries) {
         if (decoded == kMaxDecoded)
             break;
-        const auto picture = formats::decodeIconEntry(file, entry, kClear);
+        const auto picture = test::documentPixels(formats::decodeIconImage(file, entry), kClear);
         if (!picture.ok())
             continue;
         ++decoded;

@@ -8,6 +8,7 @@
 
 #include "core/app_paths.h"
 #include "files/file_bytes.h"
+#include "support/document_pixels.h"
 #include "formats/icon_reader.h"
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
@@ -133,7 +134,7 @@ TEST_F(Saving, TwentyFourBitsReopenPixelIdentical)
     f.runCommand("SaveAs");
     EXPECT_EQ(f.doc.picReal, drawn);
     const auto bytes = files::readFileBytes(dir + "/true.ico");
-    const auto reopened = formats::readIconPicture(bytes.value, RGB(197, 197, 197));
+    const auto reopened = vrem::test::documentPixels(vrem::formats::readIconPicture(bytes.value), RGB(197, 197, 197));
     ASSERT_TRUE(reopened.ok());
     EXPECT_EQ(reopened.value, drawn);
 }

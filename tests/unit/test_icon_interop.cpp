@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/document_pixels.h"
 #include "formats/colour_tables.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
@@ -19,6 +20,7 @@
 #include "support/ne_file.h"
 
 using namespace vrem::formats;
+using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -211,7 +213,7 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
             const IconEntry &x = a.value.entries[i], &y = b.value.entries[i];
             EXPECT_EQ(std::tie(x.width, x.height, x.bitDepth, x.hotspotX, x.hotspotY),
                       std::tie(y.width, y.height, y.bitDepth, y.hotspotX, y.hotspotY));
-            const auto p = decodeIconEntry(ours.file, x, kClear), q = decodeIconEntry(other, y, kClear);
+            const auto p = documentPixels(decodeIconImage(ours.file, x), kClear), q = documentPixels(decodeIconImage(other, y), kClear);
             ASSERT_TRUE(p.ok() && q.ok()) << p.error.message << q.error.message;
             EXPECT_TRUE(p.value == q.value) << "image " << i;
         }

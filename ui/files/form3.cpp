@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/prompts.h"
+#include "core/surface.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_writer.h"
 #include "i18n/language_pack.h"
@@ -19,16 +20,13 @@ namespace vrem::ui {
 
 namespace {
 
-// Never a pixel colour: marks the transparent pixels of a decoded icon.
-constexpr core::Colour kSeeThrough = 0x01000000;
-
-// An icon or cursor image with its transparent pixels see-through.
+// An icon or cursor image as the editor shows it: each pixel opaque or see-through.
 QImage pictureOf(std::span<const std::uint8_t> file)
 {
-    const auto picture = formats::readIconPicture(file, kSeeThrough);
+    const auto picture = formats::readIconPicture(file);
     if (!picture.ok())
         return {};
-    return picture.value.toImageKeyed(kSeeThrough);
+    return core::withDocumentAlpha(picture.value.image);
 }
 
 } // namespace
