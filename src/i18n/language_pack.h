@@ -17,7 +17,6 @@ class LanguagePack {
 public:
     // Reads the language file (a missing file reads as empty) and rebuilds the catalogue.
     void load(const QString& languageFile);
-    void LoadMessages(const QString& languageFile) { load(languageFile); }
 
     const QString& file() const { return m_file; }
     const formats::IniFile& ini() const { return m_ini; }
