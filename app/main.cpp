@@ -8,7 +8,7 @@
 
 #include "core/app_paths.h"
 #include "core/application_identity.h"
-#include "core/form1.h"
+#include "core/main_window.h"
 #include "core/single_instance.h"
 
 int main(int argc, char* argv[])
@@ -39,10 +39,10 @@ int main(int argc, char* argv[])
         app.processEvents();
     }
 
-    vrem::ui::Form1 form(vrem::ui::Form1Options{dataDir, nullptr, args});
-    QObject::connect(&form, &vrem::ui::Form1::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
+    vrem::ui::MainWindow form(vrem::ui::MainWindowOptions{dataDir, nullptr, args});
+    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
     QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form,
-                     &vrem::ui::Form1::argumentsHandedOff);
+                     &vrem::ui::MainWindow::argumentsHandedOff);
     if (!form.Load())
         return 1;
     return app.exec();

@@ -9,7 +9,7 @@
 
 #include "core/canvas_view.h"
 #include "core/canvas_widget.h"
-#include "core/form1.h"
+#include "core/main_window.h"
 
 using namespace vrem;
 
@@ -19,22 +19,22 @@ core::Document busyDocument(int side)
 {
     core::Document doc;
     doc.setSize(side, side);
-    doc.picReal = core::Surface(side, side, doc.TransparentColor);
+    doc.image = core::Surface(side, side, doc.transparentColour);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            doc.picReal.PSet(x, y, core::RGB(x * 4, y * 4, (x ^ y) * 4));
+            doc.image.setPixel(x, y, core::RGB(x * 4, y * 4, (x ^ y) * 4));
     return doc;
 }
 
 // The main window with a busy 64 x 64 document, settings kept in `home`.
-std::unique_ptr<ui::Form1> startedForm(const QTemporaryDir& home)
+std::unique_ptr<ui::MainWindow> startedForm(const QTemporaryDir& home)
 {
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     qputenv("XDG_CACHE_HOME", home.path().toUtf8());
-    auto form = std::make_unique<ui::Form1>(ui::Form1Options{QStringLiteral(VREM_DATA_DIR), nullptr, {}});
-    form->Load();
+    auto form = std::make_unique<ui::MainWindow>(ui::MainWindowOptions{QStringLiteral(VREM_DATA_DIR), nullptr, {}});
+    form->startUp();
     form->resize(1280, 800);
-    form->doc = busyDocument(64);
+    form->state().document = busyDocument(64);
     return form;
 }
 
@@ -49,17 +49,17 @@ void BM_CanvasRender64(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasRender64)->Arg(321)->Arg(642)->Arg(1284)->Unit(benchmark::kMicrosecond);
 
-// MyPaint followed by the canvas widget painting itself, as the window shows it.
+// repaintCanvas followed by the canvas widget painting itself, as the window shows it.
 void BM_MyPaint64(benchmark::State& state)
 {
     QTemporaryDir home;
     const auto form_ = startedForm(home);
-    ui::Form1& form = *form_;
+    ui::MainWindow& form = *form_;
     for (auto _ : state) {
-        form.MyPaint();
-        benchmark::DoNotOptimize(form.picContainer->grab()); // forces the paint into a pixmap
+        form.repaintCanvas();
+        benchmark::DoNotOptimize(form.widgets().canvas->grab()); // forces the paint into a pixmap
     }
-    state.counters["canvas_px"] = form.picContainer->canvasRect().width();
+    state.counters["canvas_px"] = form.widgets().canvas->canvasRect().width();
 }
 BENCHMARK(BM_MyPaint64)->Unit(benchmark::kMicrosecond);
 
@@ -69,20 +69,20 @@ void BM_PencilStroke64(benchmark::State& state)
 {
     QTemporaryDir home;
     const auto form_ = startedForm(home);
-    ui::Form1& form = *form_;
-    form.MyPaint();
+    ui::MainWindow& form = *form_;
+    form.repaintCanvas();
     QApplication::processEvents();
     const bool paint = state.range(0) != 0;
     for (auto _ : state) {
-        form.picContainer_MouseDown(1, 0, 1, 1);
+        form.canvasPressed(1, 0, 1, 1);
         for (int i = 0; i < 1000; ++i) {
             const double t = i * 0.017;
-            form.picContainer_MouseMove(1, 0, 160 + 150 * std::sin(t), 160 + 150 * std::cos(t * 1.3));
+            form.canvasMoved(1, 0, 160 + 150 * std::sin(t), 160 + 150 * std::cos(t * 1.3));
             if (paint)
                 QApplication::processEvents();
         }
-        form.picContainer_MouseUp(1, 0, 1, 1);
-        form.history.ClearHistory();
+        form.canvasReleased(1, 0, 1, 1);
+        form.state().history.clearHistory();
         QApplication::processEvents();
     }
     state.counters["us_per_move"] = benchmark::Counter(1000.0, benchmark::Counter::kIsIterationInvariantRate |

@@ -18,7 +18,7 @@ core::Surface busyPicture()
     core::Surface s(64, 64, kClear);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            s.PSet(x, y, (x + y) % 7 == 0 ? kClear : core::RGB(x * 4, y * 4, (x ^ y) * 4));
+            s.setPixel(x, y, (x + y) % 7 == 0 ? kClear : core::RGB(x * 4, y * 4, (x ^ y) * 4));
     return s;
 }
 

@@ -19,7 +19,7 @@ enum ExitCode : int {
     kExitUsage = 2,  // the command line itself is wrong; nothing was done
 };
 
-// Messages on stderr, one line each, safe to call from several threads. On a terminal a
+// messages on stderr, one line each, safe to call from several threads. On a terminal a
 // progress line is kept at the bottom and messages are printed above it.
 class Reporter {
 public:

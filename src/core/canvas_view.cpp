@@ -8,12 +8,12 @@ namespace vrem::core {
 
 void CanvasView::choosePaintColours()
 {
-    if (BackColor == kPinkGrid) {
-        GridColor = kPinkGrid;
-        FrameColor = QBColor(15);
+    if (background == kPinkGrid) {
+        gridColour = kPinkGrid;
+        frameColour = QBColor(15);
     } else {
-        GridColor = kGridColour;
-        FrameColor = QBColor(0);
+        gridColour = kGridColour;
+        frameColour = QBColor(0);
     }
 }
 
@@ -25,9 +25,9 @@ Colour CanvasView::colourAt(const Document& doc, double x, double y) const
     if (fx < 0 || fy < 0 || fx >= viewWidthUnits(doc) || fy >= viewHeightUnits(doc))
         return kOutside;
     const int ux = static_cast<int>(fx), uy = static_cast<int>(fy);
-    if (ux % doc.PixelSizeX == 0 || uy % doc.PixelSizeY == 0)
-        return GridColor;
-    return doc.picReal.Point(ux / doc.PixelSizeX, uy / doc.PixelSizeY);
+    if (ux % doc.zoomX == 0 || uy % doc.zoomY == 0)
+        return gridColour;
+    return doc.image.pixel(ux / doc.zoomX, uy / doc.zoomY);
 }
 
 AxisLayout AxisLayout::fit(int cells, int unitsPerCell, int availPx)
@@ -65,23 +65,23 @@ double AxisLayout::toPx(double units) const
 QImage CanvasView::render(const Document& doc, const AxisLayout& ax, const AxisLayout& ay) const
 {
     QImage img(ax.totalPx(), ay.totalPx(), QImage::Format_RGB32);
-    img.fill(toQRgb(GridColor));
-    renderCells(doc, ax, ay, img, QRect(0, 0, doc.ImageWidth, doc.ImageHeight));
+    img.fill(toQRgb(gridColour));
+    renderCells(doc, ax, ay, img, QRect(0, 0, doc.imageWidth, doc.imageHeight));
     return img;
 }
 
 void CanvasView::renderCells(const Document& doc, const AxisLayout& ax, const AxisLayout& ay, QImage& img,
                              const QRect& cells) const
 {
-    const QRect valid = cells.intersected(QRect(0, 0, std::min({doc.ImageWidth, doc.picReal.width(), ax.cells}),
-                                                std::min({doc.ImageHeight, doc.picReal.height(), ay.cells})));
+    const QRect valid = cells.intersected(QRect(0, 0, std::min({doc.imageWidth, doc.image.width(), ax.cells}),
+                                                std::min({doc.imageHeight, doc.image.height(), ay.cells})));
     if (valid.isEmpty() || img.width() < ax.totalPx() || img.height() < ay.totalPx())
         return;
     for (int row = valid.top(); row <= valid.bottom(); ++row) {
         const int top = ay.cellStart(row);
         for (int col = valid.left(); col <= valid.right(); ++col) {
             const int left = ax.cellStart(col);
-            const QRgb c = toQRgb(doc.picReal.Point(col, row));
+            const QRgb c = toQRgb(doc.image.pixel(col, row));
             for (int y = top; y < top + ay.cellPx; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
                 std::fill(line + left, line + left + ax.cellPx, c);

@@ -2,9 +2,9 @@
 // What the zoomed canvas shows, without a display: the grid and frame colours chosen at each
 // repaint, the colour shown at a canvas position, the rendered raster, and the status texts.
 //
-// Canvas units: the canvas is ImageWidth * PixelSizeX units across and ImageHeight *
-// PixelSizeY down. Grid line k covers the unit [k * P, k * P + 1); the lines on the far edges
-// (k = ImageWidth, k = ImageHeight) take one more unit beyond the cells, so the whole view is
+// Canvas units: the canvas is imageWidth * zoomX units across and imageHeight *
+// zoomY down. Grid line k covers the unit [k * P, k * P + 1); the lines on the far edges
+// (k = imageWidth, k = imageHeight) take one more unit beyond the cells, so the whole view is
 // one unit wider and higher than the cells.
 
 #include <QImage>
@@ -40,23 +40,23 @@ struct AxisLayout {
 // A rubber-band preview over the canvas (never part of the image), in canvas units.
 struct CanvasOverlay {
     bool visible = false;
-    QLineF line;           // Line2
-    QRectF rect;           // Shape1
-    bool oval = false;     // Shape1's form: oval or rectangle
-    bool solid = false;    // Shape1's fill
+    QLineF line;           // lineOverlay
+    QRectF rect;           // shapeOverlay
+    bool oval = false;     // shapeOverlay's form: oval or rectangle
+    bool solid = false;    // shapeOverlay's fill
     Colour colour = 0;
     double widthUnits = 1; // line width
 };
 
 class CanvasView {
 public:
-    CanvasOverlay Line2;
-    CanvasOverlay Shape1;
+    CanvasOverlay lineOverlay;
+    CanvasOverlay shapeOverlay;
 
-    // The canvas's own background: TransparentColor at start-up and at the last New.
-    Colour BackColor = kStartTransparent;
-    Colour GridColor = kGridColour;
-    Colour FrameColor = 0;
+    // The canvas's own background: transparentColour at start-up and at the last New.
+    Colour background = kStartTransparent;
+    Colour gridColour = kGridColour;
+    Colour frameColour = 0;
 
     // The colour choices of a repaint: a pink background gives a pink grid and a white frame.
     void choosePaintColours();
@@ -68,8 +68,8 @@ public:
     static int viewWidthUnits(const Document& doc) { return doc.canvasWidthUnits() + 1; }
     static int viewHeightUnits(const Document& doc) { return doc.canvasHeightUnits() + 1; }
 
-    static AxisLayout layoutX(const Document& doc, int availPx) { return AxisLayout::fit(doc.ImageWidth, doc.PixelSizeX, availPx); }
-    static AxisLayout layoutY(const Document& doc, int availPx) { return AxisLayout::fit(doc.ImageHeight, doc.PixelSizeY, availPx); }
+    static AxisLayout layoutX(const Document& doc, int availPx) { return AxisLayout::fit(doc.imageWidth, doc.zoomX, availPx); }
+    static AxisLayout layoutY(const Document& doc, int availPx) { return AxisLayout::fit(doc.imageHeight, doc.zoomY, availPx); }
 
     // The canvas rendered with the given layouts, in device pixels.
     QImage render(const Document& doc, const AxisLayout& x, const AxisLayout& y) const;

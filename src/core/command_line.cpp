@@ -40,7 +40,7 @@ std::optional<StartupRequest> parseArgumentText(const QString& text)
         path = properCase(text.mid(6));
     StartupRequest req;
     req.typed = path;
-    path = LongFileName(path);
+    path = longFileName(path);
     req.exists = !path.endsWith(QLatin1Char('/')) && !path.contains(QLatin1String("//")) && QFileInfo::exists(path);
     req.path = path;
     req.docPath = path.left(path.size() - 4) + QStringLiteral(".ico");

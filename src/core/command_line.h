@@ -22,7 +22,7 @@ struct StartupRequest {
 QString argumentText(const QStringList& args);
 
 // The start-up steps for a non-empty argument text: strip the quotes (or take the text after
-// "/open " in proper case), rebuild the path with LongFileName, derive the ".ico" document
+// "/open " in proper case), rebuild the path with longFileName, derive the ".ico" document
 // path and decide between opening and extracting by the extension.
 std::optional<StartupRequest> parseArgumentText(const QString& text);
 

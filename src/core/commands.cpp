@@ -36,7 +36,7 @@ constexpr std::array<LetterKey, 16> kLetters = {{
 
 } // namespace
 
-QStringList HotKeys(int keyCode, int shift)
+QStringList handleKey(int keyCode, int shift)
 {
     QStringList commands;
     int ch = keyCode;

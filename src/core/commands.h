@@ -18,7 +18,7 @@ inline constexpr int kAltMask = 4;
 // The commands a key runs, in order (at most a letter command, then Esc's or an arrow's).
 // keyCode is the virtual-key code; its character, upper-cased, is matched against the letters,
 // so F3/F4 and the keypad digits act as letters too.
-QStringList HotKeys(int keyCode, int shift);
+QStringList handleKey(int keyCode, int shift);
 
 // What the menus and the tool box enable at the moment of an element click.
 struct DispatchState {

@@ -11,25 +11,25 @@ int zoomFactor(int side)
     return static_cast<int>(roundHalfEven(static_cast<double>(kCanvasTarget) / side));
 }
 
-Document::Document() : picReal(32, 32, kStartTransparent) {}
+Document::Document() : image(32, 32, kStartTransparent) {}
 
 void Document::setSize(int width, int height)
 {
-    ImageWidth = width;
-    ImageHeight = height;
-    PixelSizeX = zoomFactor(width);
-    PixelSizeY = zoomFactor(height);
+    imageWidth = width;
+    imageHeight = height;
+    zoomX = zoomFactor(width);
+    zoomY = zoomFactor(height);
 }
 
-void Document::RESIZE_PIX()
+void Document::applyPendingSize()
 {
-    picReal = picReal.stretched(ImageWidth, ImageHeight);
-    Resize_it = false;
+    image = image.stretched(imageWidth, imageHeight);
+    resizePending = false;
 }
 
 CellRef Document::pixelUnderPointer(double x, double y) const
 {
-    return {static_cast<int>(roundHalfEven(x) / PixelSizeX), static_cast<int>(roundHalfEven(y) / PixelSizeY)};
+    return {static_cast<int>(roundHalfEven(x) / zoomX), static_cast<int>(roundHalfEven(y) / zoomY)};
 }
 
 } // namespace vrem::core

@@ -1,6 +1,6 @@
 #pragma once
 // The one open document: its size, zoom factors, transparent colour and the actual-size
-// surface picReal, the single store of its pixels.
+// surface image, the single store of its pixels.
 
 #include "core/colour.h"
 #include "core/surface.h"
@@ -23,28 +23,28 @@ class Document {
 public:
     Document();
 
-    int ImageWidth = 32;
-    int ImageHeight = 32;
-    int PixelSizeX = 10;
-    int PixelSizeY = 10;
-    Colour TransparentColor = kStartTransparent;
-    bool ImageChanged = false;
-    int SaveBitDepth = 8;
-    int BrushWidth = 0;
+    int imageWidth = 32;
+    int imageHeight = 32;
+    int zoomX = 10;
+    int zoomY = 10;
+    Colour transparentColour = kStartTransparent;
+    bool modified = false;
+    int saveDepth = 8;
+    int brushWidth = 0;
     bool DialogCancelled = false;
-    // A size change is pending: the next repaint first stretches picReal to the new size.
-    bool Resize_it = false;
+    // A size change is pending: the next repaint first stretches image to the new size.
+    bool resizePending = false;
 
-    Surface picReal;
+    Surface image;
 
-    // Sets ImageWidth/ImageHeight and recomputes the zoom factors; pixels are untouched until
-    // RESIZE_PIX.
+    // Sets imageWidth/imageHeight and recomputes the zoom factors; pixels are untouched until
+    // applyPendingSize.
     void setSize(int width, int height);
-    // Stretches picReal to ImageWidth x ImageHeight and clears Resize_it.
-    void RESIZE_PIX();
+    // Stretches image to imageWidth x imageHeight and clears resizePending.
+    void applyPendingSize();
 
-    int canvasWidthUnits() const { return ImageWidth * PixelSizeX; }
-    int canvasHeightUnits() const { return ImageHeight * PixelSizeY; }
+    int canvasWidthUnits() const { return imageWidth * zoomX; }
+    int canvasHeightUnits() const { return imageHeight * zoomY; }
 
     // The pixel under a pointer at canvas units (x, y): each coordinate is rounded half to
     // even, then divided (truncating) by the zoom factor. May lie outside the image.

@@ -32,7 +32,7 @@ QString listingName(const QString& dir, const QString& name)
 
 } // namespace
 
-QString LongFileName(const QString& path)
+QString longFileName(const QString& path)
 {
     if (path.isEmpty())
         return {};

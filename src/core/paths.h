@@ -12,7 +12,7 @@ QString N4P(const QString& path);
 // matching each component without regard to case (an exact match wins). A component that
 // does not exist contributes an empty name, and so does every component after it. A relative
 // path is taken from the current folder.
-QString LongFileName(const QString& path);
+QString longFileName(const QString& path);
 
 // Whether a file is opened as a picture by its extension (icons, cursors, bitmaps, JPEG, GIF,
 // metafiles, PNG, WebP, TIFF, TGA, XPM, SVG); any other file has its icon extracted.

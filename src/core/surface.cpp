@@ -12,47 +12,47 @@ Surface::Surface(int width, int height, Colour background)
 {
 }
 
-Colour Surface::Point(int x, int y) const
+Colour Surface::pixel(int x, int y) const
 {
     if (!contains(x, y))
         return kOutside;
     return m_pixels[static_cast<std::size_t>(y) * m_width + x];
 }
 
-Colour Surface::Point(double x, double y) const
+Colour Surface::pixel(double x, double y) const
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return kOutside;
     const double fx = std::floor(x), fy = std::floor(y);
     if (fx < 0 || fy < 0 || fx >= m_width || fy >= m_height)
         return kOutside;
-    return Point(static_cast<int>(fx), static_cast<int>(fy));
+    return pixel(static_cast<int>(fx), static_cast<int>(fy));
 }
 
-void Surface::PSet(int x, int y, Colour c)
+void Surface::setPixel(int x, int y, Colour c)
 {
     if (contains(x, y))
         m_pixels[static_cast<std::size_t>(y) * m_width + x] = c;
 }
 
-void Surface::PSet(double x, double y, Colour c)
+void Surface::setPixel(double x, double y, Colour c)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
     const double fx = std::floor(x), fy = std::floor(y);
     if (fx < 0 || fy < 0 || fx >= m_width || fy >= m_height)
         return;
-    PSet(static_cast<int>(fx), static_cast<int>(fy), c);
+    setPixel(static_cast<int>(fx), static_cast<int>(fy), c);
 }
 
-void Surface::Line(int x1, int y1, int x2, int y2, Colour c, int width)
+void Surface::drawLine(int x1, int y1, int x2, int y2, Colour c, int width)
 {
     const int pen = std::max(1, width);
     const int lo = -(pen - 1) / 2;
     auto stamp = [&](int x, int y) {
         for (int dy = 0; dy < pen; ++dy)
             for (int dx = 0; dx < pen; ++dx)
-                PSet(x + lo + dx, y + lo + dy, c);
+                setPixel(x + lo + dx, y + lo + dy, c);
     };
     // Bresenham over the whole span, so both end pixels are drawn.
     int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
@@ -75,15 +75,15 @@ void Surface::Line(int x1, int y1, int x2, int y2, Colour c, int width)
     }
 }
 
-void Surface::Box(int x1, int y1, int x2, int y2, Colour c)
+void Surface::drawBox(int x1, int y1, int x2, int y2, Colour c)
 {
-    Line(x1, y1, x2, y1, c);
-    Line(x1, y2, x2, y2, c);
-    Line(x1, y1, x1, y2, c);
-    Line(x2, y1, x2, y2, c);
+    drawLine(x1, y1, x2, y1, c);
+    drawLine(x1, y2, x2, y2, c);
+    drawLine(x1, y1, x1, y2, c);
+    drawLine(x2, y1, x2, y2, c);
 }
 
-void Surface::FilledBox(int x1, int y1, int x2, int y2, Colour c)
+void Surface::fillBox(int x1, int y1, int x2, int y2, Colour c)
 {
     const int left = std::max(0, std::min(x1, x2)), right = std::min(m_width - 1, std::max(x1, x2));
     const int top = std::max(0, std::min(y1, y2)), bottom = std::min(m_height - 1, std::max(y1, y2));
@@ -115,12 +115,12 @@ void Surface::ellipseRows(double cx, double cy, double rx, double ry, bool fille
                 for (int di = -1; di <= 1 && !edge; ++di)
                     edge = !inside(i + di, j + dj);
             if (filled || edge)
-                PSet(i, j, c);
+                setPixel(i, j, c);
         }
     }
 }
 
-void Surface::Circle(double cx, double cy, double radius, Colour c, double aspect, bool filled, Colour fill)
+void Surface::drawEllipse(double cx, double cy, double radius, Colour c, double aspect, bool filled, Colour fill)
 {
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || !std::isfinite(aspect) || radius < 0 ||
         aspect < 0)
@@ -131,7 +131,7 @@ void Surface::Circle(double cx, double cy, double radius, Colour c, double aspec
     ellipseRows(cx, cy, rx, ry, false, c);
 }
 
-void Surface::PaintPicture(const Surface& src, int x, int y, int w, int h)
+void Surface::drawSurface(const Surface& src, int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0) {
         w = src.width();
@@ -143,12 +143,12 @@ void Surface::PaintPicture(const Surface& src, int x, int y, int w, int h)
         const int sy = static_cast<int>((static_cast<long long>(j) * src.height()) / h);
         for (int i = 0; i < w; ++i) {
             const int sx = static_cast<int>((static_cast<long long>(i) * src.width()) / w);
-            PSet(x + i, y + j, src.Point(sx, sy));
+            setPixel(x + i, y + j, src.pixel(sx, sy));
         }
     }
 }
 
-void Surface::Cls()
+void Surface::clear()
 {
     std::fill(m_pixels.begin(), m_pixels.end(), m_backColor);
 }
@@ -156,13 +156,13 @@ void Surface::Cls()
 void Surface::setBackColor(Colour c)
 {
     m_backColor = c;
-    Cls();
+    clear();
 }
 
 Surface Surface::stretched(int width, int height) const
 {
     Surface out(width, height, m_backColor);
-    out.PaintPicture(*this, 0, 0, width, height);
+    out.drawSurface(*this, 0, 0, width, height);
     return out;
 }
 

@@ -25,26 +25,26 @@ public:
     Colour backColor() const { return m_backColor; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
-    Colour Point(double x, double y) const;
-    Colour Point(int x, int y) const;
-    void PSet(double x, double y, Colour c);
-    void PSet(int x, int y, Colour c);
+    Colour pixel(double x, double y) const;
+    Colour pixel(int x, int y) const;
+    void setPixel(double x, double y, Colour c);
+    void setPixel(int x, int y, Colour c);
 
     // Straight line including both end pixels; width > 1 stamps a square pen of that side.
-    void Line(int x1, int y1, int x2, int y2, Colour c, int width = 1);
+    void drawLine(int x1, int y1, int x2, int y2, Colour c, int width = 1);
     // Outline (B) and filled (BF) box with both corners included, corners in any order.
-    void Box(int x1, int y1, int x2, int y2, Colour c);
-    void FilledBox(int x1, int y1, int x2, int y2, Colour c);
+    void drawBox(int x1, int y1, int x2, int y2, Colour c);
+    void fillBox(int x1, int y1, int x2, int y2, Colour c);
     // Ellipse centred on pixel (cx, cy) with the horizontal semi-axis `radius` and the vertical
     // one radius * aspect (pixels). A pixel belongs to it when its centre lies within the
     // semi-axes; the outline is the pixels of the filled ellipse with a neighbour (of eight)
     // outside it. Filled with `fill` when `filled`, outlined in `c`.
-    void Circle(double cx, double cy, double radius, Colour c, double aspect = 1.0,
+    void drawEllipse(double cx, double cy, double radius, Colour c, double aspect = 1.0,
                 bool filled = false, Colour fill = 0);
     // Copies src to (x, y), stretched (nearest pixel) to w x h when both are positive.
-    void PaintPicture(const Surface& src, int x, int y, int w = -1, int h = -1);
+    void drawSurface(const Surface& src, int x, int y, int w = -1, int h = -1);
     // Erases every pixel to the background colour.
-    void Cls();
+    void clear();
     // Setting the background colour erases the surface to it.
     void setBackColor(Colour c);
 

@@ -6,7 +6,7 @@ namespace vrem::core {
 
 const std::vector<ToolSpec>& toolTable()
 {
-    using F = FrameBW;
+    using F = BrushWidthFrame;
     using P = Pointer;
     static const std::vector<ToolSpec> table = {
         {Tool::Pencil, "cmdPencil_Click", "Pencil", F::Shown, P::Draw, {}, {}},
@@ -42,10 +42,10 @@ std::optional<Tool> toolBySkinName(const QString& name)
     return std::nullopt;
 }
 
-void ToolState::setSwitchesFalse()
+void ToolState::clearToolSwitches()
 {
     okToMove = eraseIt = rectDraw = lineDraw = floodDraw = fillBoxDraw = circleDraw = fillCircleDraw = pixelDraw =
-        textDraw = selRegion = ChangeColor = pickColor = false;
+        textDraw = selRegion = changeColour = pickColor = false;
 }
 
 void ToolState::select(Tool tool)
@@ -61,7 +61,7 @@ void ToolState::select(Tool tool)
     case Tool::Ellipse: circleDraw = true; break;
     case Tool::Text: textDraw = true; break;
     case Tool::Region: selRegion = true; break;
-    case Tool::Changer: ChangeColor = true; break;
+    case Tool::Changer: changeColour = true; break;
     case Tool::Picker: pickColor = true; break;
     }
     const ToolSpec& spec = toolSpec(tool);
@@ -80,7 +80,7 @@ std::optional<Tool> ToolState::current() const
         {pixelDraw, Tool::Pencil},      {lineDraw, Tool::Line},         {floodDraw, Tool::Flood},
         {fillBoxDraw, Tool::FilledRect}, {rectDraw, Tool::Rect},         {fillCircleDraw, Tool::FilledEllipse},
         {circleDraw, Tool::Ellipse},     {textDraw, Tool::Text},         {selRegion, Tool::Region},
-        {ChangeColor, Tool::Changer},    {pickColor, Tool::Picker}};
+        {changeColour, Tool::Changer},    {pickColor, Tool::Picker}};
     for (auto [set, tool] : flags)
         if (set)
             return tool;

@@ -14,18 +14,18 @@ enum class Tool { Pencil, Eraser, Line, Flood, FilledRect, Rect, FilledEllipse, 
 // The canvas pointers; Hand is shown over a floating pasted picture.
 enum class Pointer { Draw = 0, Erase = 1, Cross = 2, Hand = 3, Text = 4 };
 
-enum class FrameBW { Shown, Hidden, Unchanged };
+enum class BrushWidthFrame { Shown, Hidden, Unchanged };
 enum class ShapeKind { Rectangle = 0, Oval = 2 };
 enum class FillStyle { Solid = 0, Transparent = 1 };
 
 struct ToolSpec {
     Tool tool;
-    const char* command;  // the selection command, e.g. "cmdPencil_Click"
+    const char* command;  // the selection command, e.g. "selectPencil"
     const char* skinName; // the tool box button, e.g. "Pencil"
-    FrameBW frameBW;
+    BrushWidthFrame brushWidthFrame;
     Pointer pointer;
     std::optional<ShapeKind> shapeKind; // set for the four shape tools only
-    std::optional<FillStyle> fill;      // Shape1's fill and the fill mode of picReal and the canvas
+    std::optional<FillStyle> fill;      // shapeOverlay's fill and the fill mode of image and the canvas
 };
 
 // The selection table, in the tool box's order.
@@ -39,7 +39,7 @@ struct ToolState {
     bool eraseIt = false;
     bool floodDraw = false;
     bool pickColor = false;
-    bool ChangeColor = false;
+    bool changeColour = false;
     bool lineDraw = false;
     bool rectDraw = false;
     bool fillBoxDraw = false;
@@ -57,11 +57,11 @@ struct ToolState {
 
     ShapeKind shape1Kind = ShapeKind::Rectangle;
     FillStyle shape1Fill = FillStyle::Transparent;
-    FillStyle fillStyle = FillStyle::Transparent; // of picReal and the canvas
+    FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
 
     // Clears every tool flag and okToMove; leaves the drags alone.
-    void setSwitchesFalse();
-    // Sets the flag(s) of one tool (after setSwitchesFalse) and its shape settings.
+    void clearToolSwitches();
+    // Sets the flag(s) of one tool (after clearToolSwitches) and its shape settings.
     void select(Tool tool);
     // The selected tool, if exactly one is.
     std::optional<Tool> current() const;

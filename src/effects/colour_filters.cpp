@@ -81,24 +81,24 @@ void Inverse(Surface& picture, Colour transparent, std::optional<QRect> area)
     const QRect r = workingArea(picture, area);
     for (int x = r.left(); x <= r.right(); ++x) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const Colour c = picture.Point(x, y);
+            const Colour c = picture.pixel(x, y);
             if (c == transparent)
                 continue;
             const Channels ch = split(c);
-            picture.PSet(x, y, core::RGB(255 - ch.red, 255 - ch.green, 255 - ch.blue));
+            picture.setPixel(x, y, core::RGB(255 - ch.red, 255 - ch.green, 255 - ch.blue));
         }
     }
 }
 
-void GrayLevel(Surface& picture, std::optional<QRect> area)
+void grayLevel(Surface& picture, std::optional<QRect> area)
 {
     // Each pixel depends on itself only, so the pass can write in place.
     const QRect r = workingArea(picture, area);
     for (int x = r.left(); x <= r.right(); ++x) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const Channels ch = split(picture.Point(x, y));
+            const Channels ch = split(picture.pixel(x, y));
             const int gray = (ch.red + ch.green + ch.blue) / 3;
-            picture.PSet(x, y, core::RGB(gray, gray, gray));
+            picture.setPixel(x, y, core::RGB(gray, gray, gray));
         }
     }
 }
@@ -116,7 +116,7 @@ Block readBlock(const Surface& source, int x, int y)
     Block b;
     Channels sum;
     for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
-        b.colour[i] = source.Point(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1]);
+        b.colour[i] = source.pixel(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1]);
         b.channels[i] = split(b.colour[i]);
         sum.red += b.channels[i].red;
         sum.green += b.channels[i].green;
@@ -136,7 +136,7 @@ void blockPass(Surface& picture, const std::optional<QRect>& area, Fn pixel)
         const Block b = readBlock(picture, x, y);
         for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
             if (const std::optional<Colour> out = pixel(b, i))
-                picture.PSet(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1], *out);
+                picture.setPixel(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1], *out);
         }
     });
 }

@@ -34,7 +34,7 @@ void Inverse(core::Surface& picture, core::Colour transparent, std::optional<QRe
 
 // Each pixel becomes the gray of its truncated channel mean. Transparent pixels get no special
 // care: a transparent colour that is not gray turns into an ordinary gray.
-void GrayLevel(core::Surface& picture, std::optional<QRect> area = std::nullopt);
+void grayLevel(core::Surface& picture, std::optional<QRect> area = std::nullopt);
 
 // Sharp and Blur tile the area with 2 x 2 blocks from its first column and row. Every block
 // reads the unchanged picture. With an odd width or height the last blocks reach one column or

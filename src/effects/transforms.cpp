@@ -16,7 +16,7 @@ Surface remapped(const Surface& picture, int width, int height, Fn from)
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
             const auto [ox, oy] = from(x, y);
-            out.PSet(x, y, picture.Point(ox, oy));
+            out.setPixel(x, y, picture.pixel(ox, oy));
         }
     }
     return out;
@@ -40,12 +40,12 @@ template <typename Fn>
 bool turn(core::Document& doc, Fn from)
 {
     // A size change still pending is applied first, so the turn sees the document's own size.
-    const bool pending = doc.Resize_it;
+    const bool pending = doc.resizePending;
     if (pending)
-        doc.RESIZE_PIX();
-    const int w = doc.picReal.width(), h = doc.picReal.height();
-    doc.picReal = remapped(doc.picReal, h, w, [&](int x, int y) { return from(x, y, w, h); });
-    const bool resized = doc.ImageWidth != h || doc.ImageHeight != w;
+        doc.applyPendingSize();
+    const int w = doc.image.width(), h = doc.image.height();
+    doc.image = remapped(doc.image, h, w, [&](int x, int y) { return from(x, y, w, h); });
+    const bool resized = doc.imageWidth != h || doc.imageHeight != w;
     if (resized)
         doc.setSize(h, w);
     return resized || pending;

@@ -35,10 +35,10 @@ R readFileHead(const QString& path, std::size_t count)
     return readUpTo(path, count, false);
 }
 
-formats::ProbedSize ProbeImageSize(const QString& path)
+formats::ProbedSize probeImageSize(const QString& path)
 {
     const auto head = readFileHead(path, formats::kProbeBytes);
-    return formats::ProbeImageSize(head.value, path.toStdString());
+    return formats::probeImageSize(head.value, path.toStdString());
 }
 
 } // namespace vrem::files

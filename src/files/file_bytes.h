@@ -20,8 +20,8 @@ formats::Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, st
 // At most `count` bytes from the start of the file; fewer when the file is shorter.
 formats::Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);
 
-// The size the file at `path` asks for (formats::ProbeImageSize on its first bytes); an
+// The size the file at `path` asks for (formats::probeImageSize on its first bytes); an
 // unreadable file probes as an empty one.
-formats::ProbedSize ProbeImageSize(const QString& path);
+formats::ProbedSize probeImageSize(const QString& path);
 
 } // namespace vrem::files

@@ -18,7 +18,7 @@ namespace {
 core::Surface fromImage(const QImage& image, core::Colour transparent)
 {
     core::Surface s(32, 32, transparent);
-    s.PaintPicture(core::Surface::fromImageKeyed(image, transparent), 0, 0);
+    s.drawSurface(core::Surface::fromImageKeyed(image, transparent), 0, 0);
     return s;
 }
 

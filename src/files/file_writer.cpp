@@ -203,7 +203,7 @@ std::vector<std::uint8_t> encodeBitmap24(const core::Surface& picture)
     for (int y = 0; y < h; ++y) {
         std::uint8_t* line = out.data() + 54 + row * static_cast<std::size_t>(h - 1 - y);
         for (int x = 0; x < w; ++x) {
-            const core::Colour c = picture.Point(x, y);
+            const core::Colour c = picture.pixel(x, y);
             line[3 * x] = static_cast<std::uint8_t>(core::blueOf(c));
             line[3 * x + 1] = static_cast<std::uint8_t>(core::greenOf(c));
             line[3 * x + 2] = static_cast<std::uint8_t>(core::redOf(c));

@@ -27,7 +27,7 @@ QImage previewOf(const QImage& image)
     return image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// The depth Save writes an opened icon at: its own, as near as the icon writer's depths allow.
+// The depth save writes an opened icon at: its own, as near as the icon writer's depths allow.
 int saveDepthOf(int fileDepth)
 {
     if (fileDepth <= 0)
@@ -128,8 +128,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
                 } else if (!e.problem) {
                     const auto decoded = formats::decodeIconImage(bytes.value, e);
                     if (decoded.ok())
-                        c.preview = previewOf(core::Surface::fromImageKeyed(decoded.value.image, m_doc.TransparentColor)
-                                                  .toImageKeyed(m_doc.TransparentColor));
+                        c.preview = previewOf(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour)
+                                                  .toImageKeyed(m_doc.transparentColour));
                 }
                 choices.push_back(c);
             }
@@ -150,7 +150,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             reportError(QString::fromStdString(decoded.error.message));
             return std::nullopt;
         }
-        picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.TransparentColor);
+        picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour);
         depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(index)].bitDepth);
     } else {
         const auto image = readPictureFile(path, bytes.value);
@@ -158,14 +158,14 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             reportError(QString::fromStdString(image.error.message));
             return std::nullopt;
         }
-        picture = core::Surface::fromImageKeyed(image.value, m_doc.TransparentColor);
+        picture = core::Surface::fromImageKeyed(image.value, m_doc.transparentColour);
     }
     // The size to import into: the chosen picture's own, each side at most 64.
     const QSize target(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));
 
     if (picture.width() > core::kMaxSide || picture.height() > core::kMaxSide) {
-        auto imported = m_prompts.importPicture(picture.toImageKeyed(m_doc.TransparentColor), target,
-                                                m_doc.TransparentColor, m_host.transparentLabel());
+        auto imported = m_prompts.importPicture(picture.toImageKeyed(m_doc.transparentColour), target,
+                                                m_doc.transparentColour, m_host.transparentLabel());
         if (!imported)
             return std::nullopt;
         picture = *imported;
@@ -178,20 +178,20 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
     if (newHistory)
         m_host.clearHistory();
     m_doc.setSize(loaded.picture.width(), loaded.picture.height());
-    m_doc.picReal = loaded.picture;
-    m_doc.SaveBitDepth = loaded.depth; // Save reuses the opened file's depth, never another's
-    m_doc.Resize_it = false;
+    m_doc.image = loaded.picture;
+    m_doc.saveDepth = loaded.depth; // save reuses the opened file's depth, never another's
+    m_doc.resizePending = false;
     m_host.documentReplaced();
     m_host.showOpenedPath(documentPathFor(path));
     m_host.selectPencil();
     m_host.addSnapshot();
-    m_doc.ImageChanged = false;
+    m_doc.modified = false;
     auto settings = core::openSettings();
     pushRecentFile(*settings, path);
     m_host.recentFilesChanged();
 }
 
-bool OpenCommands::OPEN_FILE(const QString& path)
+bool OpenCommands::openFile(const QString& path)
 {
     const auto loaded = readPicture(path);
     if (!loaded)
@@ -200,7 +200,7 @@ bool OpenCommands::OPEN_FILE(const QString& path)
     return true;
 }
 
-bool OpenCommands::EXTRACT_FILE(const QString& path)
+bool OpenCommands::extractFile(const QString& path)
 {
     if (!QFileInfo(path).exists()) {
         reportError(QStringLiteral("The file does not exist."));
@@ -218,10 +218,10 @@ bool OpenCommands::loadByExtension(const QString& path, bool quiet)
     if (m_prompts.raisePendingImport())
         return false;
     m_quiet = quiet;
-    const bool loaded = opensAsPicture(path) ? OPEN_FILE(path) : EXTRACT_FILE(path);
+    const bool loaded = opensAsPicture(path) ? openFile(path) : extractFile(path);
     m_quiet = false;
     if (loaded)
-        m_doc.ImageChanged = false;
+        m_doc.modified = false;
     return loaded;
 }
 
@@ -248,7 +248,7 @@ std::optional<QString> OpenCommands::askForFile(const char* dirKey, const char* 
     return answer->path;
 }
 
-bool OpenCommands::Open()
+bool OpenCommands::open()
 {
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
@@ -263,7 +263,7 @@ bool OpenCommands::Open()
     return true;
 }
 
-bool OpenCommands::Extract()
+bool OpenCommands::extract()
 {
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
@@ -277,7 +277,7 @@ bool OpenCommands::Extract()
         reportError(QStringLiteral("The file does not exist."));
         return false;
     }
-    m_host.setSwitchesFalse();
+    m_host.clearToolSwitches();
     const auto loaded = extractIcon(*path);
     if (!loaded)
         return false;
@@ -288,7 +288,7 @@ bool OpenCommands::Extract()
 std::optional<OpenCommands::Loaded> OpenCommands::extractIcon(const QString& path)
 {
     try {
-        return Loaded{fileIcon(path, m_doc.TransparentColor)};
+        return Loaded{fileIcon(path, m_doc.transparentColour)};
     } catch (const std::bad_alloc&) {
         reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(formats::kOutOfMemory));
         return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// Open, Extract Icon, dropped files and recent files: turning a file into the document. A
+// open, extract Icon, dropped files and recent files: turning a file into the document. A
 // picture is read completely before anything of the current document changes, so a cancelled
 // dialog or an unreadable file leaves the editor as it was.
 
@@ -30,14 +30,14 @@ public:
     virtual void selectPencil() = 0;
     virtual void addSnapshot() = 0;
     virtual void clearHistory() = 0;
-    virtual void setSwitchesFalse() = 0;
+    virtual void clearToolSwitches() = 0;
     virtual bool askToSave() = 0;
     virtual void recentFilesChanged() = 0;
     // Label5's text, shown in the import window.
     virtual QString transparentLabel() const = 0;
 };
 
-// The picture kinds Open reads, as the open dialog's filters ("All pictures" first), named in
+// The picture kinds open reads, as the open dialog's filters ("All pictures" first), named in
 // the language.
 QStringList openFilters(const i18n::LanguagePack& language);
 // Whether a dropped or recent file is opened as a picture (else its icon is extracted).
@@ -50,25 +50,25 @@ public:
     OpenCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language, OpenHost& host);
 
     // The File menu commands: ask to save, choose the file, load it into a new history.
-    bool Open();
-    bool Extract();
+    bool open();
+    bool extract();
     // The loaders: true when the document was replaced. They keep the history (drops, recent
     // files and the command line add the loaded picture on top of it).
-    bool OPEN_FILE(const QString& path);
-    bool EXTRACT_FILE(const QString& path);
+    bool openFile(const QString& path);
+    bool extractFile(const QString& path);
     // A dropped file or a recent item: by its extension. `quiet`: failures show nothing.
     bool loadByExtension(const QString& path, bool quiet = false);
 
 private:
     struct Loaded {
         core::Surface picture;
-        int depth = 0; // the file's depth for Save; 0: none, Save asks for one
+        int depth = 0; // the file's depth for save; 0: none, save asks for one
     };
     // The picture the file holds, after the chooser and the import window; nothing when
     // cancelled or unreadable (reported).
     std::optional<Loaded> readPicture(const QString& path);
     std::optional<Loaded> readPictureOf(const QString& path);
-    // The file's icon (Extract); nothing when it cannot be had (reported).
+    // The file's icon (extract); nothing when it cannot be had (reported).
     std::optional<Loaded> extractIcon(const QString& path);
     void apply(const Loaded& loaded, const QString& path, bool newHistory);
     void reportError(const QString& description);

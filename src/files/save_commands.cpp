@@ -95,13 +95,13 @@ bool SaveCommands::chooseIconDepth()
     const auto depth = m_prompts.saveOptions();
     if (!depth)
         return false;
-    m_doc.SaveBitDepth = *depth;
+    m_doc.saveDepth = *depth;
     return true;
 }
 
 void SaveCommands::chooseCursorDepth()
 {
-    m_doc.SaveBitDepth = m_prompts.message(m_language.message(18), m_language.message(19), core::Buttons::YesNo,
+    m_doc.saveDepth = m_prompts.message(m_language.message(i18n::Message::CursorColourQuestion), m_language.message(i18n::Message::CursorColourTitle), core::Buttons::YesNo,
                                            core::Icon::Question) == core::Answer::Yes
                              ? 24
                              : 1;
@@ -116,23 +116,23 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
         reportError(static_cast<int>(picture.error.code), QString::fromStdString(picture.error.message));
         return false;
     }
-    const core::Surface loaded = core::Surface::fromImageKeyed(picture.value.image, m_doc.TransparentColor);
-    if (loaded.width() > m_doc.ImageWidth || loaded.height() > m_doc.ImageHeight) {
+    const core::Surface loaded = core::Surface::fromImageKeyed(picture.value.image, m_doc.transparentColour);
+    if (loaded.width() > m_doc.imageWidth || loaded.height() > m_doc.imageHeight) {
         if (askBeforeScaling) {
-            const QString size = QString::number(m_doc.ImageWidth) + QLatin1Char('x') + QString::number(m_doc.ImageHeight);
-            const QString prompt = (cursor ? m_language.message(12) : QString()) + QLatin1Char(' ') + size +
-                                   QLatin1Char(' ') + m_language.message(13);
-            if (m_prompts.message(prompt, m_language.message(14), core::Buttons::YesNo, core::Icon::Question) !=
+            const QString size = QString::number(m_doc.imageWidth) + QLatin1Char('x') + QString::number(m_doc.imageHeight);
+            const QString prompt = (cursor ? m_language.message(i18n::Message::LargerImageSaved) : QString()) + QLatin1Char(' ') + size +
+                                   QLatin1Char(' ') + m_language.message(i18n::Message::ShowAtThisSize);
+            if (m_prompts.message(prompt, m_language.message(i18n::Message::LargerImageTitle), core::Buttons::YesNo, core::Icon::Question) !=
                 core::Answer::Yes)
                 return false;
         }
-        core::Surface scaled(m_doc.ImageWidth, m_doc.ImageHeight, m_doc.TransparentColor);
-        scaled.PaintPicture(loaded, 0, 0, m_doc.ImageWidth, m_doc.ImageHeight);
-        m_doc.picReal = scaled;
+        core::Surface scaled(m_doc.imageWidth, m_doc.imageHeight, m_doc.transparentColour);
+        scaled.drawSurface(loaded, 0, 0, m_doc.imageWidth, m_doc.imageHeight);
+        m_doc.image = scaled;
     } else {
-        core::Surface shown(m_doc.ImageWidth, m_doc.ImageHeight, m_doc.TransparentColor);
-        shown.PaintPicture(loaded, 0, 0);
-        m_doc.picReal = shown;
+        core::Surface shown(m_doc.imageWidth, m_doc.imageHeight, m_doc.transparentColour);
+        shown.drawSurface(loaded, 0, 0);
+        m_doc.image = shown;
     }
     m_host.repaint();
     return true;
@@ -140,9 +140,9 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
 
 bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool rename)
 {
-    const auto icon = formats::encodeIcon(m_doc.picReal, m_doc.TransparentColor, m_doc.SaveBitDepth);
+    const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
-        m_prompts.message(m_language.message(11), QString(), core::Buttons::Ok, core::Icon::Warning);
+        m_prompts.message(m_language.message(i18n::Message::IconNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
     if (!writeOrReport(path, icon.value))
@@ -154,9 +154,9 @@ bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool ren
 
 bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 {
-    const auto icon = formats::encodeIcon(m_doc.picReal, m_doc.TransparentColor, m_doc.SaveBitDepth);
+    const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
-        m_prompts.message(m_language.message(27), QString(), core::Buttons::Ok, core::Icon::Warning);
+        m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
     // The hotspot dialog tries the cursor on its own; the target is written once it is chosen.
@@ -176,13 +176,13 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 
 bool SaveCommands::saveBitmap(const QString& path)
 {
-    if (!writeOrReport(path, encodeBitmap24(m_doc.picReal)))
+    if (!writeOrReport(path, encodeBitmap24(m_doc.image)))
         return false;
     m_host.setDocumentPath(path);
     return true;
 }
 
-bool SaveCommands::SaveAs()
+bool SaveCommands::saveAs()
 {
     auto settings = core::openSettings();
     core::FileRequest request;
@@ -207,7 +207,7 @@ bool SaveCommands::SaveAs()
 
     bool saved = false;
     m_written = false;
-    const int depthBefore = m_doc.SaveBitDepth;
+    const int depthBefore = m_doc.saveDepth;
     switch (kind) {
     case SaveKind::Icon:
         if (!chooseIconDepth())
@@ -230,50 +230,50 @@ bool SaveCommands::SaveAs()
         settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting"),
                            QString::number(static_cast<int>(kind)));
     } else {
-        m_doc.SaveBitDepth = depthBefore; // the depth is the written file's, not an attempt's
+        m_doc.saveDepth = depthBefore; // the depth is the written file's, not an attempt's
     }
     if (!saved)
         return false;
-    m_doc.ImageChanged = false;
+    m_doc.modified = false;
     pushRecentFile(*settings, path);
     m_host.recentFilesChanged();
     return true;
 }
 
-bool SaveCommands::Save()
+bool SaveCommands::save()
 {
     const QString path = m_host.documentPath();
-    if (path == m_language.message(10))
-        return SaveAs();
+    if (path == m_language.message(i18n::Message::Untitled))
+        return saveAs();
     const QString ext = path.right(3).toUpper();
     bool saved = false;
-    // A document opened from a picture has no depth of its own yet: it is asked for, as Save As
+    // A document opened from a picture has no depth of its own yet: it is asked for, as save As
     // does, rather than taken from another document.
     if (ext == QLatin1String("ICO")) {
-        if (m_doc.SaveBitDepth == 0 && !chooseIconDepth())
+        if (m_doc.saveDepth == 0 && !chooseIconDepth())
             return false;
         saved = saveIcon(path, false, false);
     } else if (ext == QLatin1String("BMP")) {
         saved = saveBitmap(path);
     } else if (ext == QLatin1String("CUR")) {
-        if (m_doc.SaveBitDepth == 0)
+        if (m_doc.saveDepth == 0)
             chooseCursorDepth();
         saved = saveCursor(path, false);
     }
     else
-        return SaveAs(); // a path of no known kind: never report a save that wrote nothing
+        return saveAs(); // a path of no known kind: never report a save that wrote nothing
     if (saved)
-        m_doc.ImageChanged = false;
+        m_doc.modified = false;
     return saved;
 }
 
-bool SaveCommands::AskToSave()
+bool SaveCommands::askToSave()
 {
-    if (!m_doc.ImageChanged)
+    if (!m_doc.modified)
         return true;
-    switch (m_prompts.message(m_language.message(24), m_language.message(25), core::Buttons::YesNoCancel,
+    switch (m_prompts.message(m_language.message(i18n::Message::SaveChangesQuestion), m_language.message(i18n::Message::SaveChangesTitle), core::Buttons::YesNoCancel,
                               core::Icon::Question)) {
-    case core::Answer::Yes: return SaveAs();
+    case core::Answer::Yes: return saveAs();
     case core::Answer::No: return true;
     default: return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Save, Save As and the "save changes?" question. Save As chooses the kind of file by the
-// filter picked in the save dialog, Save by the document path's extension. After an icon or
+// save, save As and the "save changes?" question. save As chooses the kind of file by the
+// filter picked in the save dialog, save by the document path's extension. After an icon or
 // cursor is written the document is reloaded from the file, so the user sees what it holds.
 
 #include <QString>
@@ -24,13 +24,13 @@ public:
     virtual QString documentPath() const = 0;
     // Sets the path and the window title (file name + " - Quillet").
     virtual void setDocumentPath(const QString& path) = 0;
-    // Repaints the canvas from picReal and refreshes the window.
+    // Repaints the canvas from image and refreshes the window.
     virtual void repaint() = 0;
     // Rebuilds the recent-files menu from the settings.
     virtual void recentFilesChanged() = 0;
 };
 
-// Save As's file types, in the order of the dialog's filters.
+// save As's file types, in the order of the dialog's filters.
 enum class SaveKind { Icon = 1, Bitmap = 2, Cursor = 3 };
 
 // The chosen name with the filter's extension added when it has none of .ico, .bmp, .cur.
@@ -41,11 +41,11 @@ public:
     SaveCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language, SaveHost& host);
 
     // Each returns true when the document was written; false when cancelled or failed.
-    bool SaveAs();
-    bool Save();
-    // Before New, Open and Extract replace the document: true when the caller may go on. Yes
-    // runs Save As, and a cancelled or failed save stops the caller too.
-    bool AskToSave();
+    bool saveAs();
+    bool save();
+    // Before New, open and extract replace the document: true when the caller may go on. Yes
+    // runs save As, and a cancelled or failed save stops the caller too.
+    bool askToSave();
 
 private:
     // `rename`: the document takes the path once the file is written.
@@ -57,7 +57,7 @@ private:
     bool saveCursor(const QString& path, bool askBeforeScaling);
     bool saveBitmap(const QString& path);
     bool writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes);
-    // Loads the written file back into picReal; false when the user declines a larger image.
+    // Loads the written file back into image; false when the user declines a larger image.
     bool reload(const QString& path, bool askBeforeScaling, bool cursor);
     void reportError(int number, const QString& description);
 

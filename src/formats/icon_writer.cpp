@@ -70,7 +70,7 @@ void putIndex(std::uint8_t* row, int x, int depth, int index)
 
 } // namespace
 
-std::uint8_t BitsToByte(std::string_view bits)
+std::uint8_t bitsToByte(std::string_view bits)
 {
     unsigned value = 0;
     for (std::size_t i = 0; i < 8; ++i)
@@ -168,7 +168,7 @@ Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pixels, 
                 const std::size_t x = byte * 8 + i;
                 bits[i] = x < w && src[x] == transparent ? '1' : '0';
             }
-            andBits[byte] = BitsToByte(std::string_view(bits, 8));
+            andBits[byte] = bitsToByte(std::string_view(bits, 8));
         }
     }
     return {std::move(out), {}};

@@ -42,6 +42,6 @@ Result<Bytes> iconToCursor(std::span<const std::uint8_t> icon, int hotspotX, int
 
 // Eight characters to a byte, the first character the most significant bit: a "1" sets its
 // bit, anything else (or a missing character) leaves it clear.
-std::uint8_t BitsToByte(std::string_view bits);
+std::uint8_t bitsToByte(std::string_view bits);
 
 } // namespace vrem::formats

@@ -346,7 +346,7 @@ Surface scaleIconPicture(const Surface& picture, int width, int height, Colour t
                 const long wy = overlap(sy * height, (sy + 1) * height, y0, y1);
                 for (long sx = x0 / width; sx * width < x1 && sx < sw; ++sx) {
                     const long long w = static_cast<long long>(wy) * overlap(sx * width, (sx + 1) * width, x0, x1);
-                    const Colour c = picture.Point(static_cast<int>(sx), static_cast<int>(sy));
+                    const Colour c = picture.pixel(static_cast<int>(sx), static_cast<int>(sy));
                     total += w;
                     if (c == transparent) {
                         clear += w;
@@ -360,7 +360,7 @@ Surface scaleIconPicture(const Surface& picture, int width, int height, Colour t
             const long long opaque = total - clear;
             if (2 * clear > total || opaque == 0)
                 continue;
-            out.PSet(dx, dy,
+            out.setPixel(dx, dy,
                 core::RGB(static_cast<int>((red + opaque / 2) / opaque),
                     static_cast<int>((green + opaque / 2) / opaque), static_cast<int>((blue + opaque / 2) / opaque)));
         }

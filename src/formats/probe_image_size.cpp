@@ -33,7 +33,7 @@ bool endsWithIconExtension(std::string_view path)
 
 } // namespace
 
-ProbedSize ProbeImageSize(std::span<const std::uint8_t> head, std::string_view path)
+ProbedSize probeImageSize(std::span<const std::uint8_t> head, std::string_view path)
 {
     const int width = byteAt(head, 6), height = byteAt(head, 7);
     if (width >= 1 && width <= kLargestDocument && height >= 1 && height <= kLargestDocument)

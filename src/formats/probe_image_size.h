@@ -22,6 +22,6 @@ inline constexpr std::size_t kProbeBytes = 41;
 // - Otherwise an .ico or .cur gives 32 x 32 (the loader decides what the picture needs).
 // - Otherwise the bitmap header's width and height at offsets 18 and 22, each above 64 read
 //   as 64; a top-down bitmap's negative height counts by its size, and 0 reads as 32.
-ProbedSize ProbeImageSize(std::span<const std::uint8_t> head, std::string_view path);
+ProbedSize probeImageSize(std::span<const std::uint8_t> head, std::string_view path);
 
 } // namespace vrem::formats

@@ -39,7 +39,7 @@ QString LanguagePack::message(int index) const
     return m_messages.at(index);
 }
 
-QString LanguagePack::ToolTipText(const QString& elementName) const
+QString LanguagePack::toolTipText(const QString& elementName) const
 {
     return m_ini.value(QStringLiteral("ToolTips"), elementName, elementName);
 }

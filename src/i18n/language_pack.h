@@ -21,13 +21,13 @@ public:
     const QString& file() const { return m_file; }
     const formats::IniFile& ini() const { return m_ini; }
 
-    // Messages 0..Count from section MSGX.
-    const QStringList& Messages() const { return m_messages; }
+    // messages 0..Count from section MSGX.
+    const QStringList& messages() const { return m_messages; }
     // Message i; an index beyond the catalogue reads like a missing key.
     QString message(int index) const;
 
     // The [ToolTips] entry for a skin button name, the name itself when missing.
-    QString ToolTipText(const QString& elementName) const;
+    QString toolTipText(const QString& elementName) const;
     // Section [window], key control (+ "_" index): the caption, or `fallback` when missing.
     QString caption(const QString& window, const QString& key, const QString& fallback = {}) const;
     // The locale the system's own dialogs are shown in ([Language] Locale), "en" when missing.

@@ -63,7 +63,7 @@ QSize ImportModel::previewSize() const
 core::Surface ImportModel::toSurface(const QImage& image, QSize size) const
 {
     core::Surface s(size.width(), size.height(), m_transparent);
-    s.PaintPicture(core::Surface::fromImageKeyed(image, m_transparent), 0, 0);
+    s.drawSurface(core::Surface::fromImageKeyed(image, m_transparent), 0, 0);
     return s;
 }
 

@@ -10,7 +10,7 @@ void FloatingPicture::start(const core::Document& doc, const core::Surface& pict
     m_dragging = false;
     m_picture = picture;
     m_transparent = transparent;
-    m_outline = QRectF(0, 0, doc.PixelSizeX * picture.width() + 4, doc.PixelSizeY * picture.height() + 4);
+    m_outline = QRectF(0, 0, doc.zoomX * picture.width() + 4, doc.zoomY * picture.height() + 4);
     m_outlineVisible = true;
 }
 
@@ -59,9 +59,9 @@ void FloatingPicture::drop(core::Document& doc)
     const core::CellRef at = destination(doc);
     for (int i = 0; i < m_picture.height(); ++i)
         for (int j = 0; j < m_picture.width(); ++j) {
-            const core::Colour c = m_picture.Point(j, i);
+            const core::Colour c = m_picture.pixel(j, i);
             if (c != m_transparent)
-                doc.picReal.PSet(at.column + j, at.row + i, c); // outside the image: lost
+                doc.image.setPixel(at.column + j, at.row + i, c); // outside the image: lost
         }
     clear();
 }

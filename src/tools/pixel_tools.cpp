@@ -18,23 +18,23 @@ QRect stamp(core::Surface& picture, core::CellRef cell, int brushWidth, core::Co
 {
     for (int i = -brushWidth; i <= brushWidth; ++i)
         for (int j = -brushWidth; j <= brushWidth; ++j)
-            picture.PSet(cell.column + j, cell.row + i, colour);
+            picture.setPixel(cell.column + j, cell.row + i, colour);
     const QRect square(cell.column - brushWidth, cell.row - brushWidth, 2 * brushWidth + 1, 2 * brushWidth + 1);
     return square.intersected(QRect(0, 0, picture.width(), picture.height()));
 }
 
 void floodFill(core::Surface& picture, int x, int y, core::Colour colour)
 {
-    const core::Colour target = picture.Point(x, y);
+    const core::Colour target = picture.pixel(x, y);
     if (target == core::kOutside || target == colour)
         return; // filling a region with its own colour changes nothing
     std::vector<std::pair<int, int>> todo{{x, y}};
     while (!todo.empty()) {
         auto [px, py] = todo.back();
         todo.pop_back();
-        if (picture.Point(px, py) != target)
+        if (picture.pixel(px, py) != target)
             continue;
-        picture.PSet(px, py, colour);
+        picture.setPixel(px, py, colour);
         todo.push_back({px + 1, py});
         todo.push_back({px - 1, py});
         todo.push_back({px, py + 1});
@@ -48,15 +48,15 @@ bool changeColour(core::Surface& picture, core::Colour oldColour, core::Colour n
         return false;
     for (int x = 0; x < picture.width(); ++x)
         for (int y = 0; y < picture.height(); ++y)
-            if (picture.Point(x, y) == oldColour)
-                picture.PSet(x, y, newColour);
+            if (picture.pixel(x, y) == oldColour)
+                picture.setPixel(x, y, newColour);
     return true;
 }
 
 core::Colour pickedColour(const core::CanvasView& view, const core::Document& doc, double x, double y)
 {
     const core::Colour c = view.colourAt(doc, x, y);
-    if (c != view.GridColor)
+    if (c != view.gridColour)
         return c;
     // Beyond the far-edge lines there is no canvas: keep the grid colour rather than -1,
     // which is no colour at all.

@@ -1,5 +1,5 @@
 #pragma once
-// The tools that work pixel by pixel on picReal: the pencil and eraser stamp, the flood fill,
+// The tools that work pixel by pixel on image: the pencil and eraser stamp, the flood fill,
 // the colour changer and the colour picker, and which colour a mouse button paints with.
 
 #include <QRect>

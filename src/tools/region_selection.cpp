@@ -17,8 +17,8 @@ void RegionSelection::press(const core::Document& doc, double x, double y)
 {
     m_selecting = true;
     const core::CellRef cell = doc.pixelUnderPointer(x, y);
-    m_anchorX = doc.PixelSizeX * cell.column;
-    m_anchorY = doc.PixelSizeY * cell.row;
+    m_anchorX = doc.zoomX * cell.column;
+    m_anchorY = doc.zoomY * cell.row;
     XLo = XHi = m_anchorX;
     YLo = YHi = m_anchorY;
     m_outline.setWidth(0);
@@ -27,7 +27,7 @@ void RegionSelection::press(const core::Document& doc, double x, double y)
 
 void RegionSelection::move(const core::Document& doc, double x, double y)
 {
-    const int px = doc.PixelSizeX, py = doc.PixelSizeY;
+    const int px = doc.zoomX, py = doc.zoomY;
     const core::CellRef cell = doc.pixelUnderPointer(x, y);
     const double P = cell.column, Q = cell.row, ax = m_anchorX, ay = m_anchorY;
     // From the outer edge of the anchor cell to the outer edge of the pointer's cell.
@@ -67,20 +67,20 @@ RegionSelection::Release RegionSelection::release(const core::Document& doc)
     if (!m_selecting)
         return Release::NotSelecting;
     m_selecting = false;
-    const int px = doc.PixelSizeX, py = doc.PixelSizeY;
+    const int px = doc.zoomX, py = doc.zoomY;
     const double L = m_outline.left(), T = m_outline.top(), Wd = m_outline.width(), Ht = m_outline.height();
     // The drag stops at the canvas's last unit; the selection still takes the last column or row.
-    if (XHi > doc.ImageWidth * px - px)
-        XHi = doc.ImageWidth * px;
-    if (YHi > doc.ImageHeight * py - py)
-        YHi = doc.ImageHeight * py;
+    if (XHi > doc.imageWidth * px - px)
+        XHi = doc.imageWidth * px;
+    if (YHi > doc.imageHeight * py - py)
+        YHi = doc.imageHeight * py;
     if (Wd < 2 || Ht < 2)
         return Release::TooSmall;
     m_clip = QRect(whole(L / px), whole(T / py), whole(std::abs(XHi / px - XLo / px)),
                    whole(std::abs(YHi / py - YLo / py)));
     m_overlay = QRectF(L, T, Wd, Ht);
-    m_frozen = core::Surface(std::max(0, m_clip.width()), std::max(0, m_clip.height()), doc.TransparentColor);
-    m_frozen.PaintPicture(doc.picReal, -m_clip.left(), -m_clip.top());
+    m_frozen = core::Surface(std::max(0, m_clip.width()), std::max(0, m_clip.height()), doc.transparentColour);
+    m_frozen.drawSurface(doc.image, -m_clip.left(), -m_clip.top());
     m_overlayVisible = true;
     m_xDelLo = whole(L / px);
     m_xdelHi = whole((L + Wd) / px) - 1;

@@ -10,19 +10,19 @@ void drawLine(core::Surface& picture, core::CellRef a, core::CellRef b, int brus
 {
     for (int i = -brushWidth; i <= brushWidth; ++i)
         for (int j = -brushWidth; j <= brushWidth; ++j)
-            picture.Line(a.column + j, a.row + i, b.column + j, b.row + i, colour);
+            picture.drawLine(a.column + j, a.row + i, b.column + j, b.row + i, colour);
 }
 
 void drawBox(core::Surface& picture, core::CellRef a, core::CellRef b, int brushWidth, core::Colour colour)
 {
     for (int i = -brushWidth; i <= brushWidth; ++i)
         for (int j = -brushWidth; j <= brushWidth; ++j)
-            picture.Box(a.column + j, a.row + i, b.column + j, b.row + i, colour);
+            picture.drawBox(a.column + j, a.row + i, b.column + j, b.row + i, colour);
 }
 
 void drawFilledBox(core::Surface& picture, core::CellRef a, core::CellRef b, core::Colour colour)
 {
-    picture.FilledBox(a.column, a.row, b.column, b.row, colour);
+    picture.fillBox(a.column, a.row, b.column, b.row, colour);
 }
 
 bool drawEllipse(core::Surface& picture, core::CellRef centre, int w, int h, int brushWidth, bool filled,
@@ -32,14 +32,14 @@ bool drawEllipse(core::Surface& picture, core::CellRef centre, int w, int h, int
         return false;
     const double radius = w / 2.0;
     if (filled) {
-        picture.Circle(centre.column, centre.row, radius, colour, static_cast<double>(h) / w, true, colour);
+        picture.drawEllipse(centre.column, centre.row, radius, colour, static_cast<double>(h) / w, true, colour);
         return true;
     }
     for (int i = -brushWidth; i <= brushWidth; ++i) {
         for (int j = -brushWidth; j <= brushWidth; ++j) {
             if (w + j <= 0)
                 continue; // no ellipse has this width: the others still make the outline
-            picture.Circle(centre.column, centre.row, radius, colour, static_cast<double>(h + i) / (w + j));
+            picture.drawEllipse(centre.column, centre.row, radius, colour, static_cast<double>(h + i) / (w + j));
         }
     }
     return true;
@@ -58,8 +58,8 @@ QRectF ellipsePreview(double startX, double startY, double x, double y)
 
 core::CellRef previewCells(const QRectF& preview, const core::Document& doc)
 {
-    return {static_cast<int>(core::roundHalfEven(preview.width()) / doc.PixelSizeX),
-            static_cast<int>(core::roundHalfEven(preview.height()) / doc.PixelSizeY)};
+    return {static_cast<int>(core::roundHalfEven(preview.width()) / doc.zoomX),
+            static_cast<int>(core::roundHalfEven(preview.height()) / doc.zoomY)};
 }
 
 } // namespace vrem::tools

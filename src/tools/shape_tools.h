@@ -1,5 +1,5 @@
 #pragma once
-// The shape tools' drawing on picReal and their rubber-band previews. Thick outlines are the
+// The shape tools' drawing on image and their rubber-band previews. Thick outlines are the
 // union of the thin shape shifted by every offset of the brush's square stamp.
 
 #include <QLineF>
@@ -28,7 +28,7 @@ QRectF rectanglePreview(double startX, double startY, double x, double y);
 // The oval is centred on the press point: its half-size is the distance to the pointer.
 QRectF ellipsePreview(double startX, double startY, double x, double y);
 
-// The size of an ellipse preview in image pixels: round(width) div PixelSizeX, likewise down.
+// The size of an ellipse preview in image pixels: round(width) div zoomX, likewise down.
 core::CellRef previewCells(const QRectF& preview, const core::Document& doc);
 
 } // namespace vrem::tools

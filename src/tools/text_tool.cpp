@@ -32,7 +32,7 @@ void drawText(core::Surface& picture, int left, int top, const core::TextSetting
         const auto* line = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y));
         for (int x = 0; x < glyphs.width(); ++x)
             if (qAlpha(line[x]) >= 128)
-                picture.PSet(x, y, settings.colour);
+                picture.setPixel(x, y, settings.colour);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The text tool writes one line of text into picReal at the font's real pixel size.
+// The text tool writes one line of text into image at the font's real pixel size.
 
 #include "core/prompts.h"
 #include "core/surface.h"

@@ -70,7 +70,7 @@ TEST_F(Convert, LowDepthsAreTheEditorsBytes)
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
             if (qAlpha(picture.pixel(x, y)))
-                document.PSet(x, y, vrem::core::fromQRgb(picture.pixel(x, y)));
+                document.setPixel(x, y, vrem::core::fromQRgb(picture.pixel(x, y)));
     for (int depth : {1, 4, 8, 24}) {
         SCOPED_TRACE(depth);
         ASSERT_EQ(cli({"convert", "pic.png", "-o", "d.ico", "--depth", QString::number(depth)}).exitCode, 0);

@@ -35,7 +35,7 @@ Surface asDocument(const QImage& image)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (qAlpha(image.pixel(x, y)) >= 128)
-                s.PSet(x, y, vrem::core::fromQRgb(image.pixel(x, y)));
+                s.setPixel(x, y, vrem::core::fromQRgb(image.pixel(x, y)));
     return s;
 }
 

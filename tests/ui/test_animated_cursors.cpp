@@ -13,27 +13,27 @@
 
 #include "formats/ani_reader.h"
 #include "ani/cursor_test.h"
-#include "ani/frm_ani.h"
-#include "ani/view_ani.h"
+#include "ani/ani_builder_window.h"
+#include "ani/ani_viewer_window.h"
 #include "core/app_paths.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "formats/icon_writer.h"
 #include "support/file_size_limit.h"
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 #include "support/corpus.h"
 
 using namespace vrem;
 using core::RGB;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
 namespace {
 
-class AnimatedCursors : public FormFixture {
+class AnimatedCursors : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        FormFixture::SetUp();
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
         dir = QDir(folder.path()).canonicalPath();
         QDir(dir).mkpath("a");
@@ -53,65 +53,65 @@ protected:
 
 TEST_F(AnimatedCursors, BuilderChecksItsInputs)
 {
-    ui::Form1& f = start();
-    ui::FrmAni window(prompts, f.language);
+    ui::MainWindow& f = start();
+    ui::AniBuilderWindow window(prompts, f.language);
     window.showFolder(dir + "/a");
-    EXPECT_EQ(window.fleFile->count(), 2);
-    window.cmdAdd_Click(); // nothing chosen
+    EXPECT_EQ(window.fileList->count(), 2);
+    window.addClicked(); // nothing chosen
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QString("You must select a file to add !"));
     EXPECT_EQ(prompts.asked[0].title, QString(" Vellumarine "));
     EXPECT_EQ(prompts.asked[0].icon, core::Icon::Warning);
 
     for (const char* interval : {"0", "", "abc"}) {
-        window.txtInterval->setText(interval);
-        EXPECT_TRUE(window.cmdCreate_Click().isEmpty());
-        EXPECT_EQ(prompts.asked.back().text, f.message(30)) << interval;
+        window.intervalField->setText(interval);
+        EXPECT_TRUE(window.createClicked().isEmpty());
+        EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::IntervalTooShort)) << interval;
         EXPECT_EQ(prompts.asked.back().icon, core::Icon::Critical);
     }
-    window.txtInterval->setText("10");
-    EXPECT_TRUE(window.cmdCreate_Click().isEmpty());
-    EXPECT_EQ(prompts.asked.back().text, f.message(31));
+    window.intervalField->setText("10");
+    EXPECT_TRUE(window.createClicked().isEmpty());
+    EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::NoFrames));
     EXPECT_TRUE(prompts.fileRequests.empty()); // nothing asked, nothing written
 }
 
 TEST_F(AnimatedCursors, FrameListAddDeleteAndReselection)
 {
-    ui::Form1& f = start();
-    ui::FrmAni window(prompts, f.language);
+    ui::MainWindow& f = start();
+    ui::AniBuilderWindow window(prompts, f.language);
     window.showFolder(dir + "/a");
-    window.cmdAddAll_Click();
-    window.fleFile->setCurrentRow(0);
-    window.cmdAdd_Click(); // the same file twice is listed twice
-    EXPECT_EQ(window.lstFiles->count(), 3);
-    window.lstFiles->setCurrentRow(0);
-    window.cmdDelete_Click();
-    EXPECT_EQ(window.lstFiles->currentRow(), 1); // the new second entry
-    window.cmdDeleteAll_Click();
-    EXPECT_EQ(window.lstFiles->count(), 0);
-    window.cmdDelete_Click(); // nothing chosen: nothing happens
-    window.cmdAddAll_Click();
-    window.lstFiles->setCurrentRow(0);
-    window.cmdDelete_Click();
-    window.cmdDelete_Click();
-    EXPECT_EQ(window.lstFiles->count(), 0);
-    EXPECT_EQ(window.lstFiles->currentRow(), -1);
+    window.addAllClicked();
+    window.fileList->setCurrentRow(0);
+    window.addClicked(); // the same file twice is listed twice
+    EXPECT_EQ(window.frameList->count(), 3);
+    window.frameList->setCurrentRow(0);
+    window.deleteClicked();
+    EXPECT_EQ(window.frameList->currentRow(), 1); // the new second entry
+    window.deleteAllClicked();
+    EXPECT_EQ(window.frameList->count(), 0);
+    window.deleteClicked(); // nothing chosen: nothing happens
+    window.addAllClicked();
+    window.frameList->setCurrentRow(0);
+    window.deleteClicked();
+    window.deleteClicked();
+    EXPECT_EQ(window.frameList->count(), 0);
+    EXPECT_EQ(window.frameList->currentRow(), -1);
 }
 
 TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
 {
-    ui::Form1& f = start();
-    ui::FrmAni window(prompts, f.language);
+    ui::MainWindow& f = start();
+    ui::AniBuilderWindow window(prompts, f.language);
     window.show();
     window.showFolder(dir + "/a");
-    window.cmdAddAll_Click();
+    window.addAllClicked();
     // Frames keep their full paths: another folder shown does not change them.
     window.showFolder(dir + "/b");
-    window.fleFile->setCurrentRow(0);
-    window.cmdAdd_Click();
-    window.txtInterval->setText("25");
+    window.fileList->setCurrentRow(0);
+    window.addClicked();
+    window.intervalField->setText("25");
     prompts.fileAnswers = {core::FileAnswer{dir + "/out.ani", 0}};
-    const QString written = window.cmdCreate_Click();
+    const QString written = window.createClicked();
     ASSERT_EQ(written, dir + "/out.ani");
     EXPECT_EQ(prompts.fileRequests.back().fileName, QString("My Ani"));
     EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdAniDirSetting").toString(), dir + "/");
@@ -126,18 +126,18 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
     // The test runs until a click anywhere.
     ASSERT_TRUE(window.test()->running());
     EXPECT_TRUE(window.test()->animation().playing());
-    EXPECT_FALSE(window.picPrev->pixmap().isNull());
+    EXPECT_FALSE(window.framePreview->pixmap().isNull());
     QTest::mouseClick(&window, Qt::LeftButton);
     EXPECT_FALSE(window.test()->running());
 }
 
 TEST_F(AnimatedCursors, ACursorCutShortByTheFileSizeLimitKeepsTheOldFile)
 {
-    ui::Form1& f = start();
-    ui::FrmAni window(prompts, f.language);
+    ui::MainWindow& f = start();
+    ui::AniBuilderWindow window(prompts, f.language);
     window.show();
     window.showFolder(dir + "/a");
-    window.cmdAddAll_Click();
+    window.addAllClicked();
     QFile old(dir + "/out.ani");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("the old cursor");
@@ -145,7 +145,7 @@ TEST_F(AnimatedCursors, ACursorCutShortByTheFileSizeLimitKeepsTheOldFile)
     prompts.fileAnswers = {core::FileAnswer{dir + "/out.ani", 0}};
     {
         test::FileSizeLimit limit(1024);
-        EXPECT_TRUE(window.cmdCreate_Click().isEmpty());
+        EXPECT_TRUE(window.createClicked().isEmpty());
     }
     ASSERT_FALSE(prompts.asked.empty());
     EXPECT_TRUE(prompts.asked.back().text.contains("File too large")) << prompts.asked.back().text.toStdString();
@@ -157,24 +157,24 @@ TEST_F(AnimatedCursors, ACursorCutShortByTheFileSizeLimitKeepsTheOldFile)
 TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
 {
     VREM_SKIP_WITHOUT_CORPUS();
-    ui::Form1& f = start();
-    ui::ViewAni viewer(prompts, f.language, &f);
+    ui::MainWindow& f = start();
+    ui::AniViewerWindow viewer(prompts, f.language, &f);
     viewer.show();
     prompts.fileAnswers = {std::nullopt};
-    EXPECT_FALSE(viewer.cmdOpen_Click());
+    EXPECT_FALSE(viewer.openClicked());
     EXPECT_TRUE(core::openSettings()->value("ComDiaSettings/cdViewAniDirSetting").toString().isEmpty());
 
     const QString corpus = vrem::test::corpusDir() + "/ani";
     prompts.fileAnswers = {core::FileAnswer{corpus + "/progress.ani", 0}};
-    EXPECT_TRUE(viewer.cmdOpen_Click());
+    EXPECT_TRUE(viewer.openClicked());
     EXPECT_TRUE(viewer.test()->running());
-    EXPECT_GT(viewer.lstFrames->count(), 1);
+    EXPECT_GT(viewer.frameList->count(), 1);
     QTest::mouseClick(&viewer, Qt::RightButton);
     EXPECT_FALSE(viewer.test()->running());
 
     // The next dialog starts where the last file was.
     prompts.fileAnswers = {core::FileAnswer{vrem::test::corpusDir() + "/ico/invalid.3.ico", 0}};
-    EXPECT_FALSE(viewer.cmdOpen_Click());
+    EXPECT_FALSE(viewer.openClicked());
     EXPECT_EQ(prompts.fileRequests[2].folder, corpus + "/");
     EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # "));
 }
@@ -182,25 +182,25 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
 TEST_F(AnimatedCursors, EveryWayOutOfThePointerTestGivesThePointerBack)
 {
     VREM_SKIP_WITHOUT_CORPUS();
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     // Another part of the editor may show its own pointer meanwhile: it stays when the test ends.
     const QCursor busy(Qt::WaitCursor);
     // Each window starts its test the way the user does: through its button.
     const auto viewer = [&]() -> QDialog* {
-        auto* w = new ui::ViewAni(prompts, f.language, &f);
+        auto* w = new ui::AniViewerWindow(prompts, f.language, &f);
         prompts.fileAnswers = {core::FileAnswer{vrem::test::corpusDir() + "/ani/progress.ani", 0}};
         w->show();
-        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        QTest::mouseClick(w->openButton, Qt::LeftButton);
         EXPECT_TRUE(w->test()->running());
         return w;
     };
     const auto builder = [&]() -> QDialog* {
-        auto* w = new ui::FrmAni(prompts, f.language, &f);
+        auto* w = new ui::AniBuilderWindow(prompts, f.language, &f);
         w->showFolder(dir + "/a");
-        w->cmdAddAll_Click();
+        w->addAllClicked();
         prompts.fileAnswers = {core::FileAnswer{dir + "/out.ani", 0}};
         w->show();
-        QTest::mouseClick(w->cmdCreate, Qt::LeftButton);
+        QTest::mouseClick(w->createButton, Qt::LeftButton);
         EXPECT_TRUE(w->test()->running());
         return w;
     };

@@ -1,5 +1,5 @@
-// Small files that claim a lot, opened the ways a user opens them: Open with its image chooser,
-// Extract Icon and the animated-cursor viewer. Each ends quickly with a correct result or a
+// Small files that claim a lot, opened the ways a user opens them: open with its image chooser,
+// extract Icon and the animated-cursor viewer. Each ends quickly with a correct result or a
 // clear error, and the document stays as it was when the file is refused.
 
 #include <QDir>
@@ -8,13 +8,13 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include "ani/view_ani.h"
+#include "ani/ani_viewer_window.h"
 #include "support/crafted_files.h"
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 
 using namespace vrem;
 using core::RGB;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
 namespace {
 
@@ -24,11 +24,11 @@ constexpr qint64 kTimeLimitMs = 40000;
 constexpr qint64 kTimeLimitMs = 8000;
 #endif
 
-class CraftedFiles : public FormFixture {
+class CraftedFiles : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        FormFixture::SetUp();
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
         dir = QDir(folder.path()).canonicalPath();
     }
@@ -40,7 +40,7 @@ protected:
         return file.fileName();
     }
     // Runs a command that opens `path` and checks it ends within the time limit.
-    void runOn(ui::Form1& f, const char* command, const QString& path)
+    void runOn(ui::MainWindow& f, const char* command, const QString& path)
     {
         prompts.fileAnswers.push_back(core::FileAnswer{path, 0});
         QElapsedTimer timer;
@@ -49,16 +49,16 @@ protected:
         EXPECT_LT(timer.elapsed(), kTimeLimitMs) << command << " " << path.toStdString();
     }
     // A document with a mark of its own, to see that a refused file leaves it alone.
-    void markDocument(ui::Form1& f)
+    void markDocument(ui::MainWindow& f)
     {
-        f.doc.picReal.PSet(3, 3, RGB(9, 9, 9));
-        f.doc.ImageChanged = false;
+        f.state().document.image.setPixel(3, 3, RGB(9, 9, 9));
+        f.state().document.modified = false;
     }
-    void expectDocumentKept(ui::Form1& f, const QString& error)
+    void expectDocumentKept(ui::MainWindow& f, const QString& error)
     {
         ASSERT_FALSE(prompts.asked.empty());
         EXPECT_EQ(prompts.asked.back().text, error);
-        EXPECT_EQ(f.doc.picReal.Point(3, 3), RGB(9, 9, 9));
+        EXPECT_EQ(f.state().document.image.pixel(3, 3), RGB(9, 9, 9));
         EXPECT_EQ(f.documentPath(), QString("Untitled"));
     }
 
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(CraftedFiles, OpenListsAThousandCopiesOfOneLargeImageAtPreviewSize)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     const QString path = write("repeated.ico", crafted::iconRepeating(crafted::png(1024), 1000));
     prompts.imageAnswers = {999};
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 1024, 1024), false}};
@@ -81,13 +81,13 @@ TEST_F(CraftedFiles, OpenListsAThousandCopiesOfOneLargeImageAtPreviewSize)
         EXPECT_EQ(c.preview.size(), QSize(64, 64));
     }
     ASSERT_EQ(prompts.importTargets.size(), 1u);
-    EXPECT_EQ(f.doc.ImageWidth, 64);
-    EXPECT_EQ(f.doc.picReal.Point(10, 10), core::fromQRgb(qRgb(40, 90, 200)));
+    EXPECT_EQ(f.state().document.imageWidth, 64);
+    EXPECT_EQ(f.state().document.image.pixel(10, 10), core::fromQRgb(qRgb(40, 90, 200)));
 }
 
 TEST_F(CraftedFiles, OpenRefusesFilesPastTheBudgetOrWithDamagedChunksAndKeepsTheDocument)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     markDocument(f);
     runOn(f, "Open", write("distinct.ico", crafted::iconOfDistinctPngs(80, 1024)));
     expectDocumentKept(f, "Error:distinct.ico: Reading the file takes more memory than the limit of 256 MiB.");
@@ -105,29 +105,29 @@ TEST_F(CraftedFiles, OpenRefusesFilesPastTheBudgetOrWithDamagedChunksAndKeepsThe
 
 TEST_F(CraftedFiles, ExtractReadsAProgramListingOneImage65535Times)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     const crafted::Bytes image = crafted::bitmap32(256);
     const crafted::Bytes group = crafted::groupRepeating(image.size(), 65535);
     const QString path = write("repeated.exe", crafted::programOf(image, group));
     runOn(f, "Extract", path);
     EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.back().text.toStdString();
-    EXPECT_EQ(f.doc.ImageWidth, 32);
-    EXPECT_EQ(f.doc.picReal.Point(16, 16), core::fromQRgb(qRgb(0, 0, 200)));
+    EXPECT_EQ(f.state().document.imageWidth, 32);
+    EXPECT_EQ(f.state().document.image.pixel(16, 16), core::fromQRgb(qRgb(0, 0, 200)));
     EXPECT_EQ(f.documentPath(), dir + "/repeated.ico");
 }
 
 TEST_F(CraftedFiles, TheViewerPlaysAThousandCopiesOfOneLargeFrame)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     const crafted::Bytes frame = crafted::iconRepeating(crafted::png(1024), 1, true);
     const QString path = write("frames.ani", crafted::aniOf(std::vector<crafted::Bytes>(1000, frame)));
-    ui::ViewAni viewer(prompts, f.language, &f);
+    ui::AniViewerWindow viewer(prompts, f.language, &f);
     viewer.show();
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(viewer.openFile(path));
     EXPECT_LT(timer.elapsed(), kTimeLimitMs);
-    EXPECT_EQ(viewer.lstFrames->count(), 1000);
+    EXPECT_EQ(viewer.frameList->count(), 1000);
     EXPECT_TRUE(prompts.asked.empty());
     viewer.close();
 }

@@ -9,16 +9,16 @@
 
 #include "core/application_identity.h"
 #include "i18n/help_window.h"
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 
 using namespace vrem;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
-using Help = FormFixture;
+using Help = MainWindowFixture;
 
 TEST_F(Help, TheDesktopsViewerFirstTheEditorsOwnWindowWhenThereIsNone)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     QList<QUrl> asked;
     bool desktopCanOpen = true;
     f.openUrl = [&](const QUrl& url) {
@@ -51,7 +51,7 @@ TEST_F(Help, TheDesktopsViewerFirstTheEditorsOwnWindowWhenThereIsNone)
 TEST_F(Help, AMissingHelpFileDoesNothing)
 {
     ASSERT_TRUE(QFile::remove(dataDir() + "/help/vrem.html"));
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     int asked = 0;
     f.openUrl = [&](const QUrl&) {
         ++asked;

@@ -1,34 +1,34 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 
 using namespace vrem;
 using core::RGB;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
 namespace {
 constexpr core::Colour kRed = RGB(255, 0, 0);
 constexpr core::Colour kWhite = RGB(255, 255, 255);
 
-class EffectCommands : public FormFixture {
+class EffectCommands : public MainWindowFixture {
 protected:
     // A 16 x 16 white document with one red pixel at (0, 0).
-    ui::Form1& startWithRedCorner()
+    ui::MainWindow& startWithRedCorner()
     {
-        ui::Form1& f = start();
-        f.doc.setSize(16, 16);
-        f.doc.picReal = core::Surface(16, 16, kWhite);
-        f.doc.picReal.PSet(0, 0, kRed);
-        f.MyPaint();
-        f.AddSnapshot();
+        ui::MainWindow& f = start();
+        f.state().document.setSize(16, 16);
+        f.state().document.image = core::Surface(16, 16, kWhite);
+        f.state().document.image.setPixel(0, 0, kRed);
+        f.repaintCanvas();
+        f.addSnapshot();
         return f;
     }
     std::pair<int, int> redAt() const
     {
-        for (int y = 0; y < form->doc.picReal.height(); ++y)
-            for (int x = 0; x < form->doc.picReal.width(); ++x)
-                if (form->doc.picReal.Point(x, y) == kRed)
+        for (int y = 0; y < form->state().document.image.height(); ++y)
+            for (int x = 0; x < form->state().document.image.width(); ++x)
+                if (form->state().document.image.pixel(x, y) == kRed)
                     return {x, y};
         return {-1, -1};
     }
@@ -42,14 +42,14 @@ TEST_F(EffectCommands, EachCommandMovesTheRedPixelAndIsOneUndoStep)
         {"FlipHorizontally", {15, 0}}, {"FlipVertically", {0, 15}}, {"RotatePlus90", {0, 15}}, {"RotateMinus90", {15, 0}},
     };
     for (auto [command, where] : cases) {
-        ui::Form1& f = startWithRedCorner();
-        const size_t entries = f.history.UndoStack.size();
-        f.doc.ImageChanged = false;
+        ui::MainWindow& f = startWithRedCorner();
+        const size_t entries = f.state().history.undoStack.size();
+        f.state().document.modified = false;
         f.runCommand(command);
         EXPECT_EQ(redAt(), where) << command;
-        EXPECT_TRUE(f.doc.ImageChanged) << command;
-        EXPECT_EQ(f.history.UndoStack.size(), entries + 1) << command;
-        f.DoUndo();
+        EXPECT_TRUE(f.state().document.modified) << command;
+        EXPECT_EQ(f.state().history.undoStack.size(), entries + 1) << command;
+        f.undo();
         EXPECT_EQ(redAt(), std::make_pair(0, 0)) << command;
         form.reset();
     }
@@ -57,55 +57,55 @@ TEST_F(EffectCommands, EachCommandMovesTheRedPixelAndIsOneUndoStep)
 
 TEST_F(EffectCommands, ShiftsHideTheBrushWidthAndTwoShiftsUndoOneByOne)
 {
-    ui::Form1& f = startWithRedCorner();
-    f.frameBW->show();
+    ui::MainWindow& f = startWithRedCorner();
+    f.widgets().brushWidthFrame->show();
     f.runCommand("FlipVertically");
-    EXPECT_TRUE(f.frameBW->isVisibleTo(&f));
+    EXPECT_TRUE(f.widgets().brushWidthFrame->isVisibleTo(&f));
     f.runCommand("MoveR");
-    EXPECT_FALSE(f.frameBW->isVisibleTo(&f));
+    EXPECT_FALSE(f.widgets().brushWidthFrame->isVisibleTo(&f));
     f.runCommand("MoveR");
     EXPECT_EQ(redAt(), std::make_pair(2, 15));
-    f.DoUndo();
+    f.undo();
     EXPECT_EQ(redAt(), std::make_pair(1, 15));
-    f.DoUndo();
+    f.undo();
     EXPECT_EQ(redAt(), std::make_pair(0, 15));
 }
 
 TEST_F(EffectCommands, ANonSquareDocumentTurnsForReal)
 {
-    ui::Form1& f = start();
-    f.doc.setSize(32, 16);
-    f.doc.picReal = core::Surface(32, 16, kWhite);
-    f.doc.picReal.PSet(31, 0, kRed);
-    f.AddSnapshot();
+    ui::MainWindow& f = start();
+    f.state().document.setSize(32, 16);
+    f.state().document.image = core::Surface(32, 16, kWhite);
+    f.state().document.image.setPixel(31, 0, kRed);
+    f.addSnapshot();
     f.runCommand("RotatePlus90"); // counter-clockwise: the top right corner goes to the top left
-    EXPECT_EQ(f.doc.ImageWidth, 16);
-    EXPECT_EQ(f.doc.ImageHeight, 32);
-    EXPECT_EQ(f.doc.PixelSizeX, 20);
-    EXPECT_EQ(f.doc.PixelSizeY, 10);
-    EXPECT_EQ(f.doc.picReal.Point(0, 0), kRed);
-    EXPECT_EQ(f.lblD->text(), QString(" Width =16 ; Height = 32"));
-    f.DoUndo();
-    EXPECT_EQ(f.doc.ImageWidth, 32);
-    EXPECT_EQ(f.doc.picReal.Point(31, 0), kRed);
+    EXPECT_EQ(f.state().document.imageWidth, 16);
+    EXPECT_EQ(f.state().document.imageHeight, 32);
+    EXPECT_EQ(f.state().document.zoomX, 20);
+    EXPECT_EQ(f.state().document.zoomY, 10);
+    EXPECT_EQ(f.state().document.image.pixel(0, 0), kRed);
+    EXPECT_EQ(f.widgets().sizeReadout->text(), QString(" Width =16 ; Height = 32"));
+    f.undo();
+    EXPECT_EQ(f.state().document.imageWidth, 32);
+    EXPECT_EQ(f.state().document.image.pixel(31, 0), kRed);
 }
 
 TEST_F(EffectCommands, FiltersFromTheirKeysAndButtons)
 {
-    ui::Form1& f = start();
-    f.doc.picReal.PSet(0, 0, RGB(58, 58, 58));
-    f.doc.picReal.PSet(1, 0, RGB(10, 20, 31));
-    f.frameBW->show();
-    f.HotKeys('S', 0); // Inverse: 58 becomes the transparent 197
-    EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(197, 197, 197));
-    EXPECT_FALSE(f.frameBW->isVisibleTo(&f));
-    f.HotKeys('S', 0);
-    f.HotKeys('Y', 0); // Gray Level: (10 + 20 + 31) div 3 = 20, after a double inverse
-    EXPECT_EQ(f.doc.picReal.Point(1, 0), RGB(20, 20, 20));
-    f.frameBW->show();
-    f.HotKeys('H', 0); // Sharp keeps the brush width shown
-    EXPECT_TRUE(f.frameBW->isVisibleTo(&f));
-    EXPECT_EQ(f.history.UndoStack.size(), 5u);
-    f.DoUndo();
-    EXPECT_EQ(f.doc.picReal.Point(1, 0), RGB(20, 20, 20));
+    ui::MainWindow& f = start();
+    f.state().document.image.setPixel(0, 0, RGB(58, 58, 58));
+    f.state().document.image.setPixel(1, 0, RGB(10, 20, 31));
+    f.widgets().brushWidthFrame->show();
+    f.handleKey('S', 0); // Inverse: 58 becomes the transparent 197
+    EXPECT_EQ(f.state().document.image.pixel(0, 0), RGB(197, 197, 197));
+    EXPECT_FALSE(f.widgets().brushWidthFrame->isVisibleTo(&f));
+    f.handleKey('S', 0);
+    f.handleKey('Y', 0); // Gray Level: (10 + 20 + 31) div 3 = 20, after a double inverse
+    EXPECT_EQ(f.state().document.image.pixel(1, 0), RGB(20, 20, 20));
+    f.widgets().brushWidthFrame->show();
+    f.handleKey('H', 0); // Sharp keeps the brush width shown
+    EXPECT_TRUE(f.widgets().brushWidthFrame->isVisibleTo(&f));
+    EXPECT_EQ(f.state().history.undoStack.size(), 5u);
+    f.undo();
+    EXPECT_EQ(f.state().document.image.pixel(1, 0), RGB(20, 20, 20));
 }

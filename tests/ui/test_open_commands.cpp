@@ -15,22 +15,22 @@
 #include "core/app_paths.h"
 #include "files/file_writer.h"
 #include "formats/icon_writer.h"
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 #include "support/corpus.h"
 
 using namespace vrem;
 using core::RGB;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
 namespace {
 
 constexpr core::Colour kT = RGB(197, 197, 197);
 
-class Opening : public FormFixture {
+class Opening : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        FormFixture::SetUp();
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
         dir = QDir(folder.path()).canonicalPath();
     }
@@ -38,7 +38,7 @@ protected:
     QString icon(const QString& name, int w, int h, core::Colour c = RGB(10, 120, 200))
     {
         core::Surface s(w, h, c);
-        s.PSet(0, 0, kT);
+        s.setPixel(0, 0, kT);
         const auto bytes = formats::encodeIcon(s, kT, 24);
         EXPECT_TRUE(bytes.ok());
         EXPECT_FALSE(files::writeFileAtomically(dir + "/" + name, bytes.value));
@@ -91,29 +91,29 @@ protected:
 
 TEST_F(Opening, IconsOpenAtTheirOwnSizeWithTheirZoom)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     for (auto [side, zoom] : {std::pair{16, 20}, std::pair{48, 7}}) {
         answerOpenDialog(icon(QString("i%1.ico").arg(side), side, side));
         f.runCommand("Open");
-        EXPECT_EQ(f.doc.ImageWidth, side);
-        EXPECT_EQ(f.doc.PixelSizeX, zoom);
-        EXPECT_EQ(f.doc.picReal.Point(0, 0), kT);
-        EXPECT_EQ(f.doc.picReal.Point(1, 1), RGB(10, 120, 200));
-        EXPECT_EQ(f.history.UndoStack.size(), 1u); // Open starts a new history
-        EXPECT_EQ(f.tools.current(), core::Tool::Pencil);
+        EXPECT_EQ(f.state().document.imageWidth, side);
+        EXPECT_EQ(f.state().document.zoomX, zoom);
+        EXPECT_EQ(f.state().document.image.pixel(0, 0), kT);
+        EXPECT_EQ(f.state().document.image.pixel(1, 1), RGB(10, 120, 200));
+        EXPECT_EQ(f.state().history.undoStack.size(), 1u); // open starts a new history
+        EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil);
     }
-    EXPECT_EQ(f.lblD->text(), QString(" Width =48 ; Height = 48"));
+    EXPECT_EQ(f.widgets().sizeReadout->text(), QString(" Width =48 ; Height = 48"));
 }
 
 TEST_F(Opening, BitmapsPathTitleAndRecentList)
 {
-    ui::Form1& f = start();
-    f.cmdRect_Click();
+    ui::MainWindow& f = start();
+    f.selectRectangle();
     answerOpenDialog(bitmap("pic.bmp", 40, 30));
     f.runCommand("Open");
-    EXPECT_EQ(f.doc.ImageWidth, 40);
-    EXPECT_EQ(f.doc.ImageHeight, 30);
-    EXPECT_EQ(f.lblPath->text(), dir + "/pic.ico");
+    EXPECT_EQ(f.state().document.imageWidth, 40);
+    EXPECT_EQ(f.state().document.imageHeight, 30);
+    EXPECT_EQ(f.widgets().pathLabel->text(), dir + "/pic.ico");
     EXPECT_EQ(f.windowTitle(), QString("pic.ico - Orv Vellumarine"));
     EXPECT_EQ(recent().front(), QString("pic.bmp"));
     EXPECT_TRUE(prompts.importTargets.empty());
@@ -124,40 +124,40 @@ TEST_F(Opening, BitmapsPathTitleAndRecentList)
 
 TEST_F(Opening, LargePicturesGoThroughTheImportWindow)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     answerOpenDialog(bitmap("big.bmp", 100, 80));
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 100, 80), false}};
     f.runCommand("Open");
     ASSERT_EQ(prompts.importTargets.size(), 1u);
     EXPECT_EQ(prompts.importTargets[0], QSize(64, 64));
-    EXPECT_EQ(f.doc.ImageWidth, 64);
-    EXPECT_EQ(f.doc.picReal.Point(10, 10), RGB(200, 30, 30));
+    EXPECT_EQ(f.state().document.imageWidth, 64);
+    EXPECT_EQ(f.state().document.image.pixel(10, 10), RGB(200, 30, 30));
 
     // A cancelled import changes nothing.
-    f.doc.picReal.PSet(0, 0, RGB(1, 1, 1));
+    f.state().document.image.setPixel(0, 0, RGB(1, 1, 1));
     answerOpenDialog(dir + "/big.bmp");
     prompts.importAnswers = {std::nullopt};
     f.runCommand("Open");
-    EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(1, 1, 1));
+    EXPECT_EQ(f.state().document.image.pixel(0, 0), RGB(1, 1, 1));
 
     // A 256 x 256 icon imports into its own size, at most 64 x 64.
     answerOpenDialog(icon("huge.ico", 256, 256));
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 256, 256), true}};
     f.runCommand("Open");
     EXPECT_EQ(prompts.importTargets.back(), QSize(64, 64));
-    EXPECT_EQ(f.doc.ImageWidth, 64);
+    EXPECT_EQ(f.state().document.imageWidth, 64);
 }
 
 TEST_F(Opening, MultiImageIconsOpenTheChosenImage)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     const QString path = multiIcon("multi.ico", {iconBytes(16, 16), iconBytes(48, 48), iconBytes(32, 32), iconBytes(128, 128)});
     answerOpenDialog(path);
     prompts.imageAnswers = {-1}; // the preselected one
     f.runCommand("Open");
     ASSERT_EQ(prompts.preselectedImages.size(), 1u);
     EXPECT_EQ(prompts.preselectedImages[0], 1); // the largest not above 64 x 64
-    EXPECT_EQ(f.doc.ImageWidth, 48);
+    EXPECT_EQ(f.state().document.imageWidth, 48);
     answerOpenDialog(path);
     prompts.imageAnswers = {3};
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 128, 128), false}};
@@ -167,11 +167,11 @@ TEST_F(Opening, MultiImageIconsOpenTheChosenImage)
 
 TEST_F(Opening, OpenAndExtractChangeNothingUntilThePictureIsIn)
 {
-    ui::Form1& f = start();
-    f.doc.picReal.PSet(3, 3, RGB(9, 9, 9));
-    f.AddSnapshot();
-    f.doc.ImageChanged = true;
-    const size_t entries = f.history.UndoStack.size();
+    ui::MainWindow& f = start();
+    f.state().document.image.setPixel(3, 3, RGB(9, 9, 9));
+    f.addSnapshot();
+    f.state().document.modified = true;
+    const size_t entries = f.state().history.undoStack.size();
 
     prompts.answers = {core::Answer::Yes}; // save first, then the save is cancelled: stop
     prompts.fileAnswers = {std::nullopt};
@@ -192,39 +192,39 @@ TEST_F(Opening, OpenAndExtractChangeNothingUntilThePictureIsIn)
     prompts.fileAnswers = {std::nullopt};
     f.runCommand("Extract");
 
-    EXPECT_EQ(f.doc.picReal.Point(3, 3), RGB(9, 9, 9));
-    EXPECT_TRUE(f.doc.ImageChanged);
-    EXPECT_EQ(f.history.UndoStack.size(), entries);
-    EXPECT_EQ(f.lblPath->text(), QString("Untitled"));
+    EXPECT_EQ(f.state().document.image.pixel(3, 3), RGB(9, 9, 9));
+    EXPECT_TRUE(f.state().document.modified);
+    EXPECT_EQ(f.state().history.undoStack.size(), entries);
+    EXPECT_EQ(f.widgets().pathLabel->text(), QString("Untitled"));
 }
 
 TEST_F(Opening, ExtractGivesA32By32IconOfAnyFile)
 {
-    ui::Form1& f = start();
-    f.doc.setSize(16, 16);
+    ui::MainWindow& f = start();
+    f.state().document.setSize(16, 16);
     QFile text(dir + "/notes.txt");
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("hello\n");
     text.close();
     answerOpenDialog(dir + "/notes.txt");
     f.runCommand("Extract");
-    EXPECT_EQ(f.doc.ImageWidth, 32);
-    EXPECT_EQ(f.doc.PixelSizeX, 10);
-    EXPECT_LT(std::count(f.doc.picReal.pixels().begin(), f.doc.picReal.pixels().end(), kT), 32 * 32);
+    EXPECT_EQ(f.state().document.imageWidth, 32);
+    EXPECT_EQ(f.state().document.zoomX, 10);
+    EXPECT_LT(std::count(f.state().document.image.pixels().begin(), f.state().document.image.pixels().end(), kT), 32 * 32);
     EXPECT_EQ(f.windowTitle(), QString("notes.ico - Orv Vellumarine"));
-    EXPECT_FALSE(f.doc.ImageChanged);
-    EXPECT_EQ(f.history.UndoStack.size(), 1u);
+    EXPECT_FALSE(f.state().document.modified);
+    EXPECT_EQ(f.state().history.undoStack.size(), 1u);
 
     VREM_SKIP_WITHOUT_CORPUS();
     answerOpenDialog(vrem::test::corpusDir() + "/pe/rh.exe");
     f.runCommand("Extract");
-    EXPECT_LT(std::count(f.doc.picReal.pixels().begin(), f.doc.picReal.pixels().end(), kT), 32 * 32);
+    EXPECT_LT(std::count(f.state().document.image.pixels().begin(), f.state().document.image.pixels().end(), kT), 32 * 32);
     EXPECT_EQ(f.windowTitle(), QString("rh.ico - Orv Vellumarine"));
 }
 
 TEST_F(Opening, RecentFilesKeepSixAndEmptyMeansDisabled)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     QMenu* recentMenu = nullptr;
     for (QMenu* m : f.findChildren<QMenu*>())
         if (m->menuAction()->objectName() == "mnuRecentFiles")
@@ -238,41 +238,41 @@ TEST_F(Opening, RecentFilesKeepSixAndEmptyMeansDisabled)
     EXPECT_EQ(recentMenu->actions().size(), 6);
     EXPECT_EQ(recentMenu->actions().front()->text(), dir + "/r7.ico");
     // Choosing an item loads it on top of the history, without asking.
-    f.doc.ImageChanged = true;
-    const size_t entries = f.history.UndoStack.size();
+    f.state().document.modified = true;
+    const size_t entries = f.state().history.undoStack.size();
     recentMenu->actions().back()->trigger();
-    EXPECT_EQ(f.lblPath->text(), dir + "/r2.ico");
-    EXPECT_EQ(f.history.UndoStack.size(), entries + 1);
+    EXPECT_EQ(f.widgets().pathLabel->text(), dir + "/r2.ico");
+    EXPECT_EQ(f.state().history.undoStack.size(), entries + 1);
     EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(Opening, DroppedFilesOpenByTheirExtension)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     EXPECT_TRUE(f.acceptDrops());
     auto drop = [&](const QString& path) { EXPECT_TRUE(f.filesDropped({QUrl::fromLocalFile(path)})); };
     drop(icon("dropped.ico", 24, 24));
-    EXPECT_EQ(f.doc.ImageWidth, 24);
+    EXPECT_EQ(f.state().document.imageWidth, 24);
     QImage png(20, 10, QImage::Format_ARGB32);
     png.fill(qRgba(0, 255, 0, 255));
     ASSERT_TRUE(png.save(dir + "/leaf.png"));
     drop(dir + "/leaf.png");
-    EXPECT_EQ(f.doc.ImageWidth, 20);
-    EXPECT_EQ(f.doc.picReal.Point(5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(f.state().document.imageWidth, 20);
+    EXPECT_EQ(f.state().document.image.pixel(5, 5), RGB(0, 255, 0));
     QFile text(dir + "/notes.txt");
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.close();
     drop(dir + "/notes.txt");
-    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_EQ(f.state().document.imageWidth, 32);
     EXPECT_EQ(f.windowTitle(), QString("notes.ico - Orv Vellumarine"));
-    EXPECT_FALSE(f.doc.ImageChanged);
+    EXPECT_FALSE(f.state().document.modified);
     EXPECT_TRUE(prompts.asked.empty()); // drops never ask
 }
 
 TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
 {
     VREM_SKIP_WITHOUT_CORPUS();
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     QDirIterator it(vrem::test::corpusDir(), {"*.ico", "*.cur", "*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
     int opened = 0, refused = 0;
     while (it.hasNext()) {
@@ -280,10 +280,10 @@ TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
         prompts.asked.clear();
         prompts.imageAnswers = {-1};
         prompts.importAnswers = {std::nullopt};
-        const bool ok = f.OPEN_FILE(path);
+        const bool ok = f.openFile(path);
         if (ok) {
             ++opened;
-            EXPECT_LE(f.doc.ImageWidth, 64) << path.toStdString();
+            EXPECT_LE(f.state().document.imageWidth, 64) << path.toStdString();
         } else if (!prompts.asked.empty()) {
             ++refused;
             EXPECT_TRUE(prompts.asked.back().text.startsWith("Error:")) << path.toStdString();
@@ -304,19 +304,19 @@ TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
 
 TEST_F(Opening, TheChosenImageSetsTheImportSize)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     answerOpenDialog(multiIcon("family.ico", {iconBytes(16, 16), iconBytes(256, 256)}));
     prompts.imageAnswers = {1};
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 256, 256), false}};
     f.runCommand("Open");
     ASSERT_EQ(prompts.importTargets.size(), 1u);
     EXPECT_EQ(prompts.importTargets[0], QSize(64, 64));
-    EXPECT_EQ(f.doc.ImageWidth, 64);
+    EXPECT_EQ(f.state().document.imageWidth, 64);
 }
 
 TEST_F(Opening, OnlyOneImportWaitsAndASecondCommandBringsItForward)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     const QString big = bitmap("big.bmp", 200, 100);
     const QString other = bitmap("other.bmp", 300, 300);
     answerOpenDialog(big);
@@ -336,8 +336,8 @@ TEST_F(Opening, OnlyOneImportWaitsAndASecondCommandBringsItForward)
     EXPECT_EQ(prompts.raisedImports, 5);
     EXPECT_EQ(prompts.fileRequests.size(), dialogs + 1); // no second open dialog
     EXPECT_EQ(prompts.importTargets.size(), 1u);
-    EXPECT_FALSE(f.tools.okToMove); // nothing floats
-    EXPECT_EQ(f.doc.ImageWidth, 64); // the first Open's picture, 200 x 100 into 64 x 64
+    EXPECT_FALSE(f.state().tools.okToMove); // nothing floats
+    EXPECT_EQ(f.state().document.imageWidth, 64); // the first open's picture, 200 x 100 into 64 x 64
     EXPECT_EQ(f.documentPath(), dir + "/big.ico");
 }
 
@@ -345,13 +345,13 @@ TEST_F(Opening, AMissingCommandLineFileIsReportedAndChangesNothing)
 {
     for (const QStringList& args : {QStringList{"/no/such/file.ico"}, QStringList{"/open", "/no/such/Tool.exe"},
                                     QStringList{QDir::tempPath() + "/vrem-missing-folder/x.png"}}) {
-        ui::Form1& f = start(args);
+        ui::MainWindow& f = start(args);
         ASSERT_EQ(prompts.asked.size(), 1u) << args.join(' ').toStdString();
         EXPECT_TRUE(prompts.asked[0].text.startsWith("Error:"));
         EXPECT_EQ(f.documentPath(), QString("Untitled"));
         EXPECT_EQ(f.windowTitle(), QString("Untitled - Orv Vellumarine"));
-        EXPECT_EQ(f.doc.ImageWidth, 32);
-        EXPECT_FALSE(f.doc.ImageChanged);
+        EXPECT_EQ(f.state().document.imageWidth, 32);
+        EXPECT_FALSE(f.state().document.modified);
         EXPECT_TRUE(core::openSettings()->value("RecentFiles/0").toString().isEmpty());
         prompts.asked.clear();
         form.reset();
@@ -379,16 +379,16 @@ int secondStart(const QString& runtime, const QStringList& args)
 
 TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     const QString runtime = homeDir() + "/run";
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ui::SingleInstance instance(ui::SingleInstance::keyFor(runtime, ":93"));
     ASSERT_TRUE(instance.listen());
-    QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &f, &ui::Form1::argumentsHandedOff);
-    f.picContainer_MouseDown(1, 0, 15, 15);
-    f.picContainer_MouseUp(1, 0, 15, 15);
-    const core::Surface drawing = f.doc.picReal;
+    QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &f, &ui::MainWindow::argumentsHandedOff);
+    f.canvasPressed(1, 0, 15, 15);
+    f.canvasReleased(1, 0, 15, 15);
+    const core::Surface drawing = f.state().document.image;
     const QString picture = bitmap("picture.bmp", 20, 10);
     QFile broken(dir + "/broken.ico");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -399,14 +399,14 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
         ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.asked.size() >= questions; }, 5000));
     };
     auto unchanged = [&] {
-        EXPECT_EQ(f.doc.picReal, drawing);
-        EXPECT_TRUE(f.doc.ImageChanged);
+        EXPECT_EQ(f.state().document.image, drawing);
+        EXPECT_TRUE(f.state().document.modified);
         EXPECT_EQ(f.documentPath(), QString("Untitled"));
     };
 
     prompts.answers = {core::Answer::Cancel};
     handOver(picture, 1);
-    EXPECT_EQ(prompts.asked[0].text, f.message(24)); // "save changes?" first
+    EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::SaveChangesQuestion)); // "save changes?" first
     unchanged();
 
     prompts.answers = {core::Answer::Yes}; // then the save is cancelled: stop too
@@ -422,15 +422,15 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
     prompts.answers = {core::Answer::No};
     handOver(picture, 5);
     QTest::qWait(50);
-    EXPECT_EQ(f.doc.ImageWidth, 20);
+    EXPECT_EQ(f.state().document.imageWidth, 20);
     EXPECT_EQ(f.documentPath(), dir + "/picture.ico");
-    EXPECT_FALSE(f.doc.ImageChanged);
+    EXPECT_FALSE(f.state().document.modified);
 }
 
 #include <QListWidget>
 
 #include "formats/ani_writer.h"
-#include "ani/view_ani.h"
+#include "ani/ani_viewer_window.h"
 
 TEST_F(Opening, AnAnimatedCursorOnTheCommandLinePlaysInTheViewer)
 {
@@ -439,16 +439,16 @@ TEST_F(Opening, AnAnimatedCursorOnTheCommandLinePlaysInTheViewer)
     const auto ani = formats::writeAnimatedCursor({frame.value, frame.value}, 6);
     ASSERT_TRUE(ani.ok());
     ASSERT_FALSE(files::writeFileAtomically(dir + "/busy.ani", ani.value));
-    ui::Form1& f = start();
-    f.picContainer_MouseDown(1, 0, 15, 15); // unsaved work: the viewer leaves it alone
-    f.picContainer_MouseUp(1, 0, 15, 15);
+    ui::MainWindow& f = start();
+    f.canvasPressed(1, 0, 15, 15); // unsaved work: the viewer leaves it alone
+    f.canvasReleased(1, 0, 15, 15);
     f.argumentsHandedOff({dir + "/busy.ani"});
-    auto* viewer = f.findChild<ui::ViewAni*>();
+    auto* viewer = f.findChild<ui::AniViewerWindow*>();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->findChild<QListWidget*>()->count(), 2);
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_TRUE(f.doc.ImageChanged);
+    EXPECT_TRUE(f.state().document.modified);
     EXPECT_EQ(f.documentPath(), QString("Untitled"));
     viewer->close();
 }

@@ -4,34 +4,34 @@
 #include <QImage>
 #include <QToolButton>
 
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 
 using namespace vrem;
 using core::RGB;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
 namespace {
 constexpr core::Colour kT = RGB(197, 197, 197);
 
-class Selecting : public FormFixture {
+class Selecting : public MainWindowFixture {
 protected:
-    ui::Form1& startSelecting()
+    ui::MainWindow& startSelecting()
     {
-        ui::Form1& f = start();
+        ui::MainWindow& f = start();
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                f.doc.picReal.PSet(x, y, RGB(x * 8, y * 8, 100));
-        f.AddSnapshot();
-        f.cmdRegion_Click();
+                f.state().document.image.setPixel(x, y, RGB(x * 8, y * 8, 100));
+        f.addSnapshot();
+        f.selectRegion();
         return f;
     }
-    void drag(ui::Form1& f, double x0, double y0, double x1, double y1)
+    void drag(ui::MainWindow& f, double x0, double y0, double x1, double y1)
     {
-        f.picContainer_MouseDown(1, 0, x0, y0);
-        f.picContainer_MouseMove(1, 0, x1, y1);
-        f.picContainer_MouseUp(1, 0, x1, y1);
+        f.canvasPressed(1, 0, x0, y0);
+        f.canvasMoved(1, 0, x1, y1);
+        f.canvasReleased(1, 0, x1, y1);
     }
-    QToolButton* skinButton(ui::Form1& f, const char* name)
+    QToolButton* skinButton(ui::MainWindow& f, const char* name)
     {
         return f.findChild<QToolButton*>(QString("skin_") + name);
     }
@@ -40,78 +40,78 @@ protected:
 
 TEST_F(Selecting, CopyPutsTheSelectedPixelsOnTheClipboard)
 {
-    ui::Form1& f = startSelecting();
+    ui::MainWindow& f = startSelecting();
     drag(f, 23, 47, 61, 12);
-    EXPECT_TRUE(f.selection.outlineVisible());
+    EXPECT_TRUE(f.state().selection.outlineVisible());
     EXPECT_TRUE(skinButton(f, "Copy")->isEnabled());
-    f.MnuEdit_Click();
+    f.refreshEditMenu();
     EXPECT_TRUE(f.editItem(4)->isEnabled());
-    const core::Surface before = f.doc.picReal;
-    const size_t entries = f.history.UndoStack.size();
+    const core::Surface before = f.state().document.image;
+    const size_t entries = f.state().history.undoStack.size();
     f.runCommand("Copy");
     const QImage clip = QApplication::clipboard()->image();
     ASSERT_EQ(clip.size(), QSize(5, 4));
     EXPECT_EQ(core::fromQRgb(clip.pixel(0, 0)), RGB(16, 8, 100));
-    EXPECT_EQ(f.doc.picReal, before);
-    EXPECT_FALSE(f.selection.outlineVisible()); // the selection goes
-    EXPECT_EQ(f.history.UndoStack.size(), entries + 1);
+    EXPECT_EQ(f.state().document.image, before);
+    EXPECT_FALSE(f.state().selection.outlineVisible()); // the selection goes
+    EXPECT_EQ(f.state().history.undoStack.size(), entries + 1);
     EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
     EXPECT_FALSE(skinButton(f, "Copy")->isEnabled());
 }
 
 TEST_F(Selecting, CutAndDeleteClearExactlyTheSelection)
 {
-    ui::Form1& f = startSelecting();
+    ui::MainWindow& f = startSelecting();
     drag(f, 23, 47, 61, 12);
     f.runCommand("Delete");
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            ASSERT_EQ(f.doc.picReal.Point(x, y) == kT, x >= 2 && x <= 6 && y >= 1 && y <= 4) << x << "," << y;
-    EXPECT_TRUE(f.doc.ImageChanged);
+            ASSERT_EQ(f.state().document.image.pixel(x, y) == kT, x >= 2 && x <= 6 && y >= 1 && y <= 4) << x << "," << y;
+    EXPECT_TRUE(f.state().document.modified);
     QApplication::clipboard()->clear();
-    f.DoUndo();
+    f.undo();
     drag(f, 0, 0, 1000, 1000); // clamped to the canvas, the last column and row included
     f.runCommand("Cut");
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(32, 32));
-    EXPECT_EQ(f.doc.picReal.Point(31, 31), kT);
+    EXPECT_EQ(f.state().document.image.pixel(31, 31), kT);
 }
 
 TEST_F(Selecting, SmallSelectionsOverlayClicksAndCancel)
 {
-    ui::Form1& f = startSelecting();
-    f.picContainer_MouseDown(1, 0, 55, 55);
-    f.picContainer_MouseUp(1, 0, 55, 55);
+    ui::MainWindow& f = startSelecting();
+    f.canvasPressed(1, 0, 55, 55);
+    f.canvasReleased(1, 0, 55, 55);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, f.message(23));
+    EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::AreaTooSmall));
     EXPECT_FALSE(skinButton(f, "Cut")->isEnabled());
-    EXPECT_FALSE(f.selection.outlineVisible());
+    EXPECT_FALSE(f.state().selection.outlineVisible());
 
-    f.mnuSelectAll_Click();
-    EXPECT_EQ(f.selection.clip(), QRect(0, 0, 32, 32));
-    f.picMove_MouseDown(1, QPoint());
-    EXPECT_EQ(prompts.asked.back().text, f.message(26));
-    f.HotKeys(27, 0); // Esc: Cancel Select keeps the tool; Cut goes off with the selection
-    EXPECT_FALSE(f.selection.outlineVisible());
-    EXPECT_TRUE(f.tools.selRegion);
+    f.selectAll();
+    EXPECT_EQ(f.state().selection.clip(), QRect(0, 0, 32, 32));
+    f.floatingPicturePressed(1, QPoint());
+    EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::SelectionHint));
+    f.handleKey(27, 0); // Esc: Cancel Select keeps the tool; Cut goes off with the selection
+    EXPECT_FALSE(f.state().selection.outlineVisible());
+    EXPECT_TRUE(f.state().tools.selRegion);
     EXPECT_FALSE(skinButton(f, "Cut")->isEnabled());
-    f.MnuEdit_Click();
+    f.refreshEditMenu();
     EXPECT_FALSE(f.editItem(3)->isEnabled());
-    const core::Surface before = f.doc.picReal;
+    const core::Surface before = f.state().document.image;
     f.runCommand("Delete"); // no selection shown: nothing
-    EXPECT_EQ(f.doc.picReal, before);
+    EXPECT_EQ(f.state().document.image, before);
 }
 
 TEST_F(Selecting, FiltersWorkInsideTheSelection)
 {
-    ui::Form1& f = startSelecting();
-    f.doc.setSize(16, 16);
-    f.doc.picReal = core::Surface(16, 16, RGB(10, 20, 31));
-    f.cmdRegion_Click();
+    ui::MainWindow& f = startSelecting();
+    f.state().document.setSize(16, 16);
+    f.state().document.image = core::Surface(16, 16, RGB(10, 20, 31));
+    f.selectRegion();
     drag(f, 41, 41, 119, 119); // pixels 2..5
-    f.HotKeys('Y', 0);
+    f.handleKey('Y', 0);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(f.doc.picReal.Point(x, y) == RGB(20, 20, 20), x >= 2 && x <= 5 && y >= 2 && y <= 5)
+            ASSERT_EQ(f.state().document.image.pixel(x, y) == RGB(20, 20, 20), x >= 2 && x <= 5 && y >= 2 && y <= 5)
                 << x << "," << y;
 }
 
@@ -119,97 +119,97 @@ using Pasting = Selecting;
 
 TEST_F(Pasting, APastedPictureFloatsAndDropsWithoutItsTransparentPixels)
 {
-    ui::Form1& f = start();
-    f.doc.picReal = core::Surface(32, 32, RGB(0, 0, 255));
+    ui::MainWindow& f = start();
+    f.state().document.image = core::Surface(32, 32, RGB(0, 0, 255));
     QImage clip(10, 8, QImage::Format_RGB32);
     clip.fill(qRgb(255, 0, 0));
     clip.setPixel(1, 1, qRgb(197, 197, 197)); // the transparent colour: left out
     QApplication::clipboard()->setImage(clip);
     f.runCommand("Paste");
-    EXPECT_TRUE(f.tools.okToMove);
-    EXPECT_TRUE(f.doc.ImageChanged);
-    EXPECT_EQ(f.floating.outline(), QRectF(0, 0, 104, 84));
-    const size_t entries = f.history.UndoStack.size();
-    f.picContainer_MouseDown(1, 0, 50, 50); // a click without a move drops it where it floats
-    f.picContainer_MouseUp(1, 0, 50, 50);
-    EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(f.doc.picReal.Point(9, 7), RGB(255, 0, 0));
-    EXPECT_EQ(f.doc.picReal.Point(10, 0), RGB(0, 0, 255));
-    EXPECT_EQ(f.doc.picReal.Point(1, 1), RGB(0, 0, 255)); // the image shows through
-    EXPECT_EQ(f.history.UndoStack.size(), entries + 1);
-    EXPECT_FALSE(f.tools.okToMove);
+    EXPECT_TRUE(f.state().tools.okToMove);
+    EXPECT_TRUE(f.state().document.modified);
+    EXPECT_EQ(f.state().floating.outline(), QRectF(0, 0, 104, 84));
+    const size_t entries = f.state().history.undoStack.size();
+    f.canvasPressed(1, 0, 50, 50); // a click without a move drops it where it floats
+    f.canvasReleased(1, 0, 50, 50);
+    EXPECT_EQ(f.state().document.image.pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(f.state().document.image.pixel(9, 7), RGB(255, 0, 0));
+    EXPECT_EQ(f.state().document.image.pixel(10, 0), RGB(0, 0, 255));
+    EXPECT_EQ(f.state().document.image.pixel(1, 1), RGB(0, 0, 255)); // the image shows through
+    EXPECT_EQ(f.state().history.undoStack.size(), entries + 1);
+    EXPECT_FALSE(f.state().tools.okToMove);
 }
 
 TEST_F(Pasting, DraggingKeepsTheGrabOffsetAndLosesWhatHangsOver)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     QImage clip(10, 8, QImage::Format_RGB32);
     clip.fill(qRgb(0, 255, 0));
     QApplication::clipboard()->setImage(clip);
     f.runCommand("Paste");
-    f.picContainer_MouseDown(1, 0, 150, 150); // far from the picture
-    f.picContainer_MouseMove(1, 0, 250, 160); // 10 cells right, 1 down
-    f.picContainer_MouseUp(1, 0, 250, 160);
-    EXPECT_EQ(f.doc.picReal.Point(10, 1), RGB(0, 255, 0));
-    EXPECT_EQ(f.doc.picReal.Point(19, 8), RGB(0, 255, 0));
-    EXPECT_EQ(f.doc.picReal.Point(9, 1), kT);
+    f.canvasPressed(1, 0, 150, 150); // far from the picture
+    f.canvasMoved(1, 0, 250, 160); // 10 cells right, 1 down
+    f.canvasReleased(1, 0, 250, 160);
+    EXPECT_EQ(f.state().document.image.pixel(10, 1), RGB(0, 255, 0));
+    EXPECT_EQ(f.state().document.image.pixel(19, 8), RGB(0, 255, 0));
+    EXPECT_EQ(f.state().document.image.pixel(9, 1), kT);
 
     f.runCommand("Paste");
-    f.picContainer_MouseDown(1, 0, 5, 5);
-    f.picContainer_MouseMove(1, 0, 285, 5); // 28 cells right: six columns hang over
-    f.picContainer_MouseUp(1, 0, 285, 5);
-    EXPECT_EQ(f.doc.picReal.Point(31, 0), RGB(0, 255, 0));
+    f.canvasPressed(1, 0, 5, 5);
+    f.canvasMoved(1, 0, 285, 5); // 28 cells right: six columns hang over
+    f.canvasReleased(1, 0, 285, 5);
+    EXPECT_EQ(f.state().document.image.pixel(31, 0), RGB(0, 255, 0));
 }
 
 TEST_F(Pasting, ChoosingAToolAbandonsAndLargePicturesAreImported)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     QApplication::clipboard()->setImage(QImage(10, 8, QImage::Format_RGB32));
     f.runCommand("Paste");
-    const core::Surface before = f.doc.picReal;
-    f.cmdPencil_Click();
-    EXPECT_FALSE(f.tools.okToMove);
-    EXPECT_EQ(f.doc.picReal, before);
-    EXPECT_TRUE(f.doc.ImageChanged);
+    const core::Surface before = f.state().document.image;
+    f.selectPencil();
+    EXPECT_FALSE(f.state().tools.okToMove);
+    EXPECT_EQ(f.state().document.image, before);
+    EXPECT_TRUE(f.state().document.modified);
 
     QImage big(64, 64, QImage::Format_RGB32);
     big.fill(qRgb(255, 255, 0));
     QApplication::clipboard()->setImage(big);
     prompts.importAnswers = {std::nullopt, test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 64, 64), false}};
     f.runCommand("Paste");
-    EXPECT_FALSE(f.tools.okToMove); // closed without an area: nothing floats
+    EXPECT_FALSE(f.state().tools.okToMove); // closed without an area: nothing floats
     f.runCommand("Paste");
     EXPECT_EQ(prompts.importTargets.back(), QSize(32, 32));
-    EXPECT_EQ(f.floating.picture().width(), 32);
+    EXPECT_EQ(f.state().floating.picture().width(), 32);
 
     QApplication::clipboard()->clear();
     f.runCommand("PopPaste"); // an empty clipboard: nothing happens
-    EXPECT_TRUE(f.tools.okToMove);
+    EXPECT_TRUE(f.state().tools.okToMove);
 }
 
 TEST_F(Pasting, TheTransparentColourInForceDecidesAndSmallImportsFloatAtTheirSize)
 {
-    ui::Form1& f = start();
-    f.doc.picReal = core::Surface(32, 32, RGB(0, 0, 255));
+    ui::MainWindow& f = start();
+    f.state().document.image = core::Surface(32, 32, RGB(0, 0, 255));
     QImage clip(4, 4, QImage::Format_RGB32);
     clip.fill(qRgb(255, 0, 255));
     clip.setPixel(0, 0, qRgb(197, 197, 197));
     QApplication::clipboard()->setImage(clip);
     prompts.colourAnswers = {RGB(255, 0, 255)};
-    f.cmdChangeTC_Click(); // magenta is transparent now; the old grey is an ordinary colour
+    f.changeTransparentColour(); // magenta is transparent now; the old grey is an ordinary colour
     f.runCommand("Paste");
-    f.picContainer_MouseDown(1, 0, 5, 5);
-    f.picContainer_MouseUp(1, 0, 5, 5);
-    EXPECT_EQ(f.doc.picReal.Point(0, 0), RGB(197, 197, 197));
-    EXPECT_EQ(f.doc.picReal.Point(1, 1), RGB(0, 0, 255));
+    f.canvasPressed(1, 0, 5, 5);
+    f.canvasReleased(1, 0, 5, 5);
+    EXPECT_EQ(f.state().document.image.pixel(0, 0), RGB(197, 197, 197));
+    EXPECT_EQ(f.state().document.image.pixel(1, 1), RGB(0, 0, 255));
 
     QImage big(64, 64, QImage::Format_RGB32);
     big.fill(qRgb(0, 255, 0));
     QApplication::clipboard()->setImage(big);
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 20, 12), false}};
     f.runCommand("Paste");
-    EXPECT_EQ(f.floating.picture().width(), 20);
-    EXPECT_EQ(f.floating.picture().height(), 12);
+    EXPECT_EQ(f.state().floating.picture().width(), 20);
+    EXPECT_EQ(f.state().floating.picture().height(), 12);
 }
 
 #include <QMenu>
@@ -221,17 +221,17 @@ TEST_F(Pasting, TheTransparentColourInForceDecidesAndSmallImportsFloatAtTheirSiz
 
 namespace {
 // The widget position of canvas units (x, y).
-QPoint canvasPoint(ui::Form1& f, double x, double y)
+QPoint canvasPoint(ui::MainWindow& f, double x, double y)
 {
-    const QRect r = f.picContainer->canvasRect();
-    return {r.left() + static_cast<int>(r.width() * x / (f.doc.canvasWidthUnits() + 1)),
-            r.top() + static_cast<int>(r.height() * y / (f.doc.canvasHeightUnits() + 1))};
+    const QRect r = f.widgets().canvas->canvasRect();
+    return {r.left() + static_cast<int>(r.width() * x / (f.state().document.canvasWidthUnits() + 1)),
+            r.top() + static_cast<int>(r.height() * y / (f.state().document.canvasHeightUnits() + 1))};
 }
 } // namespace
 
 TEST_F(Selecting, ShortcutsWorkAfterAFreshSelectionWhateverTheMenuLastShowed)
 {
-    ui::Form1& f = startSelecting();
+    ui::MainWindow& f = startSelecting();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     // The Edit menu opened and closed while nothing was selected.
@@ -243,10 +243,10 @@ TEST_F(Selecting, ShortcutsWorkAfterAFreshSelectionWhateverTheMenuLastShowed)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
 
     // A selection dragged with the mouse, then the keys go to whatever has the focus.
-    QTest::mousePress(f.picContainer, Qt::LeftButton, {}, canvasPoint(f, 25, 15));
-    QTest::mouseMove(f.picContainer, canvasPoint(f, 65, 45));
-    QTest::mouseRelease(f.picContainer, Qt::LeftButton, {}, canvasPoint(f, 65, 45));
-    ASSERT_TRUE(f.selection.outlineVisible());
+    QTest::mousePress(f.widgets().canvas, Qt::LeftButton, {}, canvasPoint(f, 25, 15));
+    QTest::mouseMove(f.widgets().canvas, canvasPoint(f, 65, 45));
+    QTest::mouseRelease(f.widgets().canvas, Qt::LeftButton, {}, canvasPoint(f, 65, 45));
+    ASSERT_TRUE(f.state().selection.outlineVisible());
     EXPECT_TRUE(f.editItem(4)->isEnabled());
     QApplication::clipboard()->clear();
     QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
@@ -258,46 +258,46 @@ TEST_F(Selecting, ShortcutsWorkAfterAFreshSelectionWhateverTheMenuLastShowed)
     // Copy ended the selection: Delete has nothing to clear, its button looks it.
     EXPECT_FALSE(skinButton(f, "Delete")->isEnabled());
     EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
-    const core::Surface before = f.doc.picReal;
+    const core::Surface before = f.state().document.image;
     QTest::keyClick(keys, Qt::Key_Delete);
-    EXPECT_EQ(f.doc.picReal, before);
+    EXPECT_EQ(f.state().document.image, before);
 
     // Select All, then Delete by its key and Paste by its button.
     QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(skinButton(f, "Delete")->isEnabled());
     QTest::keyClick(keys, Qt::Key_Delete);
-    EXPECT_EQ(f.doc.picReal.Point(31, 31), kT);
+    EXPECT_EQ(f.state().document.image.pixel(31, 31), kT);
     skinButton(f, "Paste")->click();
-    EXPECT_TRUE(f.tools.okToMove);
+    EXPECT_TRUE(f.state().tools.okToMove);
 
     // Another program taking the clipboard away turns Paste off at once.
     QApplication::clipboard()->clear();
     EXPECT_FALSE(skinButton(f, "Paste")->isEnabled());
-    f.MnuEdit_Click();
+    f.refreshEditMenu();
     EXPECT_FALSE(f.editItem(5)->isEnabled());
 }
 
 TEST_F(Selecting, TheOverlayLinesUpWithTheCanvasCellsAtEverySize)
 {
     for (int side : {32, 24, 17}) {
-        ui::Form1& f = start();
-        f.doc.ImageWidth = f.doc.ImageHeight = side;
-        f.DoOK();
+        ui::MainWindow& f = start();
+        f.state().document.imageWidth = f.state().document.imageHeight = side;
+        f.applyIconSize();
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                f.doc.picReal.PSet(x, y, RGB(x * 7, y * 7, (x + y) % 2 ? 40 : 220));
-        f.MyPaint();
-        f.picContainer->resize(650, 650);
-        f.cmdRegion_Click();
-        f.Timer1->stop();
-        const QImage canvas = f.picContainer->grab().toImage();
-        f.mnuSelectAll_Click();
-        ASSERT_TRUE(f.selection.overlayVisible()) << side;
-        const QImage overlaid = f.picContainer->grab().toImage();
+                f.state().document.image.setPixel(x, y, RGB(x * 7, y * 7, (x + y) % 2 ? 40 : 220));
+        f.repaintCanvas();
+        f.widgets().canvas->resize(650, 650);
+        f.selectRegion();
+        f.widgets().selectionBlink->stop();
+        const QImage canvas = f.widgets().canvas->grab().toImage();
+        f.selectAll();
+        ASSERT_TRUE(f.state().selection.overlayVisible()) << side;
+        const QImage overlaid = f.widgets().canvas->grab().toImage();
         // Everything inside the outline shows exactly what the canvas shows.
-        const QRect r = f.picContainer->canvasRect();
+        const QRect r = f.widgets().canvas->canvasRect();
         const QPoint inner = canvasPoint(f, 2, 2);
-        const QPoint outer = canvasPoint(f, f.doc.canvasWidthUnits() - 2, f.doc.canvasHeightUnits() - 2);
+        const QPoint outer = canvasPoint(f, f.state().document.canvasWidthUnits() - 2, f.state().document.canvasHeightUnits() - 2);
         int differing = 0;
         for (int y = inner.y(); y <= outer.y(); ++y)
             for (int x = inner.x(); x <= outer.x(); ++x)

@@ -6,13 +6,13 @@
 
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 #include "core/qt_prompts.h"
-#include "tools/form4.h"
+#include "tools/text_dialog.h"
 
 using namespace vrem;
 using core::RGB;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
 namespace {
 constexpr core::Colour kRed = RGB(255, 0, 0);
@@ -23,7 +23,7 @@ QRect inkBounds(const core::Surface& s, core::Colour c)
     QRect r;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
-            if (s.Point(x, y) == c)
+            if (s.pixel(x, y) == c)
                 r |= QRect(x, y, 1, 1);
     return r;
 }
@@ -38,15 +38,15 @@ core::TextSettings text(const QString& words)
 }
 } // namespace
 
-using TextTool = FormFixture;
+using TextTool = MainWindowFixture;
 
 TEST_F(TextTool, WritesAtOneLeftAndTwoAboveThePressedPixel)
 {
-    ui::Form1& f = start();
-    f.cmdText_Click();
+    ui::MainWindow& f = start();
+    f.selectText();
     prompts.textAnswers = {text("Hi")};
-    f.picContainer_MouseDown(1, 0, 55, 105); // pixel (5, 10)
-    const QRect ink = inkBounds(f.doc.picReal, kRed);
+    f.canvasPressed(1, 0, 55, 105); // pixel (5, 10)
+    const QRect ink = inkBounds(f.state().document.image, kRed);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_GE(ink.left(), 4);
     EXPECT_LE(ink.left(), 6);
@@ -54,49 +54,49 @@ TEST_F(TextTool, WritesAtOneLeftAndTwoAboveThePressedPixel)
     EXPECT_LE(ink.bottom(), 8 + 12); // an 8-point font is about 11 pixels high at 96 dpi
     EXPECT_GE(ink.height(), 6);
     EXPECT_EQ(prompts.textPressColours, std::vector<core::Colour>{kRed});
-    EXPECT_EQ(f.history.UndoStack.size(), 2u);
-    EXPECT_TRUE(f.doc.ImageChanged);
+    EXPECT_EQ(f.state().history.undoStack.size(), 2u);
+    EXPECT_TRUE(f.state().document.modified);
 }
 
 TEST_F(TextTool, RightButtonColourCutAtTheEdgeEmptyTextAndCancel)
 {
-    ui::Form1& f = start();
-    f.cmdText_Click();
+    ui::MainWindow& f = start();
+    f.selectText();
     prompts.textAnswers = {text("WWWWWWWWWW"), text(""), std::nullopt};
-    f.picContainer_MouseDown(2, 0, 285, 105);
-    const QRect ink = inkBounds(f.doc.picReal, kYellow);
+    f.canvasPressed(2, 0, 285, 105);
+    const QRect ink = inkBounds(f.state().document.image, kYellow);
     EXPECT_EQ(ink.right(), 31); // cut at the image's edge
-    const core::Surface afterFirst = f.doc.picReal;
+    const core::Surface afterFirst = f.state().document.image;
 
-    f.picContainer_MouseDown(1, 0, 55, 55); // empty text: nothing drawn, still recorded
-    f.doc.ImageChanged = false;
-    f.picContainer_MouseDown(1, 0, 55, 55); // cancelled: likewise
-    EXPECT_EQ(f.doc.picReal, afterFirst);
-    EXPECT_TRUE(f.doc.ImageChanged);
-    EXPECT_EQ(f.history.UndoStack.size(), 4u);
+    f.canvasPressed(1, 0, 55, 55); // empty text: nothing drawn, still recorded
+    f.state().document.modified = false;
+    f.canvasPressed(1, 0, 55, 55); // cancelled: likewise
+    EXPECT_EQ(f.state().document.image, afterFirst);
+    EXPECT_TRUE(f.state().document.modified);
+    EXPECT_EQ(f.state().history.undoStack.size(), 4u);
 }
 
-using TextDialog = FormFixture;
+using TextDialog = MainWindowFixture;
 
 TEST_F(TextDialog, EnterIsOkAndTheFontDialogsColourWins)
 {
-    ui::Form1& f = start();
-    ui::Form4 dialog(prompts, &f);
+    ui::MainWindow& f = start();
+    ui::TextDialog dialog(prompts, &f);
     dialog.setTextColour(kYellow);
     EXPECT_EQ(dialog.settings().text, QString("Text"));
     QFont chosen(QStringLiteral("DejaVu Serif"), 14);
     chosen.setStrikeOut(true);
     prompts.fontAnswers = {std::nullopt, core::FontChoice{chosen, 0}};
-    dialog.cmdFont_Click(); // cancelled: nothing changes
+    dialog.fontClicked(); // cancelled: nothing changes
     EXPECT_EQ(dialog.settings().colour, kYellow);
-    dialog.cmdFont_Click(); // colour untouched in the dialog: its own remembered black
+    dialog.fontClicked(); // colour untouched in the dialog: its own remembered black
     EXPECT_EQ(dialog.settings().colour, 0);
     EXPECT_EQ(dialog.settings().font.pointSize(), 14);
     EXPECT_TRUE(dialog.settings().font.strikeOut());
 
     dialog.show();
-    dialog.Text1->setText("abc");
-    QTest::keyClick(dialog.Text1, Qt::Key_Return);
+    dialog.textField->setText("abc");
+    QTest::keyClick(dialog.textField, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.closedByFrame());
@@ -105,34 +105,34 @@ TEST_F(TextDialog, EnterIsOkAndTheFontDialogsColourWins)
 
 TEST_F(TextDialog, LanguageTextsLeaveTheTypedText)
 {
-    ui::Form1& f = start();
-    ui::Form4 dialog(prompts, &f);
-    dialog.Text1->setText("mine");
+    ui::MainWindow& f = start();
+    ui::TextDialog dialog(prompts, &f);
+    dialog.textField->setText("mine");
     i18n::LanguagePack german;
     german.load(i18n::LanguagePack::languageFile(dataDir(), "Deutsch"));
-    ui::ApplyLanguage(&dialog, german);
+    ui::translateWindow(&dialog, german);
     EXPECT_EQ(dialog.windowTitle(), QString("Text bearbeiten"));
-    EXPECT_EQ(dialog.cmdCancel->text(), QString("Abbrechen"));
-    EXPECT_EQ(dialog.Text1->text(), QString("mine"));
+    EXPECT_EQ(dialog.cancelButton->text(), QString("Abbrechen"));
+    EXPECT_EQ(dialog.textField->text(), QString("mine"));
 }
 
 TEST_F(TextDialog, TextBoxShowsThePressColourWhenSkinned)
 {
-    ui::Form1& f = start();
-    ui::QtPrompts real(&f, f.Skin1, &f.language); // the dialogs Form1 shows when no test stands in
+    ui::MainWindow& f = start();
+    ui::QtPrompts real(&f, f.widgets().skin, &f.language); // the dialogs MainWindow shows when no test stands in
     // Each press skins the kept dialog again before showing it.
     for (const QColor colour : {QColor(0, 0, 255), QColor(255, 0, 0)}) {
         SCOPED_TRACE(colour.name().toStdString());
         QColor shown;
         int inkInColour = 0;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ui::Form4*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ui::TextDialog*>(QApplication::activeModalWidget());
             if (!dialog) { // not the text dialog: close it, so the test fails instead of waiting
                 QApplication::activeModalWidget()->close();
                 return;
             }
-            shown = dialog->Text1->palette().color(QPalette::Text);
-            const QImage pixels = dialog->Text1->grab().toImage();
+            shown = dialog->textField->palette().color(QPalette::Text);
+            const QImage pixels = dialog->textField->grab().toImage();
             for (int y = 0; y < pixels.height(); ++y)
                 for (int x = 0; x < pixels.width(); ++x) {
                     const QColor c = pixels.pixelColor(x, y);

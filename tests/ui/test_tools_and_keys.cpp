@@ -14,20 +14,20 @@
 
 #include "core/canvas_widget.h"
 #include "core/skin.h"
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 
 using namespace vrem;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
 namespace {
 
-QToolButton* skinButton(ui::Form1& f, const QString& name)
+QToolButton* skinButton(ui::MainWindow& f, const QString& name)
 {
     return f.findChild<QToolButton*>("skin_" + name);
 }
 
 // Records the commands that are not built yet, so a test sees them run.
-QStringList* recordCommands(ui::Form1& f, const QStringList& names)
+QStringList* recordCommands(ui::MainWindow& f, const QStringList& names)
 {
     auto* ran = new QStringList;
     for (const QString& n : names)
@@ -38,64 +38,64 @@ QStringList* recordCommands(ui::Form1& f, const QStringList& names)
 
 } // namespace
 
-using ToolSelection = FormFixture;
+using ToolSelection = MainWindowFixture;
 
 TEST_F(ToolSelection, EveryToolSetsFrameMarkerAndPointer)
 {
-    ui::Form1& f = start();
-    EXPECT_EQ(f.tools.current(), core::Tool::Pencil); // chosen at start-up
+    ui::MainWindow& f = start();
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil); // chosen at start-up
     for (const core::ToolSpec& spec : core::toolTable()) {
-        f.frameBW->setVisible(spec.frameBW != core::FrameBW::Shown); // the opposite of what must follow
-        const bool frameBefore = f.frameBW->isVisible();
-        f.tools.okToMove = true;
+        f.widgets().brushWidthFrame->setVisible(spec.brushWidthFrame != core::BrushWidthFrame::Shown); // the opposite of what must follow
+        const bool frameBefore = f.widgets().brushWidthFrame->isVisible();
+        f.state().tools.okToMove = true;
         skinButton(f, spec.skinName)->click();
-        EXPECT_EQ(f.tools.current(), spec.tool) << spec.command;
-        EXPECT_FALSE(f.tools.okToMove);
-        switch (spec.frameBW) {
-        case core::FrameBW::Shown: EXPECT_TRUE(f.frameBW->isVisible()) << spec.command; break;
-        case core::FrameBW::Hidden: EXPECT_FALSE(f.frameBW->isVisible()) << spec.command; break;
-        case core::FrameBW::Unchanged: EXPECT_EQ(f.frameBW->isVisible(), frameBefore) << spec.command; break;
+        EXPECT_EQ(f.state().tools.current(), spec.tool) << spec.command;
+        EXPECT_FALSE(f.state().tools.okToMove);
+        switch (spec.brushWidthFrame) {
+        case core::BrushWidthFrame::Shown: EXPECT_TRUE(f.widgets().brushWidthFrame->isVisible()) << spec.command; break;
+        case core::BrushWidthFrame::Hidden: EXPECT_FALSE(f.widgets().brushWidthFrame->isVisible()) << spec.command; break;
+        case core::BrushWidthFrame::Unchanged: EXPECT_EQ(f.widgets().brushWidthFrame->isVisible(), frameBefore) << spec.command; break;
         }
         EXPECT_EQ(f.canvasPointerKind(), spec.pointer) << spec.command;
-        EXPECT_FALSE(f.picContainer->cursor().pixmap().isNull()) << spec.command;
+        EXPECT_FALSE(f.widgets().canvas->cursor().pixmap().isNull()) << spec.command;
         // The marker frames the tool's own button.
-        ASSERT_TRUE(f.shSelx[2]->isVisible());
-        EXPECT_TRUE(f.shSelx[2]->geometry().contains(skinButton(f, spec.skinName)->geometry())) << spec.command;
-        EXPECT_EQ(f.Timer1->isActive(), spec.tool == core::Tool::Region);
+        ASSERT_TRUE(f.widgets().toolMarkers[2]->isVisible());
+        EXPECT_TRUE(f.widgets().toolMarkers[2]->geometry().contains(skinButton(f, spec.skinName)->geometry())) << spec.command;
+        EXPECT_EQ(f.widgets().selectionBlink->isActive(), spec.tool == core::Tool::Region);
     }
 }
 
 TEST_F(ToolSelection, RegionDisablesCutCopyDeleteAndStartsTheBlink)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     for (const char* name : {"Cut", "Copy", "Delete"})
-        f.EnableSkinButt(name, true);
-    f.cmdRegion_Click();
+        f.enableSkinButton(name, true);
+    f.selectRegion();
     for (const char* name : {"Cut", "Copy", "Delete"})
         EXPECT_FALSE(skinButton(f, name)->isEnabled()) << name;
-    EXPECT_TRUE(f.tools.selRegion);
-    EXPECT_EQ(f.Timer1->interval(), 500);
-    EXPECT_TRUE(f.Timer1->isActive());
-    f.cmdPencil_Click();
-    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_TRUE(f.state().tools.selRegion);
+    EXPECT_EQ(f.widgets().selectionBlink->interval(), 500);
+    EXPECT_TRUE(f.widgets().selectionBlink->isActive());
+    f.selectPencil();
+    EXPECT_FALSE(f.widgets().selectionBlink->isActive());
 }
 
 TEST_F(ToolSelection, ShapeToolsSetShapeKindAndFill)
 {
-    ui::Form1& f = start();
-    f.cmdFillCircleDraw_Click();
-    EXPECT_EQ(f.tools.shape1Kind, core::ShapeKind::Oval);
-    EXPECT_EQ(f.tools.fillStyle, core::FillStyle::Solid);
-    f.cmdRect_Click();
-    EXPECT_EQ(f.tools.shape1Kind, core::ShapeKind::Rectangle);
-    EXPECT_EQ(f.tools.shape1Fill, core::FillStyle::Transparent);
+    ui::MainWindow& f = start();
+    f.selectFilledEllipse();
+    EXPECT_EQ(f.state().tools.shape1Kind, core::ShapeKind::Oval);
+    EXPECT_EQ(f.state().tools.fillStyle, core::FillStyle::Solid);
+    f.selectRectangle();
+    EXPECT_EQ(f.state().tools.shape1Kind, core::ShapeKind::Rectangle);
+    EXPECT_EQ(f.state().tools.shape1Fill, core::FillStyle::Transparent);
 }
 
-class Keys : public FormFixture {
+class Keys : public MainWindowFixture {
 protected:
-    ui::Form1& startActive()
+    ui::MainWindow& startActive()
     {
-        ui::Form1& f = start();
+        ui::MainWindow& f = start();
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         return f;
@@ -104,26 +104,26 @@ protected:
 
 TEST_F(Keys, LettersSelectToolsThroughTheFocusedControl)
 {
-    ui::Form1& f = startActive();
-    f.LstLang->setFocus(); // the window previews keys before its controls
-    QTest::keyClick(f.LstLang, Qt::Key_R);
-    EXPECT_EQ(f.tools.current(), core::Tool::Rect);
-    EXPECT_EQ(f.LstLang->currentText(), QString("English"));
+    ui::MainWindow& f = startActive();
+    f.widgets().languageList->setFocus(); // the window previews keys before its controls
+    QTest::keyClick(f.widgets().languageList, Qt::Key_R);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Rect);
+    EXPECT_EQ(f.widgets().languageList->currentText(), QString("English"));
     QTest::keyClick(&f, Qt::Key_P, Qt::ShiftModifier);
-    EXPECT_EQ(f.tools.current(), core::Tool::Picker);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Picker);
     QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier); // Ctrl + letter does nothing
-    EXPECT_EQ(f.tools.current(), core::Tool::Picker);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Picker);
     QTest::keyClick(&f, Qt::Key_F3);
-    EXPECT_EQ(f.tools.current(), core::Tool::Rect);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Rect);
     QTest::keyClick(&f, Qt::Key_9, Qt::KeypadModifier);
-    EXPECT_EQ(f.tools.current(), core::Tool::Region);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Region);
     QTest::keyClick(&f, Qt::Key_9); // the top-row 9 is not a letter
-    EXPECT_EQ(f.tools.current(), core::Tool::Region);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Region);
 }
 
 TEST_F(Keys, EffectsEscapeAndMoves)
 {
-    ui::Form1& f = startActive();
+    ui::MainWindow& f = startActive();
     QStringList* ran = recordCommands(f, {"Inverse", "Blur", "CancelSelect", "MoveR", "MoveU", "Text",
                                           "FlipHorizontally"});
     QTest::keyClick(&f, Qt::Key_S);
@@ -136,15 +136,15 @@ TEST_F(Keys, EffectsEscapeAndMoves)
     // F5 is Flip Horizontally's menu shortcut: the menu takes it, it never acts as the letter T.
     QTest::keyClick(&f, Qt::Key_F5);
     EXPECT_EQ(*ran, QStringList({"Inverse", "Inverse", "Blur", "CancelSelect", "MoveR", "MoveU", "FlipHorizontally"}));
-    EXPECT_EQ(f.tools.current(), core::Tool::Pencil); // effects leave the tool alone
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil); // effects leave the tool alone
 }
 
 TEST_F(Keys, MenuShortcutsRunTheirCommands)
 {
-    ui::Form1& f = startActive();
+    ui::MainWindow& f = startActive();
     QStringList* ran = recordCommands(f, {"New", "SaveAs", "Undo", "Help", "CreateAnimatedCursor", "Size"});
-    f.picContainer_MouseDown(1, 0, 15, 15); // a stroke: Ctrl+Z has something to undo
-    f.picContainer_MouseUp(1, 0, 15, 15);
+    f.canvasPressed(1, 0, 15, 15); // a stroke: Ctrl+Z has something to undo
+    f.canvasReleased(1, 0, 15, 15);
     QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(&f, Qt::Key_U, Qt::ControlModifier);
     QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
@@ -152,39 +152,39 @@ TEST_F(Keys, MenuShortcutsRunTheirCommands)
     QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(*ran, QStringList({"New", "SaveAs", "Undo", "Help", "CreateAnimatedCursor", "Size"}));
-    EXPECT_EQ(f.tools.current(), core::Tool::Pencil); // F1 is not the letter P here
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil); // F1 is not the letter P here
 }
 
-using Dispatch = FormFixture;
+using Dispatch = MainWindowFixture;
 
 TEST_F(Dispatch, SkinButtonsRunTheirCommandsOnlyWhenAllowed)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     QStringList* ran = recordCommands(f, {"Cut", "Copy", "Paste", "Delete", "Undo", "Redo", "Help", "New", "Open",
                                           "Save", "Gray", "MoveL"});
     auto clickElement = [&](const QString& name) {
-        emit f.Skin1->elementClick(f.Skin1->SkinnedWindowObject(skinButton(f, name)));
+        emit f.widgets().skin->elementClick(f.widgets().skin->elementOf(skinButton(f, name)));
     };
     // Without a selection Cut and Copy do nothing, whatever their buttons looked like.
-    f.EnableSkinButt("Cut", true);
+    f.enableSkinButton("Cut", true);
     clickElement("Cut");
     skinButton(f, "Copy")->click();
     EXPECT_TRUE(ran->isEmpty());
     EXPECT_FALSE(skinButton(f, "Cut")->isEnabled());
 
     // A fresh selection enables them, even though the Edit menu last opened without one.
-    f.MnuEdit_Click();
-    f.mnuSelectAll_Click();
+    f.refreshEditMenu();
+    f.selectAll();
     skinButton(f, "Cut")->click();
     skinButton(f, "Copy")->click();
     EXPECT_EQ(*ran, QStringList({"Cut", "Copy"}));
 
     // Undo and Redo follow the history, not their own enabled look.
-    f.EnableSkinButt("Undo", true);
+    f.enableSkinButton("Undo", true);
     skinButton(f, "Undo")->click();
-    f.cmdPencil_Click();
-    f.picContainer_MouseDown(1, 0, 15, 15);
-    f.picContainer_MouseUp(1, 0, 15, 15);
+    f.selectPencil();
+    f.canvasPressed(1, 0, 15, 15);
+    f.canvasReleased(1, 0, 15, 15);
     skinButton(f, "Undo")->click();
     for (const char* name : {"Help", "New", "Open", "Save", "Gray", "MoveL"})
         skinButton(f, name)->click();
@@ -193,7 +193,7 @@ TEST_F(Dispatch, SkinButtonsRunTheirCommandsOnlyWhenAllowed)
 
 TEST_F(Dispatch, PasteFollowsTheClipboardWhenTheMouseCrossesTheWindow)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
     f.pointerOverBackground();
     EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
@@ -204,7 +204,7 @@ TEST_F(Dispatch, PasteFollowsTheClipboardWhenTheMouseCrossesTheWindow)
 
 TEST_F(Dispatch, EveryMenuItemHasItsCaptionAndShortcut)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     const std::pair<const char*, const char*> items[] = {
         {"mnuNew", "Ctrl+N"},   {"mnuOpen", "Ctrl+O"},        {"mnuExtract", "Ctrl+E"},    {"mnuNormalSave", "Ctrl+S"},
         {"mnuSave", "Ctrl+U"},  {"mnuSize", "Ctrl+I"},        {"mnuExit", "Ctrl+Q"},       {"mnuSelectAll", "Ctrl+A"},
@@ -225,25 +225,25 @@ TEST_F(Dispatch, EveryMenuItemHasItsCaptionAndShortcut)
         // Nothing to undo, nothing selected, an empty clipboard: only the separators are on.
         EXPECT_EQ(f.editItem(i)->isEnabled(), i == 2 || i == 6) << i;
     }
-    EXPECT_FALSE(f.mnuPopUp->isVisible());
-    EXPECT_FALSE(f.menuBar()->actions().contains(f.mnuPopUp->menuAction()));
+    EXPECT_FALSE(f.widgets().canvasMenu->isVisible());
+    EXPECT_FALSE(f.menuBar()->actions().contains(f.widgets().canvasMenu->menuAction()));
 }
 
 TEST_F(Dispatch, SwitchingToGermanRecaptionsWindowAndMenus)
 {
-    ui::Form1& f = start();
-    f.LstLang->setCurrentIndex(f.LstLang->findText("Deutsch"));
-    f.LstLang_Click();
+    ui::MainWindow& f = start();
+    f.widgets().languageList->setCurrentIndex(f.widgets().languageList->findText("Deutsch"));
+    f.languageChosen();
     EXPECT_EQ(f.action("mnuFile")->text(), QString("&Datei"));
     EXPECT_TRUE(f.windowTitle().endsWith(" - Orv Vellumarine"));
-    EXPECT_NE(f.cmdMore->text(), QString("More Colors"));
-    EXPECT_NE(f.language.ToolTipText("Pencil"), QString("Pencil (P)"));
+    EXPECT_NE(f.widgets().moreColoursButton->text(), QString("More Colors"));
+    EXPECT_NE(f.language.toolTipText("Pencil"), QString("Pencil (P)"));
     for (const QString& language : {"Français", "Español", "Português"}) {
-        f.LstLang->setCurrentIndex(f.LstLang->findText(language));
-        ASSERT_GE(f.LstLang->currentIndex(), 0) << language.toStdString();
-        f.LstLang_Click();
-        EXPECT_EQ(f.language.Messages().size(), 39);
-        EXPECT_EQ(f.message(10), f.lblPath->text());
-        EXPECT_FALSE(f.LstLang->itemIcon(f.LstLang->currentIndex()).isNull());
+        f.widgets().languageList->setCurrentIndex(f.widgets().languageList->findText(language));
+        ASSERT_GE(f.widgets().languageList->currentIndex(), 0) << language.toStdString();
+        f.languageChosen();
+        EXPECT_EQ(f.language.messages().size(), 39);
+        EXPECT_EQ(f.message(i18n::Message::Untitled), f.widgets().pathLabel->text());
+        EXPECT_FALSE(f.widgets().languageList->itemIcon(f.widgets().languageList->currentIndex()).isNull());
     }
 }

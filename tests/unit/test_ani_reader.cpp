@@ -28,7 +28,7 @@ constexpr Colour kClear = RGB(197, 197, 197);
 Bytes cursorFile(int w, int h, Colour colour, int hotX, int hotY)
 {
     Surface s(w, h, colour);
-    s.PSet(0, 0, kClear);
+    s.setPixel(0, 0, kClear);
     const auto icon = vrem::formats::encodeIcon(s, kClear, 24);
     return vrem::formats::iconToCursor(icon.value, hotX, hotY).value;
 }

@@ -30,7 +30,7 @@ std::string textAt(const Bytes& b, std::size_t pos, std::size_t n)
 Bytes cursor766(int hotX, int hotY)
 {
     Surface s(32, 32, RGB(197, 197, 197));
-    s.Line(0, 0, 31, 31, RGB(255, 0, 0));
+    s.drawLine(0, 0, 31, 31, RGB(255, 0, 0));
     const auto icon = vrem::formats::encodeIcon(s, RGB(197, 197, 197), 4);
     const auto cursor = vrem::formats::iconToCursor(icon.value, hotX, hotY);
     EXPECT_EQ(cursor.value.size(), 766u);

@@ -9,7 +9,7 @@ TEST(CanvasView, ShowsCellsGridAndOutside)
     Document doc;
     CanvasView view;
     view.choosePaintColours();
-    doc.picReal.PSet(1, 0, RGB(9, 9, 9));
+    doc.image.setPixel(1, 0, RGB(9, 9, 9));
     struct Case {
         double x, y;
         Colour expected;
@@ -33,12 +33,12 @@ TEST(CanvasView, PinkBackgroundGivesPinkGridAndWhiteFrame)
 {
     CanvasView view;
     view.choosePaintColours();
-    EXPECT_EQ(view.GridColor, 0x004040);
-    EXPECT_EQ(view.FrameColor, QBColor(0));
-    view.BackColor = 0xFFC0FF;
+    EXPECT_EQ(view.gridColour, 0x004040);
+    EXPECT_EQ(view.frameColour, QBColor(0));
+    view.background = 0xFFC0FF;
     view.choosePaintColours();
-    EXPECT_EQ(view.GridColor, 0xFFC0FF);
-    EXPECT_EQ(view.FrameColor, RGB(255, 255, 255));
+    EXPECT_EQ(view.gridColour, 0xFFC0FF);
+    EXPECT_EQ(view.frameColour, RGB(255, 255, 255));
 }
 
 TEST(CanvasView, FreshCanvasRendersCellsAndThirtyThreeLinesEachWay)
@@ -82,8 +82,8 @@ TEST(CanvasView, EveryScreenPixelShowsWhatColourAtReads)
 {
     Document doc;
     doc.setSize(24, 16);
-    doc.picReal = Surface(24, 16, RGB(1, 2, 3));
-    doc.picReal.PSet(23, 15, RGB(200, 0, 0));
+    doc.image = Surface(24, 16, RGB(1, 2, 3));
+    doc.image.setPixel(23, 15, RGB(200, 0, 0));
     CanvasView view;
     view.choosePaintColours();
     for (int avail : {313, 500, 777, 1400}) {

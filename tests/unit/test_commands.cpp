@@ -5,7 +5,7 @@
 
 using namespace vrem::core;
 
-TEST(HotKeys, EveryRowOfTheTable)
+TEST(handleKey, EveryRowOfTheTable)
 {
     struct Case {
         int key;
@@ -23,10 +23,10 @@ TEST(HotKeys, EveryRowOfTheTable)
         {40, 2, {"MoveD"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HotKeys(c.key, c.shift), c.commands) << c.key << " shift " << c.shift;
+        EXPECT_EQ(handleKey(c.key, c.shift), c.commands) << c.key << " shift " << c.shift;
 }
 
-TEST(HotKeys, QuirksOfVirtualKeyCodes)
+TEST(handleKey, QuirksOfVirtualKeyCodes)
 {
     struct Case {
         int key;
@@ -53,7 +53,7 @@ TEST(HotKeys, QuirksOfVirtualKeyCodes)
         {'Z', 0, {}, "an unlisted letter"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HotKeys(c.key, c.shift), c.commands) << c.what;
+        EXPECT_EQ(handleKey(c.key, c.shift), c.commands) << c.what;
 }
 
 TEST(ElementDispatch, OrderAndGates)
@@ -96,12 +96,12 @@ TEST(ToolState, EachSelectionSetsOnlyItsFlagsAndShape)
         Tool tool;
         bool ToolState::*flag;
         bool eraser;
-        FrameBW frame;
+        BrushWidthFrame frame;
         Pointer pointer;
         std::optional<ShapeKind> kind;
         std::optional<FillStyle> fill;
     };
-    using F = FrameBW;
+    using F = BrushWidthFrame;
     using P = Pointer;
     const Row rows[] = {
         {Tool::Pencil, &ToolState::pixelDraw, false, F::Shown, P::Draw, {}, {}},
@@ -114,12 +114,12 @@ TEST(ToolState, EachSelectionSetsOnlyItsFlagsAndShape)
         {Tool::Ellipse, &ToolState::circleDraw, false, F::Shown, P::Cross, ShapeKind::Oval, FillStyle::Transparent},
         {Tool::Text, &ToolState::textDraw, false, F::Hidden, P::Text, {}, {}},
         {Tool::Region, &ToolState::selRegion, false, F::Unchanged, P::Cross, {}, {}},
-        {Tool::Changer, &ToolState::ChangeColor, false, F::Hidden, P::Draw, {}, {}},
+        {Tool::Changer, &ToolState::changeColour, false, F::Hidden, P::Draw, {}, {}},
         {Tool::Picker, &ToolState::pickColor, false, F::Hidden, P::Draw, {}, {}},
     };
     bool ToolState::*const allFlags[] = {
         &ToolState::pixelDraw,   &ToolState::eraseIt,        &ToolState::floodDraw, &ToolState::pickColor,
-        &ToolState::ChangeColor, &ToolState::lineDraw,       &ToolState::rectDraw,  &ToolState::fillBoxDraw,
+        &ToolState::changeColour, &ToolState::lineDraw,       &ToolState::rectDraw,  &ToolState::fillBoxDraw,
         &ToolState::circleDraw,  &ToolState::fillCircleDraw, &ToolState::textDraw,  &ToolState::selRegion,
         &ToolState::okToMove};
     ASSERT_EQ(toolTable().size(), std::size(rows));
@@ -128,7 +128,7 @@ TEST(ToolState, EachSelectionSetsOnlyItsFlagsAndShape)
         for (auto f : allFlags)
             s.*f = true;
         s.canDraw = s.rectOKDraw = true;
-        s.setSwitchesFalse();
+        s.clearToolSwitches();
         s.select(r.tool);
         for (auto f : allFlags) {
             const bool expected = f == r.flag || (r.eraser && f == &ToolState::eraseIt);
@@ -137,7 +137,7 @@ TEST(ToolState, EachSelectionSetsOnlyItsFlagsAndShape)
         EXPECT_TRUE(s.canDraw && s.rectOKDraw) << "drags are the tools' own";
         EXPECT_EQ(s.current(), r.tool);
         const ToolSpec& spec = toolSpec(r.tool);
-        EXPECT_EQ(spec.frameBW, r.frame) << spec.command;
+        EXPECT_EQ(spec.brushWidthFrame, r.frame) << spec.command;
         EXPECT_EQ(spec.pointer, r.pointer) << spec.command;
         EXPECT_EQ(spec.shapeKind, r.kind) << spec.command;
         EXPECT_EQ(spec.fill, r.fill) << spec.command;

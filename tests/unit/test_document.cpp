@@ -26,8 +26,8 @@ TEST(Zoom, NonSquareDocumentFillsTheCanvas)
 {
     Document doc;
     doc.setSize(16, 64);
-    EXPECT_EQ(doc.PixelSizeX, 20);
-    EXPECT_EQ(doc.PixelSizeY, 5);
+    EXPECT_EQ(doc.zoomX, 20);
+    EXPECT_EQ(doc.zoomY, 5);
     EXPECT_EQ(doc.canvasWidthUnits(), 320);
     EXPECT_EQ(doc.canvasHeightUnits(), 320);
     doc.setSize(24, 24);
@@ -37,12 +37,12 @@ TEST(Zoom, NonSquareDocumentFillsTheCanvas)
 TEST(Document, FreshDocumentIsWhollyTransparent)
 {
     Document doc;
-    EXPECT_EQ(doc.ImageWidth, 32);
-    EXPECT_EQ(doc.PixelSizeX, 10);
-    EXPECT_EQ(doc.TransparentColor, RGB(197, 197, 197));
-    EXPECT_FALSE(doc.ImageChanged);
-    EXPECT_EQ(doc.SaveBitDepth, 8);
-    for (Colour c : doc.picReal.pixels())
+    EXPECT_EQ(doc.imageWidth, 32);
+    EXPECT_EQ(doc.zoomX, 10);
+    EXPECT_EQ(doc.transparentColour, RGB(197, 197, 197));
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(doc.saveDepth, 8);
+    for (Colour c : doc.image.pixels())
         EXPECT_EQ(c, RGB(197, 197, 197));
 }
 
@@ -58,28 +58,28 @@ TEST(Document, PointerPositionsAddressPixelsByRoundingThenDividing)
 
     // Column 32 lies outside a 32-pixel-wide image: a write there changes nothing.
     const CellRef cell = doc.pixelUnderPointer(319.6, 5);
-    const Surface before = doc.picReal;
-    doc.picReal.PSet(cell.column, cell.row, RGB(1, 2, 3));
-    EXPECT_EQ(doc.picReal, before);
+    const Surface before = doc.image;
+    doc.image.setPixel(cell.column, cell.row, RGB(1, 2, 3));
+    EXPECT_EQ(doc.image, before);
 }
 
 TEST(Document, ResizeStretchesAndNeverCrops)
 {
     Document doc;
-    doc.picReal.FilledBox(0, 0, 15, 31, RGB(255, 0, 0)); // left half red
-    doc.picReal.PSet(31, 31, RGB(0, 0, 255));          // one blue pixel
+    doc.image.fillBox(0, 0, 15, 31, RGB(255, 0, 0)); // left half red
+    doc.image.setPixel(31, 31, RGB(0, 0, 255));          // one blue pixel
     doc.setSize(16, 16);
-    doc.Resize_it = true;
-    doc.RESIZE_PIX();
-    EXPECT_FALSE(doc.Resize_it);
-    ASSERT_EQ(doc.picReal.width(), 16);
-    EXPECT_EQ(doc.picReal.Point(0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(doc.picReal.Point(7, 15), RGB(255, 0, 0));
-    EXPECT_EQ(doc.picReal.Point(8, 0), RGB(197, 197, 197));
+    doc.resizePending = true;
+    doc.applyPendingSize();
+    EXPECT_FALSE(doc.resizePending);
+    ASSERT_EQ(doc.image.width(), 16);
+    EXPECT_EQ(doc.image.pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(doc.image.pixel(7, 15), RGB(255, 0, 0));
+    EXPECT_EQ(doc.image.pixel(8, 0), RGB(197, 197, 197));
 
     // Back to 32 x 32: the picture grows again, the lost blue pixel does not come back.
     doc.setSize(32, 32);
-    doc.RESIZE_PIX();
-    EXPECT_EQ(doc.picReal.Point(15, 31), RGB(255, 0, 0));
-    EXPECT_EQ(doc.picReal.Point(31, 31), RGB(197, 197, 197));
+    doc.applyPendingSize();
+    EXPECT_EQ(doc.image.pixel(15, 31), RGB(255, 0, 0));
+    EXPECT_EQ(doc.image.pixel(31, 31), RGB(197, 197, 197));
 }

@@ -24,7 +24,7 @@ Surface distinctPicture(int w, int h)
     Surface s(w, h, kClear);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            s.PSet(x, y, RGB(8 * x + 3, 8 * y + 5, (x * 37 + y * 11) % 256));
+            s.setPixel(x, y, RGB(8 * x + 3, 8 * y + 5, (x * 37 + y * 11) % 256));
     return s;
 }
 
@@ -35,7 +35,7 @@ struct NamedFilter {
 };
 const std::vector<NamedFilter> kFilters = {
     {"Inverse", [](Surface& s, std::optional<QRect> a) { Inverse(s, kClear, a); }},
-    {"GrayLevel", [](Surface& s, std::optional<QRect> a) { GrayLevel(s, a); }},
+    {"GrayLevel", [](Surface& s, std::optional<QRect> a) { grayLevel(s, a); }},
     {"Sharp", [](Surface& s, std::optional<QRect> a) { Sharp(s, kClear, a); }},
     {"Blur", [](Surface& s, std::optional<QRect> a) { Blur(s, a); }},
 };
@@ -82,8 +82,8 @@ TEST(FiltersPixel, InverseAndGrayLevelOfOnePixel)
         if (c.inverse)
             Inverse(s, c.transparent);
         else
-            GrayLevel(s);
-        EXPECT_EQ(str(s.Point(0, 0)), str(c.out)) << c.what;
+            grayLevel(s);
+        EXPECT_EQ(str(s.pixel(0, 0)), str(c.out)) << c.what;
     }
 }
 
@@ -121,15 +121,15 @@ TEST(FiltersBlock, SharpAndBlurOfOneBlock)
               {RGB(123, 123, 123), RGB(24, 24, 24), RGB(24, 24, 24), RGB(24, 24, 24)}},
          }) {
         Surface s(2, 2, kClear);
-        s.PSet(0, 0, c.in[0]);
-        s.PSet(0, 1, c.in[1]);
-        s.PSet(1, 0, c.in[2]);
-        s.PSet(1, 1, c.in[3]);
+        s.setPixel(0, 0, c.in[0]);
+        s.setPixel(0, 1, c.in[1]);
+        s.setPixel(1, 0, c.in[2]);
+        s.setPixel(1, 1, c.in[3]);
         if (c.sharp)
             Sharp(s, kClear);
         else
             Blur(s);
-        const std::vector<Colour> got = {s.Point(0, 0), s.Point(0, 1), s.Point(1, 0), s.Point(1, 1)};
+        const std::vector<Colour> got = {s.pixel(0, 0), s.pixel(0, 1), s.pixel(1, 0), s.pixel(1, 1)};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(str(got[i]), str(c.out[i])) << c.what << ", pixel " << i;
     }
@@ -140,16 +140,16 @@ TEST(FiltersBlock, BlocksTileFromTheAreaNotFromTheImage)
     // Columns 1..2 form one block; from column 0 the blocks would be 0..1 and 2..3.
     Surface s(4, 2, kClear);
     for (int y = 0; y < 2; ++y) {
-        s.PSet(0, y, RGB(0, 0, 0));
-        s.PSet(1, y, RGB(0, 0, 0));
-        s.PSet(2, y, RGB(200, 0, 0));
-        s.PSet(3, y, RGB(200, 0, 0));
+        s.setPixel(0, y, RGB(0, 0, 0));
+        s.setPixel(1, y, RGB(0, 0, 0));
+        s.setPixel(2, y, RGB(200, 0, 0));
+        s.setPixel(3, y, RGB(200, 0, 0));
     }
     Blur(s, QRect(1, 0, 2, 2));
-    EXPECT_EQ(str(s.Point(0, 0)), str(RGB(0, 0, 0)));
-    EXPECT_EQ(str(s.Point(1, 0)), str(RGB(50, 0, 0)));  // (0 + 100) / 2
-    EXPECT_EQ(str(s.Point(2, 1)), str(RGB(150, 0, 0))); // (200 + 100) / 2
-    EXPECT_EQ(str(s.Point(3, 1)), str(RGB(200, 0, 0)));
+    EXPECT_EQ(str(s.pixel(0, 0)), str(RGB(0, 0, 0)));
+    EXPECT_EQ(str(s.pixel(1, 0)), str(RGB(50, 0, 0)));  // (0 + 100) / 2
+    EXPECT_EQ(str(s.pixel(2, 1)), str(RGB(150, 0, 0))); // (200 + 100) / 2
+    EXPECT_EQ(str(s.pixel(3, 1)), str(RGB(200, 0, 0)));
 }
 
 TEST(FiltersArea, OutlineGivesTheSelectedCells)
@@ -184,7 +184,7 @@ TEST(FiltersArea, EveryFilterChangesExactlyTheSelectedCells)
     // (the blocks line up); outside, nothing changes.
     Document doc;
     doc.setSize(16, 16);
-    const QRect area = selectionArea(39, 39, 82, 82, doc.PixelSizeX, doc.PixelSizeY);
+    const QRect area = selectionArea(39, 39, 82, 82, doc.zoomX, doc.zoomY);
     const Surface original = distinctPicture(16, 16);
     for (const NamedFilter& f : kFilters) {
         Surface part = original, whole = original;
@@ -193,7 +193,7 @@ TEST(FiltersArea, EveryFilterChangesExactlyTheSelectedCells)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const bool inside = x >= 2 && x <= 5 && y >= 2 && y <= 5;
-                EXPECT_EQ(str(part.Point(x, y)), str(inside ? whole.Point(x, y) : original.Point(x, y)))
+                EXPECT_EQ(str(part.pixel(x, y)), str(inside ? whole.pixel(x, y) : original.pixel(x, y)))
                     << f.name << " at " << x << "," << y;
             }
         EXPECT_NE(part, original) << f.name;
@@ -209,9 +209,9 @@ TEST(FiltersArea, OddWidthBlocksReachTheNextColumn)
         f.run(s, QRect(1, 0, 3, 2));
         const bool blocks = std::string(f.name) == "Sharp" || std::string(f.name) == "Blur";
         for (int y = 0; y < 2; ++y) {
-            EXPECT_EQ(s.Point(0, y), original.Point(0, y)) << f.name;
-            EXPECT_EQ(s.Point(4, y) != original.Point(4, y), blocks) << f.name << " column 4";
-            EXPECT_EQ(s.Point(5, y), original.Point(5, y)) << f.name;
+            EXPECT_EQ(s.pixel(0, y), original.pixel(0, y)) << f.name;
+            EXPECT_EQ(s.pixel(4, y) != original.pixel(4, y), blocks) << f.name << " column 4";
+            EXPECT_EQ(s.pixel(5, y), original.pixel(5, y)) << f.name;
         }
     }
 }
@@ -235,15 +235,15 @@ TEST(FiltersArea, BeyondTheImageCountsAsMinusOneAndIsNeverWritten)
         EXPECT_EQ(s.width(), 6);
         EXPECT_EQ(s.pixels().size(), 12u);
         for (int y = 0; y < 2; ++y) {
-            EXPECT_EQ(str(s.Point(4, y)), str(grey)) << c.what; // an even block of equal colours
-            EXPECT_EQ(str(s.Point(5, y)), str(c.edge)) << c.what;
+            EXPECT_EQ(str(s.pixel(4, y)), str(grey)) << c.what; // an even block of equal colours
+            EXPECT_EQ(str(s.pixel(5, y)), str(c.edge)) << c.what;
         }
     }
     // The same holds for a whole image of odd height: the last row's blocks reach below it.
     Surface odd(2, 3, grey);
     Blur(odd);
-    EXPECT_EQ(str(odd.Point(0, 0)), str(grey));
-    EXPECT_EQ(str(odd.Point(1, 2)), str(RGB(74, 75, 75)));
+    EXPECT_EQ(str(odd.pixel(0, 0)), str(grey));
+    EXPECT_EQ(str(odd.pixel(1, 2)), str(RGB(74, 75, 75)));
 }
 
 TEST(FiltersArea, AreasPartlyOrWhollyOutsideTheImageAreClipped)

@@ -17,7 +17,7 @@ Surface art(const std::vector<std::string>& rows)
     Surface s(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()), kStartTransparent);
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
-            s.PSet(x, y, RGB(rows[y][x], 0, 0));
+            s.setPixel(x, y, RGB(rows[y][x], 0, 0));
     return s;
 }
 
@@ -26,7 +26,7 @@ std::vector<std::string> text(const Surface& s)
     std::vector<std::string> rows(s.height(), std::string(s.width(), ' '));
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
-            rows[y][x] = static_cast<char>(redOf(s.Point(x, y)));
+            rows[y][x] = static_cast<char>(redOf(s.pixel(x, y)));
     return rows;
 }
 
@@ -34,7 +34,7 @@ Document documentOf(const Surface& picture)
 {
     Document doc;
     doc.setSize(picture.width(), picture.height());
-    doc.picReal = picture;
+    doc.image = picture;
     return doc;
 }
 
@@ -42,14 +42,14 @@ struct Op {
     const char* name;
     std::function<void(Document&)> run;
 };
-const Op kFlipH{"flip horizontally", [](Document& d) { flipHorizontal(d.picReal); }};
-const Op kFlipV{"flip vertically", [](Document& d) { flipVertical(d.picReal); }};
+const Op kFlipH{"flip horizontally", [](Document& d) { flipHorizontal(d.image); }};
+const Op kFlipV{"flip vertically", [](Document& d) { flipVertical(d.image); }};
 const Op kPlus90{"rotate +90", [](Document& d) { rotatePlus90(d); }};
 const Op kMinus90{"rotate -90", [](Document& d) { rotateMinus90(d); }};
-const Op kUp{"move up", [](Document& d) { moveUp(d.picReal); }};
-const Op kDown{"move down", [](Document& d) { moveDown(d.picReal); }};
-const Op kLeft{"move left", [](Document& d) { moveLeft(d.picReal); }};
-const Op kRight{"move right", [](Document& d) { moveRight(d.picReal); }};
+const Op kUp{"move up", [](Document& d) { moveUp(d.image); }};
+const Op kDown{"move down", [](Document& d) { moveDown(d.image); }};
+const Op kLeft{"move left", [](Document& d) { moveLeft(d.image); }};
+const Op kRight{"move right", [](Document& d) { moveRight(d.image); }};
 
 const std::vector<std::string> kAbc = {
     "abcd",
@@ -78,9 +78,9 @@ TEST(TransformsMapping, EachCommandMovesEveryPixelOfANonSquareImage)
          }) {
         Document doc = documentOf(art(kAbc));
         c.op.run(doc);
-        EXPECT_EQ(text(doc.picReal), c.expected) << c.op.name;
-        EXPECT_EQ(doc.ImageWidth, doc.picReal.width()) << c.op.name;
-        EXPECT_EQ(doc.ImageHeight, doc.picReal.height()) << c.op.name;
+        EXPECT_EQ(text(doc.image), c.expected) << c.op.name;
+        EXPECT_EQ(doc.imageWidth, doc.image.width()) << c.op.name;
+        EXPECT_EQ(doc.imageHeight, doc.image.height()) << c.op.name;
     }
 }
 
@@ -93,12 +93,12 @@ TEST(TransformsMapping, RedPixelAtTheTopLeftOfA16x16Image)
     for (const Case& c : {Case{kLeft, 15, 0}, Case{kUp, 0, 15}, Case{kRight, 1, 0}, Case{kDown, 0, 1},
                           Case{kFlipH, 15, 0}, Case{kFlipV, 0, 15}, Case{kPlus90, 0, 15}, Case{kMinus90, 15, 0}}) {
         Surface white(16, 16, RGB(255, 255, 255));
-        white.PSet(0, 0, RGB(255, 0, 0));
+        white.setPixel(0, 0, RGB(255, 0, 0));
         Document doc = documentOf(white);
         c.op.run(doc);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                ASSERT_EQ(doc.picReal.Point(x, y) == RGB(255, 0, 0), x == c.x && y == c.y)
+                ASSERT_EQ(doc.image.pixel(x, y) == RGB(255, 0, 0), x == c.x && y == c.y)
                     << c.op.name << " at " << x << "," << y;
     }
 }
@@ -110,7 +110,7 @@ TEST(TransformsRoundTrip, RepeatedCommandsGiveBackTheImage)
         Surface picture(w, h, kStartTransparent);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                picture.PSet(x, y, RGB(x, y, (x + y) % 7));
+                picture.setPixel(x, y, RGB(x, y, (x + y) % 7));
         struct Case {
             std::vector<Op> ops;
             int times;
@@ -131,9 +131,9 @@ TEST(TransformsRoundTrip, RepeatedCommandsGiveBackTheImage)
             for (int i = 0; i < c.times; ++i)
                 for (const Op& op : c.ops)
                     op.run(doc);
-            EXPECT_EQ(doc.picReal, picture) << c.ops.front().name << " x" << c.times << " on " << w << "x" << h;
-            EXPECT_EQ(doc.ImageWidth, w);
-            EXPECT_EQ(doc.PixelSizeY, zoomFactor(h));
+            EXPECT_EQ(doc.image, picture) << c.ops.front().name << " x" << c.times << " on " << w << "x" << h;
+            EXPECT_EQ(doc.imageWidth, w);
+            EXPECT_EQ(doc.zoomY, zoomFactor(h));
         }
     }
 }
@@ -141,38 +141,38 @@ TEST(TransformsRoundTrip, RepeatedCommandsGiveBackTheImage)
 TEST(TransformsTurn, NonSquareTurnExchangesWidthHeightAndZoom)
 {
     Document doc = documentOf(Surface(32, 16, kStartTransparent));
-    doc.picReal.PSet(31, 0, RGB(255, 0, 0)); // top right corner
+    doc.image.setPixel(31, 0, RGB(255, 0, 0)); // top right corner
     EXPECT_TRUE(rotatePlus90(doc));
-    EXPECT_EQ(doc.ImageWidth, 16);
-    EXPECT_EQ(doc.ImageHeight, 32);
-    EXPECT_EQ(doc.PixelSizeX, 20);
-    EXPECT_EQ(doc.PixelSizeY, 10);
-    EXPECT_EQ(doc.picReal.width(), 16);
-    EXPECT_EQ(doc.picReal.height(), 32);
-    EXPECT_EQ(doc.picReal.Point(0, 0), RGB(255, 0, 0)); // turned to the top left
-    EXPECT_EQ(doc.picReal.backColor(), kStartTransparent);
-    EXPECT_FALSE(doc.Resize_it);
+    EXPECT_EQ(doc.imageWidth, 16);
+    EXPECT_EQ(doc.imageHeight, 32);
+    EXPECT_EQ(doc.zoomX, 20);
+    EXPECT_EQ(doc.zoomY, 10);
+    EXPECT_EQ(doc.image.width(), 16);
+    EXPECT_EQ(doc.image.height(), 32);
+    EXPECT_EQ(doc.image.pixel(0, 0), RGB(255, 0, 0)); // turned to the top left
+    EXPECT_EQ(doc.image.backColor(), kStartTransparent);
+    EXPECT_FALSE(doc.resizePending);
 
     EXPECT_TRUE(rotateMinus90(doc));
-    EXPECT_EQ(doc.ImageWidth, 32);
-    EXPECT_EQ(doc.PixelSizeX, 10);
-    EXPECT_EQ(doc.picReal.Point(31, 0), RGB(255, 0, 0));
+    EXPECT_EQ(doc.imageWidth, 32);
+    EXPECT_EQ(doc.zoomX, 10);
+    EXPECT_EQ(doc.image.pixel(31, 0), RGB(255, 0, 0));
 
     Document square = documentOf(Surface(48, 48, kStartTransparent));
     EXPECT_FALSE(rotateMinus90(square));
-    EXPECT_EQ(square.PixelSizeX, 7);
+    EXPECT_EQ(square.zoomX, 7);
 }
 
 TEST(TransformsTurn, PendingSizeChangeIsAppliedBeforeTheTurn)
 {
     Document doc = documentOf(art({"ab", "cd"}));
     doc.setSize(4, 2); // stretches the 2 x 2 picture to "aabb" / "ccdd"
-    doc.Resize_it = true;
+    doc.resizePending = true;
     EXPECT_TRUE(rotatePlus90(doc));
-    EXPECT_EQ(text(doc.picReal), (std::vector<std::string>{"bd", "bd", "ac", "ac"}));
-    EXPECT_EQ(doc.ImageWidth, 2);
-    EXPECT_EQ(doc.ImageHeight, 4);
-    EXPECT_FALSE(doc.Resize_it);
+    EXPECT_EQ(text(doc.image), (std::vector<std::string>{"bd", "bd", "ac", "ac"}));
+    EXPECT_EQ(doc.imageWidth, 2);
+    EXPECT_EQ(doc.imageHeight, 4);
+    EXPECT_FALSE(doc.resizePending);
 }
 
 TEST(TransformsShift, EmptyPictureIsLeftAlone)
@@ -180,5 +180,5 @@ TEST(TransformsShift, EmptyPictureIsLeftAlone)
     Document doc = documentOf(Surface(0, 0, kStartTransparent));
     for (const Op& op : {kFlipH, kFlipV, kPlus90, kMinus90, kUp, kDown, kLeft, kRight})
         op.run(doc);
-    EXPECT_EQ(doc.picReal.pixels().size(), 0u);
+    EXPECT_EQ(doc.image.pixels().size(), 0u);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "history/mod_collections.h"
+#include "history/history.h"
 #include "tools/palette.h"
 #include "tools/pixel_tools.h"
 
@@ -22,9 +22,9 @@ core::Surface fromArt(std::initializer_list<const char*> rows)
     for (const char* row : rows) {
         for (int x = 0; x < w; ++x) {
             switch (row[x]) {
-            case '#': s.PSet(x, y, RGB(0, 0, 0)); break;
-            case 'r': s.PSet(x, y, kRed); break;
-            case 'w': s.PSet(x, y, RGB(255, 255, 255)); break;
+            case '#': s.setPixel(x, y, RGB(0, 0, 0)); break;
+            case 'r': s.setPixel(x, y, kRed); break;
+            case 'w': s.setPixel(x, y, RGB(255, 255, 255)); break;
             default: break;
             }
         }
@@ -38,79 +38,79 @@ core::Surface fromArt(std::initializer_list<const char*> rows)
 TEST(History, StrokeUndoRedo)
 {
     core::Document doc;
-    history::ModCollections h;
-    h.AddSnapshot(doc); // start-up
+    history::History h;
+    h.addSnapshot(doc); // start-up
     EXPECT_FALSE(h.undoAvailable());
     EXPECT_FALSE(h.redoAvailable());
-    const core::Surface blank = doc.picReal;
+    const core::Surface blank = doc.image;
 
-    doc.picReal.PSet(3, 3, kRed);
-    h.AddSnapshot(doc);
+    doc.image.setPixel(3, 3, kRed);
+    h.addSnapshot(doc);
     EXPECT_TRUE(h.undoAvailable());
-    doc.picReal.PSet(4, 4, kRed); // later drawing never reaches a stored picture
-    EXPECT_EQ(h.UndoStack.back().picture.Point(4, 4), RGB(197, 197, 197));
+    doc.image.setPixel(4, 4, kRed); // later drawing never reaches a stored picture
+    EXPECT_EQ(h.undoStack.back().picture.pixel(4, 4), RGB(197, 197, 197));
 
-    const history::Snapshot* shown = h.DoUndo();
+    const history::Snapshot* shown = h.undo();
     ASSERT_TRUE(shown);
-    history::RestoreSnapshot(doc, *shown);
-    EXPECT_EQ(doc.picReal, blank);
+    history::restoreSnapshot(doc, *shown);
+    EXPECT_EQ(doc.image, blank);
     EXPECT_FALSE(h.undoAvailable());
     EXPECT_TRUE(h.redoAvailable());
-    EXPECT_FALSE(h.DoUndo());
+    EXPECT_FALSE(h.undo());
 
-    history::RestoreSnapshot(doc, *h.DoRedo());
-    EXPECT_EQ(doc.picReal.Point(3, 3), kRed);
+    history::restoreSnapshot(doc, *h.redo());
+    EXPECT_EQ(doc.image.pixel(3, 3), kRed);
     EXPECT_FALSE(h.redoAvailable());
-    EXPECT_FALSE(h.DoRedo());
+    EXPECT_FALSE(h.redo());
 }
 
 TEST(History, ANewEditKeepsTheRedoStack)
 {
     core::Document doc;
-    history::ModCollections h;
-    h.AddSnapshot(doc);
+    history::History h;
+    h.addSnapshot(doc);
     auto edit = [&](int x) {
-        doc.picReal.PSet(x, 0, kRed);
-        h.AddSnapshot(doc);
-        return doc.picReal;
+        doc.image.setPixel(x, 0, kRed);
+        h.addSnapshot(doc);
+        return doc.image;
     };
     edit(1);
     const core::Surface second = edit(2);
-    history::RestoreSnapshot(doc, *h.DoUndo());
+    history::restoreSnapshot(doc, *h.undo());
     const core::Surface third = edit(3);
     EXPECT_TRUE(h.redoAvailable());
-    history::RestoreSnapshot(doc, *h.DoRedo());
-    EXPECT_EQ(doc.picReal, second); // the undone second edit comes back on top of the third
-    history::RestoreSnapshot(doc, *h.DoUndo());
-    EXPECT_EQ(doc.picReal, third);
+    history::restoreSnapshot(doc, *h.redo());
+    EXPECT_EQ(doc.image, second); // the undone second edit comes back on top of the third
+    history::restoreSnapshot(doc, *h.undo());
+    EXPECT_EQ(doc.image, third);
 }
 
 TEST(History, RestoringASnapshotOfAnotherSizeRestoresSizeAndZoom)
 {
     core::Document doc;
-    history::ModCollections h;
-    h.AddSnapshot(doc);
+    history::History h;
+    h.addSnapshot(doc);
     doc.setSize(48, 48);
-    doc.RESIZE_PIX();
-    doc.picReal.PSet(47, 47, kRed);
-    h.AddSnapshot(doc);
+    doc.applyPendingSize();
+    doc.image.setPixel(47, 47, kRed);
+    h.addSnapshot(doc);
     doc.setSize(32, 16);
-    doc.RESIZE_PIX();
-    h.AddSnapshot(doc);
+    doc.applyPendingSize();
+    h.addSnapshot(doc);
 
-    EXPECT_TRUE(history::RestoreSnapshot(doc, *h.DoUndo()));
-    EXPECT_EQ(doc.ImageWidth, 48);
-    EXPECT_EQ(doc.PixelSizeX, 7);
-    EXPECT_EQ(doc.picReal.Point(47, 47), kRed);
-    EXPECT_TRUE(history::RestoreSnapshot(doc, *h.DoUndo()));
-    EXPECT_EQ(doc.ImageHeight, 32);
-    EXPECT_EQ(doc.PixelSizeY, 10);
-    EXPECT_EQ(doc.picReal.width(), 32);
-    EXPECT_TRUE(history::RestoreSnapshot(doc, *h.DoRedo()));
-    EXPECT_EQ(doc.PixelSizeX, 7);
-    doc.ImageChanged = true;
-    EXPECT_FALSE(history::RestoreSnapshot(doc, h.UndoStack.back()));
-    EXPECT_TRUE(doc.ImageChanged); // the history never touches it
+    EXPECT_TRUE(history::restoreSnapshot(doc, *h.undo()));
+    EXPECT_EQ(doc.imageWidth, 48);
+    EXPECT_EQ(doc.zoomX, 7);
+    EXPECT_EQ(doc.image.pixel(47, 47), kRed);
+    EXPECT_TRUE(history::restoreSnapshot(doc, *h.undo()));
+    EXPECT_EQ(doc.imageHeight, 32);
+    EXPECT_EQ(doc.zoomY, 10);
+    EXPECT_EQ(doc.image.width(), 32);
+    EXPECT_TRUE(history::restoreSnapshot(doc, *h.redo()));
+    EXPECT_EQ(doc.zoomX, 7);
+    doc.modified = true;
+    EXPECT_FALSE(history::restoreSnapshot(doc, h.undoStack.back()));
+    EXPECT_TRUE(doc.modified); // the history never touches it
 }
 
 TEST(PixelTools, ColourByButton)
@@ -183,8 +183,8 @@ TEST(PixelTools, PickerCorrectsForGridLines)
     core::Document doc;
     core::CanvasView view;
     view.choosePaintColours();
-    doc.picReal.PSet(0, 0, kRed);
-    doc.picReal.PSet(1, 0, RGB(1, 2, 3));
+    doc.image.setPixel(0, 0, kRed);
+    doc.image.setPixel(1, 0, RGB(1, 2, 3));
     EXPECT_EQ(tools::pickedColour(view, doc, 5, 5), kRed);
     EXPECT_EQ(tools::pickedColour(view, doc, 10.2, 5), RGB(1, 2, 3)); // line at x = 10: one unit right
     EXPECT_EQ(tools::pickedColour(view, doc, 9.5, 5), kRed);           // inside pixel 0, not on the line

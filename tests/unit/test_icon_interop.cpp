@@ -34,8 +34,8 @@ Surface busyPicture(int w, int h)
     Surface s(w, h, kClear);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            s.PSet(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
-    s.PSet(w - 1, 0, RGB(197, 197, 196));
+            s.setPixel(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
+    s.setPixel(w - 1, 0, RGB(197, 197, 196));
     return s;
 }
 
@@ -46,7 +46,7 @@ QImage expectedImage(const Surface& s, int depth)
     const auto table = colourTable(depth);
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
-            Colour c = s.Point(x, y);
+            Colour c = s.pixel(x, y);
             if (c == kClear) {
                 out.setPixel(x, y, qRgba(0, 0, 0, 0));
                 continue;

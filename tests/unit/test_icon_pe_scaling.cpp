@@ -19,7 +19,7 @@ Surface busy(int side)
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             if ((x + y) % 7)
-                s.PSet(x, y, RGB(x * 9 % 256, y * 13 % 256, x * y % 256));
+                s.setPixel(x, y, RGB(x * 9 % 256, y * 13 % 256, x * y % 256));
     return s;
 }
 
@@ -28,7 +28,7 @@ Surface fromRows(int w, std::initializer_list<Colour> topDown)
     Surface s(w, static_cast<int>(topDown.size()) / w, kClear);
     int i = 0;
     for (Colour c : topDown) {
-        s.PSet(i % w, i / w, c);
+        s.setPixel(i % w, i / w, c);
         ++i;
     }
     return s;
@@ -46,7 +46,7 @@ TEST(IconPeScaling, AreasAreAveragedAndMostlyClearPixelsStayClear)
         const Surface big = scaleIconPicture(kBusy, 16 * factor, 16 * factor, kClear);
         for (int y = 0; y < big.height(); ++y)
             for (int x = 0; x < big.width(); ++x)
-                ASSERT_EQ(big.Point(x, y), kBusy.Point(x / factor, y / factor)) << x << ", " << y;
+                ASSERT_EQ(big.pixel(x, y), kBusy.pixel(x / factor, y / factor)) << x << ", " << y;
     }
     struct Case {
         Surface from;

@@ -222,7 +222,7 @@ Surface busy(int side, int seed)
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             if ((x + y + seed) % 7)
-                s.PSet(x, y, RGB((x * 9 + seed * 40) % 256, (y * 13) % 256, (x * y + seed) % 256));
+                s.setPixel(x, y, RGB((x * 9 + seed * 40) % 256, (y * 13) % 256, (x * y + seed) % 256));
     return s;
 }
 

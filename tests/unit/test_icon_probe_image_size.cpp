@@ -9,7 +9,7 @@
 #include "formats/probe_image_size.h"
 
 using namespace vrem::formats;
-using vrem::files::ProbeImageSize;
+using vrem::files::probeImageSize;
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(IconProbeImageSize, EntrySizeThenIconDefaultThenBitmapHeader)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const ProbedSize s = ProbeImageSize(c.head, c.path);
+        const ProbedSize s = probeImageSize(c.head, c.path);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.height, c.height);
     }
@@ -78,7 +78,7 @@ TEST(IconProbeImageSize, ReadsTheStartOfAFile)
     const Bytes icon = encodeIcon(vrem::core::Surface(20, 12, 0), 0, 4).value;
     f.write(reinterpret_cast<const char*>(icon.data()), static_cast<qint64>(icon.size()));
     f.close();
-    EXPECT_EQ(ProbeImageSize(path).width, 20);
-    EXPECT_EQ(ProbeImageSize(path).height, 12);
-    EXPECT_EQ(ProbeImageSize(dir.filePath("missing.bmp")).width, 32);
+    EXPECT_EQ(probeImageSize(path).width, 20);
+    EXPECT_EQ(probeImageSize(path).height, 12);
+    EXPECT_EQ(probeImageSize(dir.filePath("missing.bmp")).width, 32);
 }

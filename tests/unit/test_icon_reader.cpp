@@ -31,8 +31,8 @@ Surface busyPicture(int w, int h)
     Surface s(w, h, kClear);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            s.PSet(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
-    s.PSet(w - 1, 0, RGB(197, 197, 196));
+            s.setPixel(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
+    s.setPixel(w - 1, 0, RGB(197, 197, 196));
     return s;
 }
 
@@ -41,7 +41,7 @@ Surface fromRows(int w, std::initializer_list<Colour> topDown)
     Surface s(w, static_cast<int>(topDown.size()) / w, kClear);
     int i = 0;
     for (Colour c : topDown) {
-        s.PSet(i % w, i / w, c);
+        s.setPixel(i % w, i / w, c);
         ++i;
     }
     return s;
@@ -114,8 +114,8 @@ TEST(IconReader, IndexedIconsReopenAsTheirTableColours)
         const auto table = colourTable(depth);
         for (int y = 0; y < original.height(); ++y)
             for (int x = 0; x < original.width(); ++x)
-                if (original.Point(x, y) != kClear)
-                    expected.PSet(x, y, table[static_cast<std::size_t>(nearestColourIndex(table, original.Point(x, y)))]);
+                if (original.pixel(x, y) != kClear)
+                    expected.setPixel(x, y, table[static_cast<std::size_t>(nearestColourIndex(table, original.pixel(x, y)))]);
         const auto bytes = encodeIcon(original, kClear, depth);
         const auto dir = readIconDirectory(bytes.value);
         ASSERT_TRUE(dir.ok());

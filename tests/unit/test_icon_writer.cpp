@@ -29,8 +29,8 @@ Surface busyPicture(int w, int h)
     Surface s(w, h, kClear);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            s.PSet(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
-    s.PSet(w - 1, 0, RGB(197, 197, 196));
+            s.setPixel(x, y, (x + 2 * y) % 5 == 0 ? kClear : RGB(x * 7 % 256, y * 11 % 256, x * y % 256));
+    s.setPixel(w - 1, 0, RGB(197, 197, 196));
     return s;
 }
 
@@ -40,7 +40,7 @@ Surface fromRows(int w, std::initializer_list<Colour> topDown)
     Surface s(w, h, kClear);
     int i = 0;
     for (Colour c : topDown) {
-        s.PSet(i % w, i / w, c);
+        s.setPixel(i % w, i / w, c);
         ++i;
     }
     return s;
@@ -157,7 +157,7 @@ TEST(IconWriter, AllTransparentAndNoTransparentPictures)
             EXPECT_EQ(slice(clear, andAt + 4 * row, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xF0, 0}));
 
         Surface opaque(20, 3, RGB(255, 255, 255));
-        opaque.PSet(7, 1, RGB(196, 197, 197));
+        opaque.setPixel(7, 1, RGB(196, 197, 197));
         const Bytes solid = encoded(opaque, depth);
         for (std::size_t i = solid.size() - 12; i < solid.size(); ++i)
             EXPECT_EQ(solid[i], 0);
@@ -184,7 +184,7 @@ TEST(IconWriter, BitsToByteReadsEightCharactersMostSignificantFirst)
         {"1010", 160},     {"", 0},         {"1x1 1-1.", 0xAA}, {"000000011", 1}, // ninth ignored
     };
     for (auto [text, value] : cases)
-        EXPECT_EQ(BitsToByte(text), value) << text;
+        EXPECT_EQ(bitsToByte(text), value) << text;
 }
 
 TEST(IconColourTables, BlackFirstAndEveryEntryMapsToItselfOnly)

@@ -50,7 +50,7 @@ TEST(ImportModel, PreviewsOfWideTallAndSquareAreas)
         EXPECT_EQ(m.previewSize(), QSize(64, 64));
         EXPECT_EQ(countOf(m.fillPreview(), kT), 0) << "fill covers the whole preview";
         EXPECT_EQ(countOf(m.ratioPreview(), kT), 64 * 64 - c.ratioPart.width() * c.ratioPart.height()) << c.w;
-        EXPECT_NE(m.ratioPreview().Point(c.ratioPart.width() - 1, c.ratioPart.height() - 1), kT);
+        EXPECT_NE(m.ratioPreview().pixel(c.ratioPart.width() - 1, c.ratioPart.height() - 1), kT);
         EXPECT_EQ(m.result(true)->width(), 64);
     }
 }
@@ -60,8 +60,8 @@ TEST(ImportModel, SquareAreaGivesTheSamePictureBothWays)
     import::ImportModel m(halves(128, 128), QSize(64, 64), kT);
     drag(m, 0, 0, 128, 128);
     EXPECT_EQ(m.fillPreview(), m.ratioPreview());
-    EXPECT_EQ(m.fillPreview().Point(10, 10), RGB(255, 0, 0));
-    EXPECT_EQ(m.fillPreview().Point(50, 10), RGB(0, 0, 255));
+    EXPECT_EQ(m.fillPreview().pixel(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(m.fillPreview().pixel(50, 10), RGB(0, 0, 255));
 }
 
 TEST(ImportModel, DoubleClickTakesTheWholePicture)
@@ -72,8 +72,8 @@ TEST(ImportModel, DoubleClickTakesTheWholePicture)
     EXPECT_EQ(m.previewSize(), QSize(64, 40));
     EXPECT_EQ(countOf(m.fillPreview(), kT), 0);
     // 64 x 8.53: nine rows across the top, the rest transparent.
-    EXPECT_NE(m.ratioPreview().Point(0, 8), kT);
-    EXPECT_EQ(m.ratioPreview().Point(0, 9), kT);
+    EXPECT_NE(m.ratioPreview().pixel(0, 8), kT);
+    EXPECT_EQ(m.ratioPreview().pixel(0, 9), kT);
 }
 
 TEST(ImportModel, DragsAreClampedAndEitherDirectionGivesTheSameArea)
@@ -109,6 +109,6 @@ TEST(ImportModel, TransparentSourcePixelsStayTransparent)
             img.setPixel(x, y, qRgb(0, 255, 0));
     import::ImportModel m(img, QSize(50, 50), kT);
     m.doubleClick();
-    EXPECT_EQ(m.fillPreview().Point(5, 5), RGB(0, 255, 0));
-    EXPECT_EQ(m.fillPreview().Point(45, 5), kT);
+    EXPECT_EQ(m.fillPreview().pixel(5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(m.fillPreview().pixel(45, 5), kT);
 }

@@ -77,9 +77,9 @@ TEST(LanguagePack, CatalogueFollowsCount)
     for (const Case& c : cases) {
         LanguagePack pack;
         pack.load(writeFile(dir, "L.ini", "[MSGX]\n" + c.msgx));
-        ASSERT_EQ(pack.Messages().size(), c.size) << c.msgx.constData();
-        EXPECT_EQ(pack.Messages().front(), c.first);
-        EXPECT_EQ(pack.Messages().back(), c.last);
+        ASSERT_EQ(pack.messages().size(), c.size) << c.msgx.constData();
+        EXPECT_EQ(pack.messages().front(), c.first);
+        EXPECT_EQ(pack.messages().back(), c.last);
         EXPECT_EQ(pack.message(c.size), QString("Defalut")); // beyond the catalogue
     }
 }
@@ -88,11 +88,11 @@ TEST(LanguagePack, MissingFileGivesDefaults)
 {
     LanguagePack pack;
     pack.load("/nonexistent/Nothing.ini");
-    EXPECT_EQ(pack.Messages(), QStringList({"Defalut"}));
-    EXPECT_EQ(pack.message(28), QString("Defalut"));
+    EXPECT_EQ(pack.messages(), QStringList({"Defalut"}));
+    EXPECT_EQ(pack.message(i18n::Message::Position), QString("Defalut"));
     EXPECT_EQ(pack.caption("Form1", "Form1", "Form1"), QString("Form1"));
     EXPECT_EQ(pack.caption("Form1", "mnuNew"), QString());
-    EXPECT_EQ(pack.ToolTipText("FilledRect"), QString("FilledRect"));
+    EXPECT_EQ(pack.toolTipText("FilledRect"), QString("FilledRect"));
 }
 
 TEST(LanguagePack, ListsLanguageFilesSortedByName)
@@ -108,11 +108,11 @@ TEST(LanguagePack, ShippedEnglishHasEveryMessageAndTooltip)
 {
     LanguagePack pack;
     pack.load(LanguagePack::languageFile(VREM_SOURCE_DIR "/data", "English"));
-    ASSERT_EQ(pack.Messages().size(), 39);
+    ASSERT_EQ(pack.messages().size(), 39);
     for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29,
                   30, 31, 32, 33, 34, 35, 36, 37, 38})
         EXPECT_FALSE(pack.message(i).isEmpty()) << i;
-    EXPECT_EQ(pack.message(10), pack.caption("Form1", "lblPath")); // Save relies on the two agreeing
+    EXPECT_EQ(pack.message(i18n::Message::Untitled), pack.caption("Form1", "lblPath")); // save relies on the two agreeing
     for (const char* name : {"New", "Open", "Save", "Delete", "Cut", "Copy", "Paste", "Undo", "Redo", "Pencil",
                              "Eraser", "Line", "Flood", "FilledRect", "Rect", "FilledEllipse", "Ellipse", "Text",
                              "Region", "Changer", "Picker", "Inverse", "Gray", "Sharp", "Blur", "MoveU", "MoveD",

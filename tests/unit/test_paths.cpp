@@ -33,21 +33,21 @@ protected:
 
 TEST_F(LongNames, ComponentsAreSpelledAsOnDisk)
 {
-    EXPECT_EQ(LongFileName(root + "/program files/ICONS/smile.BMP"), root + "/Program Files/Icons/Smile.bmp");
-    EXPECT_EQ(LongFileName(root + "/Program Files/Icons/Smile.bmp"), root + "/Program Files/Icons/Smile.bmp");
+    EXPECT_EQ(longFileName(root + "/program files/ICONS/smile.BMP"), root + "/Program Files/Icons/Smile.bmp");
+    EXPECT_EQ(longFileName(root + "/Program Files/Icons/Smile.bmp"), root + "/Program Files/Icons/Smile.bmp");
 }
 
 TEST_F(LongNames, MissingComponentsGiveEmptyNames)
 {
-    EXPECT_EQ(LongFileName(root + "/Program Files/nothing/Smile.bmp"), root + "/Program Files//");
-    EXPECT_EQ(LongFileName(root + "/Program Files/Icons/none.ico"), root + "/Program Files/Icons/");
+    EXPECT_EQ(longFileName(root + "/Program Files/nothing/Smile.bmp"), root + "/Program Files//");
+    EXPECT_EQ(longFileName(root + "/Program Files/Icons/none.ico"), root + "/Program Files/Icons/");
 }
 
 TEST_F(LongNames, RelativePathsStartFromTheCurrentFolder)
 {
     const QString before = QDir::currentPath();
     QDir::setCurrent(root);
-    EXPECT_EQ(LongFileName("program files/icons/smile.bmp"), root + "/Program Files/Icons/Smile.bmp");
+    EXPECT_EQ(longFileName("program files/icons/smile.bmp"), root + "/Program Files/Icons/Smile.bmp");
     QDir::setCurrent(before);
 }
 

@@ -34,7 +34,7 @@ TEST(RegionSelection, EdgesIncludeTheLastColumnAndRow)
 {
     core::Document doc;
     doc.setSize(16, 48); // factors 20 and 7
-    doc.picReal = core::Surface(16, 48, doc.TransparentColor);
+    doc.image = core::Surface(16, 48, doc.transparentColour);
     tools::RegionSelection s;
     drag(s, doc, 5, 3, 45, 44 * 7 + 3); // down to row 44
     EXPECT_EQ(s.yDelLo(), 0);

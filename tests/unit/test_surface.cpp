@@ -15,7 +15,7 @@ std::set<std::pair<int, int>> inked(const Surface& s)
     std::set<std::pair<int, int>> out;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
-            if (s.Point(x, y) == kInk)
+            if (s.pixel(x, y) == kInk)
                 out.insert({x, y});
     return out;
 }
@@ -25,15 +25,15 @@ TEST(Surface, ReadsOutsideGiveMinusOneAndWritesOutsideAreIgnored)
 {
     Surface s(4, 3, kBg);
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}})
-        EXPECT_EQ(s.Point(x, y), kOutside);
-    EXPECT_EQ(s.Point(3.99, 2.5), kBg);
-    EXPECT_EQ(s.Point(-0.01, 0.0), kOutside);
+        EXPECT_EQ(s.pixel(x, y), kOutside);
+    EXPECT_EQ(s.pixel(3.99, 2.5), kBg);
+    EXPECT_EQ(s.pixel(-0.01, 0.0), kOutside);
     const Surface before = s;
-    s.PSet(4, 0, kInk);
-    s.PSet(-1.0, 1.0, kInk);
+    s.setPixel(4, 0, kInk);
+    s.setPixel(-1.0, 1.0, kInk);
     EXPECT_EQ(s, before);
-    s.PSet(1.7, 2.2, kInk); // the pixel containing the point
-    EXPECT_EQ(s.Point(1, 2), kInk);
+    s.setPixel(1.7, 2.2, kInk); // the pixel containing the point
+    EXPECT_EQ(s.pixel(1, 2), kInk);
 }
 
 TEST(Surface, LinesIncludeBothEndPixelsInEveryDirection)
@@ -45,9 +45,9 @@ TEST(Surface, LinesIncludeBothEndPixelsInEveryDirection)
     for (Case c : {Case{1, 1, 8, 1, 8}, Case{8, 1, 1, 1, 8}, Case{2, 7, 2, 0, 8}, Case{0, 0, 7, 7, 8},
                    Case{7, 0, 0, 3, 8}, Case{3, 3, 3, 3, 1}}) {
         Surface s(10, 10, kBg);
-        s.Line(c.x1, c.y1, c.x2, c.y2, kInk);
-        EXPECT_EQ(s.Point(c.x1, c.y1), kInk);
-        EXPECT_EQ(s.Point(c.x2, c.y2), kInk);
+        s.drawLine(c.x1, c.y1, c.x2, c.y2, kInk);
+        EXPECT_EQ(s.pixel(c.x1, c.y1), kInk);
+        EXPECT_EQ(s.pixel(c.x2, c.y2), kInk);
         EXPECT_EQ(inked(s).size(), c.count) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
     }
 }
@@ -55,16 +55,16 @@ TEST(Surface, LinesIncludeBothEndPixelsInEveryDirection)
 TEST(Surface, BoxesIncludeBothCornersInAnyOrder)
 {
     Surface a(10, 10, kBg), b(10, 10, kBg);
-    a.Box(2, 3, 6, 8, kInk);
-    b.Box(6, 8, 2, 3, kInk);
+    a.drawBox(2, 3, 6, 8, kInk);
+    b.drawBox(6, 8, 2, 3, kInk);
     EXPECT_EQ(a, b);
     EXPECT_EQ(inked(a).size(), 2u * 5 + 2u * 4);
-    EXPECT_EQ(a.Point(4, 5), kBg);
+    EXPECT_EQ(a.pixel(4, 5), kBg);
 
     Surface f(10, 10, kBg);
-    f.FilledBox(6, 3, 2, 8, kInk);
+    f.fillBox(6, 3, 2, 8, kInk);
     EXPECT_EQ(inked(f).size(), 5u * 6);
-    f.FilledBox(-5, -5, 20, 0, kInk); // clipped at the edges
+    f.fillBox(-5, -5, 20, 0, kInk); // clipped at the edges
     EXPECT_EQ(inked(f).size(), 5u * 6 + 10);
 }
 
@@ -72,7 +72,7 @@ TEST(Surface, EllipsesAreCentredWithTheirSemiAxes)
 {
     // Horizontal semi-axis 2.5 and vertical 1.5 pixels around pixel (10, 10).
     Surface s(21, 21, kBg);
-    s.Circle(10, 10, 2.5, kInk, 0.6, true, kInk);
+    s.drawEllipse(10, 10, 2.5, kInk, 0.6, true, kInk);
     const auto px = inked(s);
     for (auto [x, y] : px)
         EXPECT_TRUE(px.count({20 - x, y}) && px.count({x, 20 - y})) << "not symmetric at " << x << "," << y;
@@ -82,66 +82,66 @@ TEST(Surface, EllipsesAreCentredWithTheirSemiAxes)
     }
     EXPECT_EQ(maxX - minX + 1, 5); // W = 5 pixels across
     EXPECT_EQ(maxY - minY + 1, 3); // H = 3 pixels down
-    EXPECT_EQ(s.Point(10, 10), kInk);
+    EXPECT_EQ(s.pixel(10, 10), kInk);
 
     // Tall: aspect 3 makes the vertical semi-axis three times the horizontal one.
     Surface t(21, 21, kBg);
-    t.Circle(10, 10, 2, kInk, 3.0);
-    EXPECT_EQ(t.Point(10, 4), kInk);
-    EXPECT_EQ(t.Point(10, 3), kBg);
-    EXPECT_EQ(t.Point(12, 10), kInk);
-    EXPECT_EQ(t.Point(13, 10), kBg);
-    EXPECT_EQ(t.Point(10, 10), kBg); // an outline only
+    t.drawEllipse(10, 10, 2, kInk, 3.0);
+    EXPECT_EQ(t.pixel(10, 4), kInk);
+    EXPECT_EQ(t.pixel(10, 3), kBg);
+    EXPECT_EQ(t.pixel(12, 10), kInk);
+    EXPECT_EQ(t.pixel(13, 10), kBg);
+    EXPECT_EQ(t.pixel(10, 10), kBg); // an outline only
     // The outline is closed: every outline pixel but the ends has two outline neighbours.
     for (auto [x, y] : inked(t)) {
         int neighbours = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                neighbours += (dx || dy) && t.Point(x + dx, y + dy) == kInk;
+                neighbours += (dx || dy) && t.pixel(x + dx, y + dy) == kInk;
         EXPECT_GE(neighbours, 2) << x << "," << y;
     }
 
     // A flat ellipse (aspect 0) is a row of pixels; a zero radius is the centre alone.
     Surface f(9, 9, kBg);
-    f.Circle(4, 4, 2, kInk, 0.0);
+    f.drawEllipse(4, 4, 2, kInk, 0.0);
     EXPECT_EQ(inked(f).size(), 5u);
     Surface z(9, 9, kBg);
-    z.Circle(4, 4, 0, kInk, 1.0);
+    z.drawEllipse(4, 4, 0, kInk, 1.0);
     EXPECT_EQ(inked(z), (std::set<std::pair<int, int>>{{4, 4}}));
-    z.Circle(4, 4, 2, kInk, -1.0); // no drawing for a negative aspect
+    z.drawEllipse(4, 4, 2, kInk, -1.0); // no drawing for a negative aspect
     EXPECT_EQ(inked(z).size(), 1u);
 }
 
 TEST(Surface, PaintPictureCopiesAndStretches)
 {
     Surface src(2, 2, kBg);
-    src.PSet(0, 0, kInk);
-    src.PSet(1, 1, RGB(1, 1, 1));
+    src.setPixel(0, 0, kInk);
+    src.setPixel(1, 1, RGB(1, 1, 1));
     Surface dst(8, 8, 0);
-    dst.PaintPicture(src, 1, 1);
-    EXPECT_EQ(dst.Point(1, 1), kInk);
-    EXPECT_EQ(dst.Point(2, 2), RGB(1, 1, 1));
-    EXPECT_EQ(dst.Point(3, 3), 0);
-    dst.PaintPicture(src, 0, 0, 8, 8);
-    EXPECT_EQ(dst.Point(3, 3), kInk);
-    EXPECT_EQ(dst.Point(4, 4), RGB(1, 1, 1));
-    EXPECT_EQ(dst.Point(7, 0), kBg);
+    dst.drawSurface(src, 1, 1);
+    EXPECT_EQ(dst.pixel(1, 1), kInk);
+    EXPECT_EQ(dst.pixel(2, 2), RGB(1, 1, 1));
+    EXPECT_EQ(dst.pixel(3, 3), 0);
+    dst.drawSurface(src, 0, 0, 8, 8);
+    EXPECT_EQ(dst.pixel(3, 3), kInk);
+    EXPECT_EQ(dst.pixel(4, 4), RGB(1, 1, 1));
+    EXPECT_EQ(dst.pixel(7, 0), kBg);
 }
 
 TEST(Surface, ClearingAndBackColour)
 {
     Surface s(3, 3, kBg);
-    s.PSet(1, 1, kInk);
-    s.Cls();
+    s.setPixel(1, 1, kInk);
+    s.clear();
     EXPECT_TRUE(inked(s).empty());
     s.setBackColor(RGB(1, 2, 3));
-    EXPECT_EQ(s.Point(2, 2), RGB(1, 2, 3));
+    EXPECT_EQ(s.pixel(2, 2), RGB(1, 2, 3));
 }
 
 TEST(Surface, ImageRoundTripKeepsColours)
 {
     Surface s(3, 2, kBg);
-    s.PSet(2, 1, RGB(255, 0, 128));
+    s.setPixel(2, 1, RGB(255, 0, 128));
     const QImage img = s.toImage();
     EXPECT_EQ(img.pixel(2, 1), qRgb(255, 0, 128));
     EXPECT_EQ(Surface::fromImage(img, kBg), s);

@@ -113,13 +113,13 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
         const core::Surface& cells = m_selection->overlayPicture();
         // Each frozen cell lies over its own canvas cell. The overlay's area stops one unit short
         // at the canvas's right and bottom edges, so it must not set the cells' size.
-        const double cw = m_doc.PixelSizeX, ch = m_doc.PixelSizeY;
+        const double cw = m_doc.zoomX, ch = m_doc.zoomY;
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int y = 0; y < cells.height(); ++y)
             for (int x = 0; x < cells.width(); ++x) {
                 const QRectF cell(toWidget(QPointF(area.left() + x * cw + 1, area.top() + y * ch + 1)),
                                   toWidget(QPointF(area.left() + (x + 1) * cw, area.top() + (y + 1) * ch)));
-                p.fillRect(cell, QColor::fromRgb(core::toQRgb(cells.Point(x, y))));
+                p.fillRect(cell, QColor::fromRgb(core::toQRgb(cells.pixel(x, y))));
             }
     }
     if (m_floating && m_floating->active()) {
@@ -129,12 +129,12 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int y = 0; y < pic.height(); ++y)
             for (int x = 0; x < pic.width(); ++x) {
-                const core::Colour c = pic.Point(x, y);
+                const core::Colour c = pic.pixel(x, y);
                 if (c == m_floating->transparent())
                     continue;
-                const int ux = (at.column + x) * m_doc.PixelSizeX, uy = (at.row + y) * m_doc.PixelSizeY;
+                const int ux = (at.column + x) * m_doc.zoomX, uy = (at.row + y) * m_doc.zoomY;
                 p.fillRect(QRectF(toWidget(QPointF(ux, uy)),
-                                  toWidget(QPointF(ux + m_doc.PixelSizeX, uy + m_doc.PixelSizeY))),
+                                  toWidget(QPointF(ux + m_doc.zoomX, uy + m_doc.zoomY))),
                            QColor::fromRgb(core::toQRgb(c)));
             }
     }
@@ -151,13 +151,13 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
         p.drawRect(r);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    for (const core::CanvasOverlay* o : {&m_view.Line2, &m_view.Shape1}) {
+    for (const core::CanvasOverlay* o : {&m_view.lineOverlay, &m_view.shapeOverlay}) {
         if (!o->visible)
             continue;
         const QColor colour = QColor::fromRgb(core::toQRgb(o->colour));
         p.setPen(QPen(colour, std::max(1.0, o->widthUnits * pxPerUnit), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(o->solid ? QBrush(colour) : Qt::NoBrush);
-        if (o == &m_view.Line2) {
+        if (o == &m_view.lineOverlay) {
             p.drawLine(toWidget(o->line.p1()), toWidget(o->line.p2()));
         } else {
             const QRectF r(toWidget(o->rect.topLeft()), toWidget(o->rect.bottomRight()));
@@ -213,7 +213,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* e)
 }
 
 namespace {
-constexpr int kBacking = 2; // Shape3 reaches two screen pixels beyond picReal on every side
+constexpr int kBacking = 2; // Shape3 reaches two screen pixels beyond image on every side
 constexpr int kMargin = 4;
 } // namespace
 
@@ -232,7 +232,7 @@ QSize PreviewWidget::sizeHint() const
 
 QRect PreviewWidget::imageRect() const
 {
-    return {kMargin + kBacking, kMargin + kBacking, m_doc.picReal.width(), m_doc.picReal.height()};
+    return {kMargin + kBacking, kMargin + kBacking, m_doc.image.width(), m_doc.image.height()};
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*)
@@ -240,9 +240,9 @@ void PreviewWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect img = imageRect();
     p.fillRect(img.adjusted(-kBacking, -kBacking, kBacking, kBacking), QColor(255, 0, 0)); // Shape3
-    p.setPen(QColor::fromRgb(core::toQRgb(m_view.FrameColor)));
+    p.setPen(QColor::fromRgb(core::toQRgb(m_view.frameColour)));
     p.drawRect(img.adjusted(-1, -1, 0, 0));
-    p.drawImage(img.topLeft(), m_doc.picReal.toImage());
+    p.drawImage(img.topLeft(), m_doc.image.toImage());
 }
 
 } // namespace vrem::ui

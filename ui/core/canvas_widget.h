@@ -35,7 +35,7 @@ public:
         m_floating = floating;
     }
 
-    // The whole canvas is painted anew at the next paint (after MyPaint).
+    // The whole canvas is painted anew at the next paint (after repaintCanvas).
     void invalidate();
     // Only these cells (image pixels) changed: their insides are repainted, the rest is kept.
     void refreshCells(const QRect& cells);
@@ -69,14 +69,14 @@ private:
     bool m_cacheValid = false;
 };
 
-// picReal shown at one screen pixel per image pixel on its red backing panel Shape3, with
+// image shown at one screen pixel per image pixel on its red backing panel Shape3, with
 // the one-pixel frame just outside it. Its top-left corner never moves.
 class PreviewWidget : public QWidget {
     Q_OBJECT
 public:
     PreviewWidget(const core::Document& doc, const core::CanvasView& view, QWidget* parent = nullptr);
     QSize sizeHint() const override;
-    // Where picReal sits inside the widget.
+    // Where image sits inside the widget.
     QRect imageRect() const;
 
 protected:

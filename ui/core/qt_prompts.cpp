@@ -16,11 +16,11 @@
 #include "core/skin.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"
-#include "files/form2.h"
-#include "files/form3.h"
-#include "files/frm_size.h"
-#include "import/frm_import.h"
-#include "tools/form4.h"
+#include "files/save_options_dialog.h"
+#include "files/hotspot_dialog.h"
+#include "files/icon_size_dialog.h"
+#include "import/import_window.h"
+#include "tools/text_dialog.h"
 
 #include <QEventLoop>
 #include <QRadioButton>
@@ -38,12 +38,12 @@ QtPrompts::~QtPrompts() = default;
 void QtPrompts::dress(QWidget* dialog, const char* formElement)
 {
     if (m_language)
-        ApplyLanguage(dialog, *m_language);
+        translateWindow(dialog, *m_language);
     if (m_skin) {
-        m_skin->SkinWholeWindow(dialog);
-        m_skin->SkinWindowAs(QString::fromLatin1(formElement), dialog);
+        m_skin->skinWindow(dialog);
+        m_skin->skinControlAs(QString::fromLatin1(formElement), dialog);
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            m_skin->SkinWindowAs(QStringLiteral("Button"), b);
+            m_skin->skinControlAs(QStringLiteral("Button"), b);
     }
 }
 
@@ -146,14 +146,14 @@ std::optional<core::FontChoice> QtPrompts::chooseFont(const QFont& initial, core
 
 std::optional<core::TextSettings> QtPrompts::editText(core::Colour pressColour)
 {
-    if (!m_form4)
-        m_form4 = new Form4(*this, m_parent);
-    m_form4->setTextColour(pressColour);
-    dress(m_form4, "smallForm");
-    const bool ok = m_form4->exec() == QDialog::Accepted;
-    const core::TextSettings settings = m_form4->settings();
-    if (m_form4->closedByFrame())
-        delete m_form4; // closing through the frame starts the next use afresh
+    if (!m_textDialog)
+        m_textDialog = new TextDialog(*this, m_parent);
+    m_textDialog->setTextColour(pressColour);
+    dress(m_textDialog, "smallForm");
+    const bool ok = m_textDialog->exec() == QDialog::Accepted;
+    const core::TextSettings settings = m_textDialog->settings();
+    if (m_textDialog->closedByFrame())
+        delete m_textDialog; // closing through the frame starts the next use afresh
     if (!ok)
         return std::nullopt;
     return settings;
@@ -161,26 +161,26 @@ std::optional<core::TextSettings> QtPrompts::editText(core::Colour pressColour)
 
 std::optional<int> QtPrompts::saveOptions()
 {
-    if (!m_form2)
-        m_form2 = new Form2(m_parent);
-    dress(m_form2, "smallForm");
+    if (!m_saveOptions)
+        m_saveOptions = new SaveOptionsDialog(m_parent);
+    dress(m_saveOptions, "smallForm");
     if (m_skin)
-        m_skin->SkinWindowAs(QStringLiteral("Frame"), m_form2->Frame1);
-    if (m_form2->exec() != QDialog::Accepted) {
-        delete m_form2; // Cancel discards the choice: the next Save As starts at 8 bits
+        m_skin->skinControlAs(QStringLiteral("Frame"), m_saveOptions->depthFrame);
+    if (m_saveOptions->exec() != QDialog::Accepted) {
+        delete m_saveOptions; // Cancel discards the choice: the next save As starts at 8 bits
         return std::nullopt;
     }
-    return m_form2->depth();
+    return m_saveOptions->depth();
 }
 
 std::optional<QPoint> QtPrompts::chooseHotspot(std::span<const std::uint8_t> icon)
 {
     // Every cursor save starts without a hotspot.
-    Form3 dialog(std::vector<std::uint8_t>(icon.begin(), icon.end()), *this, m_language, m_parent);
+    HotspotDialog dialog(std::vector<std::uint8_t>(icon.begin(), icon.end()), *this, m_language, m_parent);
     dress(&dialog, "smallForm");
     if (m_skin)
-        for (QLabel* l : {dialog.lblX, dialog.lblY, dialog.Label2, dialog.Label3})
-            m_skin->SkinWindowAs(QStringLiteral("Label"), l);
+        for (QLabel* l : {dialog.xLabel, dialog.yLabel, dialog.pixelHint, dialog.testHint})
+            m_skin->skinControlAs(QStringLiteral("Label"), l);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.hotspot();
@@ -188,17 +188,17 @@ std::optional<QPoint> QtPrompts::chooseHotspot(std::span<const std::uint8_t> ico
 
 std::optional<QSize> QtPrompts::iconSize()
 {
-    if (!m_frmSize)
-        m_frmSize = new FrmSize(*this, m_language, m_parent);
-    dress(m_frmSize, "smallForm");
+    if (!m_iconSize)
+        m_iconSize = new IconSizeDialog(*this, m_language, m_parent);
+    dress(m_iconSize, "smallForm");
     if (m_skin) {
-        m_skin->SkinWindowAs(QStringLiteral("Frame"), m_frmSize->Frame1);
-        m_skin->SkinWindowAs(QStringLiteral("Label"), m_frmSize->Label1);
-        m_skin->SkinWindowAs(QStringLiteral("Label"), m_frmSize->Label2);
+        m_skin->skinControlAs(QStringLiteral("Frame"), m_iconSize->sizeFrame);
+        m_skin->skinControlAs(QStringLiteral("Label"), m_iconSize->heightLabel);
+        m_skin->skinControlAs(QStringLiteral("Label"), m_iconSize->widthLabel);
     }
-    if (m_frmSize->exec() != QDialog::Accepted)
+    if (m_iconSize->exec() != QDialog::Accepted)
         return std::nullopt;
-    return m_frmSize->chosen();
+    return m_iconSize->chosen();
 }
 
 std::optional<int> QtPrompts::chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected)
@@ -239,21 +239,21 @@ std::optional<core::Surface> QtPrompts::importPicture(const QImage& picture, QSi
     if (raisePendingImport())
         return std::nullopt; // the waiting one's choice would otherwise overwrite this one's
     import::ImportModel model(picture, target, transparent);
-    FrmImport window(model, *this, m_language, transparentLabel, m_parent);
+    ImportWindow window(model, *this, m_language, transparentLabel, m_parent);
     m_import = &window;
     if (m_skin) {
-        m_skin->SkinWholeWindow(&window);
-        m_skin->SkinWindowAs(QStringLiteral("Frame"), window.Frame1);
-        for (QWidget* w : std::initializer_list<QWidget*>{window.Label1, window.Label2})
-            m_skin->SkinWindowAs(QStringLiteral("Label"), w);
-        for (QWidget* w : std::initializer_list<QWidget*>{window.OptFill, window.OptRatio})
-            m_skin->SkinWindowAs(QStringLiteral("Radio"), w);
-        for (QWidget* w : std::initializer_list<QWidget*>{window.Command1, window.Command2})
-            m_skin->SkinWindowAs(QStringLiteral("Button"), w);
+        m_skin->skinWindow(&window);
+        m_skin->skinControlAs(QStringLiteral("Frame"), window.fitFrame);
+        for (QWidget* w : std::initializer_list<QWidget*>{window.areaHint, window.previewHint})
+            m_skin->skinControlAs(QStringLiteral("Label"), w);
+        for (QWidget* w : std::initializer_list<QWidget*>{window.fillOption, window.ratioOption})
+            m_skin->skinControlAs(QStringLiteral("Radio"), w);
+        for (QWidget* w : std::initializer_list<QWidget*>{window.importButton, window.cancelButton})
+            m_skin->skinControlAs(QStringLiteral("Button"), w);
     }
     // Not modal: the editor's other windows keep working while the caller waits here.
     QEventLoop wait;
-    QObject::connect(&window, &FrmImport::finished, &wait, &QEventLoop::quit);
+    QObject::connect(&window, &ImportWindow::finished, &wait, &QEventLoop::quit);
     if (m_parent)
         window.move(m_parent->geometry().center() - window.rect().center());
     window.show();

@@ -12,9 +12,9 @@ class LanguagePack;
 
 namespace vrem::ui {
 
-class Form2;
-class Form4;
-class FrmSize;
+class SaveOptionsDialog;
+class TextDialog;
+class IconSizeDialog;
 class Skin;
 
 class QtPrompts : public core::Prompts {
@@ -45,10 +45,10 @@ private:
     Skin* m_skin = nullptr;
     const i18n::LanguagePack* m_language = nullptr;
     // Kept while hidden, so their choices stay for the next showing.
-    QPointer<Form4> m_form4;
+    QPointer<TextDialog> m_textDialog;
     QPointer<QWidget> m_import; // the import window waiting for the user
-    QPointer<Form2> m_form2;
-    QPointer<FrmSize> m_frmSize;
+    QPointer<SaveOptionsDialog> m_saveOptions;
+    QPointer<IconSizeDialog> m_iconSize;
 };
 
 } // namespace vrem::ui

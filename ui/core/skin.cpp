@@ -21,20 +21,20 @@ SkinElement::SkinElement(const QString& name, QWidget* widget, QObject* parent)
 {
 }
 
-SkinElement* SkinElement::ChildElement(const QString& name) const
+SkinElement* SkinElement::child(const QString& name) const
 {
     for (SkinElement* c : m_children)
-        if (c->ElementName() == name)
+        if (c->name() == name)
             return c;
     return nullptr;
 }
 
-void SkinElement::setElementDisabled(bool disabled)
+void SkinElement::setDisabled(bool disabled)
 {
     m_disabled = disabled;
 }
 
-void SkinElement::ElementRedraw()
+void SkinElement::redraw()
 {
     if (m_widget) {
         m_widget->setEnabled(!m_disabled);
@@ -44,7 +44,7 @@ void SkinElement::ElementRedraw()
 
 Skin::Skin(QObject* parent) : QObject(parent) {}
 
-bool Skin::LoadSkinDefinition(const QString& path)
+bool Skin::load(const QString& path)
 {
     const QString iconDir = QFileInfo(path).absoluteDir().filePath(QStringLiteral("skin/icons"));
     if (auto def = core::SkinDefinition::load(path)) {
@@ -60,7 +60,7 @@ bool Skin::LoadSkinDefinition(const QString& path)
     return false;
 }
 
-void Skin::SkinWholeWindow(QWidget* window)
+void Skin::skinWindow(QWidget* window)
 {
     if (window && !m_styleSheet.isEmpty())
         window->setStyleSheet(m_styleSheet);
@@ -72,7 +72,7 @@ QString Skin::iconFile(const QString& elementName) const
     return QFileInfo::exists(file) ? file : QString();
 }
 
-void Skin::SkinWindowAs(const QString& elementName, QWidget* control)
+void Skin::skinControlAs(const QString& elementName, QWidget* control)
 {
     if (!control)
         return;
@@ -89,7 +89,7 @@ void Skin::SkinWindowAs(const QString& elementName, QWidget* control)
         fillPanel(*panel, control, element);
 }
 
-SkinElement* Skin::SkinnedWindowObject(QWidget* control) const
+SkinElement* Skin::elementOf(QWidget* control) const
 {
     return m_elements.value(control);
 }
@@ -147,7 +147,7 @@ void Skin::fillPanel(const core::SkinPanel& panel, QWidget* control, SkinElement
         m_elements.insert(button, element);
         button->installEventFilter(this);
         connect(button, &QToolButton::clicked, this, [this, element] {
-            if (!element->ElementDisabled())
+            if (!element->isDisabled())
                 emit elementClick(element);
         });
         if (grid) {
@@ -170,10 +170,10 @@ bool Skin::eventFilter(QObject* watched, QEvent* event)
         if (SkinElement* element = m_elements.value(widget)) {
             emit toolTipRequest(element);
             const auto* help = static_cast<QHelpEvent*>(event);
-            if (element->ElementToolTip().isEmpty())
+            if (element->toolTip().isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(help->globalPos(), element->ElementToolTip(), widget);
+                QToolTip::showText(help->globalPos(), element->toolTip(), widget);
             return true;
         }
     }

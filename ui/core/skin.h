@@ -21,13 +21,13 @@ class SkinElement : public QObject {
 public:
     SkinElement(const QString& name, QWidget* widget, QObject* parent);
 
-    QString ElementName() const { return m_name; }
-    SkinElement* ChildElement(const QString& name) const;
-    bool ElementDisabled() const { return m_disabled; }
-    void setElementDisabled(bool disabled);
-    void ElementRedraw();
-    QString ElementToolTip() const { return m_toolTip; }
-    void setElementToolTip(const QString& text) { m_toolTip = text; }
+    QString name() const { return m_name; }
+    SkinElement* child(const QString& name) const;
+    bool isDisabled() const { return m_disabled; }
+    void setDisabled(bool disabled);
+    void redraw();
+    QString toolTip() const { return m_toolTip; }
+    void setToolTip(const QString& text) { m_toolTip = text; }
 
     QWidget* widget() const { return m_widget; }
     void addChild(SkinElement* child) { m_children.push_back(child); }
@@ -47,16 +47,16 @@ public:
 
     // Loads the look; a missing or broken file gives the plain built-in look. Returns whether
     // the file itself was used.
-    bool LoadSkinDefinition(const QString& path);
+    bool load(const QString& path);
     bool isPlain() const { return m_plain; }
     const core::SkinDefinition& definition() const { return m_definition; }
 
     // Applies the look to a top-level window (its style sheet).
-    void SkinWholeWindow(QWidget* window);
+    void skinWindow(QWidget* window);
     // Skins one control as the named element. For "ToolBox" and "ToolBar" this fills the
     // panel with its button elements.
-    void SkinWindowAs(const QString& elementName, QWidget* control);
-    SkinElement* SkinnedWindowObject(QWidget* control) const;
+    void skinControlAs(const QString& elementName, QWidget* control);
+    SkinElement* elementOf(QWidget* control) const;
 
     // The icon file of a button element, empty when the skin has none.
     QString iconFile(const QString& elementName) const;

@@ -16,7 +16,7 @@
 
 namespace vrem::ui {
 
-QString IndexSuffix(const QObject* control)
+QString indexSuffix(const QObject* control)
 {
     const QVariant index = control ? control->property("index") : QVariant();
     if (!index.isValid())
@@ -24,7 +24,7 @@ QString IndexSuffix(const QObject* control)
     return QLatin1Char('_') + QString::number(index.toInt());
 }
 
-bool HasCaption(const QObject* control)
+bool hasCaption(const QObject* control)
 {
     return qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control) ||
            qobject_cast<const QGroupBox*>(control) || qobject_cast<const QAction*>(control);
@@ -46,10 +46,10 @@ bool isTranslatedControl(const QObject* control)
         return line->isReadOnly();
     if (const auto* box = qobject_cast<const QPlainTextEdit*>(control))
         return box->isReadOnly();
-    return HasCaption(control);
+    return hasCaption(control);
 }
 
-void ApplyLanguage(QWidget* window, const i18n::LanguagePack& pack)
+void translateWindow(QWidget* window, const i18n::LanguagePack& pack)
 {
     if (!window)
         return;
@@ -64,7 +64,7 @@ void ApplyLanguage(QWidget* window, const i18n::LanguagePack& pack)
     for (const QPointer<QObject>& control : controls) {
         if (!control)
             continue;
-        const QString value = pack.caption(w, control->objectName() + IndexSuffix(control));
+        const QString value = pack.caption(w, control->objectName() + indexSuffix(control));
         if (auto* action = qobject_cast<QAction*>(control)) {
             // A separator keeps its line only when the file gives it the caption "-".
             const bool separator = value == QLatin1String("-");

@@ -15,12 +15,12 @@ class LanguagePack;
 namespace vrem::ui {
 
 // "_<index>" for a control-array member, else empty.
-QString IndexSuffix(const QObject* control);
+QString indexSuffix(const QObject* control);
 // Whether the control shows a caption (else its text box text is used). Nullptr-safe.
-bool HasCaption(const QObject* control);
-// Whether ApplyLanguage gives this control a text.
+bool hasCaption(const QObject* control);
+// Whether translateWindow gives this control a text.
 bool isTranslatedControl(const QObject* control);
 
-void ApplyLanguage(QWidget* window, const i18n::LanguagePack& pack);
+void translateWindow(QWidget* window, const i18n::LanguagePack& pack);
 
 } // namespace vrem::ui

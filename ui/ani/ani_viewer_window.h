@@ -1,5 +1,5 @@
 #pragma once
-// ViewAni, "View Animated Cursor": any animated cursor file tried as the mouse pointer until
+// AniViewerWindow, "View Animated Cursor": any animated cursor file tried as the mouse pointer until
 // the next click, and played in a preview with its frames listed.
 
 #include <QDialog>
@@ -20,22 +20,22 @@ namespace vrem::ui {
 
 class CursorTest;
 
-class ViewAni : public QDialog {
+class AniViewerWindow : public QDialog {
     Q_OBJECT
 public:
-    ViewAni(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent = nullptr);
+    AniViewerWindow(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent = nullptr);
 
     // Returns whether a test started.
-    bool cmdOpen_Click();
+    bool openClicked();
     // Lists and plays the animated cursor `path` (the pointer test starts); false, after an
     // error box, when it cannot be read.
     bool openFile(const QString& path);
     CursorTest* test() const { return m_test; }
 
-    QPushButton* cmdOpen = nullptr;
-    QPushButton* cmdExit = nullptr;
-    QLabel* picPreview = nullptr;
-    QListWidget* lstFrames = nullptr;
+    QPushButton* openButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QLabel* preview = nullptr;
+    QListWidget* frameList = nullptr;
 
 private:
     core::Prompts& m_prompts;

@@ -25,39 +25,39 @@ namespace vrem::ui {
 
 class CursorTest;
 
-class FrmAni : public QDialog {
+class AniBuilderWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmAni(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent = nullptr);
+    AniBuilderWindow(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent = nullptr);
 
     // The folder whose cursor files are listed.
     void showFolder(const QString& folder);
     QString folder() const { return m_folder; }
     QStringList frames() const; // full paths, in order
 
-    void cmdAdd_Click();
-    void cmdAddAll_Click();
-    void cmdDelete_Click();
-    void cmdDeleteAll_Click();
+    void addClicked();
+    void addAllClicked();
+    void deleteClicked();
+    void deleteAllClicked();
     // Returns the written file, empty when nothing was written.
-    QString cmdCreate_Click();
+    QString createClicked();
     CursorTest* test() const { return m_test; }
 
-    QComboBox* drvDrive = nullptr;
-    QTreeView* drDir = nullptr;
-    QListWidget* fleFile = nullptr;
-    QLabel* picPrev = nullptr;
-    QListWidget* lstFiles = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdAddAll = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdDeleteAll = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtInterval = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* cmdCreate = nullptr;
-    QPushButton* cmdExit = nullptr;
+    QComboBox* volumeList = nullptr;
+    QTreeView* folderTree = nullptr;
+    QListWidget* fileList = nullptr;
+    QLabel* framePreview = nullptr;
+    QListWidget* frameList = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* addAllButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* deleteAllButton = nullptr;
+    QGroupBox* intervalFrame = nullptr;
+    QLabel* intervalLabel = nullptr;
+    QLineEdit* intervalField = nullptr;
+    QLabel* unitLabel = nullptr;
+    QPushButton* createButton = nullptr;
+    QPushButton* exitButton = nullptr;
 
 private:
     void addFrame(const QString& path);

@@ -1,4 +1,4 @@
-#include "ani/view_ani.h"
+#include "ani/ani_viewer_window.h"
 
 #include "i18n/language_pack.h"
 
@@ -18,39 +18,39 @@
 
 namespace vrem::ui {
 
-ViewAni::ViewAni(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent)
+AniViewerWindow::AniViewerWindow(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_language(language)
 {
     setObjectName(QStringLiteral("ViewAni"));
     setWindowTitle(QStringLiteral("View Animated Cursor"));
-    cmdOpen = new QPushButton(QStringLiteral("Open .ani file"), this);
-    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    picPreview = new QLabel(this);
-    picPreview->setObjectName(QStringLiteral("picPreview"));
-    picPreview->setFixedSize(140, 140);
-    picPreview->setAlignment(Qt::AlignCenter);
-    picPreview->setFrameShape(QFrame::StyledPanel);
-    lstFrames = new QListWidget(this);
-    lstFrames->setObjectName(QStringLiteral("lstFrames"));
+    openButton = new QPushButton(QStringLiteral("Open .ani file"), this);
+    openButton->setObjectName(QStringLiteral("cmdOpen"));
+    exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton->setObjectName(QStringLiteral("cmdExit"));
+    preview = new QLabel(this);
+    preview->setObjectName(QStringLiteral("picPreview"));
+    preview->setFixedSize(140, 140);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    frameList = new QListWidget(this);
+    frameList->setObjectName(QStringLiteral("lstFrames"));
     auto* top = new QHBoxLayout;
-    top->addWidget(picPreview);
-    top->addWidget(lstFrames, 1);
+    top->addWidget(preview);
+    top->addWidget(frameList, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdOpen);
+    buttons->addWidget(openButton);
     buttons->addStretch(1);
-    buttons->addWidget(cmdExit);
+    buttons->addWidget(exitButton);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top, 1);
     v->addLayout(buttons);
     resize(420, 240);
-    m_test = new CursorTest(this, picPreview);
-    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
+    m_test = new CursorTest(this, preview);
+    connect(openButton, &QPushButton::clicked, this, [this] { openClicked(); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool ViewAni::cmdOpen_Click()
+bool AniViewerWindow::openClicked()
 {
     auto settings = core::openSettings();
     core::FileRequest request;
@@ -72,7 +72,7 @@ bool ViewAni::cmdOpen_Click()
     return openFile(answer->path);
 }
 
-bool ViewAni::openFile(const QString& path)
+bool AniViewerWindow::openFile(const QString& path)
 {
     const auto cursor = [&] {
         using R = formats::Result<formats::AnimatedCursor>;
@@ -89,10 +89,10 @@ bool ViewAni::openFile(const QString& path)
                           QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
-    lstFrames->clear();
+    frameList->clear();
     for (std::size_t i = 0; i < cursor.value.sequence.size(); ++i) {
         const auto& frame = cursor.value.frames[static_cast<std::size_t>(cursor.value.sequence[i])];
-        lstFrames->addItem(QStringLiteral("%1: frame %2, %3 x %4, %5 ms")
+        frameList->addItem(QStringLiteral("%1: frame %2, %3 x %4, %5 ms")
                                .arg(i + 1)
                                .arg(cursor.value.sequence[i] + 1)
                                .arg(frame.picture.image.width())

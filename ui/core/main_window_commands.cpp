@@ -17,14 +17,14 @@
 #include "core/canvas_pointers.h"
 #include "core/canvas_widget.h"
 #include "core/colour_swatch.h"
-#include "core/form1.h"
+#include "core/main_window.h"
 #include "core/skin.h"
 #include "core/virtual_keys.h"
-#include "ani/frm_ani.h"
-#include "ani/view_ani.h"
+#include "ani/ani_builder_window.h"
+#include "ani/ani_viewer_window.h"
 #include "i18n/apply_language.h"
 #include "files/file_association.h"
-#include "i18n/frm_about.h"
+#include "i18n/about_window.h"
 #include "i18n/help_window.h"
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -33,51 +33,51 @@
 
 namespace vrem::ui {
 
-void Form1::registerCommands()
+void MainWindow::registerCommands()
 {
     for (const core::ToolSpec& spec : core::toolTable()) {
         const core::Tool tool = spec.tool;
         setCommand(QString::fromLatin1(spec.skinName),
-                   tool == core::Tool::Region ? std::function<void()>([this] { cmdRegion_Click(); })
+                   tool == core::Tool::Region ? std::function<void()>([this] { selectRegion(); })
                                               : std::function<void()>([this, tool] { selectTool(tool); }));
     }
-    setCommand(QStringLiteral("Exit"), [this] { mnuExit_Click(); });
-    setCommand(QStringLiteral("Undo"), [this] { DoUndo(); });
-    setCommand(QStringLiteral("Redo"), [this] { DoRedo(); });
-    setCommand(QStringLiteral("EditMenuOpening"), [this] { MnuEdit_Click(); });
+    setCommand(QStringLiteral("Exit"), [this] { exitEditor(); });
+    setCommand(QStringLiteral("Undo"), [this] { undo(); });
+    setCommand(QStringLiteral("Redo"), [this] { redo(); });
+    setCommand(QStringLiteral("EditMenuOpening"), [this] { refreshEditMenu(); });
     registerEffectCommands();
     registerSelectionCommands();
-    setCommand(QStringLiteral("Save"), [this] { m_save->Save(); });
-    setCommand(QStringLiteral("SaveAs"), [this] { m_save->SaveAs(); });
-    setCommand(QStringLiteral("New"), [this] { mnuNew_Click(); });
-    setCommand(QStringLiteral("Open"), [this] { m_open->Open(); });
-    setCommand(QStringLiteral("CreateAnimatedCursor"), [this] { mnuAni_Click(); });
-    setCommand(QStringLiteral("About"), [this] { mnuHelpAbout_Click(); });
-    setCommand(QStringLiteral("Help"), [this] { mnuHelpContent_Click(); });
-    setCommand(QStringLiteral("Associate"), [this] { mnuAssoc_Click(); });
-    setCommand(QStringLiteral("ViewAnimatedCursor"), [this] { nmuAni_Click(); });
-    setCommand(QStringLiteral("Extract"), [this] { m_open->Extract(); });
-    setCommand(QStringLiteral("Size"), [this] { mnuSize_Click(); });
+    setCommand(QStringLiteral("Save"), [this] { m_save->save(); });
+    setCommand(QStringLiteral("SaveAs"), [this] { m_save->saveAs(); });
+    setCommand(QStringLiteral("New"), [this] { newDocument(); });
+    setCommand(QStringLiteral("Open"), [this] { m_open->open(); });
+    setCommand(QStringLiteral("CreateAnimatedCursor"), [this] { openAniBuilder(); });
+    setCommand(QStringLiteral("About"), [this] { showAbout(); });
+    setCommand(QStringLiteral("Help"), [this] { showHelp(); });
+    setCommand(QStringLiteral("Associate"), [this] { associateIcons(); });
+    setCommand(QStringLiteral("ViewAnimatedCursor"), [this] { openAniViewer(); });
+    setCommand(QStringLiteral("Extract"), [this] { m_open->extract(); });
+    setCommand(QStringLiteral("Size"), [this] { changeIconSize(); });
     // Commands of features still to come are added here, one line each, as they land.
 }
 
-void Form1::mnuAni_Click()
+void MainWindow::openAniBuilder()
 {
-    FrmAni window(*m_prompts, language, this);
+    AniBuilderWindow window(*m_prompts, language, this);
     dressWindow(&window);
     window.exec();
 }
 
-void Form1::nmuAni_Click()
+void MainWindow::openAniViewer()
 {
-    ViewAni window(*m_prompts, language, this);
+    AniViewerWindow window(*m_prompts, language, this);
     dressWindow(&window);
     window.exec();
 }
 
-void Form1::viewAnimatedCursor(const QString& path)
+void MainWindow::viewAnimatedCursor(const QString& path)
 {
-    auto* window = new ViewAni(*m_prompts, language, this);
+    auto* window = new AniViewerWindow(*m_prompts, language, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     dressWindow(window);
     window->show();
@@ -85,18 +85,18 @@ void Form1::viewAnimatedCursor(const QString& path)
         window->close();
 }
 
-void Form1::mnuHelpAbout_Click()
+void MainWindow::showAbout()
 {
-    FrmAbout about(this);
+    AboutWindow about(this);
     const QPixmap logo(m_dataDir + QStringLiteral("/icons/vrem-64.png"));
     if (!logo.isNull())
-        about.picLogo->setPixmap(logo);
+        about.logo->setPixmap(logo);
     dressWindow(&about);
     about.applyLanguage(language);
     about.exec();
 }
 
-void Form1::mnuHelpContent_Click()
+void MainWindow::showHelp()
 {
     // A missing help file does nothing; where the desktop has no program to open it, the
     // editor shows the page itself.
@@ -108,105 +108,105 @@ void Form1::mnuHelpContent_Click()
         showHelpWindow(this, help);
 }
 
-void Form1::mnuAssoc_Click()
+void MainWindow::associateIcons()
 {
-    if (m_prompts->message(message(6), message(7), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
+    if (m_prompts->message(message(i18n::Message::AssociateQuestion), message(i18n::Message::AssociateTitle), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
         return;
     // Failures are skipped silently, as a partly written association hurts nothing.
     files::associateIconFiles(QCoreApplication::applicationFilePath());
 }
 
-void Form1::dressWindow(QWidget* window)
+void MainWindow::dressWindow(QWidget* window)
 {
-    ApplyLanguage(window, language);
-    Skin1->SkinWholeWindow(window);
-    Skin1->SkinWindowAs(QStringLiteral("smallForm"), window);
+    translateWindow(window, language);
+    m_widgets.skin->skinWindow(window);
+    m_widgets.skin->skinControlAs(QStringLiteral("smallForm"), window);
     for (QPushButton* b : window->findChildren<QPushButton*>())
-        Skin1->SkinWindowAs(QStringLiteral("Button"), b);
+        m_widgets.skin->skinControlAs(QStringLiteral("Button"), b);
     for (QGroupBox* g : window->findChildren<QGroupBox*>())
-        Skin1->SkinWindowAs(QStringLiteral("Frame"), g);
+        m_widgets.skin->skinControlAs(QStringLiteral("Frame"), g);
 }
 
-void Form1::setCommand(const QString& name, std::function<void()> action)
+void MainWindow::setCommand(const QString& name, std::function<void()> action)
 {
     m_commands.insert(name, std::move(action));
 }
 
-void Form1::runCommand(const QString& name)
+void MainWindow::runCommand(const QString& name)
 {
     const auto it = m_commands.constFind(name);
     if (it != m_commands.constEnd() && *it)
         (*it)();
 }
 
-void Form1::setSwitchesFalse()
+void MainWindow::clearToolSwitches()
 {
-    tools.setSwitchesFalse();
-    Timer1->stop();
-    selection.reset(); // outline and overlay hidden, no drag going on
-    floating.clear();  // a picture still floating is abandoned
+    m_state.tools.clearToolSwitches();
+    m_widgets.selectionBlink->stop();
+    m_state.selection.reset(); // outline and overlay hidden, no drag going on
+    m_state.floating.clear();  // a picture still floating is abandoned
     updateEditCommands();
-    picContainer->update();
+    m_widgets.canvas->update();
     update();
 }
 
-void Form1::ShowCur(const QString& skinName)
+void MainWindow::markTool(const QString& skinName)
 {
-    SkinElement* box = Skin1->SkinnedWindowObject(picToolBox);
-    SkinElement* button = box ? box->ChildElement(skinName) : nullptr;
-    if (!button || !button->widget() || !shSelx[2])
+    SkinElement* box = m_widgets.skin->elementOf(m_widgets.toolBox);
+    SkinElement* button = box ? box->child(skinName) : nullptr;
+    if (!button || !button->widget() || !m_widgets.toolMarkers[2])
         return;
-    if (picToolBox->layout())
-        picToolBox->layout()->activate();
+    if (m_widgets.toolBox->layout())
+        m_widgets.toolBox->layout()->activate();
     // The marker sits just around the tool's button, behind it.
-    shSelx[2]->setGeometry(button->widget()->geometry().adjusted(-2, -2, 2, 2));
-    shSelx[2]->setProperty("tool", skinName);
-    shSelx[2]->lower();
-    shSelx[2]->show();
+    m_widgets.toolMarkers[2]->setGeometry(button->widget()->geometry().adjusted(-2, -2, 2, 2));
+    m_widgets.toolMarkers[2]->setProperty("tool", skinName);
+    m_widgets.toolMarkers[2]->lower();
+    m_widgets.toolMarkers[2]->show();
 }
 
-void Form1::setPointer(core::Pointer pointer)
+void MainWindow::setPointer(core::Pointer pointer)
 {
     m_pointer = pointer;
-    picContainer->setCursor(canvasPointer(m_dataDir, pointer));
+    m_widgets.canvas->setCursor(canvasPointer(m_dataDir, pointer));
 }
 
-void Form1::selectTool(core::Tool tool)
+void MainWindow::selectTool(core::Tool tool)
 {
     if (tool == core::Tool::Region) {
-        cmdRegion_Click();
+        selectRegion();
         return;
     }
     const core::ToolSpec& spec = core::toolSpec(tool);
-    if (spec.frameBW != core::FrameBW::Unchanged)
-        frameBW->setVisible(spec.frameBW == core::FrameBW::Shown);
-    setSwitchesFalse();
-    tools.select(tool);
-    ShowCur(QString::fromLatin1(spec.skinName));
+    if (spec.brushWidthFrame != core::BrushWidthFrame::Unchanged)
+        m_widgets.brushWidthFrame->setVisible(spec.brushWidthFrame == core::BrushWidthFrame::Shown);
+    clearToolSwitches();
+    m_state.tools.select(tool);
+    markTool(QString::fromLatin1(spec.skinName));
     setPointer(spec.pointer);
     setFocus();
 }
 
-void Form1::cmdRegion_Click()
+void MainWindow::selectRegion()
 {
-    setSwitchesFalse(); // Cut, Copy and Delete go off with the selection
+    clearToolSwitches(); // Cut, Copy and Delete go off with the selection
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
-    ShowCur(QString::fromLatin1(spec.skinName));
-    tools.select(core::Tool::Region);
-    Timer1->start();
+    markTool(QString::fromLatin1(spec.skinName));
+    m_state.tools.select(core::Tool::Region);
+    m_widgets.selectionBlink->start();
     setFocus();
 }
 
-bool Form1::HotKeys(int keyCode, int shift)
+bool MainWindow::handleKey(int keyCode, int shift)
 {
-    const QStringList commands = core::HotKeys(keyCode, shift);
+    const QStringList commands = core::handleKey(keyCode, shift);
     for (const QString& command : commands)
         runCommand(command);
     return !commands.isEmpty();
 }
 
-QAction* Form1::editItem(int index) const
+QAction* MainWindow::editItem(int index) const
 {
     for (QAction* a : findChildren<QAction*>())
         if (a->objectName() == QLatin1String("MnuEditOpts") && a->property("index").toInt() == index)
@@ -214,7 +214,7 @@ QAction* Form1::editItem(int index) const
     return nullptr;
 }
 
-core::DispatchState Form1::dispatchState() const
+core::DispatchState MainWindow::dispatchState() const
 {
     core::DispatchState s;
     s.cutEnabled = editItem(3)->isEnabled();
@@ -226,33 +226,33 @@ core::DispatchState Form1::dispatchState() const
     return s;
 }
 
-void Form1::Skin1_ElementClick(SkinElement* element)
+void MainWindow::skinElementClicked(SkinElement* element)
 {
     updateEditCommands();
-    if (auto command = core::elementCommand(element->ElementName(), element->ElementDisabled(), dispatchState()))
+    if (auto command = core::elementCommand(element->name(), element->isDisabled(), dispatchState()))
         runCommand(*command);
 }
 
-void Form1::Skin1_ToolTipRequest(SkinElement* element)
+void MainWindow::skinToolTipRequested(SkinElement* element)
 {
-    if (element && core::hasToolTip(element->ElementName()))
-        element->setElementToolTip(language.ToolTipText(element->ElementName()));
+    if (element && core::hasToolTip(element->name()))
+        element->setToolTip(language.toolTipText(element->name()));
 }
 
-void Form1::EnableSkinButt(const QString& buttonSkinName, bool enabledState)
+void MainWindow::enableSkinButton(const QString& buttonSkinName, bool enabledState)
 {
-    SkinElement* bar = Skin1->SkinnedWindowObject(picToolBar);
-    SkinElement* button = bar ? bar->ChildElement(buttonSkinName) : nullptr;
+    SkinElement* bar = m_widgets.skin->elementOf(m_widgets.toolBar);
+    SkinElement* button = bar ? bar->child(buttonSkinName) : nullptr;
     if (!button)
         return;
-    button->setElementDisabled(!enabledState);
-    button->ElementRedraw();
+    button->setDisabled(!enabledState);
+    button->redraw();
 }
 
-void Form1::pointerOverBackground()
+void MainWindow::pointerOverBackground()
 {
-    lblMsePos->clear();
-    lblRGB->clear();
+    m_widgets.positionReadout->clear();
+    m_widgets.colourReadout->clear();
     updateEditCommands(); // what the clipboard holds may have changed meanwhile
 }
 
@@ -277,7 +277,7 @@ bool typesText(const QKeyEvent& key)
 }
 } // namespace
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         // A shortcut of a disabled item is swallowed: the items follow the live rules first.
@@ -293,16 +293,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             // A key that was a command is used up; and the language list is chosen by mouse or
             // by arrow keys, never by typing (P would switch to Português).
-            if (HotKeys(virtualKeyCode(*key), keyShiftState(*key)) || (target == LstLang && typesText(*key)))
+            if (handleKey(virtualKeyCode(*key), keyShiftState(*key)) || (target == m_widgets.languageList && typesText(*key)))
                 return true;
         }
-    } else if (event->type() == QEvent::Enter && watched->isWidgetType() && watched != picContainer &&
+    } else if (event->type() == QEvent::Enter && watched->isWidgetType() && watched != m_widgets.canvas &&
                !qobject_cast<ColourSwatch*>(watched) && static_cast<QWidget*>(watched)->window() == this) {
         // Off the canvas and the colour swatches the pointer is over the window's background.
         pointerOverBackground();
-    } else if (watched == picToolBox && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        if (shSelx[2] && shSelx[2]->isVisible())
-            QTimer::singleShot(0, this, [this] { ShowCur(shSelx[2]->property("tool").toString()); });
+    } else if (watched == m_widgets.toolBox && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        if (m_widgets.toolMarkers[2] && m_widgets.toolMarkers[2]->isVisible())
+            QTimer::singleShot(0, this, [this] { markTool(m_widgets.toolMarkers[2]->property("tool").toString()); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

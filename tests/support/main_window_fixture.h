@@ -8,24 +8,24 @@
 
 #include <gtest/gtest.h>
 
-#include "core/form1.h"
+#include "core/main_window.h"
 #include "support/scripted_prompts.h"
 
 namespace vrem::test {
 
-class FormFixture : public ::testing::Test {
+class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds Form1 over the data copy and runs its start-up.
-    ui::Form1& start(const QStringList& args = {});
+    // Builds MainWindow over the data copy and runs its start-up.
+    ui::MainWindow& start(const QStringList& args = {});
     QString dataDir() const { return m_data.path(); }
     QString homeDir() const { return m_home.path(); }
     void writeSetting(const QString& key, const QString& value);
 
     ScriptedPrompts prompts;
-    std::unique_ptr<ui::Form1> form;
+    std::unique_ptr<ui::MainWindow> form;
 
 private:
     QTemporaryDir m_home;

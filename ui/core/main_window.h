@@ -1,5 +1,5 @@
 #pragma once
-// Form1: the main window and the wiring board. It owns the document for the whole run and
+// MainWindow: the main window and the wiring board. It owns the document for the whole run and
 // calls into the display-free subsystems for everything that is not layout or dispatch.
 
 #include <functional>
@@ -20,7 +20,7 @@
 #include "core/tool_state.h"
 #include "files/open_commands.h"
 #include "files/save_commands.h"
-#include "history/mod_collections.h"
+#include "history/history.h"
 #include "tools/floating_picture.h"
 #include "tools/region_selection.h"
 #include "i18n/language_pack.h"
@@ -43,42 +43,42 @@ class PreviewWidget;
 class Skin;
 class SkinElement;
 
-struct Form1Options {
+struct MainWindowOptions {
     QString dataDir;                 // languages, skin, splash, help
     core::Prompts* prompts = nullptr; // not owned; nullptr: the real dialogs
     QStringList args;                // command-line arguments
 };
 
-class Form1 : public QMainWindow, public files::SaveHost, public files::OpenHost {
+class MainWindow : public QMainWindow, public files::SaveHost, public files::OpenHost {
     Q_OBJECT
 public:
-    explicit Form1(const Form1Options& options, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(const MainWindowOptions& options, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up up to the shown window. False: a start-up check failed and the editor ends.
     bool Load();
 
     // Document and its view.
-    core::Document doc;
-    core::CanvasView canvasView;
+    core::Document m_state.document;
+    core::CanvasView m_state.view;
     i18n::LanguagePack language;
-    QString LanguageName;
-    QString LanguageFile;
+    QString languageName;
+    QString languageFile;
 
     QString message(int index) const { return language.message(index); }
 
-    void MyPaint();
-    void RESIZE_PIX();
-    void ShowSizeLabel();
-    void PositionReadout(double x, double y);
-    void ColourReadout(core::Colour c);
+    void repaintCanvas();
+    void applyPendingSize();
+    void showSizeReadout();
+    void showPosition(double x, double y);
+    void showColour(core::Colour c);
     // The colour the canvas shows at canvas units (x, y).
-    core::Colour canvasColourAt(double x, double y) const { return canvasView.colourAt(doc, x, y); }
+    core::Colour canvasColourAt(double x, double y) const { return m_state.view.colourAt(m_state.document, x, y); }
 
     // Canvas events in canvas units (button 1 left, 2 right, 4 middle).
-    void picContainer_MouseDown(int button, int shift, double x, double y);
-    void picContainer_MouseMove(int button, int shift, double x, double y);
-    void picContainer_MouseUp(int button, int shift, double x, double y);
+    void canvasPressed(int button, int shift, double x, double y);
+    void canvasMoved(int button, int shift, double x, double y);
+    void canvasReleased(int button, int shift, double x, double y);
     // The main window's background: empties both readouts.
     void pointerOverBackground();
 
@@ -88,8 +88,8 @@ public:
     // A second start handed its command line over: the window comes to the front and opens it
     // as the command line does. Hand-offs arriving while one is asked about wait their turn.
     void argumentsHandedOff(const QStringList& args);
-    bool OPEN_FILE(const QString& path);
-    bool EXTRACT_FILE(const QString& path);
+    bool openFile(const QString& path);
+    bool extractFile(const QString& path);
 
     // Commands by name: menus, keys and skin buttons all run them through this one table.
     void runCommand(const QString& name);
@@ -97,41 +97,41 @@ public:
     bool hasCommand(const QString& name) const { return m_commands.contains(name); }
 
     // Tool selection.
-    core::ToolState tools;
-    void ShowCur(const QString& skinName);
+    core::ToolState m_state.tools;
+    void markTool(const QString& skinName);
     void selectTool(core::Tool tool);
-    void cmdPencil_Click() { selectTool(core::Tool::Pencil); }
-    void cmdErase_Click() { selectTool(core::Tool::Eraser); }
-    void cmdLine_Click() { selectTool(core::Tool::Line); }
-    void cmdFlood_Click() { selectTool(core::Tool::Flood); }
-    void cmdRect_Click() { selectTool(core::Tool::Rect); }
-    void cmdFillBox_Click() { selectTool(core::Tool::FilledRect); }
-    void cmdCircleDraw_Click() { selectTool(core::Tool::Ellipse); }
-    void cmdFillCircleDraw_Click() { selectTool(core::Tool::FilledEllipse); }
-    void cmdText_Click() { selectTool(core::Tool::Text); }
-    void cmdPicker_Click() { selectTool(core::Tool::Picker); }
-    void cmdChanger_Click() { selectTool(core::Tool::Changer); }
-    void cmdRegion_Click();
+    void selectPencil() { selectTool(core::Tool::Pencil); }
+    void selectEraser() { selectTool(core::Tool::Eraser); }
+    void selectLine() { selectTool(core::Tool::Line); }
+    void selectFlood() { selectTool(core::Tool::Flood); }
+    void selectRectangle() { selectTool(core::Tool::Rect); }
+    void selectFilledRectangle() { selectTool(core::Tool::FilledRect); }
+    void selectEllipse() { selectTool(core::Tool::Ellipse); }
+    void selectFilledEllipse() { selectTool(core::Tool::FilledEllipse); }
+    void selectText() { selectTool(core::Tool::Text); }
+    void selectPicker() { selectTool(core::Tool::Picker); }
+    void selectChanger() { selectTool(core::Tool::Changer); }
+    void selectRegion();
     // The pointer shown over the canvas now.
     core::Pointer canvasPointerKind() const { return m_pointer; }
 
     // Keys: every key reaches this before the focused control. True when the key ran a command.
-    bool HotKeys(int keyCode, int shift);
+    bool handleKey(int keyCode, int shift);
 
     // The history's availability flags (the hidden cmdUndo/cmdRedo buttons' visibility).
     bool undoAvailable = false;
     bool redoAvailable = false;
 
     // History.
-    history::ModCollections history;
-    void AddSnapshot();
-    void ClearHistory() { history.ClearHistory(); }
-    void DoUndo();
-    void DoRedo();
+    history::History m_state.history;
+    void addSnapshot();
+    void clearHistory() { m_state.history.clearHistory(); }
+    void undo();
+    void redo();
     void setUndoAvailable(bool available);
     void setRedoAvailable(bool available);
     // Opening the Edit menu refreshes its items.
-    void MnuEdit_Click();
+    void refreshEditMenu();
     // The Edit items and the command bar's buttons follow each command's live rule: Cut, Copy
     // and Delete while a selection is shown, Paste and Clear Clipboard while the clipboard holds
     // a picture, Undo and Redo while the history has a step.
@@ -143,29 +143,29 @@ public:
     // Colours: the two current colours live in their swatches.
     core::Colour leftColour() const;
     core::Colour rightColour() const;
-    void picColor_MouseDown(int index, int button);
-    void pic16Color_MouseDown(int button, core::Colour shown);
-    void picTransparent_MouseDown(int button);
-    void cmdMore_MouseDown(int button);
-    void cmdMore_Click();
-    void cmdChangeTC_Click();
-    void cmbBW_Click();
+    void paletteColourPressed(int index, int button);
+    void paletteBackgroundPressed(int button, core::Colour shown);
+    void transparentSwatchPressed(int button);
+    void moreColoursPressed(int button);
+    void moreColoursClicked();
+    void changeTransparentColour();
+    void brushWidthChosen();
 
     // Colour filters and geometric commands.
-    void cmdInverse_Click();
-    void cmdGray_Click();
-    void cmdSharp_Click();
-    void cmdBlur_Click();
+    void runInverse();
+    void runGray();
+    void runSharpen();
+    void runBlur();
     // The area the filters work on: the shown selection, or the whole image.
     std::optional<QRect> filterArea() const;
 
     // Region selection and the clipboard.
-    tools::RegionSelection selection;
-    tools::FloatingPicture floating;
+    tools::RegionSelection m_state.selection;
+    tools::FloatingPicture m_state.floating;
     // The Paste command: the clipboard's picture floats at the top left, ready to be dragged.
-    void PastePicture();
-    void mnuSelectAll_Click();
-    void picMove_MouseDown(int button, QPoint globalPos);
+    void pastePicture();
+    void selectAll();
+    void floatingPicturePressed(int button, QPoint globalPos);
     // The selected pixels as the clipboard takes them.
     QImage selectedPixels() const;
     // What a skin-button click may do now: the Edit menu items' states and the history flags.
@@ -173,83 +173,83 @@ public:
     // The Edit menu item MnuEditOpts(index).
     QAction* editItem(int index) const;
 
-    void EnableSkinButt(const QString& buttonSkinName, bool enabledState);
-    void Load_Language();
-    void LstLang_Click();
-    void mnuExit_Click();
+    void enableSkinButton(const QString& buttonSkinName, bool enabledState);
+    void loadLanguage();
+    void languageChosen();
+    void exitEditor();
     // Animated cursors: the builder and the viewer.
-    void mnuAni_Click();
-    void nmuAni_Click();
+    void openAniBuilder();
+    void openAniViewer();
     // The viewer, not modal, playing the animated cursor `path` (from the command line).
     void viewAnimatedCursor(const QString& path);
-    void mnuHelpAbout_Click();
-    void mnuHelpContent_Click();
+    void showAbout();
+    void showHelp();
     // Hands the help page to the desktop; false when nothing could open it. Empty: the
     // desktop's own opener (tests put theirs here).
     std::function<bool(const QUrl&)> openUrl;
-    void mnuAssoc_Click();
+    void associateIcons();
     // Language and skin for one of the editor's windows.
     void dressWindow(QWidget* window);
 
-    // Save As as the close question runs it; true when the document was saved.
+    // save As as the close question runs it; true when the document was saved.
     std::function<bool()> saveAs;
 
-    // Files: Save, Save As, the save question, New and Icon Size.
+    // Files: save, save As, the save question, New and Icon Size.
     files::SaveCommands& saveCommands() { return *m_save; }
-    bool AskToSave() { return m_save->AskToSave(); }
-    void mnuNew_Click();
-    void mnuSize_Click();
+    bool askToSave() { return m_save->askToSave(); }
+    void newDocument();
+    void changeIconSize();
     // The size the document now has is applied: stretched, repainted, one history step.
-    void DoOK();
-    void LoadRecnetFiles();
+    void applyIconSize();
+    void loadRecentFiles();
 
     // What the save commands see of the window.
     QString documentPath() const override;
     void setDocumentPath(const QString& path) override;
     void repaint() override;
-    void recentFilesChanged() override { LoadRecnetFiles(); }
+    void recentFilesChanged() override { loadRecentFiles(); }
 
     // What the open commands see of the window.
     files::OpenCommands& openCommands() { return *m_open; }
     void showOpenedPath(const QString& path) override;
     void documentReplaced() override;
-    void selectPencil() override { cmdPencil_Click(); }
-    void addSnapshot() override { AddSnapshot(); }
+    void selectPencil() override { selectPencil(); }
+    void addSnapshot() override { addSnapshot(); }
     void clearHistory() override;
-    void setSwitchesFalse() override;
-    bool askToSave() override { return AskToSave(); }
+    void clearToolSwitches() override;
+    bool askToSave() override { return askToSave(); }
     QString transparentLabel() const override;
     // Files dropped on the window or the canvas: the first one is loaded.
     bool filesDropped(const QList<QUrl>& urls);
 
     core::Prompts& prompts() { return *m_prompts; }
     const QString& dataDir() const { return m_dataDir; }
-    Skin* Skin1 = nullptr;
+    Skin* m_widgets.skin = nullptr;
 
     // Controls, by their names.
-    QWidget* picToolBar = nullptr;
-    QWidget* picToolBox = nullptr;
-    CanvasWidget* picContainer = nullptr;
-    PreviewWidget* picRealView = nullptr;
-    QLineEdit* lblD = nullptr;
-    QLineEdit* lblMsePos = nullptr;
-    QPlainTextEdit* lblRGB = nullptr;
-    QLabel* lblPath = nullptr;
-    QLabel* txtTitle = nullptr;
-    QLabel* Label5 = nullptr;
-    ColourSwatch* picTransparent = nullptr;
-    QPushButton* cmdChangeTC = nullptr;
-    ColourSwatch* PicMseColor = nullptr;
-    ColourSwatch* PicMseColorR = nullptr;
-    QWidget* pic16Color = nullptr;
-    ColourSwatch* picColor[16] = {};
-    QPushButton* cmdMore = nullptr;
-    QGroupBox* frameBW = nullptr;
-    QComboBox* cmbBW = nullptr;
-    QComboBox* LstLang = nullptr;
-    QLabel* shSelx[3] = {}; // markers 1 (main window) and 2 (tool box) of the selected tool
-    QMenu* mnuPopUp = nullptr; // the canvas's pop-up menu
-    QTimer* Timer1 = nullptr; // blinks the selection outline while the region tool is chosen
+    QWidget* m_widgets.toolBar = nullptr;
+    QWidget* m_widgets.toolBox = nullptr;
+    CanvasWidget* m_widgets.canvas = nullptr;
+    PreviewWidget* m_widgets.preview = nullptr;
+    QLineEdit* m_widgets.sizeReadout = nullptr;
+    QLineEdit* m_widgets.positionReadout = nullptr;
+    QPlainTextEdit* m_widgets.colourReadout = nullptr;
+    QLabel* m_widgets.pathLabel = nullptr;
+    QLabel* m_widgets.titleLabel = nullptr;
+    QLabel* m_widgets.transparentCaption = nullptr;
+    ColourSwatch* m_widgets.transparentSwatch = nullptr;
+    QPushButton* m_widgets.changeTransparentButton = nullptr;
+    ColourSwatch* m_widgets.leftSwatch = nullptr;
+    ColourSwatch* m_widgets.rightSwatch = nullptr;
+    QWidget* m_widgets.palette = nullptr;
+    ColourSwatch* m_widgets.paletteSwatches[16] = {};
+    QPushButton* m_widgets.moreColoursButton = nullptr;
+    QGroupBox* m_widgets.brushWidthFrame = nullptr;
+    QComboBox* m_widgets.brushWidthList = nullptr;
+    QComboBox* m_widgets.languageList = nullptr;
+    QLabel* m_widgets.toolMarkers[3] = {}; // markers 1 (main window) and 2 (tool box) of the selected tool
+    QMenu* m_widgets.canvasMenu = nullptr; // the canvas's pop-up menu
+    QTimer* m_widgets.selectionBlink = nullptr; // blinks the selection outline while the region tool is chosen
 
     QAction* action(const QString& name) const;
 
@@ -292,8 +292,8 @@ private:
     void releaseEllipse(int button);
     void showSnapshot(const history::Snapshot& snapshot);
     void setPointer(core::Pointer pointer);
-    void Skin1_ElementClick(SkinElement* element);
-    void Skin1_ToolTipRequest(SkinElement* element);
+    void skinElementClicked(SkinElement* element);
+    void skinToolTipRequested(SkinElement* element);
     void showDocumentPath(const QString& path, const QString& titleSuffix);
 
     QString m_dataDir;

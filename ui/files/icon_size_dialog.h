@@ -20,24 +20,24 @@ class LanguagePack;
 
 namespace vrem::ui {
 
-class FrmSize : public QDialog {
+class IconSizeDialog : public QDialog {
     Q_OBJECT
 public:
-    FrmSize(core::Prompts& prompts, const i18n::LanguagePack* language, QWidget* parent = nullptr);
+    IconSizeDialog(core::Prompts& prompts, const i18n::LanguagePack* language, QWidget* parent = nullptr);
 
     // The accepted size (valid after OK).
     QSize chosen() const { return m_chosen; }
-    void cmdOK_Click();
-    void optSize_Click(int index);
+    void okClicked();
+    void sizeOptionClicked(int index);
 
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* optSize[6] = {};
-    QLineEdit* lblW = nullptr;
-    QLineEdit* lblH = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QGroupBox* sizeFrame = nullptr;
+    QRadioButton* sizeOptions[6] = {};
+    QLineEdit* widthField = nullptr;
+    QLineEdit* heightField = nullptr;
+    QLabel* heightLabel = nullptr;
+    QLabel* widthLabel = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 private:
     core::Prompts& m_prompts;

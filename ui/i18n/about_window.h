@@ -12,19 +12,19 @@ class LanguagePack;
 
 namespace vrem::ui {
 
-class FrmAbout : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmAbout(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr);
     // Activate: the language file's [frmAbout] texts replace the caption and the labels.
     void applyLanguage(const i18n::LanguagePack& language);
 
-    QLabel* picLogo = nullptr;
-    QLabel* Label1 = nullptr; // version
-    QLabel* Label2 = nullptr; // product name
-    QLabel* Label3 = nullptr; // comments
-    QLabel* Label4 = nullptr;
-    QPushButton* cmdOK = nullptr;
+    QLabel* logo = nullptr;
+    QLabel* versionLabel = nullptr; // version
+    QLabel* productLabel = nullptr; // product name
+    QLabel* commentsLabel = nullptr; // comments
+    QLabel* descriptionLabel = nullptr;
+    QPushButton* okButton = nullptr;
 };
 
 } // namespace vrem::ui

@@ -1,5 +1,5 @@
 #pragma once
-// Form4, "Text Editing": the text tool's dialog. OK and Cancel only hide it, so the text, font
+// TextDialog, "Text Editing": the text tool's dialog. OK and Cancel only hide it, so the text, font
 // and colour stay for the next use; closing it through the window frame discards it.
 
 #include <QDialog>
@@ -11,10 +11,10 @@ class QPushButton;
 
 namespace vrem::ui {
 
-class Form4 : public QDialog {
+class TextDialog : public QDialog {
     Q_OBJECT
 public:
-    Form4(core::Prompts& prompts, QWidget* parent = nullptr);
+    TextDialog(core::Prompts& prompts, QWidget* parent = nullptr);
 
     // The press sets the text colour anew each time.
     void setTextColour(core::Colour colour);
@@ -22,14 +22,14 @@ public:
     // Whether the last showing ended with the window frame's close button.
     bool closedByFrame() const { return m_closedByFrame; }
 
-    void cmdFont_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void fontClicked();
+    void okClicked();
+    void cancelClicked();
 
-    QLineEdit* Text1 = nullptr;
-    QPushButton* cmdFont = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QLineEdit* textField = nullptr;
+    QPushButton* fontButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,5 @@
 #pragma once
-// Form3, "Set Cursor Hotspots": the icon about to become a cursor, shown large enough to click
+// HotspotDialog, "Set Cursor Hotspots": the icon about to become a cursor, shown large enough to click
 // single pixels. Each click makes the hotspot and tries the cursor as the pointer of a test
 // area, where dragging draws; the cursor file itself is written by the save once OK is given.
 
@@ -27,10 +27,10 @@ namespace vrem::ui {
 class HotspotIconView;
 class TestArea;
 
-class Form3 : public QDialog {
+class HotspotDialog : public QDialog {
     Q_OBJECT
 public:
-    Form3(std::vector<std::uint8_t> icon, core::Prompts& prompts, const i18n::LanguagePack* language,
+    HotspotDialog(std::vector<std::uint8_t> icon, core::Prompts& prompts, const i18n::LanguagePack* language,
           QWidget* parent = nullptr);
 
     std::optional<QPoint> hotspot() const { return m_hotspot; }
@@ -38,20 +38,20 @@ public:
     // The pointer over pixel (x, y) of the icon; (-1, -1) when it leaves.
     void showPosition(int x, int y);
     // A click on pixel (x, y): the new hotspot, tried at once in the test area.
-    void picIco_Click(int x, int y);
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void iconClicked(int x, int y);
+    void okClicked();
+    void cancelClicked();
 
-    HotspotIconView* picIco = nullptr;
-    QLineEdit* txtX = nullptr;
-    QLineEdit* txtY = nullptr;
-    QLabel* lblX = nullptr;
-    QLabel* lblY = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    TestArea* picTestArea = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    HotspotIconView* iconView = nullptr;
+    QLineEdit* xField = nullptr;
+    QLineEdit* yField = nullptr;
+    QLabel* xLabel = nullptr;
+    QLabel* yLabel = nullptr;
+    QLabel* pixelHint = nullptr;
+    QLabel* testHint = nullptr;
+    TestArea* testArea = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,4 +1,4 @@
-#include "files/form3.h"
+#include "files/hotspot_dialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -31,7 +31,7 @@ QImage pictureOf(std::span<const std::uint8_t> file)
 
 } // namespace
 
-Form3::Form3(std::vector<std::uint8_t> icon, core::Prompts& prompts, const i18n::LanguagePack* language,
+HotspotDialog::HotspotDialog(std::vector<std::uint8_t> icon, core::Prompts& prompts, const i18n::LanguagePack* language,
              QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_icon(std::move(icon)),
       m_prompts(prompts), m_language(language)
@@ -39,8 +39,8 @@ Form3::Form3(std::vector<std::uint8_t> icon, core::Prompts& prompts, const i18n:
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Set Cursor Hotspots"));
     setMouseTracking(true);
-    picIco = new HotspotIconView(pictureOf(m_icon), this);
-    picIco->setObjectName(QStringLiteral("picIco"));
+    iconView = new HotspotIconView(pictureOf(m_icon), this);
+    iconView->setObjectName(QStringLiteral("picIco"));
     auto coordinate = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -49,59 +49,59 @@ Form3::Form3(std::vector<std::uint8_t> icon, core::Prompts& prompts, const i18n:
         e->setStyleSheet(QStringLiteral("color: #00ffff; background: #3b3e51;"));
         return e;
     };
-    txtX = coordinate("txtX");
-    txtY = coordinate("txtY");
+    xField = coordinate("txtX");
+    yField = coordinate("txtY");
     auto label = [this](const char* name, const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
         l->setObjectName(QString::fromLatin1(name));
         l->setWordWrap(true);
         return l;
     };
-    lblX = label("lblX", "X:");
-    lblY = label("lblY", "Y:");
-    Label2 = label("Label2", "Click the pixel that the cursor points with.");
-    Label3 = label("Label3", "Try the cursor here: drag to draw.");
-    picTestArea = new TestArea(this);
-    picTestArea->setObjectName(QStringLiteral("picTestArea"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    xLabel = label("lblX", "X:");
+    yLabel = label("lblY", "Y:");
+    pixelHint = label("Label2", "Click the pixel that the cursor points with.");
+    testHint = label("Label3", "Try the cursor here: drag to draw.");
+    testArea = new TestArea(this);
+    testArea->setObjectName(QStringLiteral("picTestArea"));
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("cmdOK"));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* top = new QGridLayout;
-    top->addWidget(picIco, 0, 0, 3, 1);
-    top->addWidget(lblX, 0, 1);
-    top->addWidget(txtX, 0, 2);
-    top->addWidget(lblY, 1, 1);
-    top->addWidget(txtY, 1, 2);
-    top->addWidget(Label2, 2, 1, 1, 2);
+    top->addWidget(iconView, 0, 0, 3, 1);
+    top->addWidget(xLabel, 0, 1);
+    top->addWidget(xField, 0, 2);
+    top->addWidget(yLabel, 1, 1);
+    top->addWidget(yField, 1, 2);
+    top->addWidget(pixelHint, 2, 1, 1, 2);
     top->setColumnStretch(3, 1);
     auto* line = new QFrame(this); // Line1: the icon above, the test below
     line->setFrameShape(QFrame::HLine);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(line);
-    v->addWidget(Label3);
-    v->addWidget(picTestArea, 1);
+    v->addWidget(testHint);
+    v->addWidget(testArea, 1);
     v->addLayout(buttons);
 
-    connect(picIco, &HotspotIconView::hovered, this, &Form3::showPosition);
-    connect(picIco, &HotspotIconView::clicked, this, &Form3::picIco_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &Form3::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &Form3::cmdCancel_Click);
+    connect(iconView, &HotspotIconView::hovered, this, &HotspotDialog::showPosition);
+    connect(iconView, &HotspotIconView::clicked, this, &HotspotDialog::iconClicked);
+    connect(okButton, &QPushButton::clicked, this, &HotspotDialog::okClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &HotspotDialog::cancelClicked);
 }
 
-void Form3::showPosition(int x, int y)
+void HotspotDialog::showPosition(int x, int y)
 {
-    txtX->setText(x < 0 ? QString() : QString::number(x));
-    txtY->setText(y < 0 ? QString() : QString::number(y));
+    xField->setText(x < 0 ? QString() : QString::number(x));
+    yField->setText(y < 0 ? QString() : QString::number(y));
 }
 
-void Form3::picIco_Click(int x, int y)
+void HotspotDialog::iconClicked(int x, int y)
 {
     const auto cursor = formats::iconToCursor(m_icon, x, y);
     if (!cursor.ok())
@@ -109,13 +109,13 @@ void Form3::picIco_Click(int x, int y)
     m_hotspot = QPoint(x, y);
     const QImage picture = pictureOf(cursor.value);
     if (!picture.isNull())
-        picTestArea->setCursor(QCursor(QPixmap::fromImage(picture), x, y));
+        testArea->setCursor(QCursor(QPixmap::fromImage(picture), x, y));
 }
 
-void Form3::cmdOK_Click()
+void HotspotDialog::okClicked()
 {
     if (!m_hotspot) {
-        m_prompts.message(m_language ? m_language->message(29) : QString(), QString(), core::Buttons::Ok,
+        m_prompts.message(m_language ? m_language->message(i18n::Message::ChooseHotspotFirst) : QString(), QString(), core::Buttons::Ok,
                           core::Icon::Information);
         return;
     }
@@ -123,14 +123,14 @@ void Form3::cmdOK_Click()
     accept();
 }
 
-void Form3::cmdCancel_Click()
+void HotspotDialog::cancelClicked()
 {
     m_hotspot.reset();
     m_done = true;
     reject();
 }
 
-void Form3::closeEvent(QCloseEvent* event)
+void HotspotDialog::closeEvent(QCloseEvent* event)
 {
     // Closed through the frame: as OK once a hotspot is chosen, as Cancel before.
     if (!m_done && m_hotspot) {
@@ -144,7 +144,7 @@ void Form3::closeEvent(QCloseEvent* event)
 
 }
 
-void Form3::mouseMoveEvent(QMouseEvent* event)
+void HotspotDialog::mouseMoveEvent(QMouseEvent* event)
 {
     showPosition(-1, -1);
     QDialog::mouseMoveEvent(event);

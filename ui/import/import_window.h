@@ -25,33 +25,33 @@ namespace vrem::ui {
 class ImportPictureView;
 class ImportPreview;
 
-class FrmImport : public QWidget {
+class ImportWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmImport(import::ImportModel& model, core::Prompts& prompts, const i18n::LanguagePack* language,
+    ImportWindow(import::ImportModel& model, core::Prompts& prompts, const i18n::LanguagePack* language,
               const QString& transparentLabel, QWidget* parent = nullptr);
 
     bool accepted() const { return m_accepted; }
     bool aspectRatio() const;
 
-    void Command1_Click(); // Import
-    void Command2_Click(); // Cancel
+    void importClicked(); // Import
+    void cancelClicked(); // Cancel
     // Shows the model's previews anew after a choice.
     void previewsChanged();
 
-    QWidget* frmScroll = nullptr;
-    QScrollArea* picOuter = nullptr;
-    ImportPictureView* picInner = nullptr;
-    QWidget* frmSelect = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* OptFill = nullptr;
-    QRadioButton* OptRatio = nullptr;
-    ImportPreview* picFill = nullptr;
-    ImportPreview* picRatio = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
+    QWidget* scrollPanel = nullptr;
+    QScrollArea* pictureScroll = nullptr;
+    ImportPictureView* pictureView = nullptr;
+    QWidget* choicePanel = nullptr;
+    QLabel* areaHint = nullptr;
+    QLabel* previewHint = nullptr;
+    QGroupBox* fitFrame = nullptr;
+    QRadioButton* fillOption = nullptr;
+    QRadioButton* ratioOption = nullptr;
+    ImportPreview* fillPreview = nullptr;
+    ImportPreview* ratioPreview = nullptr;
+    QPushButton* importButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 signals:
     void finished();
@@ -69,7 +69,7 @@ private:
     bool m_ended = false;
 };
 
-// picInner: the source picture at its own size with the red selection outline.
+// pictureView: the source picture at its own size with the red selection outline.
 class ImportPictureView : public QWidget {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@
 
 #include "core/canvas_widget.h"
 #include "core/colour_swatch.h"
-#include "core/form1.h"
+#include "core/main_window.h"
 
 namespace vrem::ui {
 
@@ -45,7 +45,7 @@ struct MenuItem {
 
 } // namespace
 
-QAction* Form1::action(const QString& name) const
+QAction* MainWindow::action(const QString& name) const
 {
     for (QAction* a : findChildren<QAction*>())
         if (a->objectName() == name)
@@ -53,7 +53,7 @@ QAction* Form1::action(const QString& name) const
     return nullptr;
 }
 
-void Form1::buildMenus()
+void MainWindow::buildMenus()
 {
     auto addMenu = [this](QMenu* parentMenu, const char* name) {
         QMenu* m = parentMenu ? parentMenu->addMenu(QString()) : menuBar()->addMenu(QString());
@@ -100,11 +100,11 @@ void Form1::buildMenus()
     addItems(help, {{"mnuHelpContent", "F1", "Help"}, {"mnuHelpAbout", "", "About"}});
 
     // The canvas's pop-up menu: never in the menu bar.
-    mnuPopUp = new QMenu(this);
-    mnuPopUp->menuAction()->setObjectName(QStringLiteral("mnuPopUp"));
-    addItems(mnuPopUp, {{"mnuPopCut", "", "PopCut"}, {"mnuPopCopy", "", "PopCopy"}, {"mnuPopPaste", "", "PopPaste"}});
-    mnuPopUp->addSeparator(); // unnamed: no language text turns it into an item
-    addItems(mnuPopUp, {{"mnuPopDelete", "", "PopDelete"}, {"mnuPopCancel", "", "PopCancelSelect"}});
+    m_widgets.canvasMenu = new QMenu(this);
+    m_widgets.canvasMenu->menuAction()->setObjectName(QStringLiteral("mnuPopUp"));
+    addItems(m_widgets.canvasMenu, {{"mnuPopCut", "", "PopCut"}, {"mnuPopCopy", "", "PopCopy"}, {"mnuPopPaste", "", "PopPaste"}});
+    m_widgets.canvasMenu->addSeparator(); // unnamed: no language text turns it into an item
+    addItems(m_widgets.canvasMenu, {{"mnuPopDelete", "", "PopDelete"}, {"mnuPopCancel", "", "PopCancelSelect"}});
 
     // Items start as the window layout has them: Undo and Redo disabled.
     for (QAction* a : edit->actions())
@@ -113,7 +113,7 @@ void Form1::buildMenus()
 
 }
 
-QWidget* Form1::buildRightPanel()
+QWidget* MainWindow::buildRightPanel()
 {
     auto* panel = named(new QWidget(this), QStringLiteral("picRightPanel"));
     auto* v = new QVBoxLayout(panel);
@@ -122,76 +122,76 @@ QWidget* Form1::buildRightPanel()
 
     // The actual-size preview beside the transparent colour and its Change button.
     auto* top = new QHBoxLayout;
-    picRealView = new PreviewWidget(doc, canvasView, panel);
-    top->addWidget(picRealView, 0, Qt::AlignTop);
+    m_widgets.preview = new PreviewWidget(m_state.document, m_state.view, panel);
+    top->addWidget(m_widgets.preview, 0, Qt::AlignTop);
     auto* transparent = new QVBoxLayout;
-    Label5 = named(new QLabel(panel), QStringLiteral("Label5"));
-    Label5->setWordWrap(true);
-    transparent->addWidget(Label5);
+    m_widgets.transparentCaption = named(new QLabel(panel), QStringLiteral("Label5"));
+    m_widgets.transparentCaption->setWordWrap(true);
+    transparent->addWidget(m_widgets.transparentCaption);
     auto* tRow = new QHBoxLayout;
-    picTransparent = named(new ColourSwatch(doc.TransparentColor, panel), QStringLiteral("picTransparent"));
-    picTransparent->setFixedSize(24, 22);
-    cmdChangeTC = named(new QPushButton(panel), QStringLiteral("cmdChangeTC"));
-    tRow->addWidget(picTransparent);
-    tRow->addWidget(cmdChangeTC, 1);
+    m_widgets.transparentSwatch = named(new ColourSwatch(m_state.document.transparentColour, panel), QStringLiteral("picTransparent"));
+    m_widgets.transparentSwatch->setFixedSize(24, 22);
+    m_widgets.changeTransparentButton = named(new QPushButton(panel), QStringLiteral("cmdChangeTC"));
+    tRow->addWidget(m_widgets.transparentSwatch);
+    tRow->addWidget(m_widgets.changeTransparentButton, 1);
     transparent->addLayout(tRow);
     top->addLayout(transparent, 1);
     v->addLayout(top);
-    lblD = readout(QStringLiteral("lblD"), panel);
-    v->addWidget(lblD);
+    m_widgets.sizeReadout = readout(QStringLiteral("lblD"), panel);
+    v->addWidget(m_widgets.sizeReadout);
 
     // The two current colours (the right one peeks out from behind the left one) and the palette.
     auto* colours = new QHBoxLayout;
     auto* pair = new QWidget(panel);
     pair->setFixedSize(44, 96);
-    PicMseColorR = named(new ColourSwatch(core::RGB(255, 255, 0), pair), QStringLiteral("PicMseColorR"));
-    PicMseColorR->setGeometry(14, 16, 26, 26);
-    PicMseColor = named(new ColourSwatch(core::RGB(255, 0, 0), pair), QStringLiteral("PicMseColor"));
-    PicMseColor->setGeometry(2, 4, 26, 26);
+    m_widgets.rightSwatch = named(new ColourSwatch(core::RGB(255, 255, 0), pair), QStringLiteral("PicMseColorR"));
+    m_widgets.rightSwatch->setGeometry(14, 16, 26, 26);
+    m_widgets.leftSwatch = named(new ColourSwatch(core::RGB(255, 0, 0), pair), QStringLiteral("PicMseColor"));
+    m_widgets.leftSwatch->setGeometry(2, 4, 26, 26);
     colours->addWidget(pair);
-    pic16Color = named(new QWidget(panel), QStringLiteral("pic16Color"));
-    pic16Color->setAutoFillBackground(true);
-    QPalette pal = pic16Color->palette();
+    m_widgets.palette = named(new QWidget(panel), QStringLiteral("pic16Color"));
+    m_widgets.palette->setAutoFillBackground(true);
+    QPalette pal = m_widgets.palette->palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    pic16Color->setPalette(pal);
-    pic16Color->setFixedSize(4 * 36, 4 * 24);
+    m_widgets.palette->setPalette(pal);
+    m_widgets.palette->setFixedSize(4 * 36, 4 * 24);
     for (int i = 0; i < 16; ++i) {
         // Four swatches a row, index 0 at the top left, each a quarter of the palette.
-        picColor[i] = named(new ColourSwatch(core::QBColor(i), pic16Color), QStringLiteral("picColor"));
-        picColor[i]->setProperty("index", i);
-        const int w = pic16Color->width() / 4, h = pic16Color->height() / 4;
-        picColor[i]->setGeometry(w * (i % 4), h * (i / 4), w, h);
+        m_widgets.paletteSwatches[i] = named(new ColourSwatch(core::QBColor(i), m_widgets.palette), QStringLiteral("picColor"));
+        m_widgets.paletteSwatches[i]->setProperty("index", i);
+        const int w = m_widgets.palette->width() / 4, h = m_widgets.palette->height() / 4;
+        m_widgets.paletteSwatches[i]->setGeometry(w * (i % 4), h * (i / 4), w, h);
     }
-    colours->addWidget(pic16Color);
+    colours->addWidget(m_widgets.palette);
     colours->addStretch(1);
     v->addLayout(colours);
-    cmdMore = named(new QPushButton(panel), QStringLiteral("cmdMore"));
-    v->addWidget(cmdMore);
+    m_widgets.moreColoursButton = named(new QPushButton(panel), QStringLiteral("cmdMore"));
+    v->addWidget(m_widgets.moreColoursButton);
 
-    lblMsePos = readout(QStringLiteral("lblMsePos"), panel);
-    v->addWidget(lblMsePos);
-    lblRGB = named(new QPlainTextEdit(panel), QStringLiteral("lblRGB"));
-    lblRGB->setReadOnly(true);
-    lblRGB->setFocusPolicy(Qt::NoFocus);
-    lblRGB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lblRGB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lblRGB->setFixedHeight(lblRGB->fontMetrics().lineSpacing() * 4 + 10);
-    v->addWidget(lblRGB);
+    m_widgets.positionReadout = readout(QStringLiteral("lblMsePos"), panel);
+    v->addWidget(m_widgets.positionReadout);
+    m_widgets.colourReadout = named(new QPlainTextEdit(panel), QStringLiteral("lblRGB"));
+    m_widgets.colourReadout->setReadOnly(true);
+    m_widgets.colourReadout->setFocusPolicy(Qt::NoFocus);
+    m_widgets.colourReadout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_widgets.colourReadout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_widgets.colourReadout->setFixedHeight(m_widgets.colourReadout->fontMetrics().lineSpacing() * 4 + 10);
+    v->addWidget(m_widgets.colourReadout);
 
-    frameBW = named(new QGroupBox(panel), QStringLiteral("frameBW"));
-    auto* bw = new QHBoxLayout(frameBW);
+    m_widgets.brushWidthFrame = named(new QGroupBox(panel), QStringLiteral("frameBW"));
+    auto* bw = new QHBoxLayout(m_widgets.brushWidthFrame);
     bw->setContentsMargins(6, 2, 6, 4);
-    cmbBW = named(new QComboBox(frameBW), QStringLiteral("cmbBW"));
+    m_widgets.brushWidthList = named(new QComboBox(m_widgets.brushWidthFrame), QStringLiteral("cmbBW"));
     for (int i = 1; i <= 5; ++i)
-        cmbBW->addItem(QString::number(i));
-    bw->addWidget(cmbBW);
-    v->addWidget(frameBW);
+        m_widgets.brushWidthList->addItem(QString::number(i));
+    bw->addWidget(m_widgets.brushWidthList);
+    v->addWidget(m_widgets.brushWidthFrame);
 
     v->addStretch(1);
-    LstLang = named(new QComboBox(panel), QStringLiteral("LstLang"));
-    LstLang->setIconSize(QSize(24, 16));
-    LstLang->setFocusPolicy(Qt::TabFocus); // a click on a flag leaves the keys with the canvas
-    v->addWidget(LstLang);
+    m_widgets.languageList = named(new QComboBox(panel), QStringLiteral("LstLang"));
+    m_widgets.languageList->setIconSize(QSize(24, 16));
+    m_widgets.languageList->setFocusPolicy(Qt::TabFocus); // a click on a flag leaves the keys with the canvas
+    v->addWidget(m_widgets.languageList);
 
     // On small screens the panel scrolls rather than squeezing its controls.
     auto* scroll = named(new QScrollArea(this), QStringLiteral("picRightScroll"));
@@ -203,7 +203,7 @@ QWidget* Form1::buildRightPanel()
     return scroll;
 }
 
-void Form1::buildLayout()
+void MainWindow::buildLayout()
 {
     setObjectName(QStringLiteral("Form1"));
     auto* central = named(new QWidget(this), QStringLiteral("picBackground"));
@@ -213,53 +213,53 @@ void Form1::buildLayout()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    picToolBar = named(new QWidget(central), QStringLiteral("picToolBar"));
-    outer->addWidget(picToolBar);
+    m_widgets.toolBar = named(new QWidget(central), QStringLiteral("picToolBar"));
+    outer->addWidget(m_widgets.toolBar);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(6, 6, 6, 6);
     body->setSpacing(8);
     outer->addLayout(body, 1);
 
-    picToolBox = named(new QWidget(central), QStringLiteral("picToolBox"));
-    picToolBox->setFixedWidth(92);
-    picToolBox->installEventFilter(this);
-    body->addWidget(picToolBox);
+    m_widgets.toolBox = named(new QWidget(central), QStringLiteral("picToolBox"));
+    m_widgets.toolBox->setFixedWidth(92);
+    m_widgets.toolBox->installEventFilter(this);
+    body->addWidget(m_widgets.toolBox);
     // The selected-tool markers: 1 on the window (kept hidden), 2 around the button in the tool box.
-    shSelx[1] = named(new QLabel(central), QStringLiteral("shSelx"));
-    shSelx[1]->setProperty("index", 1);
-    shSelx[1]->hide();
-    shSelx[2] = named(new QLabel(picToolBox), QStringLiteral("shSelx"));
-    shSelx[2]->setProperty("index", 2);
-    shSelx[2]->hide();
+    m_widgets.toolMarkers[1] = named(new QLabel(central), QStringLiteral("shSelx"));
+    m_widgets.toolMarkers[1]->setProperty("index", 1);
+    m_widgets.toolMarkers[1]->hide();
+    m_widgets.toolMarkers[2] = named(new QLabel(m_widgets.toolBox), QStringLiteral("shSelx"));
+    m_widgets.toolMarkers[2]->setProperty("index", 2);
+    m_widgets.toolMarkers[2]->hide();
     // Without a skin's style the marker is a plain frame in the highlight colour.
-    shSelx[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shSelx[2]->setLineWidth(2);
-    QPalette marker = shSelx[2]->palette();
+    m_widgets.toolMarkers[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_widgets.toolMarkers[2]->setLineWidth(2);
+    QPalette marker = m_widgets.toolMarkers[2]->palette();
     marker.setColor(QPalette::WindowText, marker.color(QPalette::Highlight));
-    shSelx[2]->setPalette(marker);
+    m_widgets.toolMarkers[2]->setPalette(marker);
 
     auto* middle = new QVBoxLayout;
-    txtTitle = named(new QLabel(central), QStringLiteral("txtTitle"));
-    txtTitle->setAlignment(Qt::AlignCenter);
-    middle->addWidget(txtTitle);
-    picContainer = new CanvasWidget(doc, canvasView, central);
-    middle->addWidget(picContainer, 1);
-    lblPath = named(new QLabel(central), QStringLiteral("lblPath"));
-    lblPath->hide();
+    m_widgets.titleLabel = named(new QLabel(central), QStringLiteral("txtTitle"));
+    m_widgets.titleLabel->setAlignment(Qt::AlignCenter);
+    middle->addWidget(m_widgets.titleLabel);
+    m_widgets.canvas = new CanvasWidget(m_state.document, m_state.view, central);
+    middle->addWidget(m_widgets.canvas, 1);
+    m_widgets.pathLabel = named(new QLabel(central), QStringLiteral("lblPath"));
+    m_widgets.pathLabel->hide();
     body->addLayout(middle, 1);
 
     body->addWidget(buildRightPanel());
     buildMenus();
 
-    connect(picContainer, &CanvasWidget::mouseDown, this, &Form1::picContainer_MouseDown);
-    connect(picContainer, &CanvasWidget::mouseMove, this, &Form1::picContainer_MouseMove);
-    connect(picContainer, &CanvasWidget::mouseUp, this, &Form1::picContainer_MouseUp);
-    connect(picContainer, &CanvasWidget::pointerOffCanvas, this, &Form1::pointerOverBackground);
-    auto hover = [this](core::Colour c) { ColourReadout(c); };
-    for (ColourSwatch* s : picColor)
+    connect(m_widgets.canvas, &CanvasWidget::mouseDown, this, &MainWindow::canvasPressed);
+    connect(m_widgets.canvas, &CanvasWidget::mouseMove, this, &MainWindow::canvasMoved);
+    connect(m_widgets.canvas, &CanvasWidget::mouseUp, this, &MainWindow::canvasReleased);
+    connect(m_widgets.canvas, &CanvasWidget::pointerOffCanvas, this, &MainWindow::pointerOverBackground);
+    auto hover = [this](core::Colour c) { showColour(c); };
+    for (ColourSwatch* s : m_widgets.paletteSwatches)
         connect(s, &ColourSwatch::hovered, this, hover);
-    for (ColourSwatch* s : {picTransparent, PicMseColor, PicMseColorR})
+    for (ColourSwatch* s : {m_widgets.transparentSwatch, m_widgets.leftSwatch, m_widgets.rightSwatch})
         connect(s, &ColourSwatch::hovered, this, hover);
 }
 

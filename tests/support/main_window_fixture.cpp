@@ -1,4 +1,4 @@
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,7 +22,7 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-void FormFixture::SetUp()
+void MainWindowFixture::SetUp()
 {
     ASSERT_TRUE(m_home.isValid() && m_data.isValid());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
@@ -31,23 +31,23 @@ void FormFixture::SetUp()
     ASSERT_TRUE(copyTree(QStringLiteral(VREM_DATA_DIR), m_data.path()));
 }
 
-void FormFixture::TearDown()
+void MainWindowFixture::TearDown()
 {
     if (form) {
-        form->doc.ImageChanged = false;
+        form->state().document.modified = false;
         form->close();
     }
     form.reset();
 }
 
-ui::Form1& FormFixture::start(const QStringList& args)
+ui::MainWindow& MainWindowFixture::start(const QStringList& args)
 {
-    form = std::make_unique<ui::Form1>(ui::Form1Options{m_data.path(), &prompts, args});
-    EXPECT_TRUE(form->Load());
+    form = std::make_unique<ui::MainWindow>(ui::MainWindowOptions{m_data.path(), &prompts, args});
+    EXPECT_TRUE(form->startUp());
     return *form;
 }
 
-void FormFixture::writeSetting(const QString& key, const QString& value)
+void MainWindowFixture::writeSetting(const QString& key, const QString& value)
 {
     core::openSettings()->setValue(key, value);
 }

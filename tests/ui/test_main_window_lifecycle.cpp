@@ -7,16 +7,16 @@
 #include <QTemporaryDir>
 
 #include "core/app_paths.h"
-#include "support/form_fixture.h"
+#include "support/main_window_fixture.h"
 
 using namespace vrem;
-using vrem::test::FormFixture;
+using vrem::test::MainWindowFixture;
 
-class CommandLine : public FormFixture {
+class CommandLine : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        FormFixture::SetUp();
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(files.isValid());
         root = QDir(files.path()).canonicalPath();
         QDir(root).mkpath("Icons");
@@ -33,31 +33,31 @@ protected:
 
 TEST_F(CommandLine, QuotedPathOpensTheIcon)
 {
-    ui::Form1& f = start({root + "/Icons/Smile.ico"});
+    ui::MainWindow& f = start({root + "/Icons/Smile.ico"});
     EXPECT_EQ(f.windowTitle(), QString("Smile.ico - Orv Vellumarine"));
-    EXPECT_EQ(f.txtTitle->text(), QString("Smile.ico"));
-    EXPECT_EQ(f.lblPath->text(), root + "/Icons/Smile.ico");
-    EXPECT_EQ(f.doc.ImageWidth, 16);
-    EXPECT_EQ(f.doc.ImageHeight, 24);
-    EXPECT_EQ(f.doc.PixelSizeY, 13);
-    EXPECT_EQ(f.doc.picReal.Point(3, 3), core::RGB(10, 200, 30));
-    EXPECT_EQ(f.lblD->text(), QString(" Width =16 ; Height = 24"));
-    EXPECT_FALSE(f.doc.ImageChanged);
+    EXPECT_EQ(f.widgets().titleLabel->text(), QString("Smile.ico"));
+    EXPECT_EQ(f.widgets().pathLabel->text(), root + "/Icons/Smile.ico");
+    EXPECT_EQ(f.state().document.imageWidth, 16);
+    EXPECT_EQ(f.state().document.imageHeight, 24);
+    EXPECT_EQ(f.state().document.zoomY, 13);
+    EXPECT_EQ(f.state().document.image.pixel(3, 3), core::RGB(10, 200, 30));
+    EXPECT_EQ(f.widgets().sizeReadout->text(), QString(" Width =16 ; Height = 24"));
+    EXPECT_FALSE(f.state().document.modified);
 }
 
 TEST_F(CommandLine, AssociationFormRepairsTheCaseAndNamesTheDocumentIco)
 {
-    ui::Form1& f = start({"/open", (root + "/icons/smile.bmp").toLower()});
+    ui::MainWindow& f = start({"/open", (root + "/icons/smile.bmp").toLower()});
     EXPECT_EQ(f.windowTitle(), QString("Smile.ico - Orv Vellumarine"));
-    EXPECT_EQ(f.lblPath->text(), root + "/Icons/Smile.ico");
-    EXPECT_EQ(f.doc.ImageWidth, 16);
+    EXPECT_EQ(f.widgets().pathLabel->text(), root + "/Icons/Smile.ico");
+    EXPECT_EQ(f.state().document.imageWidth, 16);
 }
 
 TEST_F(CommandLine, ProgramsHaveTheirIconExtracted)
 {
-    ui::Form1& f = start({root + "/Icons/Tool.exe"});
+    ui::MainWindow& f = start({root + "/Icons/Tool.exe"});
     EXPECT_EQ(f.windowTitle(), QString("Tool.ico - Orv Vellumarine"));
-    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_EQ(f.state().document.imageWidth, 32);
     EXPECT_TRUE(prompts.asked.empty());
 }
 
@@ -67,23 +67,23 @@ TEST_F(CommandLine, UnreadableFileIsReportedAndStartUpGoesOn)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not an icon");
     bad.close();
-    ui::Form1& f = start({root + "/Icons/Broken.ico"});
+    ui::MainWindow& f = start({root + "/Icons/Broken.ico"});
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith("Error:"));
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.doc.ImageWidth, 32);
+    EXPECT_EQ(f.state().document.imageWidth, 32);
 }
 
-class Closing : public FormFixture {
+class Closing : public MainWindowFixture {
 protected:
     // Puts a temporary icon in place and closes with unsaved changes, answering `answer`.
     bool closeWith(core::Answer answer, bool saveSucceeds, int* saves)
     {
-        ui::Form1& f = start();
+        ui::MainWindow& f = start();
         QFile temp(core::tempIconPath());
         EXPECT_TRUE(temp.open(QIODevice::WriteOnly));
         temp.close();
-        f.doc.ImageChanged = true;
+        f.state().document.modified = true;
         f.saveAs = [saveSucceeds, saves] {
             ++*saves;
             return saveSucceeds;
@@ -99,8 +99,8 @@ TEST_F(Closing, CancelKeepsTheWindowButDeletesTheTemporaryIcon)
     EXPECT_FALSE(closeWith(core::Answer::Cancel, true, &saves));
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(QFile::exists(core::tempIconPath()));
-    EXPECT_EQ(prompts.asked.at(0).text, form->message(4));
-    EXPECT_EQ(prompts.asked.at(0).title, form->message(5));
+    EXPECT_EQ(prompts.asked.at(0).text, form->message(i18n::Message::CloseSaveQuestion));
+    EXPECT_EQ(prompts.asked.at(0).title, form->message(i18n::Message::CloseSaveTitle));
     EXPECT_EQ(saves, 0);
 }
 
@@ -125,10 +125,10 @@ TEST_F(Closing, YesWithASavedDocumentAndNoBothClose)
 
 TEST_F(Closing, UnchangedDocumentClosesWithoutAQuestion)
 {
-    ui::Form1& f = start();
+    ui::MainWindow& f = start();
     bool unloaded = false;
-    QObject::connect(&f, &ui::Form1::unloaded, [&] { unloaded = true; });
-    f.mnuExit_Click();
+    QObject::connect(&f, &ui::MainWindow::unloaded, [&] { unloaded = true; });
+    f.exitEditor();
     EXPECT_TRUE(unloaded);
     EXPECT_TRUE(prompts.asked.empty());
 }

@@ -1,4 +1,4 @@
-// Opening files: the Open and Extract commands, dropped files, recent files and the command
+// Opening files: the open and extract commands, dropped files, recent files and the command
 // line, all through the open commands of src/files.
 
 #include <QAction>
@@ -12,46 +12,46 @@
 
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
-#include "core/form1.h"
+#include "core/main_window.h"
 
 namespace vrem::ui {
 
-void Form1::showOpenedPath(const QString& path)
+void MainWindow::showOpenedPath(const QString& path)
 {
     showDocumentPath(path, QStringLiteral(" - Orv Vellumarine"));
 }
 
-void Form1::documentReplaced()
+void MainWindow::documentReplaced()
 {
-    ShowSizeLabel();
-    picRealView->update();
-    MyPaint();
+    showSizeReadout();
+    m_widgets.preview->update();
+    repaintCanvas();
     update();
 }
 
-void Form1::clearHistory()
+void MainWindow::clearHistory()
 {
-    ClearHistory();
+    clearHistory();
     setUndoAvailable(false);
     setRedoAvailable(false);
 }
 
-QString Form1::transparentLabel() const
+QString MainWindow::transparentLabel() const
 {
-    return Label5->text();
+    return m_widgets.transparentCaption->text();
 }
 
-bool Form1::OPEN_FILE(const QString& path)
+bool MainWindow::openFile(const QString& path)
 {
-    return m_open->OPEN_FILE(path);
+    return m_open->openFile(path);
 }
 
-bool Form1::EXTRACT_FILE(const QString& path)
+bool MainWindow::extractFile(const QString& path)
 {
-    return m_open->EXTRACT_FILE(path);
+    return m_open->extractFile(path);
 }
 
-void Form1::LoadRecnetFiles()
+void MainWindow::loadRecentFiles()
 {
     QMenu* menu = m_recentMenu;
     if (!menu)
@@ -70,20 +70,20 @@ void Form1::LoadRecnetFiles()
     menu->menuAction()->setEnabled(!menu->isEmpty());
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
         event->mimeData()->urls().front().isLocalFile())
         event->acceptProposedAction();
 }
 
-void Form1::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     if (filesDropped(event->mimeData()->urls()))
         event->acceptProposedAction();
 }
 
-bool Form1::filesDropped(const QList<QUrl>& urls)
+bool MainWindow::filesDropped(const QList<QUrl>& urls)
 {
     if (urls.isEmpty() || !urls.front().isLocalFile())
         return false;

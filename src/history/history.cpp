@@ -1,0 +1,45 @@
+#include "history/history.h"
+
+namespace vrem::history {
+
+void History::addSnapshot(const core::Document& doc)
+{
+    undoStack.push_back({doc.image, doc.imageWidth, doc.imageHeight});
+}
+
+void History::clearHistory()
+{
+    undoStack.clear();
+    redoStack.clear();
+}
+
+const Snapshot* History::undo()
+{
+    if (!undoAvailable())
+        return nullptr;
+    redoStack.push_back(std::move(undoStack.back()));
+    undoStack.pop_back();
+    return &undoStack.back();
+}
+
+const Snapshot* History::redo()
+{
+    if (!redoAvailable())
+        return nullptr;
+    undoStack.push_back(std::move(redoStack.back()));
+    redoStack.pop_back();
+    return &undoStack.back();
+}
+
+bool restoreSnapshot(core::Document& doc, const Snapshot& snapshot)
+{
+    const bool resized = snapshot.width != doc.imageWidth || snapshot.height != doc.imageHeight;
+    if (resized) {
+        doc.setSize(snapshot.width, snapshot.height);
+        doc.applyPendingSize();
+    }
+    doc.image = snapshot.picture;
+    return resized;
+}
+
+} // namespace vrem::history

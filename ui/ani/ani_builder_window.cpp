@@ -1,0 +1,297 @@
+#include "ani/ani_builder_window.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "formats/ani_reader.h"
+#include "formats/cursor_image.h"
+#include "ani/cursor_test.h"
+#include "ani/ani_builder.h"
+#include "ani/display_rate.h"
+#include "core/app_paths.h"
+#include "core/prompts.h"
+#include "files/file_bytes.h"
+#include "files/file_writer.h"
+#include "i18n/language_pack.h"
+
+namespace vrem::ui {
+
+namespace {
+
+const QString kTitle = QStringLiteral(" Vellumarine ");
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+AniBuilderWindow::AniBuilderWindow(core::Prompts& prompts, const i18n::LanguagePack& language, QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_language(language)
+{
+    setObjectName(QStringLiteral("frmAni"));
+    setWindowTitle(QStringLiteral("Create Animated Cursor"));
+
+    volumeList = new QComboBox(this);
+    volumeList->setObjectName(QStringLiteral("drvDrive"));
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            volumeList->addItem(volume.rootPath());
+    m_dirs = new QFileSystemModel(this);
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_dirs->setRootPath(QStringLiteral("/"));
+    folderTree = new QTreeView(this);
+    folderTree->setObjectName(QStringLiteral("drDir"));
+    folderTree->setModel(m_dirs);
+    for (int c = 1; c < m_dirs->columnCount(); ++c)
+        folderTree->hideColumn(c);
+    folderTree->header()->hide();
+    fileList = new QListWidget(this);
+    fileList->setObjectName(QStringLiteral("fleFile"));
+    framePreview = new QLabel(this);
+    framePreview->setObjectName(QStringLiteral("picPrev"));
+    framePreview->setFixedSize(72, 72);
+    framePreview->setAlignment(Qt::AlignCenter);
+    framePreview->setFrameShape(QFrame::StyledPanel);
+    frameList = new QListWidget(this);
+    frameList->setObjectName(QStringLiteral("lstFiles"));
+    addButton = button(this, "cmdAdd", "->");
+    addAllButton = button(this, "cmdAddAll", "->>>");
+    deleteButton = button(this, "cmdDelete", "<-");
+    deleteAllButton = button(this, "cmdDeleteAll", "<<<-");
+    intervalFrame = new QGroupBox(this);
+    intervalFrame->setObjectName(QStringLiteral("Frame1"));
+    intervalLabel = new QLabel(QStringLiteral("Time Interval:"), intervalFrame);
+    intervalLabel->setObjectName(QStringLiteral("Label1"));
+    intervalField = new QLineEdit(QStringLiteral("10"), intervalFrame);
+    intervalField->setObjectName(QStringLiteral("txtInterval"));
+    intervalField->setMaximumWidth(80);
+    unitLabel = new QLabel(QStringLiteral("msecs."), intervalFrame);
+    unitLabel->setObjectName(QStringLiteral("Label2"));
+    createButton = button(this, "cmdCreate", "Create ANI && Test");
+    createButton->setDefault(true); // Enter creates
+    exitButton = button(this, "cmdExit", "Exit");
+
+    auto* browse = new QVBoxLayout;
+    browse->addWidget(volumeList);
+    browse->addWidget(folderTree, 2);
+    browse->addWidget(fileList, 1);
+    auto* moves = new QVBoxLayout;
+    moves->addStretch(1);
+    for (QPushButton* b : {addButton, addAllButton, deleteButton, deleteAllButton})
+        moves->addWidget(b);
+    moves->addWidget(framePreview, 0, Qt::AlignHCenter);
+    moves->addStretch(1);
+    auto* interval = new QHBoxLayout(intervalFrame);
+    interval->addWidget(intervalLabel);
+    interval->addWidget(intervalField);
+    interval->addWidget(unitLabel);
+    interval->addStretch(1);
+    auto* list = new QVBoxLayout;
+    list->addWidget(frameList, 1);
+    list->addWidget(intervalFrame);
+    auto* top = new QHBoxLayout;
+    top->addLayout(browse, 3);
+    top->addLayout(moves);
+    top->addLayout(list, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(createButton);
+    buttons->addWidget(exitButton);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top, 1);
+    v->addLayout(buttons);
+    resize(720, 460);
+
+    m_test = new CursorTest(this, framePreview);
+
+    connect(volumeList, &QComboBox::activated, this, [this] {
+        const QString root = volumeList->currentText();
+        showFolder(QDir(root).isReadable() ? root : QStringLiteral("/"));
+    });
+    connect(folderTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        showFolder(m_dirs->filePath(index));
+        storeFolderSettings();
+    });
+    connect(fileList, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+        if (!name.isEmpty())
+            preview(QDir(m_folder).filePath(name));
+    });
+    connect(fileList, &QListWidget::itemDoubleClicked, this, &AniBuilderWindow::addClicked);
+    connect(frameList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            preview(frameList->item(row)->data(Qt::UserRole).toString());
+    });
+    connect(addButton, &QPushButton::clicked, this, &AniBuilderWindow::addClicked);
+    connect(addAllButton, &QPushButton::clicked, this, &AniBuilderWindow::addAllClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &AniBuilderWindow::deleteClicked);
+    connect(deleteAllButton, &QPushButton::clicked, this, &AniBuilderWindow::deleteAllClicked);
+    connect(createButton, &QPushButton::clicked, this, [this] { createClicked(); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The folder of the last visit; one that no longer exists is ignored.
+    auto settings = core::openSettings();
+    const QString saved = settings->value(QStringLiteral("ComDiaSettings/drDirSetting")).toString();
+    showFolder(!saved.isEmpty() && QDir(saved).exists() ? saved : QDir::homePath());
+}
+
+void AniBuilderWindow::showFolder(const QString& folder)
+{
+    m_folder = QDir(folder).absolutePath();
+    const QModelIndex index = m_dirs->index(m_folder);
+    if (index.isValid()) {
+        folderTree->setCurrentIndex(index);
+        folderTree->scrollTo(index);
+    }
+    fileList->clear();
+    fileList->addItems(QDir(m_folder).entryList({QStringLiteral("*.cur")}, QDir::Files, QDir::Name));
+    for (int i = 0; i < volumeList->count(); ++i)
+        if (m_folder.startsWith(volumeList->itemText(i)))
+            volumeList->setCurrentIndex(i); // the longest matching volume comes last
+}
+
+void AniBuilderWindow::storeFolderSettings()
+{
+    auto settings = core::openSettings();
+    settings->setValue(QStringLiteral("ComDiaSettings/drDirSetting"), m_folder);
+    settings->setValue(QStringLiteral("ComDiaSettings/drvDriveSetting"), volumeList->currentText());
+}
+
+QStringList AniBuilderWindow::frames() const
+{
+    QStringList out;
+    for (int i = 0; i < frameList->count(); ++i)
+        out << frameList->item(i)->data(Qt::UserRole).toString();
+    return out;
+}
+
+void AniBuilderWindow::addFrame(const QString& path)
+{
+    auto* item = new QListWidgetItem(QFileInfo(path).fileName(), frameList);
+    item->setData(Qt::UserRole, path);
+    item->setToolTip(path);
+}
+
+void AniBuilderWindow::preview(const QString& path)
+{
+    const auto bytes = files::readFileBytes(path);
+    if (!bytes.ok())
+        return;
+    const auto picture = formats::decodeCursorImage(bytes.value);
+    if (picture.ok())
+        framePreview->setPixmap(QPixmap::fromImage(picture.value.image).scaled(64, 64, Qt::KeepAspectRatio));
+}
+
+void AniBuilderWindow::showError(const QString& text, bool warning)
+{
+    m_prompts.message(text, kTitle, core::Buttons::Ok, warning ? core::Icon::Warning : core::Icon::Critical);
+}
+
+void AniBuilderWindow::addClicked()
+{
+    if (!fileList->currentItem()) {
+        showError(QStringLiteral("You must select a file to add !"), true);
+        return;
+    }
+    addFrame(QDir(m_folder).filePath(fileList->currentItem()->text()));
+}
+
+void AniBuilderWindow::addAllClicked()
+{
+    for (int i = 0; i < fileList->count(); ++i)
+        addFrame(QDir(m_folder).filePath(fileList->item(i)->text()));
+}
+
+void AniBuilderWindow::deleteClicked()
+{
+    const int p = frameList->currentRow();
+    if (p < 0)
+        return;
+    delete frameList->takeItem(p);
+    const int count = frameList->count();
+    if (p > 0)
+        frameList->setCurrentRow(p - 1);
+    else if (p < count - 1)
+        frameList->setCurrentRow(p + 1);
+    else if (count > 0)
+        frameList->setCurrentRow(0);
+    else
+        frameList->setCurrentRow(-1);
+}
+
+void AniBuilderWindow::deleteAllClicked()
+{
+    while (frameList->count() > 0)
+        delete frameList->takeItem(frameList->count() - 1);
+}
+
+QString AniBuilderWindow::createClicked()
+{
+    const auto rate = ani::displayRate(intervalField->text());
+    if (!rate) {
+        showError(m_language.message(i18n::Message::IntervalTooShort));
+        return {};
+    }
+    if (frameList->count() == 0) {
+        showError(m_language.message(i18n::Message::NoFrames), true);
+        return {};
+    }
+    auto settings = core::openSettings();
+    core::FileRequest request;
+    request.title = windowTitle();
+    request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
+                       QStringLiteral(" (*.ani)")};
+    request.fileName = QStringLiteral("My Ani");
+    request.folder = settings->value(QStringLiteral("ComDiaSettings/cdAniDirSetting")).toString();
+    const auto answer = m_prompts.saveFile(request);
+    if (!answer)
+        return {};
+    const QString target = answer->path;
+    settings->setValue(QStringLiteral("ComDiaSettings/cdAniDirSetting"), target.left(target.lastIndexOf(QLatin1Char('/')) + 1));
+
+    // Everything is read and sized before the target is touched.
+    const auto written = ani::buildAnimatedCursor(
+        frames(), *rate,
+        [&](const QString& path) -> std::optional<ani::FrameBytes> {
+            auto bytes = files::readFileBytes(path);
+            if (!bytes.ok()) {
+                showError(path + QStringLiteral(": ") + QString::fromStdString(bytes.error.message));
+                return std::nullopt;
+            }
+            return std::move(bytes.value);
+        },
+        ani::FrameFailure::StopAtFirst);
+    if (!written)
+        return {};
+    if (!written->ok()) {
+        showError(QString::fromStdString(written->error.message));
+        return {};
+    }
+    if (const files::WriteError e = files::writeFileAtomically(target, written->value)) {
+        showError(e.description);
+        return {};
+    }
+    const auto cursor = formats::readAnimatedCursor(written->value);
+    if (cursor.ok())
+        m_test->start(cursor.value);
+    return target;
+}
+
+} // namespace vrem::ui

@@ -1,0 +1,400 @@
+#include "core/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/app_paths.h"
+#include "core/canvas_widget.h"
+#include "core/close_flow.h"
+#include "core/colour_swatch.h"
+#include "core/command_line.h"
+#include "core/paths.h"
+#include "core/qt_prompts.h"
+#include "core/skin.h"
+#include "core/startup_checks.h"
+#include "i18n/apply_language.h"
+#include "i18n/system_dialogs_language.h"
+
+namespace vrem::ui {
+
+namespace {
+const QString kTitleSuffix = QStringLiteral(" - Orv Vellumarine");
+} // namespace
+
+MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
+    : QMainWindow(parent), m_dataDir(options.dataDir), m_prompts(options.prompts), m_args(options.args)
+{
+    // Initialize: window state normal, the palette laid out with the 16 standard colours.
+    setWindowState(Qt::WindowNoState);
+    setMouseTracking(true);
+    m_widgets.skin = new Skin(this);
+    if (!m_prompts) {
+        m_ownPrompts = std::make_unique<QtPrompts>(this, m_widgets.skin, &language);
+        m_prompts = m_ownPrompts.get();
+    }
+    m_save = std::make_unique<files::SaveCommands>(m_state.document, *m_prompts, language, *this);
+    m_open = std::make_unique<files::OpenCommands>(m_state.document, *m_prompts, language, *this);
+    setAcceptDrops(true); // files dropped on the window or the canvas are opened
+    m_widgets.selectionBlink = new QTimer(this);
+    m_widgets.selectionBlink->setInterval(500);
+    buildLayout();
+    registerCommands();
+    connectPalette();
+    // Key preview: the window sees keys before its controls.
+    qApp->installEventFilter(this);
+    QSize size(1200, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.94);
+    resize(size);
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::Load()
+{
+    m_state.document.saveDepth = 8;
+
+    auto settings = core::openSettings();
+    languageName = settings->value(QStringLiteral("ComDiaSettings/Lang"), QStringLiteral("English")).toString();
+    languageFile = i18n::LanguagePack::languageFile(m_dataDir, languageName);
+    loadLanguage();
+    applyLanguage();
+
+    m_widgets.skin->load(m_dataDir + QStringLiteral("/vrem.skn"));
+    m_widgets.skin->skinWindow(this);
+    m_widgets.skin->skinControlAs(QStringLiteral("ToolBox"), m_widgets.toolBox);
+    m_widgets.skin->skinControlAs(QStringLiteral("ToolBar"), m_widgets.toolBar);
+    m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
+    m_widgets.skin->skinControlAs(QStringLiteral("Title"), m_widgets.titleLabel);
+    m_widgets.skin->skinControlAs(QStringLiteral("Label"), m_widgets.transparentCaption);
+    for (int i : {1, 2})
+        m_widgets.skin->skinControlAs(QStringLiteral("Sel"), m_widgets.toolMarkers[i]);
+    connect(m_widgets.skin, &Skin::elementClick, this, &MainWindow::skinElementClicked);
+    connect(m_widgets.skin, &Skin::toolTipRequest, this, &MainWindow::skinToolTipRequested);
+
+    for (const char* name : {"Cut", "Copy", "Paste", "Delete"})
+        enableSkinButton(QString::fromLatin1(name), false);
+    // Nothing to undo or redo before the first edit.
+    setUndoAvailable(false);
+    setRedoAvailable(false);
+
+    m_state.document.setSize(32, 32);
+    m_state.document.image = core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
+    showSizeReadout();
+    m_state.document.brushWidth = 0;
+    m_widgets.brushWidthList->setCurrentIndex(0);
+    m_state.document.transparentColour = core::kStartTransparent;
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (auto error = core::checkScreen(screen->size().width(), screen->size().height(), screen->depth())) {
+            m_prompts->message(error->text, error->title, core::Buttons::Ok, core::Icon::Critical);
+            return false;
+        }
+    }
+    show();
+    emit mainWindowShown();
+
+    m_widgets.transparentSwatch->setColour(m_state.document.transparentColour);
+    m_state.document.image.setBackColor(m_state.document.transparentColour);
+    m_state.view.background = m_state.document.transparentColour;
+    repaintCanvas();
+    addSnapshot();
+
+    loadRecentFiles();
+    if (!m_args.isEmpty())
+        openArguments(m_args);
+
+    selectPencil();
+    m_state.document.modified = false;
+    return true;
+}
+
+void MainWindow::applyLanguage()
+{
+    language.load(languageFile);
+    setSystemDialogsLanguage(language.locale());
+    translateWindow(this, language);
+    // The language file's title texts are for an untitled document; an opened or saved one
+    // keeps its name, so save still writes to its file.
+    if (!m_documentFile.isEmpty())
+        showDocumentPath(m_documentFile, m_titleSuffix);
+    loadRecentFiles();
+}
+
+void MainWindow::loadLanguage()
+{
+    QSignalBlocker block(m_widgets.languageList);
+    m_widgets.languageList->clear();
+    const QStringList names = i18n::LanguagePack::listLanguages(m_dataDir);
+    int selected = -1;
+    for (const QString& name : names) {
+        QPixmap flag(i18n::LanguagePack::flagFile(m_dataDir, name));
+        if (flag.isNull()) {
+            // A language without its flag shows a neutral placeholder.
+            flag = QPixmap(24, 16);
+            flag.fill(QColor(200, 200, 200));
+            QPainter p(&flag);
+            p.setPen(QColor(110, 110, 110));
+            p.drawRect(0, 0, 23, 15);
+            p.drawText(flag.rect(), Qt::AlignCenter, QStringLiteral("?"));
+        }
+        m_widgets.languageList->addItem(QIcon(flag.scaled(24, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), name);
+        if (name == languageName)
+            selected = m_widgets.languageList->count() - 1;
+    }
+    m_widgets.languageList->setCurrentIndex(selected >= 0 ? selected : 0);
+    connect(m_widgets.languageList, &QComboBox::activated, this, &MainWindow::languageChosen, Qt::UniqueConnection);
+}
+
+void MainWindow::languageChosen()
+{
+    if (m_widgets.languageList->currentIndex() < 0)
+        return;
+    languageName = m_widgets.languageList->currentText();
+    languageFile = i18n::LanguagePack::languageFile(m_dataDir, languageName);
+    applyLanguage();
+    core::openSettings()->setValue(QStringLiteral("ComDiaSettings/Lang"), languageName);
+    m_widgets.languageList->update();
+    // The list is left by mouse or arrow keys only: letters typed next are tool keys.
+    m_widgets.canvas->setFocus();
+}
+
+void MainWindow::repaintCanvas()
+{
+    if (m_state.document.resizePending)
+        applyPendingSize();
+    m_state.view.choosePaintColours();
+    m_widgets.canvas->invalidate();
+    m_widgets.preview->update();
+}
+
+void MainWindow::addSnapshot()
+{
+    m_state.history.addSnapshot(m_state.document);
+    setUndoAvailable(m_state.history.undoAvailable());
+    setRedoAvailable(m_state.history.redoAvailable());
+}
+
+void MainWindow::undo()
+{
+    if (const history::Snapshot* shown = m_state.history.undo()) {
+        showSnapshot(*shown);
+        setUndoAvailable(m_state.history.undoAvailable());
+        setRedoAvailable(m_state.history.redoAvailable());
+    }
+}
+
+void MainWindow::redo()
+{
+    if (const history::Snapshot* shown = m_state.history.redo()) {
+        showSnapshot(*shown);
+        setRedoAvailable(m_state.history.redoAvailable());
+        setUndoAvailable(m_state.history.undoAvailable());
+    }
+}
+
+void MainWindow::showSnapshot(const history::Snapshot& snapshot)
+{
+    if (history::restoreSnapshot(m_state.document, snapshot))
+        showSizeReadout();
+    m_widgets.preview->update();
+    repaintCanvas();
+    update();
+}
+
+void MainWindow::setUndoAvailable(bool available)
+{
+    undoAvailable = available;
+    enableSkinButton(QStringLiteral("Undo"), available);
+    // Ctrl+Z acts only while Undo is available.
+    editItem(0)->setEnabled(available);
+}
+
+void MainWindow::setRedoAvailable(bool available)
+{
+    redoAvailable = available;
+    enableSkinButton(QStringLiteral("Redo"), available);
+    editItem(1)->setEnabled(available);
+}
+
+
+void MainWindow::applyPendingSize()
+{
+    showSizeReadout();
+    m_state.document.applyPendingSize();
+    m_widgets.preview->update();
+}
+
+void MainWindow::showSizeReadout()
+{
+    m_widgets.sizeReadout->setText(core::sizeLabelText(message(i18n::Message::Width), message(i18n::Message::Height), m_state.document.imageWidth, m_state.document.imageHeight));
+}
+
+void MainWindow::showPosition(double x, double y)
+{
+    m_widgets.positionReadout->setText(core::positionReadoutText(message(i18n::Message::Position), x, y, m_state.document.zoomX, m_state.document.zoomY));
+}
+
+void MainWindow::showColour(core::Colour c)
+{
+    m_widgets.colourReadout->setPlainText(core::colourReadoutText(message(i18n::Message::ColourLabel), c));
+}
+
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    pointerOverBackground();
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void MainWindow::showDocumentPath(const QString& path, const QString& titleSuffix)
+{
+    m_documentFile = path;
+    m_titleSuffix = titleSuffix;
+    m_widgets.pathLabel->setText(path);
+    setWindowTitle(core::N4P(path) + titleSuffix);
+    m_widgets.titleLabel->setText(core::N4P(path));
+}
+
+QString MainWindow::documentPath() const
+{
+    return m_widgets.pathLabel->text();
+}
+
+void MainWindow::setDocumentPath(const QString& path)
+{
+    showDocumentPath(path, QStringLiteral(" - Quillet"));
+}
+
+void MainWindow::repaint()
+{
+    repaintCanvas();
+    update();
+}
+
+
+void MainWindow::newDocument()
+{
+    if (importPending() || !askToSave())
+        return;
+    addSnapshot();
+    setUndoAvailable(false);
+    clearHistory();
+    clearToolSwitches();
+    // An empty document of the current size; the canvas takes the transparent colour too.
+    m_state.document.image = core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
+    m_state.view.background = m_state.document.transparentColour;
+    repaintCanvas();
+    // The unsaved name itself is the title here, not its file-name part.
+    m_documentFile.clear();
+    m_widgets.pathLabel->setText(message(i18n::Message::Untitled));
+    setWindowTitle(message(i18n::Message::Untitled) + QStringLiteral(" -  Quillet"));
+    m_widgets.titleLabel->setText(message(i18n::Message::Untitled));
+    update();
+    selectPencil();
+    addSnapshot();
+    m_state.document.modified = false;
+}
+
+void MainWindow::changeIconSize()
+{
+    if (importPending())
+        return;
+    const auto size = m_prompts->iconSize();
+    if (!size)
+        return;
+    // A new size is a change to keep or to be asked about before it is thrown away.
+    if (*size != QSize(m_state.document.imageWidth, m_state.document.imageHeight))
+        m_state.document.modified = true;
+    m_state.document.imageWidth = size->width();
+    m_state.document.imageHeight = size->height();
+    applyIconSize();
+}
+
+void MainWindow::applyIconSize()
+{
+    m_state.document.resizePending = true;
+    m_state.document.setSize(m_state.document.imageWidth, m_state.document.imageHeight);
+    repaintCanvas(); // stretches the picture to the new size first
+    addSnapshot();
+}
+
+bool MainWindow::openArguments(const QStringList& args)
+{
+    const auto request = core::parseArgumentText(core::argumentText(args));
+    if (!request)
+        return false;
+    if (!request->exists) {
+        // Nothing of the document changes for a file that is not there.
+        m_prompts->message(QStringLiteral("Error:The file does not exist: ") + request->typed, QString(),
+                           core::Buttons::Ok, core::Icon::Warning);
+        return false;
+    }
+    if (QFileInfo(request->path).suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0) {
+        // An animated cursor (double-clicked in a file manager) plays in the viewer, beside
+        // the document, which stays as it is.
+        viewAnimatedCursor(request->path);
+        return false;
+    }
+    if (importPending() || !askToSave())
+        return false;
+    // The document, its name and its title change only once the file has been read.
+    return request->open ? openFile(request->path) : extractFile(request->path);
+}
+
+void MainWindow::argumentsHandedOff(const QStringList& args)
+{
+    m_handOffs.append(args);
+    if (m_handingOff)
+        return; // a question about an earlier one is open; this one follows it
+    m_handingOff = true;
+    while (!m_handOffs.isEmpty()) {
+        const QStringList next = m_handOffs.takeFirst();
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        openArguments(next);
+    }
+    m_handingOff = false;
+}
+
+
+bool MainWindow::importPending()
+{
+    return m_prompts->raisePendingImport();
+}
+
+void MainWindow::exitEditor()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const core::CloseDecision decision =
+        core::queryUnload(m_state.document.modified, *m_prompts, message(i18n::Message::CloseSaveQuestion), message(i18n::Message::CloseSaveTitle),
+                          saveAs ? saveAs : std::function<bool()>([this] { return m_save->saveAs(); }));
+    // The temporary icon goes whatever the answer.
+    const QString temp = core::tempIconPath();
+    if (QFile::exists(temp))
+        QFile::remove(temp);
+    if (decision == core::CloseDecision::Stay) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit unloaded();
+}
+
+} // namespace vrem::ui

@@ -1,0 +1,222 @@
+// The canvas's press, move and release dispatch: each event tests the tool flags in a fixed
+// order and runs the first branch that applies. The tools' own steps live in src/tools.
+
+#include <QApplication>
+#include <QTimer>
+
+#include "core/canvas_widget.h"
+#include "core/colour_swatch.h"
+#include "core/main_window.h"
+#include "tools/pixel_tools.h"
+#include "tools/shape_tools.h"
+#include "tools/text_tool.h"
+
+namespace vrem::ui {
+
+void MainWindow::canvasPressed(int button, int, double x, double y)
+{
+    // The previews are about as thick as the outline the brush will draw.
+    m_state.view.lineOverlay.widthUnits = m_state.view.shapeOverlay.widthUnits = (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
+    if (m_state.tools.okToMove) {
+        m_state.floating.press(m_state.document, x, y);
+    } else if (m_state.tools.changeColour) {
+        m_state.document.modified = true;
+        const core::Colour oldColour = canvasColourAt(x, y);
+        tools::changeColour(m_state.document.image, oldColour, tools::colourByButton(button, leftColour(), rightColour()));
+    } else if (m_state.tools.selRegion) {
+        selectionPress(x, y);
+    } else if (m_state.tools.pickColor) {
+        ColourSwatch* target = button == 1 ? m_widgets.leftSwatch : m_widgets.rightSwatch;
+        const core::Colour picked = tools::pickedColour(m_state.view, m_state.document, x, y);
+        if (picked != core::kOutside) // no colour outside the canvas
+            target->setColour(picked);
+    } else {
+        if (m_state.tools.textDraw)
+            pressText(button, x, y);
+        if (m_state.tools.floodDraw) {
+            m_state.document.modified = true;
+            const core::CellRef cell = m_state.document.pixelUnderPointer(x, y);
+            tools::floodFill(m_state.document.image, cell.column, cell.row, tools::colourByButton(button, leftColour(), rightColour()));
+            addSnapshot();
+            repaintCanvas();
+            update();
+        }
+        if (m_state.tools.lineDraw || m_state.tools.rectDraw || m_state.tools.fillBoxDraw || m_state.tools.circleDraw || m_state.tools.fillCircleDraw) {
+            if (m_state.tools.lineDraw)
+                m_state.tools.lineOKDraw = true;
+            else if (m_state.tools.rectDraw || m_state.tools.fillBoxDraw)
+                m_state.tools.rectOKDraw = true;
+            else
+                m_state.tools.circleOKDraw = true;
+            m_startX = x;
+            m_startY = y;
+        } else if (m_state.tools.pixelDraw) {
+            m_state.tools.canDraw = true;
+            m_state.document.modified = true;
+            m_strokeColor =
+                m_state.tools.eraseIt ? m_state.document.transparentColour : tools::colourByButton(button, leftColour(), rightColour());
+            stampStroke(x, y);
+        }
+    }
+}
+
+void MainWindow::canvasMoved(int buttons, int, double x, double y)
+{
+    showPosition(x, y);
+    showColour(canvasColourAt(x, y));
+    if (m_state.tools.okToMove && m_state.floating.inside(x, y))
+        setPointer(core::Pointer::Hand);
+    if (m_state.floating.dragging()) {
+        if (m_state.floating.move(m_state.document, x, y)) {
+            m_widgets.selectionBlink->stop();
+            m_widgets.canvas->update();
+        }
+    } else if (m_state.tools.selRegion) {
+        selectionMove(x, y);
+    } else if (m_state.tools.pickColor || m_state.tools.floodDraw) {
+        // Nothing more.
+    } else if (m_state.tools.lineOKDraw || m_state.tools.rectOKDraw || m_state.tools.circleOKDraw) {
+        previewShape(buttons, x, y);
+    } else if (m_state.tools.pixelDraw && m_state.tools.canDraw) {
+        m_state.document.modified = true;
+        m_strokeColor =
+            m_state.tools.eraseIt ? m_state.document.transparentColour : tools::colourByHeldButtons(buttons, leftColour(), rightColour());
+        stampStroke(x, y);
+    }
+}
+
+void MainWindow::canvasReleased(int button, int, double x, double y)
+{
+    if (m_state.tools.pickColor || m_state.tools.floodDraw)
+        return;
+    if (m_state.floating.dragging()) {
+        m_state.document.modified = true;
+        m_state.floating.drop(m_state.document);
+        addSnapshot();
+        repaintCanvas();
+        update();
+        selectRegion();
+    } else if (m_state.tools.selRegion) {
+        selectionRelease();
+    } else if (m_state.tools.lineDraw) {
+        releaseLine(button, x, y);
+    } else {
+        if (m_state.tools.changeColour) {
+            // Recorded even when nothing changed.
+            addSnapshot();
+            QApplication::processEvents();
+            repaintCanvas();
+            update();
+        }
+        if (m_state.tools.rectDraw || m_state.tools.fillBoxDraw) {
+            releaseRectangle(button, x, y);
+        } else if (m_state.tools.circleDraw || m_state.tools.fillCircleDraw) {
+            releaseEllipse(button);
+        } else if (m_state.tools.pixelDraw) {
+            m_state.tools.canDraw = false;
+            repaintCanvas();
+            addSnapshot();
+        }
+    }
+}
+
+void MainWindow::pressText(int button, double x, double y)
+{
+    m_state.document.modified = true;
+    const core::CellRef cell = m_state.document.pixelUnderPointer(x, y);
+    QApplication::processEvents();
+    // The text's cell starts one pixel left of and two above the pressed pixel.
+    if (const auto text = m_prompts->editText(tools::colourByButton(button, leftColour(), rightColour())))
+        tools::drawText(m_state.document.image, cell.column - 1, cell.row - 2, *text);
+    // Recorded whether the dialog ended with OK or not.
+    addSnapshot();
+    repaintCanvas();
+    update();
+}
+
+void MainWindow::previewShape(int buttons, double x, double y)
+{
+    const core::Colour colour = tools::colourByHeldButtons(buttons, leftColour(), rightColour());
+    if (m_state.tools.lineOKDraw) {
+        m_state.view.lineOverlay.line = QLineF(m_startX, m_startY, x, y);
+        m_state.view.lineOverlay.colour = colour;
+        m_state.view.lineOverlay.visible = true;
+    } else {
+        core::CanvasOverlay& shape = m_state.view.shapeOverlay;
+        if ((m_state.tools.rectDraw || m_state.tools.fillBoxDraw) && m_state.tools.rectOKDraw)
+            shape.rect = tools::rectanglePreview(m_startX, m_startY, x, y);
+        else if ((m_state.tools.circleDraw || m_state.tools.fillCircleDraw) && m_state.tools.circleOKDraw)
+            shape.rect = tools::ellipsePreview(m_startX, m_startY, x, y);
+        else
+            return;
+        shape.oval = m_state.tools.shape1Kind == core::ShapeKind::Oval;
+        shape.solid = m_state.tools.shape1Fill == core::FillStyle::Solid;
+        shape.colour = colour;
+        shape.visible = true;
+    }
+    m_widgets.canvas->update();
+}
+
+void MainWindow::releaseLine(int button, double x, double y)
+{
+    m_state.document.modified = true;
+    if (m_state.tools.lineOKDraw) {
+        tools::drawLine(m_state.document.image, m_state.document.pixelUnderPointer(m_startX, m_startY), m_state.document.pixelUnderPointer(x, y),
+                        m_state.document.brushWidth, tools::colourByButton(button, leftColour(), rightColour()));
+        addSnapshot();
+    }
+    QApplication::processEvents();
+    m_state.tools.lineOKDraw = false;
+    m_state.view.lineOverlay.visible = false;
+    repaintCanvas();
+    update();
+}
+
+void MainWindow::releaseRectangle(int button, double x, double y)
+{
+    m_state.document.modified = true;
+    const core::Colour colour = tools::colourByButton(button, leftColour(), rightColour());
+    const core::CellRef a = m_state.document.pixelUnderPointer(m_startX, m_startY), b = m_state.document.pixelUnderPointer(x, y);
+    if (m_state.tools.rectDraw)
+        tools::drawBox(m_state.document.image, a, b, m_state.document.brushWidth, colour);
+    else
+        tools::drawFilledBox(m_state.document.image, a, b, colour);
+    m_state.view.shapeOverlay.visible = false;
+    m_state.tools.rectOKDraw = false;
+    addSnapshot();
+    QApplication::processEvents();
+    repaintCanvas();
+    update();
+}
+
+void MainWindow::releaseEllipse(int button)
+{
+    m_state.document.modified = true;
+    // The size comes from the preview at the last move; the release position is not used.
+    const core::CellRef size = tools::previewCells(m_state.view.shapeOverlay.rect, m_state.document);
+    const bool drawn = tools::drawEllipse(m_state.document.image, m_state.document.pixelUnderPointer(m_startX, m_startY), size.column,
+                                          size.row, m_state.document.brushWidth, m_state.tools.fillCircleDraw,
+                                          tools::colourByButton(button, leftColour(), rightColour()));
+    m_state.view.shapeOverlay.visible = false;
+    m_state.tools.circleOKDraw = false;
+    if (drawn) {
+        addSnapshot();
+        QApplication::processEvents();
+        repaintCanvas();
+        update();
+    } else {
+        m_widgets.canvas->update(); // a zero-width ellipse: nothing drawn, nothing recorded
+    }
+}
+
+void MainWindow::stampStroke(double x, double y)
+{
+    const QRect cells = tools::stamp(m_state.document.image, m_state.document.pixelUnderPointer(x, y), m_state.document.brushWidth, m_strokeColor);
+    // Only the stamped cells are shown now; the full repaint waits for the release.
+    if (!cells.isEmpty()) {
+        m_widgets.canvas->refreshCells(cells);
+        m_widgets.preview->update();
+    }
+}
+
+} // namespace vrem::ui

@@ -1,0 +1,115 @@
+// The colour panel: palette swatches, the two current colours, More Colors and the
+// transparent colour; and the brush width.
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "core/canvas_widget.h"
+#include "core/colour_swatch.h"
+#include "core/main_window.h"
+#include "core/skin.h"
+#include "tools/palette.h"
+
+namespace vrem::ui {
+
+namespace {
+
+// Presses on the "More Colors" button open the dialog for the pressed button; only activations
+// without a press (the keyboard) reach its click.
+class PressFilter : public QObject {
+public:
+    PressFilter(QObject* parent, std::function<void(int)> onPress) : QObject(parent), m_onPress(std::move(onPress)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        m_onPress(buttonValue(static_cast<QMouseEvent*>(event)->button()));
+        return true;
+    }
+
+private:
+    std::function<void(int)> m_onPress;
+};
+
+} // namespace
+
+void MainWindow::connectPalette()
+{
+    for (int i = 0; i < 16; ++i)
+        connect(m_widgets.paletteSwatches[i], &ColourSwatch::pressed, this, [this, i](int button) { paletteColourPressed(i, button); });
+    connect(m_widgets.transparentSwatch, &ColourSwatch::pressed, this, &MainWindow::transparentSwatchPressed);
+    m_widgets.moreColoursButton->installEventFilter(new PressFilter(m_widgets.moreColoursButton, [this](int button) { moreColoursPressed(button); }));
+    connect(m_widgets.moreColoursButton, &QPushButton::clicked, this, &MainWindow::moreColoursClicked);
+    connect(m_widgets.changeTransparentButton, &QPushButton::clicked, this, &MainWindow::changeTransparentColour);
+    connect(m_widgets.brushWidthList, &QComboBox::activated, this, &MainWindow::brushWidthChosen);
+}
+
+core::Colour MainWindow::leftColour() const
+{
+    return m_widgets.leftSwatch->colour();
+}
+
+core::Colour MainWindow::rightColour() const
+{
+    return m_widgets.rightSwatch->colour();
+}
+
+void MainWindow::paletteColourPressed(int index, int button)
+{
+    (button == 1 ? m_widgets.leftSwatch : m_widgets.rightSwatch)->setColour(m_widgets.paletteSwatches[index]->colour());
+}
+
+void MainWindow::paletteBackgroundPressed(int button, core::Colour shown)
+{
+    (button == 1 ? m_widgets.leftSwatch : m_widgets.rightSwatch)->setColour(shown);
+}
+
+void MainWindow::transparentSwatchPressed(int button)
+{
+    // The tools then paint transparent pixels. The eraser stays an eraser.
+    (button == 1 ? m_widgets.leftSwatch : m_widgets.rightSwatch)->setColour(m_state.document.transparentColour);
+}
+
+void MainWindow::moreColors(bool left)
+{
+    const auto chosen = prompts().chooseColour(left ? leftColour() : rightColour());
+    if (!chosen)
+        return;
+    (left ? m_widgets.leftSwatch : m_widgets.rightSwatch)->setColour(tools::moreColorsResult(*chosen, m_state.document.transparentColour));
+    // A chosen colour turns the eraser into a pencil of that colour.
+    m_state.tools.eraseIt = false;
+}
+
+void MainWindow::moreColoursPressed(int button)
+{
+    moreColors(button == 1);
+}
+
+void MainWindow::moreColoursClicked()
+{
+    moreColors(false);
+}
+
+void MainWindow::changeTransparentColour()
+{
+    const auto chosen = prompts().chooseColour(m_state.document.transparentColour);
+    if (!chosen)
+        return;
+    // The image keeps its pixels: only what counts as transparent when saved changes.
+    m_state.document.transparentColour = *chosen;
+    m_widgets.transparentSwatch->setColour(*chosen);
+    m_widgets.transparentCaption->setText(tools::transparentLabelText(message(i18n::Message::TransparentColour), *chosen));
+}
+
+void MainWindow::brushWidthChosen()
+{
+    m_state.document.brushWidth = m_widgets.brushWidthList->currentText().toInt() - 1;
+    m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
+}
+
+} // namespace vrem::ui

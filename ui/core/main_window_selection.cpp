@@ -1,0 +1,208 @@
+// Region selection, the Edit menu's selection commands and the clipboard. The rectangle's
+// rules live in tools::RegionSelection; MainWindow wires them to the canvas, menus and buttons.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QImage>
+#include <QLabel>
+
+#include "core/canvas_widget.h"
+#include "core/main_window.h"
+#include "effects/colour_filters.h"
+
+namespace vrem::ui {
+
+namespace {
+bool clipboardHasPicture()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+} // namespace
+
+void MainWindow::registerSelectionCommands()
+{
+    m_widgets.canvas->setSelection(&m_state.selection, &m_state.floating);
+    connect(m_widgets.selectionBlink, &QTimer::timeout, this, [this] {
+        m_state.selection.blink();
+        m_widgets.canvas->update();
+    });
+    connect(m_widgets.canvas, &CanvasWidget::overlayPressed, this, &MainWindow::floatingPicturePressed);
+    // Another program's copy changes what Paste may do.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateEditCommands);
+    // Each command acts only while the Edit menu's rule for it holds.
+    setCommand(QStringLiteral("Cut"), [this] {
+        if (m_state.selection.outlineVisible())
+            cutSelection(true);
+    });
+    setCommand(QStringLiteral("Copy"), [this] {
+        if (m_state.selection.outlineVisible())
+            copySelection();
+    });
+    setCommand(QStringLiteral("Delete"), [this] {
+        if (m_state.selection.outlineVisible())
+            cutSelection(false);
+    });
+    setCommand(QStringLiteral("CancelSelect"), [this] {
+        // A floating picture only loses its frame: the next click still drops it.
+        m_state.selection.hide();
+        m_state.floating.hideOutline();
+        m_widgets.canvas->update();
+        updateEditCommands();
+    });
+    setCommand(QStringLiteral("ClearClipboard"), [this] {
+        if (!clipboardHasPicture())
+            return;
+        QApplication::clipboard()->clear();
+        updateEditCommands();
+    });
+    setCommand(QStringLiteral("SelectAll"), [this] { selectAll(); });
+    setCommand(QStringLiteral("Paste"), [this] {
+        if (clipboardHasPicture())
+            pastePicture();
+    });
+    setCommand(QStringLiteral("PopPaste"), [this] { pastePicture(); });
+    setCommand(QStringLiteral("PopCut"), [this] { cutSelection(true); });
+    setCommand(QStringLiteral("PopCopy"), [this] { copySelection(); });
+    setCommand(QStringLiteral("PopDelete"), [this] { cutSelection(false); });
+    setCommand(QStringLiteral("PopCancelSelect"), [this] { selectRegion(); });
+}
+
+void MainWindow::refreshEditMenu()
+{
+    updateEditCommands();
+}
+
+void MainWindow::updateEditCommands()
+{
+    const bool shown = m_state.selection.outlineVisible();
+    const bool picture = clipboardHasPicture();
+    editItem(0)->setEnabled(m_state.history.undoAvailable());
+    editItem(1)->setEnabled(m_state.history.redoAvailable());
+    for (int i : {3, 4, 7, 9})
+        editItem(i)->setEnabled(shown);
+    editItem(5)->setEnabled(picture);
+    editItem(8)->setEnabled(picture);
+    const std::pair<const char*, int> buttons[] = {{"Undo", 0}, {"Redo", 1}, {"Cut", 3},
+                                                   {"Copy", 4}, {"Paste", 5}, {"Delete", 7}};
+    for (auto [name, item] : buttons)
+        enableSkinButton(QString::fromLatin1(name), editItem(item)->isEnabled());
+}
+
+void MainWindow::selectionPress(double x, double y)
+{
+    m_state.selection.press(m_state.document, x, y);
+}
+
+void MainWindow::selectionMove(double x, double y)
+{
+    m_state.selection.move(m_state.document, x, y);
+    if (m_state.selection.selecting())
+        m_widgets.canvas->update();
+}
+
+void MainWindow::selectionRelease()
+{
+    if (m_state.selection.release(m_state.document) == tools::RegionSelection::Release::TooSmall) {
+        m_prompts->message(message(i18n::Message::AreaTooSmall), QString(), core::Buttons::Ok, core::Icon::None);
+        selectRegion();
+    }
+    updateEditCommands();
+    m_widgets.canvas->update();
+}
+
+void MainWindow::floatingPicturePressed(int button, QPoint globalPos)
+{
+    if (button == 2)
+        m_widgets.canvasMenu->popup(globalPos);
+    else
+        m_prompts->message(message(i18n::Message::SelectionHint), QString(), core::Buttons::Ok, core::Icon::None);
+}
+
+QImage MainWindow::selectedPixels() const
+{
+    const QRect clip = m_state.selection.clip();
+    core::Surface pixels(std::max(0, clip.width()), std::max(0, clip.height()), m_state.document.transparentColour);
+    pixels.drawSurface(m_state.document.image, -clip.left(), -clip.top());
+    return pixels.toImage();
+}
+
+void MainWindow::copySelection()
+{
+    const QImage pixels = selectedPixels();
+    if (pixels.isNull())
+        return;
+    QApplication::clipboard()->setImage(pixels);
+    selectRegion();
+    addSnapshot(); // recorded although nothing changed, as the history always does for Copy
+}
+
+void MainWindow::cutSelection(bool toClipboard)
+{
+    if (toClipboard) {
+        const QImage pixels = selectedPixels();
+        if (pixels.isNull())
+            return;
+        QApplication::clipboard()->setImage(pixels);
+    }
+    m_state.document.modified = true;
+    m_state.document.image.fillBox(m_state.selection.xDelLo(), m_state.selection.yDelLo(), m_state.selection.xdelHi(), m_state.selection.ydelHi(),
+                          m_state.document.transparentColour);
+    repaintCanvas();
+    addSnapshot();
+    update();
+    selectRegion();
+}
+
+void MainWindow::selectAll()
+{
+    selectRegion();
+    // A press at the top left and a drag far beyond the bottom right: the whole image.
+    const double beyondX = m_state.document.canvasWidthUnits() + 10, beyondY = m_state.document.canvasHeightUnits() + 10;
+    canvasPressed(1, 0, 1, 1);
+    canvasMoved(1, 0, beyondX, beyondY);
+    canvasReleased(1, 0, beyondX, beyondY);
+}
+
+void MainWindow::pastePicture()
+{
+    if (importPending())
+        return;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return;
+    const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return;
+    m_state.document.modified = true;
+    selectRegion();
+    m_state.tools.okToMove = true;
+    m_state.selection.hide();
+    core::Surface picture = core::Surface::fromImageKeyed(image, m_state.document.transparentColour);
+    if (picture.width() > m_state.document.imageWidth || picture.height() > m_state.document.imageHeight) {
+        auto imported = m_prompts->importPicture(image, QSize(m_state.document.imageWidth, m_state.document.imageHeight), m_state.document.transparentColour,
+                                                 m_widgets.transparentCaption->text());
+        if (!imported) {
+            m_state.tools.okToMove = false;
+            return;
+        }
+        picture = *imported;
+    }
+    m_state.floating.start(m_state.document, picture, m_state.document.transparentColour);
+    m_widgets.canvas->update();
+}
+
+std::optional<QRect> MainWindow::filterArea() const
+{
+    // While a selection outline is shown the filters work inside it.
+    if (!m_state.selection.outlineVisible())
+        return std::nullopt;
+    const QRectF o = m_state.selection.outline();
+    return effects::selectionArea(o.left(), o.top(), o.width(), o.height(), m_state.document.zoomX, m_state.document.zoomY);
+}
+
+} // namespace vrem::ui
