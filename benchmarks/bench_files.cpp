@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
 
 using namespace vrem;
 
@@ -27,17 +27,17 @@ void BM_WriteIcon(benchmark::State& state)
     const core::Surface picture = busyPicture();
     const int depth = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        auto bytes = files::encodeIcon(picture, kClear, depth);
+        auto bytes = formats::encodeIcon(picture, kClear, depth);
         benchmark::DoNotOptimize(bytes.value.data());
     }
 }
 
 void BM_ReadIcon(benchmark::State& state)
 {
-    const auto bytes = files::encodeIcon(busyPicture(), kClear, static_cast<int>(state.range(0))).value;
+    const auto bytes = formats::encodeIcon(busyPicture(), kClear, static_cast<int>(state.range(0))).value;
     for (auto _ : state) {
-        auto picture = files::readIconPicture(bytes, kClear);
-        benchmark::DoNotOptimize(picture.value.pixels().data());
+        auto picture = core::Surface::fromImageKeyed(formats::readIconPicture(bytes).value.image, kClear);
+        benchmark::DoNotOptimize(picture.pixels().data());
     }
 }
 

@@ -3,11 +3,11 @@
 
 #include <QRegularExpression>
 
-#include "ani/ani_writer.h"
+#include "ani/ani_builder.h"
 #include "ani/display_rate.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "files/icon_reader.h"
+#include "formats/icon_reader.h"
 #include "output_file.h"
 #include "picture_input.h"
 
@@ -43,40 +43,36 @@ int runAni(const QStringList& args)
         return kExitUsage;
     }
 
-    std::vector<Bytes> frames;
-    bool failed = false;
-    for (const QString& path : parsed->positional) {
-        auto bytes = readInput(path);
-        if (!bytes.ok()) {
-            reporter().error(path, bytes.error);
-            failed = true;
-            continue;
-        }
-        const FileKind kind = kindOfBytes(bytes.value);
-        const auto directory = files::readIconDirectory(bytes.value);
-        if ((kind != FileKind::Cursor && kind != FileKind::Icon) || !directory.ok()) {
-            reporter().error(path, QStringLiteral("not a cursor or icon file"));
-            failed = true;
-            continue;
-        }
-        if (files::preferredIconEntry(directory.value) < 0) {
-            reporter().error(path, QStringLiteral("holds no image that can be read"));
-            failed = true;
-            continue;
-        }
-        frames.push_back(std::move(bytes.value));
-    }
-    // A cursor missing a frame would play wrongly: nothing is written.
-    if (failed)
+    const auto file = ani::buildAnimatedCursor(
+        parsed->positional, *rate,
+        [](const QString& path) -> std::optional<ani::FrameBytes> {
+            auto bytes = readInput(path);
+            if (!bytes.ok()) {
+                reporter().error(path, bytes.error);
+                return std::nullopt;
+            }
+            const formats::FileKind kind = formats::sniffFileKind(bytes.value);
+            const auto directory = formats::readIconDirectory(bytes.value);
+            if ((kind != formats::FileKind::Cursor && kind != formats::FileKind::Icon) || !directory.ok()) {
+                reporter().error(path, QStringLiteral("not a cursor or icon file"));
+                return std::nullopt;
+            }
+            if (formats::preferredIconEntry(directory.value) < 0) {
+                reporter().error(path, QStringLiteral("holds no image that can be read"));
+                return std::nullopt;
+            }
+            return std::move(bytes.value);
+        },
+        ani::FrameFailure::ReadEveryFrame);
+    if (!file)
         return kExitFailed;
 
     const QString output = parsed->last(QStringLiteral("output"));
-    const auto file = ani::writeAnimatedCursor(frames, *rate);
-    if (!file.ok()) {
-        reporter().error(output, QString::fromStdString(file.error.message).chopped(1));
+    if (!file->ok()) {
+        reporter().error(output, QString::fromStdString(file->error.message).chopped(1));
         return kExitFailed;
     }
-    const QString error = writeOutputFile(output, file.value);
+    const QString error = writeOutputFile(output, file->value);
     if (!error.isEmpty()) {
         reporter().error(output, QStringLiteral("cannot write: ") + error);
         return kExitFailed;

@@ -8,7 +8,7 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
-#include "files/memory_budget.h"
+#include "formats/memory_budget.h"
 #include "output_file.h"
 
 #include <unistd.h>
@@ -173,7 +173,7 @@ std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& a
             reporter().usageError(command, QStringLiteral("--max-memory takes a size from 1M, such as 64M or 2G"));
             return std::nullopt;
         }
-        files::setMemoryBudget(*bytes);
+        formats::setMemoryBudget(*bytes);
         QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>(*bytes >> 20, 1u << 30)));
     }
     setReplaceReadOnly(parsed.has(QStringLiteral("force")));

@@ -8,8 +8,8 @@
 #include "core/rounding.h"
 #include "core/surface.h"
 #include "files/file_writer.h"
-#include "files/icon_set_writer.h"
-#include "files/png_image.h"
+#include "formats/icon_set_writer.h"
+#include "formats/png_image.h"
 
 namespace vrem::cli {
 
@@ -186,7 +186,7 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
         const QRgb key = settings.transparent.value_or(core::toQRgb(core::kStartTransparent));
         if (settings.type == OutputType::Bitmap)
             return {files::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
-        Bytes png = files::encodePng(settings.depth == 24 ? flattened(picture, key) : picture);
+        Bytes png = formats::encodePng(settings.depth == 24 ? flattened(picture, key) : picture);
         if (png.empty())
             return R::failure(QStringLiteral("there is not enough memory to encode the PNG image"));
         return {std::move(png), {}};
@@ -201,10 +201,10 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
                               .arg(settings.hotspot->y())
                               .arg(largest->size.width())
                               .arg(largest->size.height()));
-    std::vector<files::IconSetImage> images;
+    std::vector<formats::IconSetImage> images;
     images.reserve(plan.size());
     for (const Planned& p : plan) {
-        files::IconSetImage image;
+        formats::IconSetImage image;
         image.picture = fitPicture(p.source->image, p.size, settings.fill);
         image.depth = settings.depth;
         if (settings.hotspot)
@@ -213,8 +213,8 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
             image.hotspot = scaledPoint(p.source->hotspot, p.source->image.size(), p.size);
         images.push_back(std::move(image));
     }
-    auto bytes = files::encodeIconSet(images, settings.type == OutputType::Cursor ? files::IconKind::Cursor
-                                                                                  : files::IconKind::Icon);
+    auto bytes = formats::encodeIconSet(images, settings.type == OutputType::Cursor ? formats::IconKind::Cursor
+                                                                                  : formats::IconKind::Icon);
     if (!bytes.ok())
         return R::failure(QString::fromStdString(bytes.error.message).chopped(1));
     return {std::move(bytes.value), {}};

@@ -8,7 +8,7 @@
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "files/pe_icons.h"
+#include "formats/pe_icons.h"
 #include "output_file.h"
 #include "picture_input.h"
 
@@ -50,7 +50,7 @@ bool extractFile(const QString& input, const QString& prefix, const QDir& folder
         reporter().error(input, bytes.error);
         return false;
     }
-    const auto groups = files::readProgramIconGroups(bytes.value);
+    const auto groups = formats::readProgramIconGroups(bytes.value);
     if (!groups.ok()) {
         reporter().error(input, QString::fromStdString(groups.error.message).chopped(1));
         return false;
@@ -58,8 +58,8 @@ bool extractFile(const QString& input, const QString& prefix, const QDir& folder
     // Icon group 1 and cursor group 1 differ by extension, so each kind has its own names.
     QSet<QString> takenIcons, takenCursors;
     bool ok = true;
-    for (const files::IconGroup& group : groups.value) {
-        const bool cursor = group.kind == files::IconKind::Cursor;
+    for (const formats::IconGroup& group : groups.value) {
+        const bool cursor = group.kind == formats::IconKind::Cursor;
         const QString name = uniqueName(prefix + QLatin1Char('-') + safeName(QString::fromStdString(group.name)),
                                         cursor ? takenCursors : takenIcons);
         const QString path = folder.filePath(name + (cursor ? QStringLiteral(".cur") : QStringLiteral(".ico")));

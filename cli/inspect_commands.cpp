@@ -3,14 +3,14 @@
 
 #include <QFileInfo>
 
-#include "ani/ani_reader.h"
+#include "formats/ani_reader.h"
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "files/icon_bitmap.h"
-#include "files/icon_reader.h"
-#include "files/pe_icons.h"
-#include "files/png_image.h"
+#include "formats/icon_bitmap.h"
+#include "formats/icon_reader.h"
+#include "formats/pe_icons.h"
+#include "formats/png_image.h"
 #include "output_file.h"
 #include "picture_input.h"
 
@@ -19,16 +19,16 @@ namespace vrem::cli {
 namespace {
 
 // "index=1 width=32 height=32 depth=8 format=bmp hotspot=3,4"; `number` counts from 1.
-QString describe(const files::IconDirectory& directory, std::size_t i, std::size_t number)
+QString describe(const formats::IconDirectory& directory, std::size_t i, std::size_t number)
 {
-    const files::IconEntry& e = directory.entries[i];
+    const formats::IconEntry& e = directory.entries[i];
     QString line = QStringLiteral("index=%1 width=%2 height=%3 depth=%4 format=%5")
                        .arg(number)
                        .arg(e.width)
                        .arg(e.height)
                        .arg(e.bitDepth)
                        .arg(e.png ? QStringLiteral("png") : QStringLiteral("bmp"));
-    if (directory.kind == files::IconKind::Cursor)
+    if (directory.kind == formats::IconKind::Cursor)
         line += QStringLiteral(" hotspot=%1,%2").arg(e.hotspotX).arg(e.hotspotY);
     if (e.problem) {
         QString why = QString::fromStdString(e.problem.message);
@@ -40,19 +40,19 @@ QString describe(const files::IconDirectory& directory, std::size_t i, std::size
 struct ProgramGroup {
     QString name;
     Bytes file; // the group as an .ico or .cur file
-    files::IconDirectory directory;
+    formats::IconDirectory directory;
 };
 
 // The icon groups, then the cursor groups, of a program or library, each read as its file.
 Loaded<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::uint8_t> bytes)
 {
     using R = Loaded<std::vector<ProgramGroup>>;
-    auto groups = files::readProgramIconGroups(bytes);
+    auto groups = formats::readProgramIconGroups(bytes);
     if (!groups.ok())
         return R::failure(QString::fromStdString(groups.error.message).chopped(1));
     std::vector<ProgramGroup> out;
-    for (files::IconGroup& group : groups.value) {
-        auto directory = files::readIconDirectory(group.file);
+    for (formats::IconGroup& group : groups.value) {
+        auto directory = formats::readIconDirectory(group.file);
         if (!directory.ok())
             continue; // only groups of readable images are rebuilt, so this does not happen
         out.push_back({QString::fromStdString(group.name), std::move(group.file), std::move(directory.value)});
@@ -61,7 +61,7 @@ Loaded<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::uint8_t
 }
 
 // The duration of a frame: that of the first step showing it, else the header's rate.
-std::uint32_t frameRate(const ani::AnimatedCursor& cursor, std::size_t frame)
+std::uint32_t frameRate(const formats::AnimatedCursor& cursor, std::size_t frame)
 {
     for (std::size_t step = 0; step < cursor.sequence.size(); ++step)
         if (cursor.sequence[step] == static_cast<int>(frame) && step < cursor.rates.size())
@@ -76,15 +76,15 @@ bool infoFile(const QString& path)
         reporter().error(path, bytes.error);
         return false;
     }
-    switch (kindOfBytes(bytes.value)) {
-    case FileKind::AnimatedCursor: {
-        const auto cursor = ani::readAnimatedCursor(bytes.value, files::kMaxIconSide);
+    switch (formats::sniffFileKind(bytes.value)) {
+    case formats::FileKind::AnimatedCursor: {
+        const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
             reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
             return false;
         }
         for (std::size_t f = 0; f < cursor.value.frames.size(); ++f) {
-            const auto directory = files::readIconDirectory(cursor.value.frames[f].file);
+            const auto directory = formats::readIconDirectory(cursor.value.frames[f].file);
             if (!directory.ok())
                 continue; // the reader decoded every frame, so this does not happen
             const std::uint32_t rate = frameRate(cursor.value, f);
@@ -95,9 +95,9 @@ bool infoFile(const QString& path)
         }
         return true;
     }
-    case FileKind::Icon:
-    case FileKind::Cursor: {
-        const auto directory = files::readIconDirectory(bytes.value);
+    case formats::FileKind::Icon:
+    case formats::FileKind::Cursor: {
+        const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
             reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
             return false;
@@ -106,7 +106,7 @@ bool infoFile(const QString& path)
             printLine(path + QStringLiteral(": ") + describe(directory.value, i, i + 1));
         return true;
     }
-    case FileKind::Program: {
+    case formats::FileKind::Program: {
         const auto groups = readProgramGroups(bytes.value);
         if (!groups.ok()) {
             reporter().error(path, groups.error);
@@ -117,12 +117,12 @@ bool infoFile(const QString& path)
         for (const ProgramGroup& group : groups.value)
             for (std::size_t i = 0; i < group.directory.entries.size(); ++i)
                 printLine(QStringLiteral("%1: %2=%3 %4")
-                              .arg(path, group.directory.kind == files::IconKind::Cursor ? QStringLiteral("cursor")
+                              .arg(path, group.directory.kind == formats::IconKind::Cursor ? QStringLiteral("cursor")
                                                                                          : QStringLiteral("icon"),
                                    group.name, describe(group.directory, i, ++number)));
         return true;
     }
-    case FileKind::Picture:
+    case formats::FileKind::Picture:
         break;
     }
     reporter().error(path, QStringLiteral("not an icon, cursor or animated cursor"));
@@ -189,18 +189,18 @@ int runRender(const QStringList& args)
     // An animated cursor's index counts frames; an icon's, its images.
     std::vector<SourceImage> images;
     QString what = QStringLiteral("image");
-    if (kindOfBytes(bytes.value) == FileKind::AnimatedCursor) {
-        const auto cursor = ani::readAnimatedCursor(bytes.value, files::kMaxIconSide);
+    if (formats::sniffFileKind(bytes.value) == formats::FileKind::AnimatedCursor) {
+        const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
             reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
             return kExitFailed;
         }
-        for (const ani::AniFrame& frame : cursor.value.frames)
+        for (const formats::AniFrame& frame : cursor.value.frames)
             images.push_back({frame.picture.image.convertToFormat(QImage::Format_ARGB32), 32, frame.picture.hotspot});
         what = QStringLiteral("frame");
         if (!index)
             index = 1;
-    } else if (kindOfBytes(bytes.value) == FileKind::Picture) {
+    } else if (formats::sniffFileKind(bytes.value) == formats::FileKind::Picture) {
         auto loaded = loadPictures(path);
         if (!loaded.ok()) {
             reporter().error(path, loaded.error);
@@ -212,7 +212,7 @@ int runRender(const QStringList& args)
     } else {
         // An icon or cursor is one group; a program's groups are numbered through, as info does.
         std::vector<ProgramGroup> groups;
-        if (kindOfBytes(bytes.value) == FileKind::Program) {
+        if (formats::sniffFileKind(bytes.value) == formats::FileKind::Program) {
             auto read = readProgramGroups(bytes.value);
             if (!read.ok()) {
                 reporter().error(path, read.error);
@@ -220,7 +220,7 @@ int runRender(const QStringList& args)
             }
             groups = std::move(read.value);
         } else {
-            auto directory = files::readIconDirectory(bytes.value);
+            auto directory = formats::readIconDirectory(bytes.value);
             if (!directory.ok()) {
                 reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
                 return kExitFailed;
@@ -230,7 +230,7 @@ int runRender(const QStringList& args)
         struct Numbered {
             const ProgramGroup* group;
             std::size_t i;
-            const files::IconEntry& entry() const { return group->directory.entries[i]; }
+            const formats::IconEntry& entry() const { return group->directory.entries[i]; }
         };
         std::vector<Numbered> entries;
         for (const ProgramGroup& group : groups)
@@ -258,9 +258,9 @@ int runRender(const QStringList& args)
             return kExitFailed;
         }
         const Numbered& chosen = entries[static_cast<std::size_t>(*index - 1)];
-        auto one = decodeIconImage(chosen.group->file, chosen.group->directory, chosen.i);
+        auto one = formats::decodeIconImage(chosen.group->file, chosen.group->directory.entries[chosen.i]);
         if (!one.ok()) {
-            reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(one.error));
+            reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(reasonOf(one.error)));
             return kExitFailed;
         }
         images = {std::move(one.value)};
@@ -270,7 +270,7 @@ int runRender(const QStringList& args)
         reporter().error(path, QStringLiteral("has no %1 %2; it holds %3").arg(what).arg(*index).arg(images.size()));
         return kExitFailed;
     }
-    const Bytes png = files::encodePng(images[static_cast<std::size_t>(*index - 1)].image);
+    const Bytes png = formats::encodePng(images[static_cast<std::size_t>(*index - 1)].image);
     if (png.empty()) {
         reporter().error(path, QStringLiteral("there is not enough memory to encode the PNG image"));
         return kExitFailed;

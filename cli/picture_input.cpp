@@ -4,14 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStringDecoder>
 
-#include "ani/cursor_image.h"
-#include "files/icon_bitmap.h"
-#include "files/little_endian.h"
-#include "files/png_image.h"
-#include "files/wmf_loader.h"
+#include "files/picture_file.h"
+#include "formats/file_kind.h"
 
 namespace vrem::cli {
 
@@ -19,29 +15,15 @@ namespace {
 
 // Far above any icon, and above most photographs people turn into icons.
 constexpr qint64 kMaxInputBytes = 256LL * 1024 * 1024;
-constexpr std::size_t kDirectorySize = 6;
-constexpr std::size_t kEntrySize = 16;
-
-QString sentence(const std::string& message)
-{
-    QString s = QString::fromStdString(message);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
-}
 
 } // namespace
 
-FileKind kindOfBytes(std::span<const std::uint8_t> bytes)
+QString reasonOf(const formats::CodecError& error)
 {
-    if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[3] == 0 && (bytes[2] == 1 || bytes[2] == 2))
-        return bytes[2] == 1 ? FileKind::Icon : FileKind::Cursor;
-    if (bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
-        std::equal(bytes.begin() + 8, bytes.begin() + 12, "ACON"))
-        return FileKind::AnimatedCursor;
-    if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z')
-        return FileKind::Program;
-    return FileKind::Picture;
+    QString s = QString::fromStdString(error.message);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
 }
 
 Loaded<Bytes> readInput(const QString& path)
@@ -59,56 +41,26 @@ Loaded<Bytes> readInput(const QString& path)
     return {Bytes(data.begin(), data.end()), {}};
 }
 
-Loaded<SourceImage> decodeIconImage(std::span<const std::uint8_t> file, const files::IconDirectory& directory,
-                                    std::size_t index)
-{
-    const files::IconEntry& entry = directory.entries[index];
-    if (entry.problem)
-        return Loaded<SourceImage>::failure(sentence(entry.problem.message));
-    // The cursor-image decoder keeps alpha but picks its own image; handed a file of only this
-    // image, it has no choice. A readable entry's bytes lie inside the file.
-    Bytes single;
-    single.reserve(kDirectorySize + kEntrySize + entry.size);
-    files::appendLe16(single, 0);
-    files::appendLe16(single, directory.kind == files::IconKind::Cursor ? 2 : 1);
-    files::appendLe16(single, 1);
-    const std::size_t at = kDirectorySize + kEntrySize * index;
-    single.insert(single.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
-                  file.begin() + static_cast<std::ptrdiff_t>(at + 8));
-    files::appendLe32(single, entry.size);
-    files::appendLe32(single, kDirectorySize + kEntrySize);
-    const auto image = file.subspan(entry.offset, entry.size);
-    single.insert(single.end(), image.begin(), image.end());
-    const auto decoded = ani::decodeCursorImage(single, files::kMaxIconSide);
-    if (!decoded.ok())
-        return Loaded<SourceImage>::failure(sentence(decoded.error.message));
-    SourceImage out;
-    out.image = decoded.value.image;
-    out.depth = entry.png ? 32 : entry.bitDepth;
-    out.hotspot = directory.kind == files::IconKind::Cursor ? QPoint(entry.hotspotX, entry.hotspotY) : QPoint();
-    return {std::move(out), {}};
-}
-
 Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
 {
     using R = Loaded<std::vector<SourceImage>>;
     const auto bytes = readInput(path);
     if (!bytes.ok())
         return R::failure(bytes.error);
-    switch (kindOfBytes(bytes.value)) {
-    case FileKind::AnimatedCursor:
+    switch (formats::sniffFileKind(bytes.value)) {
+    case formats::FileKind::AnimatedCursor:
         return R::failure(QStringLiteral("an animated cursor is not a picture; 'vrem-cli render --index N' "
                                          "gives one of its frames"));
-    case FileKind::Icon:
-    case FileKind::Cursor: {
-        const auto directory = files::readIconDirectory(bytes.value);
+    case formats::FileKind::Icon:
+    case formats::FileKind::Cursor: {
+        const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok())
-            return R::failure(sentence(directory.error.message));
+            return R::failure(reasonOf(directory.error));
         // An image listed many times is decoded once; the others are counted against the budget.
-        const auto shared = files::sharedImages(directory.value);
+        const auto shared = formats::sharedImages(directory.value);
         std::vector<std::optional<SourceImage>> decoded(shared.size());
-        if (const files::CodecError tooLarge = files::checkDecodingBudget(directory.value, shared))
-            return R::failure(sentence(tooLarge.message));
+        if (const formats::CodecError tooLarge = formats::checkDecodingBudget(directory.value, shared))
+            return R::failure(reasonOf(tooLarge));
         std::vector<SourceImage> images;
         QString firstProblem;
         for (std::size_t i = 0; i < directory.value.entries.size(); ++i) {
@@ -117,43 +69,32 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
                     images.push_back(*decoded[shared[i]]);
                 continue;
             }
-            auto image = decodeIconImage(bytes.value, directory.value, i);
+            auto image = formats::decodeIconImage(bytes.value, directory.value.entries[i]);
             if (image.ok()) {
                 decoded[i] = image.value;
                 images.push_back(std::move(image.value));
             } else if (firstProblem.isEmpty()) {
-                firstProblem = image.error;
+                firstProblem = reasonOf(image.error);
             }
         }
         if (images.empty())
             return R::failure(firstProblem);
         return {std::move(images), {}};
     }
-    case FileKind::Program:
+    case formats::FileKind::Program:
         return R::failure(QStringLiteral("a program or library is not a picture; 'vrem-cli extract' gives its icons"));
-    case FileKind::Picture:
+    case formats::FileKind::Picture:
         break;
     }
 
-    QImage image;
-    if (QFileInfo(path).suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
-        const auto rendered = files::renderMetafile(path);
-        if (!rendered.ok())
-            return R::failure(sentence(rendered.error.message));
-        image = rendered.value;
-    } else {
-        // The decoder would allocate whatever a damaged chunk length claims.
-        if (const files::CodecError damaged = files::isPng(bytes.value) ? files::checkPngChunks(bytes.value)
-                                                                         : files::CodecError{})
-            return R::failure(sentence(damaged.message));
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        image = reader.read();
-        if (image.isNull())
-            return R::failure(QStringLiteral("not a picture that can be read (%1)").arg(reader.errorString()));
-    }
+    const auto image = files::readPictureFile(path, bytes.value);
+    if (!image.ok())
+        return R::failure(image.error.code == formats::CodecErrorCode::NotAPicture
+                              ? QStringLiteral("not a picture that can be read (%1)")
+                                    .arg(QString::fromStdString(image.error.message))
+                              : reasonOf(image.error));
     SourceImage source;
-    source.image = image.convertToFormat(QImage::Format_ARGB32);
+    source.image = image.value;
     return {{std::move(source)}, {}};
 }
 

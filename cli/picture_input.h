@@ -11,7 +11,8 @@
 #include <QPoint>
 #include <QString>
 
-#include "files/icon_reader.h"
+#include "formats/file_kind.h"
+#include "formats/icon_reader.h"
 
 namespace vrem::cli {
 
@@ -31,25 +32,17 @@ struct Loaded {
     }
 };
 
-struct SourceImage {
-    QImage image;    // Format_ARGB32, straight alpha
-    int depth = 32;  // the stored depth of an icon's image; 32 for other pictures
-    QPoint hotspot;  // cursors only
-};
+// An image with its alpha; other pictures than icons keep the depth of 32 and no hotspot.
+using SourceImage = formats::DecodedIcon;
 
-// Program: a Windows program or library ("MZ"), whose icon and cursor groups are read.
-enum class FileKind { Icon, Cursor, AnimatedCursor, Program, Picture };
-
-FileKind kindOfBytes(std::span<const std::uint8_t> bytes);
+// A codec's message as the end of an error line: without its full stop.
+QString reasonOf(const formats::CodecError& error);
 
 // The whole file; "cannot read: REASON" when it cannot be had.
 Loaded<Bytes> readInput(const QString& path);
 
 // One image of an icon or cursor with its alpha (PNG images and 32-bit bitmaps keep partial
 // alpha, masks give alpha 0).
-Loaded<SourceImage> decodeIconImage(std::span<const std::uint8_t> file, const files::IconDirectory& directory,
-                                    std::size_t index);
-
 // Every readable image of an icon or cursor in file order, or the one picture of any other
 // file the editor opens. Animated cursors are refused (their frames are read with render).
 Loaded<std::vector<SourceImage>> loadPictures(const QString& path);

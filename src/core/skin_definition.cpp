@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "core/command_table.h"
-#include "i18n/ini_file.h"
+#include "formats/ini_file.h"
 
 namespace vrem::core {
 
@@ -62,7 +62,7 @@ std::optional<SkinDefinition> SkinDefinition::load(const QString& skinFile)
 {
     if (!QFileInfo(skinFile).isFile())
         return std::nullopt;
-    const i18n::IniFile ini = i18n::IniFile::load(skinFile);
+    const formats::IniFile ini = formats::IniFile::load(skinFile);
     if (!ini.contains(QStringLiteral("Skin"), QStringLiteral("Name")))
         return std::nullopt;
     const QDir base = QFileInfo(skinFile).absoluteDir();

@@ -197,7 +197,7 @@ Surface Surface::fromImageKeyed(const QImage& image, Colour transparent)
     for (int y = 0; y < src.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         for (int x = 0; x < src.width(); ++x)
-            if (qAlpha(line[x]) >= 128)
+            if (qAlpha(line[x]) >= kOpaqueAlpha)
                 s.m_pixels[static_cast<std::size_t>(y) * s.m_width + x] = fromQRgb(line[x]);
     }
     return s;
@@ -213,6 +213,17 @@ Surface Surface::fromImage(const QImage& image, Colour background)
             s.m_pixels[static_cast<std::size_t>(y) * s.m_width + x] = fromQRgb(line[x]);
     }
     return s;
+}
+
+QImage withDocumentAlpha(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = qAlpha(line[x]) >= kOpaqueAlpha ? (line[x] | 0xFF000000u) : qRgba(0, 0, 0, 0);
+    }
+    return out;
 }
 
 } // namespace vrem::core

@@ -11,6 +11,10 @@
 
 namespace vrem::core {
 
+// The document's pixels are opaque or its transparent colour: a picture's pixel of at least
+// this alpha keeps its colour, a lighter one becomes transparent.
+inline constexpr int kOpaqueAlpha = 128;
+
 class Surface {
 public:
     Surface() = default;
@@ -56,7 +60,8 @@ public:
     QImage toImage() const;
     // The picture with alpha: pixels of `transparent` become fully transparent.
     QImage toImageKeyed(Colour transparent) const;
-    // From a picture with alpha: pixels below half opacity become `transparent`.
+    // From a picture with alpha: pixels below kOpaqueAlpha become `transparent`. The one way
+    // a decoded or pasted picture becomes document pixels.
     static Surface fromImageKeyed(const QImage& image, Colour transparent);
     // Alpha is ignored: the image's colours become opaque pixels.
     static Surface fromImage(const QImage& image, Colour background);
@@ -69,5 +74,9 @@ private:
     Colour m_backColor = 0;
     std::vector<Colour> m_pixels;
 };
+
+// The picture as the document would show it, in Format_ARGB32: pixels below kOpaqueAlpha
+// clear (alpha 0), the others opaque.
+QImage withDocumentAlpha(const QImage& image);
 
 } // namespace vrem::core

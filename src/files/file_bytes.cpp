@@ -6,19 +6,19 @@ namespace vrem::files {
 
 namespace {
 
-using R = Result<std::vector<std::uint8_t>>;
+using R = formats::Result<std::vector<std::uint8_t>>;
 
 R readUpTo(const QString& path, std::size_t count, bool wholeFile)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return R::failure(CodecErrorCode::Io, "Cannot read " + path.toStdString() + ": " +
+        return R::failure(formats::CodecErrorCode::Io, "Cannot read " + path.toStdString() + ": " +
                                                   file.errorString().toStdString() + ".");
     if (wholeFile && static_cast<std::uint64_t>(file.size()) > count)
-        return R::failure(CodecErrorCode::Io, "The file " + path.toStdString() + " is too large.");
+        return R::failure(formats::CodecErrorCode::Io, "The file " + path.toStdString() + " is too large.");
     const QByteArray data = file.read(static_cast<qint64>(count));
     if (file.error() != QFileDevice::NoError)
-        return R::failure(CodecErrorCode::Io, "Cannot read " + path.toStdString() + ": " +
+        return R::failure(formats::CodecErrorCode::Io, "Cannot read " + path.toStdString() + ": " +
                                                   file.errorString().toStdString() + ".");
     return {std::vector<std::uint8_t>(data.begin(), data.end()), {}};
 }
@@ -33,6 +33,12 @@ R readFileBytes(const QString& path, std::size_t maxBytes)
 R readFileHead(const QString& path, std::size_t count)
 {
     return readUpTo(path, count, false);
+}
+
+formats::ProbedSize probeImageSize(const QString& path)
+{
+    const auto head = readFileHead(path, formats::kProbeBytes);
+    return formats::probeImageSize(head.value, path.toStdString());
 }
 
 } // namespace vrem::files

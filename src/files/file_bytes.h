@@ -7,16 +7,21 @@
 
 #include <QString>
 
-#include "files/codec_result.h"
+#include "formats/codec_result.h"
+#include "formats/probe_image_size.h"
 
 namespace vrem::files {
 
 // Icons, cursors and animated cursors stay far below this; a larger file is refused unread.
 inline constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
-Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::size_t maxBytes = kMaxFileBytes);
+formats::Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::size_t maxBytes = kMaxFileBytes);
 
 // At most `count` bytes from the start of the file; fewer when the file is shorter.
-Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);
+formats::Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);
+
+// The size the file at `path` asks for (formats::probeImageSize on its first bytes); an
+// unreadable file probes as an empty one.
+formats::ProbedSize probeImageSize(const QString& path);
 
 } // namespace vrem::files

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 #include "files/file_bytes.h"
-#include "files/pe_icons.h"
+#include "formats/pe_icons.h"
 
 namespace vrem::files {
 
@@ -118,7 +118,7 @@ core::Surface fileIcon(const QString& path, core::Colour transparent, bool* foun
     if (isWindowsProgram(path)) {
         const auto bytes = readFileBytes(path);
         if (bytes.ok()) {
-            auto icon = extractProgramIcon(bytes.value, transparent);
+            auto icon = formats::extractProgramIcon(bytes.value, transparent);
             if (icon.ok())
                 return icon.value;
         }

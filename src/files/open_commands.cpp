@@ -1,28 +1,22 @@
 #include "files/open_commands.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSettings>
 
 #include "core/app_paths.h"
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
-#include "files/icon_reader.h"
-#include "files/memory_budget.h"
-#include "files/png_image.h"
+#include "files/picture_file.h"
 #include "files/save_commands.h"
-#include "files/wmf_loader.h"
+#include "formats/file_kind.h"
+#include "formats/icon_reader.h"
+#include "formats/memory_budget.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::files {
 
 namespace {
-
-bool isIconFile(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0;
-}
 
 // The chooser shows images at 64 x 64 at most; larger ones are kept only at that size.
 QImage previewOf(const QImage& image)
@@ -95,7 +89,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
         return readPictureOf(path);
     } catch (const std::bad_alloc&) {
         // The document is untouched: nothing of it changes before the picture is in hand.
-        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(kOutOfMemory));
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(formats::kOutOfMemory));
         return std::nullopt;
     }
 }
@@ -109,31 +103,33 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     }
     core::Surface picture;
     int depth = 0; // none yet for a picture that is not an icon
-    if (isIconFile(bytes.value)) {
-        const auto directory = readIconDirectory(bytes.value);
+    const formats::FileKind kind = formats::sniffFileKind(bytes.value);
+    if (kind == formats::FileKind::Icon || kind == formats::FileKind::Cursor) {
+        const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
             reportError(QString::fromStdString(directory.error.message));
             return std::nullopt;
         }
-        int index = preferredIconEntry(directory.value);
+        int index = formats::preferredIconEntry(directory.value);
         if (directory.value.entries.size() > 1) {
             // Previews at the chooser's size; an image listed many times is decoded once, and
             // what all of them cost is counted against the budget.
-            const auto shared = sharedImages(directory.value);
-            if (const CodecError tooLarge = checkDecodingBudget(directory.value, shared)) {
+            const auto shared = formats::sharedImages(directory.value);
+            if (const formats::CodecError tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
                 reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.message));
                 return std::nullopt;
             }
             std::vector<core::IconImageChoice> choices;
             for (std::size_t i = 0; i < directory.value.entries.size(); ++i) {
-                const IconEntry& e = directory.value.entries[i];
+                const formats::IconEntry& e = directory.value.entries[i];
                 core::IconImageChoice c{e.width, e.height, e.bitDepth, e.png, {}};
                 if (shared[i] != i) {
                     c.preview = choices[shared[i]].preview;
                 } else if (!e.problem) {
-                    const auto decoded = decodeIconEntry(bytes.value, e, m_doc.transparentColour);
+                    const auto decoded = formats::decodeIconImage(bytes.value, e);
                     if (decoded.ok())
-                        c.preview = previewOf(decoded.value.toImageKeyed(m_doc.transparentColour));
+                        c.preview = previewOf(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour)
+                                                  .toImageKeyed(m_doc.transparentColour));
                 }
                 choices.push_back(c);
             }
@@ -144,43 +140,25 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
         }
         if (index < 0 || index >= static_cast<int>(directory.value.entries.size())) {
             // With no readable image, the first one's problem says why.
-            const CodecError& why = directory.value.entries.front().problem;
+            const formats::CodecError& why = directory.value.entries.front().problem;
             reportError(why ? QString::fromStdString(why.message)
                             : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
-        const auto decoded = decodeIconEntry(bytes.value, directory.value.entries[static_cast<std::size_t>(index)],
-                                             m_doc.transparentColour);
+        const auto decoded = formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(index)]);
         if (!decoded.ok()) {
             reportError(QString::fromStdString(decoded.error.message));
             return std::nullopt;
         }
-        picture = decoded.value;
+        picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour);
         depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(index)].bitDepth);
     } else {
-        QImage image;
-        if (QFileInfo(path).suffix().toLower() == QLatin1String("wmf")) {
-            const auto rendered = renderMetafile(path);
-            if (!rendered.ok()) {
-                reportError(QString::fromStdString(rendered.error.message));
-                return std::nullopt;
-            }
-            image = rendered.value;
-        } else {
-            // The decoder would allocate whatever a damaged chunk length claims.
-            if (const CodecError damaged = isPng(bytes.value) ? checkPngChunks(bytes.value) : CodecError{}) {
-                reportError(QString::fromStdString(damaged.message));
-                return std::nullopt;
-            }
-            QImageReader reader(path);
-            reader.setDecideFormatFromContent(true);
-            image = reader.read();
-            if (image.isNull()) {
-                reportError(reader.errorString());
-                return std::nullopt;
-            }
+        const auto image = readPictureFile(path, bytes.value);
+        if (!image.ok()) {
+            reportError(QString::fromStdString(image.error.message));
+            return std::nullopt;
         }
-        picture = core::Surface::fromImageKeyed(image, m_doc.transparentColour);
+        picture = core::Surface::fromImageKeyed(image.value, m_doc.transparentColour);
     }
     // The size to import into: the chosen picture's own, each side at most 64.
     const QSize target(std::min(picture.width(), core::kMaxSide), std::min(picture.height(), core::kMaxSide));
@@ -312,7 +290,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::extractIcon(const QString& pat
     try {
         return Loaded{fileIcon(path, m_doc.transparentColour)};
     } catch (const std::bad_alloc&) {
-        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(kOutOfMemory));
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(formats::kOutOfMemory));
         return std::nullopt;
     }
 }

@@ -9,8 +9,8 @@
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::files {
@@ -110,13 +110,13 @@ void SaveCommands::chooseCursorDepth()
 bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool cursor)
 {
     const auto bytes = readFileBytes(path);
-    const auto picture = bytes.ok() ? readIconPicture(bytes.value, m_doc.transparentColour)
-                                    : Result<core::Surface>::failure(bytes.error.code, bytes.error.message);
+    const auto picture = bytes.ok() ? formats::readIconPicture(bytes.value)
+                                    : formats::Result<formats::DecodedIcon>::failure(bytes.error.code, bytes.error.message);
     if (!picture.ok()) {
         reportError(static_cast<int>(picture.error.code), QString::fromStdString(picture.error.message));
         return false;
     }
-    const core::Surface& loaded = picture.value;
+    const core::Surface loaded = core::Surface::fromImageKeyed(picture.value.image, m_doc.transparentColour);
     if (loaded.width() > m_doc.imageWidth || loaded.height() > m_doc.imageHeight) {
         if (askBeforeScaling) {
             const QString size = QString::number(m_doc.imageWidth) + QLatin1Char('x') + QString::number(m_doc.imageHeight);
@@ -140,7 +140,7 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
 
 bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool rename)
 {
-    const auto icon = encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
+    const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
         m_prompts.message(m_language.message(i18n::Message::IconNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
@@ -154,7 +154,7 @@ bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool ren
 
 bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 {
-    const auto icon = encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
+    const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
         m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
@@ -163,7 +163,7 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
     const auto hotspot = m_prompts.chooseHotspot(icon.value);
     if (!hotspot)
         return false;
-    const auto cursor = iconToCursor(icon.value, hotspot->x(), hotspot->y());
+    const auto cursor = formats::iconToCursor(icon.value, hotspot->x(), hotspot->y());
     if (!cursor.ok()) {
         reportError(static_cast<int>(cursor.error.code), QString::fromStdString(cursor.error.message));
         return false;

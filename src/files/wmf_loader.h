@@ -4,11 +4,11 @@
 #include <QImage>
 #include <QString>
 
-#include "files/codec_result.h"
+#include "formats/codec_result.h"
 
 namespace vrem::files {
 
 // The metafile drawn at its own size, transparent where it draws nothing.
-Result<QImage> renderMetafile(const QString& path);
+formats::Result<QImage> renderMetafile(const QString& path);
 
 } // namespace vrem::files

@@ -22,7 +22,7 @@ int leadingNumber(const QString& text)
 void LanguagePack::load(const QString& languageFile)
 {
     m_file = languageFile;
-    m_ini = IniFile::load(languageFile);
+    m_ini = formats::IniFile::load(languageFile);
     const int count = std::clamp(leadingNumber(m_ini.value(QStringLiteral("MSGX"), QStringLiteral("Count"),
                                                            QStringLiteral("0"))),
                                  0, kMaxMessageCount);

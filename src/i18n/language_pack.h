@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "i18n/ini_file.h"
+#include "formats/ini_file.h"
 #include "i18n/message.h"
 
 namespace vrem::i18n {
@@ -18,10 +18,9 @@ class LanguagePack {
 public:
     // Reads the language file (a missing file reads as empty) and rebuilds the catalogue.
     void load(const QString& languageFile);
-    void LoadMessages(const QString& languageFile) { load(languageFile); }
 
     const QString& file() const { return m_file; }
-    const IniFile& ini() const { return m_ini; }
+    const formats::IniFile& ini() const { return m_ini; }
 
     // messages 0..Count from section MSGX.
     const QStringList& messages() const { return m_messages; }
@@ -45,7 +44,7 @@ public:
 
 private:
     QString m_file;
-    IniFile m_ini;
+    formats::IniFile m_ini;
     QStringList m_messages;
 };
 

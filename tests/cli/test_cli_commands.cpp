@@ -4,20 +4,20 @@
 #include <QDir>
 #include <QFile>
 
-#include "ani/ani_writer.h"
+#include "formats/ani_writer.h"
 #include "cli_fixture.h"
-#include "files/icon_set_writer.h"
+#include "formats/icon_set_writer.h"
 #include "support/ne_file.h"
 
 using namespace clitest;
-using vrem::files::IconKind;
-using vrem::files::IconSetImage;
+using vrem::formats::IconKind;
+using vrem::formats::IconSetImage;
 
 namespace {
 
 Bytes iconFile(const std::vector<IconSetImage>& images, IconKind kind = IconKind::Icon)
 {
-    auto file = vrem::files::encodeIconSet(images, kind);
+    auto file = vrem::formats::encodeIconSet(images, kind);
     EXPECT_TRUE(file.ok()) << file.error.message;
     return file.value;
 }
@@ -137,7 +137,7 @@ TEST_F(Commands, AniIsTheBuildersFileAndInfoDescribesIt)
     writeFile("b.cur", b);
     const CliRun r = cli({"ani", "-o", "walk.ani", "--interval", "250", "a.cur", "b.cur"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(readFile("walk.ani"), vrem::ani::writeAnimatedCursor({a, b}, 25).value);
+    EXPECT_EQ(readFile("walk.ani"), vrem::formats::writeAnimatedCursor({a, b}, 25).value);
 
     const CliRun info = cli({"info", "walk.ani", "a.cur"});
     ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "cli_fixture.h"
-#include "files/icon_writer.h"
+#include "formats/icon_writer.h"
 
 using namespace clitest;
 
@@ -74,7 +74,7 @@ TEST_F(Convert, LowDepthsAreTheEditorsBytes)
     for (int depth : {1, 4, 8, 24}) {
         SCOPED_TRACE(depth);
         ASSERT_EQ(cli({"convert", "pic.png", "-o", "d.ico", "--depth", QString::number(depth)}).exitCode, 0);
-        EXPECT_EQ(readFile("d.ico"), vrem::files::encodeIcon(document, vrem::core::kStartTransparent, depth).value);
+        EXPECT_EQ(readFile("d.ico"), vrem::formats::encodeIcon(document, vrem::core::kStartTransparent, depth).value);
     }
 }
 

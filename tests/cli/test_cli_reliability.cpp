@@ -12,11 +12,11 @@
 #include <sys/stat.h>
 
 #include "cli_fixture.h"
-#include "files/icon_set_writer.h"
+#include "formats/icon_set_writer.h"
 #include "support/crafted_files.h"
 
 using namespace clitest;
-using vrem::files::IconKind;
+using vrem::formats::IconKind;
 
 namespace {
 
@@ -44,8 +44,8 @@ QImage noise(int side, unsigned seed = 1)
 
 Bytes iconFile(const QImage& image, IconKind kind = IconKind::Icon)
 {
-    const std::vector<vrem::files::IconSetImage> images{{image, 32, {}}};
-    auto file = vrem::files::encodeIconSet(images, kind);
+    const std::vector<vrem::formats::IconSetImage> images{{image, 32, {}}};
+    auto file = vrem::formats::encodeIconSet(images, kind);
     EXPECT_TRUE(file.ok()) << file.error.message;
     return file.value;
 }

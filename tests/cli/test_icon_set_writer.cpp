@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ani/cursor_image.h"
-#include "files/icon_reader.h"
-#include "files/icon_set_writer.h"
-#include "files/icon_writer.h"
+#include "support/document_pixels.h"
+#include "formats/cursor_image.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/icon_writer.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -63,7 +65,7 @@ TEST(IconSetWriter, OpaquePixelsOfTheEditorsClearColourStayOpaque)
     const IconSetImage one{picture, 24, {}};
     const auto icon = encodeIconSet(std::span(&one, 1), IconKind::Icon);
     ASSERT_TRUE(icon.ok());
-    const auto back = vrem::ani::decodeCursorImage(icon.value);
+    const auto back = vrem::formats::decodeCursorImage(icon.value);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(qAlpha(back.value.image.pixel(0, 0)), 0);
     for (int x = 1; x < 4; ++x)
@@ -90,7 +92,7 @@ TEST(IconSetWriter, SeveralImagesWithAlphaAndPng)
         EXPECT_EQ(e.png, i == 2);
         EXPECT_EQ(QPoint(e.hotspotX, e.hotspotY), images[i].hotspot);
     }
-    const auto big = decodeIconEntry(file.value, directory.value.entries[2], kClear);
+    const auto big = documentPixels(decodeIconImage(file.value, directory.value.entries[2]), kClear);
     ASSERT_TRUE(big.ok());
     EXPECT_EQ(big.value, asDocument(busy(256, 256)));
     // 32-bit bitmap: colour and alpha as given, and the mask clear for alpha below 128.

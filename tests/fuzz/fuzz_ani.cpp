@@ -1,13 +1,13 @@
 // Animated cursors: every chunk, every frame; what a player indexes must lie inside the file's frames.
 
-#include "ani/ani_reader.h"
+#include "formats/ani_reader.h"
 #include "fuzz_check.h"
 
 using namespace vrem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto ani = ani::readAnimatedCursor(fuzz::bytes(data, size));
+    const auto ani = formats::readAnimatedCursor(fuzz::bytes(data, size));
     if (!ani.ok())
         return 0;
     const auto& a = ani.value;

@@ -1,13 +1,14 @@
 // Icon and cursor files: the directory, every image, and each readable image written again by
 // the editor's writers and read back unchanged.
 
-#include "files/icon_reader.h"
-#include "files/icon_set_writer.h"
-#include "files/icon_writer.h"
+#include "../support/document_pixels.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/icon_writer.h"
 #include "fuzz_check.h"
 
 using namespace vrem;
-using files::IconKind;
+using formats::IconKind;
 
 namespace {
 
@@ -16,36 +17,36 @@ constexpr core::Colour kClear = core::RGB(197, 197, 197);
 // enough to reach every decoder.
 constexpr std::size_t kMaxDecoded = 16;
 
-core::Surface readBackOnly(const files::Bytes& file, IconKind kind)
+core::Surface readBackOnly(const formats::Bytes& file, IconKind kind)
 {
-    const auto dir = files::readIconDirectory(file);
+    const auto dir = formats::readIconDirectory(file);
     FUZZ_CHECK(dir.ok());
     FUZZ_CHECK(dir.value.kind == kind);
     FUZZ_CHECK(dir.value.entries.size() == 1);
-    const auto picture = files::decodeIconEntry(file, dir.value.entries[0], kClear);
+    const auto picture = test::documentPixels(formats::decodeIconImage(file, dir.value.entries[0]), kClear);
     FUZZ_CHECK(picture.ok());
     return picture.value;
 }
 
-void roundTrip(const core::Surface& picture, const files::IconEntry& entry, IconKind kind)
+void roundTrip(const core::Surface& picture, const formats::IconEntry& entry, IconKind kind)
 {
     if (picture.width() > 256 || picture.height() > 256)
         return; // the writers refuse these sides, as they should
 
     // 24 bits keeps every colour and the transparent pixels.
-    const auto at24 = files::encodeIcon(picture, kClear, 24);
+    const auto at24 = formats::encodeIcon(picture, kClear, 24);
     FUZZ_CHECK(at24.ok());
     FUZZ_CHECK(readBackOnly(at24.value, IconKind::Icon) == picture);
 
     // The set writer: a bitmap with alpha, or PNG for a side of 256, and the cursor's hotspot.
-    files::IconSetImage image{picture.toImageKeyed(kClear), 32, {}};
+    formats::IconSetImage image{picture.toImageKeyed(kClear), 32, {}};
     if (kind == IconKind::Cursor)
         image.hotspot = QPoint(entry.hotspotX, entry.hotspotY);
-    const auto set = files::encodeIconSet(std::span(&image, 1), kind);
+    const auto set = formats::encodeIconSet(std::span(&image, 1), kind);
     FUZZ_CHECK(set.ok());
     FUZZ_CHECK(readBackOnly(set.value, kind) == picture);
     if (kind == IconKind::Cursor) {
-        const auto dir = files::readIconDirectory(set.value);
+        const auto dir = formats::readIconDirectory(set.value);
         FUZZ_CHECK(dir.value.entries[0].hotspotX == entry.hotspotX);
         FUZZ_CHECK(dir.value.entries[0].hotspotY == entry.hotspotY);
     }
@@ -56,18 +57,18 @@ void roundTrip(const core::Surface& picture, const files::IconEntry& entry, Icon
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto file = fuzz::bytes(data, size);
-    const auto dir = files::readIconDirectory(file);
+    const auto dir = formats::readIconDirectory(file);
     if (!dir.ok())
         return 0;
     FUZZ_CHECK(!dir.value.entries.empty());
-    const int preferred = files::preferredIconEntry(dir.value);
+    const int preferred = formats::preferredIconEntry(dir.value);
     FUZZ_CHECK(preferred < static_cast<int>(dir.value.entries.size()));
 
     std::size_t decoded = 0;
-    for (const files::IconEntry& entry : dir.value.entries) {
+    for (const formats::IconEntry& entry : dir.value.entries) {
         if (decoded == kMaxDecoded)
             break;
-        const auto picture = files::decodeIconEntry(file, entry, kClear);
+        const auto picture = test::documentPixels(formats::decodeIconImage(file, entry), kClear);
         if (!picture.ok())
             continue;
         ++decoded;

@@ -2,20 +2,20 @@
 // value limit.
 
 #include "fuzz_check.h"
-#include "i18n/ini_file.h"
+#include "formats/ini_file.h"
 
 using namespace vrem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto ini = i18n::IniFile::parse(fuzz::bytes(data, size));
+    const auto ini = formats::IniFile::parse(fuzz::bytes(data, size));
     // Sections of the language files and the skin, and one no file has.
     for (const char* name : {"Form1", "MSGX", "ToolTips", "frmSize", "Skin", "ToolBox", "ToolBar", "", "x"}) {
         const QString section = QString::fromLatin1(name);
         for (const QString& key : ini.keys(section)) {
             FUZZ_CHECK(ini.contains(section, key));
             FUZZ_CHECK(ini.contains(section.toUpper(), key.toLower()));
-            FUZZ_CHECK(ini.value(section, key).size() <= i18n::kMaxValueLength);
+            FUZZ_CHECK(ini.value(section, key).size() <= formats::kMaxValueLength);
         }
         FUZZ_CHECK(ini.value(section, QStringLiteral("\x01missing"), QStringLiteral("d")) == QStringLiteral("d"));
     }

@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ani/ani_reader.h"
+#include "formats/ani_reader.h"
 #include "ani/cursor_test.h"
 #include "ani/ani_builder_window.h"
 #include "ani/ani_viewer_window.h"
 #include "core/app_paths.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
-#include "files/icon_writer.h"
+#include "formats/icon_writer.h"
 #include "support/file_size_limit.h"
 #include "support/main_window_fixture.h"
 #include "support/corpus.h"
@@ -40,8 +40,8 @@ protected:
         QDir(dir).mkpath("b");
         for (auto [name, colour] : {std::pair{"a/one.cur", RGB(255, 0, 0)}, std::pair{"a/two.cur", RGB(0, 0, 255)},
                                     std::pair{"b/other.cur", RGB(0, 255, 0)}}) {
-            const auto icon = files::encodeIcon(core::Surface(32, 32, colour), RGB(197, 197, 197), 8);
-            const auto cursor = files::iconToCursor(icon.value, 3, 4);
+            const auto icon = formats::encodeIcon(core::Surface(32, 32, colour), RGB(197, 197, 197), 8);
+            const auto cursor = formats::iconToCursor(icon.value, 3, 4);
             ASSERT_FALSE(files::writeFileAtomically(dir + "/" + name, cursor.value));
         }
     }
@@ -116,7 +116,7 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
     EXPECT_EQ(prompts.fileRequests.back().fileName, QString("My Ani"));
     EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdAniDirSetting").toString(), dir + "/");
     const auto bytes = files::readFileBytes(written);
-    const auto cursor = ani::readAnimatedCursor(bytes.value);
+    const auto cursor = formats::readAnimatedCursor(bytes.value);
     ASSERT_TRUE(cursor.ok()) << cursor.error.message;
     EXPECT_EQ(cursor.value.frames.size(), 3u);
     EXPECT_EQ(cursor.value.header.displayRate, 2u);

@@ -6,7 +6,7 @@
 #include "files/save_options_dialog.h"
 #include "files/hotspot_dialog.h"
 #include "files/icon_size_dialog.h"
-#include "files/icon_writer.h"
+#include "formats/icon_writer.h"
 #include "support/main_window_fixture.h"
 
 using namespace vrem;
@@ -53,7 +53,7 @@ TEST_F(FileDialogs, SizeDialogRefusesBadCustomSizesAndStaysOpen)
 TEST_F(FileDialogs, HotspotDialogNeedsAClickBeforeOk)
 {
     ui::MainWindow& f = start();
-    const auto icon = files::encodeIcon(f.state().document.image, f.state().document.transparentColour, 8);
+    const auto icon = formats::encodeIcon(f.state().document.image, f.state().document.transparentColour, 8);
     ASSERT_TRUE(icon.ok());
     {
         ui::HotspotDialog dialog(icon.value, prompts, &f.language);

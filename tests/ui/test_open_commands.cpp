@@ -14,7 +14,7 @@
 
 #include "core/app_paths.h"
 #include "files/file_writer.h"
-#include "files/icon_writer.h"
+#include "formats/icon_writer.h"
 #include "support/main_window_fixture.h"
 #include "support/corpus.h"
 
@@ -39,7 +39,7 @@ protected:
     {
         core::Surface s(w, h, c);
         s.setPixel(0, 0, kT);
-        const auto bytes = files::encodeIcon(s, kT, 24);
+        const auto bytes = formats::encodeIcon(s, kT, 24);
         EXPECT_TRUE(bytes.ok());
         EXPECT_FALSE(files::writeFileAtomically(dir + "/" + name, bytes.value));
         return dir + "/" + name;
@@ -64,7 +64,7 @@ protected:
     }
     std::vector<std::uint8_t> iconBytes(int w, int h)
     {
-        return files::encodeIcon(core::Surface(w, h, RGB(1, 2, 3)), kT, w <= 32 ? 24 : 8).value;
+        return formats::encodeIcon(core::Surface(w, h, RGB(1, 2, 3)), kT, w <= 32 ? 24 : 8).value;
     }
     QString bitmap(const QString& name, int w, int h)
     {
@@ -429,14 +429,14 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
 
 #include <QListWidget>
 
-#include "ani/ani_writer.h"
+#include "formats/ani_writer.h"
 #include "ani/ani_viewer_window.h"
 
 TEST_F(Opening, AnAnimatedCursorOnTheCommandLinePlaysInTheViewer)
 {
-    const auto frame = files::iconToCursor(iconBytes(16, 16), 2, 3);
+    const auto frame = formats::iconToCursor(iconBytes(16, 16), 2, 3);
     ASSERT_TRUE(frame.ok());
-    const auto ani = ani::writeAnimatedCursor({frame.value, frame.value}, 6);
+    const auto ani = formats::writeAnimatedCursor({frame.value, frame.value}, 6);
     ASSERT_TRUE(ani.ok());
     ASSERT_FALSE(files::writeFileAtomically(dir + "/busy.ani", ani.value));
     ui::MainWindow& f = start();

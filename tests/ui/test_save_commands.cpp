@@ -8,7 +8,8 @@
 
 #include "core/app_paths.h"
 #include "files/file_bytes.h"
-#include "files/icon_reader.h"
+#include "support/document_pixels.h"
+#include "formats/icon_reader.h"
 #include "support/file_size_limit.h"
 #include "support/main_window_fixture.h"
 
@@ -31,11 +32,11 @@ protected:
     {
         prompts.fileAnswers.push_back(core::FileAnswer{dir + "/" + name, filter});
     }
-    files::IconDirectory directoryOf(const QString& path)
+    formats::IconDirectory directoryOf(const QString& path)
     {
         const auto bytes = files::readFileBytes(path);
         EXPECT_TRUE(bytes.ok());
-        const auto d = files::readIconDirectory(bytes.value);
+        const auto d = formats::readIconDirectory(bytes.value);
         EXPECT_TRUE(d.ok()) << d.error.message;
         return d.value;
     }
@@ -133,7 +134,7 @@ TEST_F(Saving, TwentyFourBitsReopenPixelIdentical)
     f.runCommand("SaveAs");
     EXPECT_EQ(f.state().document.image, drawn);
     const auto bytes = files::readFileBytes(dir + "/true.ico");
-    const auto reopened = files::readIconPicture(bytes.value, RGB(197, 197, 197));
+    const auto reopened = vrem::test::documentPixels(vrem::formats::readIconPicture(bytes.value), RGB(197, 197, 197));
     ASSERT_TRUE(reopened.ok());
     EXPECT_EQ(reopened.value, drawn);
 }
@@ -149,7 +150,7 @@ TEST_F(Saving, CursorsTakeTheColourAnswerAndTheHotspot)
     EXPECT_EQ(prompts.asked[0].text, f.message(i18n::Message::CursorColourQuestion));
     EXPECT_EQ(prompts.asked[0].title, f.message(i18n::Message::CursorColourTitle));
     auto d = directoryOf(dir + "/arrow.cur");
-    EXPECT_EQ(d.kind, files::IconKind::Cursor);
+    EXPECT_EQ(d.kind, formats::IconKind::Cursor);
     EXPECT_EQ(d.entries.at(0).bitDepth, 1);
     EXPECT_EQ(d.entries.at(0).hotspotX, 3);
     EXPECT_EQ(d.entries.at(0).hotspotY, 4);
@@ -239,7 +240,7 @@ TEST_F(Saving, ATypedExtensionDecidesOverTheFilter)
     prompts.answers = {core::Answer::Yes};
     prompts.hotspotAnswers = {QPoint(1, 1)};
     f.runCommand("SaveAs");
-    EXPECT_EQ(directoryOf(dir + "/typed.cur").kind, files::IconKind::Cursor);
+    EXPECT_EQ(directoryOf(dir + "/typed.cur").kind, formats::IconKind::Cursor);
     answerSaveDialog("typed.bmp", 2);
     f.runCommand("SaveAs");
     EXPECT_FALSE(QImage(dir + "/typed.bmp").isNull());
@@ -323,7 +324,7 @@ TEST_F(NewAndSize, IconSizeStretchesAndIsOneUndoStep)
 
 #include <QTest>
 
-#include "files/icon_writer.h"
+#include "formats/icon_writer.h"
 
 namespace {
 ui::MainWindow& activate(ui::MainWindow& f)
@@ -357,7 +358,7 @@ TEST_F(Saving, TheDepthSaveReusesBelongsToTheDocument)
     EXPECT_EQ(f.state().document.image.pixel(5, 5), RGB(200, 100, 50));
 
     // An opened icon keeps its own depth without a question.
-    const auto four = files::encodeIcon(core::Surface(16, 16, RGB(0, 0, 128)), RGB(197, 197, 197), 4);
+    const auto four = formats::encodeIcon(core::Surface(16, 16, RGB(0, 0, 128)), RGB(197, 197, 197), 4);
     QFile file(dir + "/four.ico");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(reinterpret_cast<const char*>(four.value.data()), static_cast<qint64>(four.value.size()));

@@ -8,11 +8,11 @@
 #include "ani/ani_viewer_window.h"
 #include "files/hotspot_dialog.h"
 #include "files/icon_size_dialog.h"
-#include "files/icon_writer.h"
+#include "formats/icon_writer.h"
 #include "files/save_options_dialog.h"
 #include "i18n/about_window.h"
 #include "i18n/apply_language.h"
-#include "i18n/ini_file.h"
+#include "formats/ini_file.h"
 #include "import/import_model.h"
 #include "import/import_window.h"
 #include "support/main_window_fixture.h"
@@ -57,7 +57,7 @@ TEST_F(TranslationKeys, EveryControlHasItsEnglishTextAndEveryEnglishTextItsContr
     KeysBySection keys;
     collect(&f, keys);
 
-    const auto icon = files::encodeIcon(f.state().document.image, f.state().document.transparentColour, 8);
+    const auto icon = formats::encodeIcon(f.state().document.image, f.state().document.transparentColour, 8);
     ASSERT_TRUE(icon.ok());
     ui::SaveOptionsDialog saveOptions;
     ui::HotspotDialog hotspot(icon.value, prompts, &f.language);
@@ -72,7 +72,7 @@ TEST_F(TranslationKeys, EveryControlHasItsEnglishTextAndEveryEnglishTextItsContr
                                                       importWindow.scrollPanel, importWindow.choicePanel})
         collect(w, keys);
 
-    const i18n::IniFile english = i18n::IniFile::load(dataDir() + "/Languages/English.ini");
+    const formats::IniFile english = formats::IniFile::load(dataDir() + "/Languages/English.ini");
     for (const auto& [section, controls] : keys) {
         SCOPED_TRACE(section.toStdString());
         ASSERT_FALSE(english.keys(section).isEmpty());

@@ -7,19 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include "ani/ani_reader.h"
-#include "ani/ani_writer.h"
+#include "formats/ani_reader.h"
+#include "formats/ani_writer.h"
 #include "files/file_bytes.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
 #include "support/corpus.h"
 
-using namespace vrem::ani;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
-using vrem::files::Bytes;
-using vrem::files::CodecErrorCode;
 using vrem::test::corpusFile;
 
 namespace {
@@ -31,15 +29,15 @@ Bytes cursorFile(int w, int h, Colour colour, int hotX, int hotY)
 {
     Surface s(w, h, colour);
     s.setPixel(0, 0, kClear);
-    const auto icon = vrem::files::encodeIcon(s, kClear, 24);
-    return vrem::files::iconToCursor(icon.value, hotX, hotY).value;
+    const auto icon = vrem::formats::encodeIcon(s, kClear, 24);
+    return vrem::formats::iconToCursor(icon.value, hotX, hotY).value;
 }
 
 Bytes dwords(std::initializer_list<std::uint32_t> values)
 {
     Bytes b;
     for (std::uint32_t v : values)
-        vrem::files::appendLe32(b, v);
+        vrem::formats::appendLe32(b, v);
     return b;
 }
 
@@ -47,7 +45,7 @@ Bytes dwords(std::initializer_list<std::uint32_t> values)
 Bytes chunk(std::string_view id, const Bytes& data, bool pad = true)
 {
     Bytes b(id.begin(), id.end());
-    vrem::files::appendLe32(b, static_cast<std::uint32_t>(data.size()));
+    vrem::formats::appendLe32(b, static_cast<std::uint32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
     if (pad && data.size() % 2)
         b.push_back(0);
@@ -96,23 +94,23 @@ TEST(AniCursorImage, TransparencyBecomesAlpha)
 
     // An icon stores no hotspot: the centre stands in.
     Surface s(9, 6, RGB(1, 2, 3));
-    const auto icon = decodeCursorImage(vrem::files::encodeIcon(s, kClear, 8).value);
+    const auto icon = decodeCursorImage(vrem::formats::encodeIcon(s, kClear, 8).value);
     ASSERT_TRUE(icon.ok()) << icon.error.message;
     EXPECT_EQ(icon.value.hotspot, QPoint(4, 3));
 
     // A 32-bit image keeps its alpha as stored, whatever its mask says.
     Bytes b;
     for (std::uint32_t v : {0u, 2u, 1u}) // cursor, one image
-        vrem::files::appendLe16(b, v);
+        vrem::formats::appendLe16(b, v);
     b.insert(b.end(), {4, 1, 0, 0, 1, 0, 0, 0}); // 4 x 1 pixels, hotspot (1, 0)
-    vrem::files::appendLe32(b, 40 + 16 + 4);
-    vrem::files::appendLe32(b, 22);
+    vrem::formats::appendLe32(b, 40 + 16 + 4);
+    vrem::formats::appendLe32(b, 22);
     for (std::uint32_t v : {40u, 4u, 2u})
-        vrem::files::appendLe32(b, v);
-    vrem::files::appendLe16(b, 1);
-    vrem::files::appendLe16(b, 32);
+        vrem::formats::appendLe32(b, v);
+    vrem::formats::appendLe16(b, 1);
+    vrem::formats::appendLe16(b, 32);
     for (int i = 0; i < 6; ++i)
-        vrem::files::appendLe32(b, 0);
+        vrem::formats::appendLe32(b, 0);
     b.insert(b.end(), {30, 20, 10, 0, 30, 20, 10, 1, 30, 20, 10, 200, 30, 20, 10, 255, 0xF0, 0, 0, 0});
     const auto soft = decodeCursorImage(b);
     ASSERT_TRUE(soft.ok()) << soft.error.message;
@@ -165,7 +163,7 @@ TEST(AniReader, ReadsEveryCorpusFile)
         EXPECT_EQ(hasAlpha(first, [](int v) { return v > 0 && v < 255; }), c.softAlpha);
         for (const AniFrame& f : a.frames) {
             EXPECT_FALSE(f.picture.image.isNull());
-            EXPECT_EQ(f.file.size() >= 6 ? vrem::files::readLe16(f.file, 2) : 0, 2); // cursor files
+            EXPECT_EQ(f.file.size() >= 6 ? vrem::formats::readLe16(f.file, 2) : 0, 2); // cursor files
         }
     }
 
@@ -281,7 +279,7 @@ TEST(AniReader, RefusesMalformedFilesWithAReason)
     cutShort.resize(cutShort.size() - 10);
     const Bytes notAnIcon = riff({anih(1, 1, 1), list("fram", {chunk("icon", Bytes{1, 2, 3, 4, 5, 6})})});
     Bytes badListSize = riff({anih(1, 1, 1), list("fram", {chunk("icon", frame)})});
-    vrem::files::storeLe16(badListSize, 12 + 44 + 12 + 4, 0xFFFF); // the icon chunk's size
+    vrem::formats::storeLe16(badListSize, 12 + 44 + 12 + 4, 0xFFFF); // the icon chunk's size
 
     struct Case {
         const char* what;

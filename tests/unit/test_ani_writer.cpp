@@ -6,17 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "ani/ani_format.h"
-#include "ani/ani_writer.h"
+#include "formats/ani_format.h"
+#include "formats/ani_writer.h"
 #include "ani/display_rate.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
 
-using namespace vrem::ani;
+using namespace vrem::formats;
+using vrem::ani::displayRate;
 using vrem::core::RGB;
 using vrem::core::Surface;
-using vrem::files::Bytes;
-using vrem::files::CodecErrorCode;
 
 namespace {
 
@@ -32,8 +31,8 @@ Bytes cursor766(int hotX, int hotY)
 {
     Surface s(32, 32, RGB(197, 197, 197));
     s.drawLine(0, 0, 31, 31, RGB(255, 0, 0));
-    const auto icon = vrem::files::encodeIcon(s, RGB(197, 197, 197), 4);
-    const auto cursor = vrem::files::iconToCursor(icon.value, hotX, hotY);
+    const auto icon = vrem::formats::encodeIcon(s, RGB(197, 197, 197), 4);
+    const auto cursor = vrem::formats::iconToCursor(icon.value, hotX, hotY);
     EXPECT_EQ(cursor.value.size(), 766u);
     return cursor.value;
 }
@@ -49,7 +48,7 @@ std::optional<std::vector<std::string>> strictRiffChunks(const Bytes& b)
             if (end - pos < 8)
                 return false;
             const std::string id = textAt(b, pos, 4);
-            const std::size_t size = vrem::files::readLe32(b, pos + 4);
+            const std::size_t size = vrem::formats::readLe32(b, pos + 4);
             const std::size_t data = pos + 8;
             if (size > end - data)
                 return false;
@@ -111,7 +110,7 @@ TEST(AniWriter, OneFrameFileHasTheFixedLayout)
         {134, 0}, {138, 0}, {142, 0}, {146, 0}, {150, 1}, {154, 1}, {162, 778}, {174, 766},
     };
     for (auto [pos, value] : numbers)
-        EXPECT_EQ(vrem::files::readLe32(b, pos), value) << "offset " << pos;
+        EXPECT_EQ(vrem::formats::readLe32(b, pos), value) << "offset " << pos;
     EXPECT_EQ(textAt(b, 32, 60), std::string("__Animated___Cursur___Created___With___Orv_Vellumarine___  ") + '\0');
     EXPECT_EQ(textAt(b, 100, 14), std::string(" Vellumarine ") + '\0');
     EXPECT_EQ(Bytes(b.begin() + 178, b.end()), frame);
@@ -132,16 +131,16 @@ TEST(AniWriter, FramesInListOrderWithAPadByteAfterOddOnes)
     const std::size_t sum = (8 + 766) + (8 + 3 + 1) + (8 + 766) + 8 + (8 + 5 + 1);
     ASSERT_EQ(b.size(), kWrittenHeaderBytes + sum);
     EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{766, 3, 766, 0, 5}).value, b.size());
-    EXPECT_EQ(vrem::files::readLe32(b, 4), 162 + sum);
-    EXPECT_EQ(vrem::files::readLe32(b, 126), 5u);
-    EXPECT_EQ(vrem::files::readLe32(b, 130), 5u);
-    EXPECT_EQ(vrem::files::readLe32(b, 150), 250u);
-    EXPECT_EQ(vrem::files::readLe32(b, 162), 4 + sum);
+    EXPECT_EQ(vrem::formats::readLe32(b, 4), 162 + sum);
+    EXPECT_EQ(vrem::formats::readLe32(b, 126), 5u);
+    EXPECT_EQ(vrem::formats::readLe32(b, 130), 5u);
+    EXPECT_EQ(vrem::formats::readLe32(b, 150), 250u);
+    EXPECT_EQ(vrem::formats::readLe32(b, 162), 4 + sum);
 
     std::size_t pos = kWrittenHeaderBytes;
     for (const Bytes* frame : {&a, &odd, &a, &empty, &last}) {
         ASSERT_EQ(textAt(b, pos, 4), "icon") << "offset " << pos;
-        ASSERT_EQ(vrem::files::readLe32(b, pos + 4), frame->size());
+        ASSERT_EQ(vrem::formats::readLe32(b, pos + 4), frame->size());
         EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(pos + 8),
                         b.begin() + static_cast<std::ptrdiff_t>(pos + 8 + frame->size())),
                   *frame);
@@ -163,7 +162,7 @@ TEST(AniWriter, FramesInListOrderWithAPadByteAfterOddOnes)
     unpadded.erase(unpadded.end() - 1);
     unpadded.erase(unpadded.begin() + static_cast<std::ptrdiff_t>(kWrittenHeaderBytes + (8 + 766) + 8 + 3));
     for (std::size_t at : {4, 162})
-        vrem::files::storeLe16(unpadded, at, vrem::files::readLe32(unpadded, at) - 2);
+        vrem::formats::storeLe16(unpadded, at, vrem::formats::readLe32(unpadded, at) - 2);
     EXPECT_FALSE(strictRiffChunks(unpadded).has_value());
 }
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "i18n/file_association.h"
+#include "files/file_association.h"
 #include "support/file_size_limit.h"
 
-using namespace vrem::i18n;
+using namespace vrem::files;
 
 namespace {
 

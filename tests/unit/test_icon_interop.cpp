@@ -11,15 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include "files/colour_tables.h"
-#include "files/icon_reader.h"
-#include "files/icon_set_writer.h"
-#include "files/icon_writer.h"
-#include "files/pe_icons.h"
+#include "support/document_pixels.h"
+#include "formats/colour_tables.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/icon_writer.h"
+#include "formats/pe_icons.h"
 #include "support/ne_file.h"
 #include "support/pictures.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -203,7 +205,7 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
             const IconEntry &x = a.value.entries[i], &y = b.value.entries[i];
             EXPECT_EQ(std::tie(x.width, x.height, x.bitDepth, x.hotspotX, x.hotspotY),
                       std::tie(y.width, y.height, y.bitDepth, y.hotspotX, y.hotspotY));
-            const auto p = decodeIconEntry(ours.file, x, kClear), q = decodeIconEntry(other, y, kClear);
+            const auto p = documentPixels(decodeIconImage(ours.file, x), kClear), q = documentPixels(decodeIconImage(other, y), kClear);
             ASSERT_TRUE(p.ok() && q.ok()) << p.error.message << q.error.message;
             EXPECT_TRUE(p.value == q.value) << "image " << i;
         }

@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "files/file_icon.h"
-#include "files/icon_reader.h"
-#include "files/icon_set_writer.h"
-#include "files/pe_icons.h"
+#include "support/document_pixels.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/pe_icons.h"
 #include "support/ne_file.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::test::documentPixels;
+using vrem::files::fileIcon;
 using testsupport::buildNe;
 using testsupport::Bytes;
 using testsupport::NeFile;
@@ -52,7 +55,7 @@ std::vector<std::pair<Surface, std::pair<int, int>>> decodeAll(const Bytes& file
     const auto directory = readIconDirectory(file);
     EXPECT_TRUE(directory.ok()) << directory.error.message;
     for (const IconEntry& e : directory.value.entries) {
-        const auto picture = decodeIconEntry(file, e, kClear);
+        const auto picture = documentPixels(decodeIconImage(file, e), kClear);
         EXPECT_TRUE(picture.ok()) << picture.error.message;
         out.push_back({picture.value, {e.hotspotX, e.hotspotY}});
     }

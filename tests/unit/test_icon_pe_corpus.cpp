@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "files/file_bytes.h"
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
-#include "files/pe_icons.h"
+#include "support/document_pixels.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
+#include "formats/pe_icons.h"
 #include "support/corpus.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::test::corpusFile;
@@ -69,7 +71,7 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
             std::vector<int> sides;
             for (const IconEntry& e : dir.value.entries) {
                 sides.push_back(e.width);
-                const auto picture = decodeIconEntry(ico, e, kClear);
+                const auto picture = documentPixels(decodeIconImage(ico, e), kClear);
                 ASSERT_TRUE(picture.ok()) << picture.error.message;
                 EXPECT_EQ(picture.value.width(), e.width);
                 EXPECT_EQ(picture.value.height(), e.height);
@@ -77,8 +79,7 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
             EXPECT_EQ(sides, c.groups[g].sides) << c.groups[g].name;
         }
         const Bytes& first = groups.value[0].file;
-        const auto expected = decodeIconEntry(
-            first, readIconDirectory(first).value.entries[static_cast<std::size_t>(c.programIconEntry)], kClear);
+        const auto expected = documentPixels(decodeIconImage(first, readIconDirectory(first).value.entries[static_cast<std::size_t>(c.programIconEntry)]), kClear);
         EXPECT_EQ(icon.value, expected.value);
     }
 }

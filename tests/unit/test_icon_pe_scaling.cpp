@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "files/pe_icons.h"
+#include "formats/pe_icons.h"
 #include "support/pictures.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;

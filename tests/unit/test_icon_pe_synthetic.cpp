@@ -11,13 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
-#include "files/pe_icons.h"
-#include "files/pe_resources.h"
+#include "support/document_pixels.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
+#include "formats/pe_icons.h"
+#include "formats/pe_resources.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -260,7 +262,7 @@ void expectIco(const Bytes& ico, const std::vector<Surface>& pictures)
         EXPECT_EQ(e.offset, next);
         EXPECT_EQ(e.directoryWidth, pictures[i].width());
         next += e.size;
-        const auto picture = decodeIconEntry(ico, e, kClear);
+        const auto picture = documentPixels(decodeIconImage(ico, e), kClear);
         ASSERT_TRUE(picture.ok()) << picture.error.message;
         EXPECT_EQ(picture.value, pictures[i]) << "image " << i;
     }

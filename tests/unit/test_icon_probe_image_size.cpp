@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
-#include "files/probe_image_size.h"
+#include "files/file_bytes.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
+#include "formats/probe_image_size.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::files::probeImageSize;
 
 namespace {
 

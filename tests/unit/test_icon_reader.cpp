@@ -7,15 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include "files/colour_tables.h"
+#include "support/document_pixels.h"
+#include "formats/colour_tables.h"
 #include "files/file_bytes.h"
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
 #include "support/corpus.h"
 #include "support/pictures.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
+using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -56,7 +58,7 @@ Bytes iconAround(int headerWidth, int headerHeight, int bitCount, std::vector<st
 
 Surface picture(const Bytes& file)
 {
-    const auto r = readIconPicture(file, kClear);
+    const auto r = documentPixels(readIconPicture(file), kClear);
     EXPECT_TRUE(r.ok()) << r.error.message;
     return r.value;
 }
@@ -187,7 +189,7 @@ TEST(IconReader, DirectoryFactsOfRealFiles)
         EXPECT_EQ(e.png, c.png);
         EXPECT_EQ(e.hotspotX, c.hotX);
         EXPECT_EQ(e.hotspotY, c.hotY);
-        const auto image = decodeIconEntry(file, e, kClear);
+        const auto image = documentPixels(decodeIconImage(file, e), kClear);
         ASSERT_TRUE(image.ok()) << image.error.message;
         EXPECT_EQ(image.value.width(), c.width);
         EXPECT_EQ(image.value.height(), c.height);
@@ -261,7 +263,7 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
             const Bytes file = corpusFile(sub + "/" + name);
             if (auto it = broken.find(path); it != broken.end()) {
                 seenBroken.insert(path);
-                const auto r = readIconPicture(file, kClear);
+                const auto r = documentPixels(readIconPicture(file), kClear);
                 EXPECT_EQ(r.error.code, it->second) << r.error.message;
                 EXPECT_FALSE(r.error.message.empty());
                 continue;
@@ -270,7 +272,7 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
             const auto dir = readIconDirectory(file);
             ASSERT_TRUE(dir.ok()) << dir.error.message;
             for (const IconEntry& e : dir.value.entries) {
-                const auto image = decodeIconEntry(file, e, kClear);
+                const auto image = documentPixels(decodeIconImage(file, e), kClear);
                 ASSERT_TRUE(image.ok()) << image.error.message;
                 EXPECT_EQ(image.value.width(), e.width);
                 EXPECT_EQ(image.value.height(), e.height);
@@ -289,7 +291,7 @@ TEST(IconReader, CutOrScrambledFilesNeverReadOutsideTheirBytes)
                                         corpusFile("ico/hopper_draw.ico"), corpusFile("ico/bmp-32bpp-alpha.ico")};
     for (const Bytes& file : singles) // every cut of a one-image file is refused
         for (std::size_t n = 0; n < file.size(); ++n) {
-            const auto r = readIconPicture(std::span(file).first(n), kClear);
+            const auto r = documentPixels(readIconPicture(std::span(file).first(n)), kClear);
             ASSERT_FALSE(r.ok()) << "cut at " << n;
             ASSERT_FALSE(r.error.message.empty());
         }
@@ -310,7 +312,7 @@ TEST(IconReader, CutOrScrambledFilesNeverReadOutsideTheirBytes)
         if (!dir.ok())
             continue;
         for (const IconEntry& e : dir.value.entries) {
-            const auto image = decodeIconEntry(file, e, kClear);
+            const auto image = documentPixels(decodeIconImage(file, e), kClear);
             if (image.ok()) {
                 ASSERT_EQ(image.value.width(), e.width) << "round " << round;
                 ASSERT_EQ(image.value.height(), e.height) << "round " << round;

@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "files/colour_tables.h"
-#include "files/icon_writer.h"
-#include "files/little_endian.h"
+#include "formats/colour_tables.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
 #include "support/pictures.h"
 
-using namespace vrem::files;
+using namespace vrem::formats;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
 
 namespace {
 
+using vrem::test::kClear;
 using vrem::test::busyPicture;
 using vrem::test::fromRows;
-using vrem::test::kClear;
 
 Bytes encoded(const Surface& s, int depth)
 {

@@ -16,10 +16,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "ani/ani_reader.h"
-#include "ani/ani_writer.h"
-#include "ani/cursor_image.h"
+#include "formats/ani_reader.h"
+#include "formats/cursor_image.h"
 #include "ani/cursor_test.h"
+#include "ani/ani_builder.h"
 #include "ani/display_rate.h"
 #include "core/app_paths.h"
 #include "core/prompts.h"
@@ -194,7 +194,7 @@ void AniBuilderWindow::preview(const QString& path)
     const auto bytes = files::readFileBytes(path);
     if (!bytes.ok())
         return;
-    const auto picture = ani::decodeCursorImage(bytes.value);
+    const auto picture = formats::decodeCursorImage(bytes.value);
     if (picture.ok())
         framePreview->setPixmap(QPixmap::fromImage(picture.value.image).scaled(64, 64, Qt::KeepAspectRatio));
 }
@@ -267,25 +267,28 @@ QString AniBuilderWindow::createClicked()
     settings->setValue(QStringLiteral("ComDiaSettings/cdAniDirSetting"), target.left(target.lastIndexOf(QLatin1Char('/')) + 1));
 
     // Everything is read and sized before the target is touched.
-    std::vector<std::vector<std::uint8_t>> frames;
-    for (const QString& path : this->frames()) {
-        auto bytes = files::readFileBytes(path);
-        if (!bytes.ok()) {
-            showError(path + QStringLiteral(": ") + QString::fromStdString(bytes.error.message));
-            return {};
-        }
-        frames.push_back(std::move(bytes.value));
-    }
-    const auto written = ani::writeAnimatedCursor(frames, *rate);
-    if (!written.ok()) {
-        showError(QString::fromStdString(written.error.message));
+    const auto written = ani::buildAnimatedCursor(
+        frames(), *rate,
+        [&](const QString& path) -> std::optional<ani::FrameBytes> {
+            auto bytes = files::readFileBytes(path);
+            if (!bytes.ok()) {
+                showError(path + QStringLiteral(": ") + QString::fromStdString(bytes.error.message));
+                return std::nullopt;
+            }
+            return std::move(bytes.value);
+        },
+        ani::FrameFailure::StopAtFirst);
+    if (!written)
+        return {};
+    if (!written->ok()) {
+        showError(QString::fromStdString(written->error.message));
         return {};
     }
-    if (const files::WriteError e = files::writeFileAtomically(target, written.value)) {
+    if (const files::WriteError e = files::writeFileAtomically(target, written->value)) {
         showError(e.description);
         return {};
     }
-    const auto cursor = ani::readAnimatedCursor(written.value);
+    const auto cursor = formats::readAnimatedCursor(written->value);
     if (cursor.ok())
         m_test->start(cursor.value);
     return target;

@@ -9,12 +9,12 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "ani/ani_reader.h"
+#include "formats/ani_reader.h"
 #include "ani/cursor_test.h"
 #include "core/app_paths.h"
 #include "core/prompts.h"
 #include "files/file_bytes.h"
-#include "files/memory_budget.h"
+#include "formats/memory_budget.h"
 
 namespace vrem::ui {
 
@@ -75,12 +75,12 @@ bool AniViewerWindow::openClicked()
 bool AniViewerWindow::openFile(const QString& path)
 {
     const auto cursor = [&] {
-        using R = files::Result<ani::AnimatedCursor>;
+        using R = formats::Result<formats::AnimatedCursor>;
         try {
             const auto bytes = files::readFileBytes(path);
-            return bytes.ok() ? ani::readAnimatedCursor(bytes.value) : R::failure(bytes.error.code, bytes.error.message);
+            return bytes.ok() ? formats::readAnimatedCursor(bytes.value) : R::failure(bytes.error.code, bytes.error.message);
         } catch (const std::bad_alloc&) {
-            return R::failure(files::CodecErrorCode::TooLarge, files::kOutOfMemory);
+            return R::failure(formats::CodecErrorCode::TooLarge, formats::kOutOfMemory);
         }
     }();
     if (!cursor.ok()) {

@@ -12,7 +12,7 @@ AniAnimation::AniAnimation(QObject* parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, [this] { show((m_step + 1) % static_cast<int>(m_cursor.sequence.size())); });
 }
 
-void AniAnimation::play(const ani::AnimatedCursor& cursor)
+void AniAnimation::play(const formats::AnimatedCursor& cursor)
 {
     m_cursor = cursor;
     if (m_cursor.sequence.empty() || m_cursor.frames.empty()) {
@@ -55,7 +55,7 @@ CursorTest::~CursorTest()
     end();
 }
 
-void CursorTest::start(const ani::AnimatedCursor& cursor)
+void CursorTest::start(const formats::AnimatedCursor& cursor)
 {
     if (m_running)
         end();
@@ -88,7 +88,7 @@ void CursorTest::showFrame(int frame)
 {
     if (frame < 0)
         return;
-    const ani::AniFrame& f = m_animation.cursor().frames[static_cast<std::size_t>(frame)];
+    const formats::AniFrame& f = m_animation.cursor().frames[static_cast<std::size_t>(frame)];
     const QPixmap pixmap = QPixmap::fromImage(f.picture.image);
     if (m_preview)
         m_preview->setPixmap(pixmap.scaled(pixmap.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation));

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "ani/ani_reader.h"
+#include "formats/ani_reader.h"
 
 namespace vrem::ui {
 
@@ -18,12 +18,12 @@ class AniAnimation : public QObject {
     Q_OBJECT
 public:
     explicit AniAnimation(QObject* parent = nullptr);
-    void play(const ani::AnimatedCursor& cursor);
+    void play(const formats::AnimatedCursor& cursor);
     void stop();
     bool playing() const { return m_timer.isActive(); }
     // The frame shown now (an index into the cursor's frames), -1 when stopped.
     int frame() const { return m_step < 0 ? -1 : m_cursor.sequence[static_cast<std::size_t>(m_step)]; }
-    const ani::AnimatedCursor& cursor() const { return m_cursor; }
+    const formats::AnimatedCursor& cursor() const { return m_cursor; }
 
 signals:
     void frameChanged(int frame);
@@ -31,7 +31,7 @@ signals:
 private:
     void show(int step);
 
-    ani::AnimatedCursor m_cursor;
+    formats::AnimatedCursor m_cursor;
     QTimer m_timer;
     int m_step = -1;
 };
@@ -46,7 +46,7 @@ public:
     CursorTest(QWidget* window, QLabel* preview);
     ~CursorTest() override;
 
-    void start(const ani::AnimatedCursor& cursor);
+    void start(const formats::AnimatedCursor& cursor);
     // Ends the test: the previous pointer comes back. The preview keeps playing.
     void end();
     bool running() const { return m_running; }

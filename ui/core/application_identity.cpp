@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QIcon>
 
-#include "i18n/file_association.h"
+#include "files/file_association.h"
 
 namespace vrem::ui {
 
 void setApplicationIdentity(const QString& dataDir)
 {
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(i18n::kApplicationId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(files::kApplicationId));
     QIcon icon;
     const QDir icons(QDir(dataDir).filePath(QStringLiteral("icons")));
     for (const QString& png : icons.entryList({QStringLiteral("vrem-*.png")}, QDir::Files))

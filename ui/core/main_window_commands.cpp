@@ -24,7 +24,7 @@
 #include "ani/ani_builder_window.h"
 #include "ani/ani_viewer_window.h"
 #include "i18n/apply_language.h"
-#include "i18n/file_association.h"
+#include "files/file_association.h"
 #include "i18n/about_window.h"
 #include "i18n/help_window.h"
 #include <QDesktopServices>
@@ -111,7 +111,7 @@ void MainWindow::associateIcons()
     if (m_prompts->message(message(i18n::Message::AssociateQuestion), message(i18n::Message::AssociateTitle), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
         return;
     // Failures are skipped silently, as a partly written association hurts nothing.
-    i18n::associateIconFiles(QCoreApplication::applicationFilePath());
+    files::associateIconFiles(QCoreApplication::applicationFilePath());
 }
 
 void MainWindow::dressWindow(QWidget* window)

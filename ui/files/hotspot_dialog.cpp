@@ -11,24 +11,22 @@
 #include <QVBoxLayout>
 
 #include "core/prompts.h"
-#include "files/icon_reader.h"
-#include "files/icon_writer.h"
+#include "core/surface.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_writer.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::ui {
 
 namespace {
 
-// Never a pixel colour: marks the transparent pixels of a decoded icon.
-constexpr core::Colour kSeeThrough = 0x01000000;
-
-// An icon or cursor image with its transparent pixels see-through.
+// An icon or cursor image as the editor shows it: each pixel opaque or see-through.
 QImage pictureOf(std::span<const std::uint8_t> file)
 {
-    const auto picture = files::readIconPicture(file, kSeeThrough);
+    const auto picture = formats::readIconPicture(file);
     if (!picture.ok())
         return {};
-    return picture.value.toImageKeyed(kSeeThrough);
+    return core::withDocumentAlpha(picture.value.image);
 }
 
 } // namespace
@@ -105,7 +103,7 @@ void HotspotDialog::showPosition(int x, int y)
 
 void HotspotDialog::iconClicked(int x, int y)
 {
-    const auto cursor = files::iconToCursor(m_icon, x, y);
+    const auto cursor = formats::iconToCursor(m_icon, x, y);
     if (!cursor.ok())
         return;
     m_hotspot = QPoint(x, y);

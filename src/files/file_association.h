@@ -1,0 +1,39 @@
+#pragma once
+// Makes the editor the user's application for icons, cursors and animated cursors, the
+// freedesktop way: a desktop entry in $XDG_DATA_HOME/applications and the MIME defaults in
+// $XDG_CONFIG_HOME/mimeapps.list.
+// Per user only; nothing here needs root or shows anything.
+
+#include <QString>
+#include <QStringList>
+
+namespace vrem::files {
+
+// The editor's id on the desktop: the name of its desktop entry (without ".desktop"), of its
+// AppStream metainfo, and the application's desktop file name.
+inline constexpr const char* kApplicationId = "org.vellumarine.vrem";
+// The desktop entry's file name, which is also its id in mimeapps.list.
+inline constexpr const char* kDesktopId = "org.vellumarine.vrem.desktop";
+
+// The MIME types the editor opens: icons (shared-mime-info's name and its alias), cursors and
+// animated cursors. The installed desktop entry lists the same ones.
+QStringList editorMimeTypes();
+
+// $XDG_DATA_HOME and $XDG_CONFIG_HOME with the defaults ~/.local/share and ~/.config; a value
+// that is not an absolute path is ignored, as the base-directory rules ask.
+QString xdgDataHome();
+QString xdgConfigHome();
+
+// The Exec value that starts `executablePath` on a file: the path, "/open" and %f (the form the
+// command line reads). The path is quoted and escaped so that no character of it can change the
+// command; empty when the path cannot be written safely (control characters, or a name that is
+// not valid UTF-8 on disk).
+QString desktopExecLine(const QString& executablePath);
+
+// Writes the desktop entry and makes it the default (and an added association) for the editor's
+// MIME types, keeping every other line of mimeapps.list. Each file is replaced atomically.
+// Returns false on any failure, leaving mimeapps.list untouched when the desktop entry could not be
+// written (a default naming a missing entry would only hide the user's previous choice).
+bool associateIconFiles(const QString& executablePath);
+
+} // namespace vrem::files

@@ -1,0 +1,31 @@
+#pragma once
+// Animated cursor files as the editor's builder writes them, as bytes; the caller puts them
+// on disk. The layout never changes, because files already written and other programs rely
+// on it: "RIFF"/"ACON"; a "LIST"/"INFO" with the two texts of ani_format.h as "INAM" and
+// "IART"; "anih" with N frames, N steps, zero size and depth, the display rate and flags 1;
+// a "LIST"/"fram" with one "icon" chunk per frame holding the frame file byte for byte. A
+// frame of odd length is followed by one zero pad byte, as RIFF requires: its chunk's size
+// stays the frame's own length, the sizes of the lists around it count the pad. Frames are
+// normally of even length, and then there is no pad byte anywhere. There is no "rate" and no
+// "seq " chunk: each frame is shown once, in list order, for the same time.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "formats/codec_result.h"
+
+namespace vrem::formats {
+
+// The length of the file for frame files of these sizes (bytes), worked out before anything
+// is read or written; it fails when the frames cannot be written: none, more than kMaxFrames,
+// or a file longer than kMaxWrittenBytes.
+Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> frameSizes);
+
+// The whole file for these frames (each a complete .cur or .ico file, copied unread) and a
+// display rate in jiffies (1/60 s, at least 1, as displayRate gives it). Nothing is produced
+// when animatedCursorLength refuses the sizes or the rate is below 1.
+Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+                                                             int rate);
+
+} // namespace vrem::formats

@@ -1,0 +1,34 @@
+#include "formats/cursor_image.h"
+
+#include "formats/icon_reader.h"
+
+namespace vrem::formats {
+
+using R = Result<CursorImage>;
+
+R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide, MemoryBudget* budget)
+{
+    const auto dir = readIconDirectory(iconOrCursorFile);
+    if (!dir.ok())
+        return R::failure(dir.error.code, dir.error.message);
+    const int chosen = preferredIconEntry(dir.value, maxSide);
+    if (chosen < 0) {
+        // With no readable image, the first one's problem says why.
+        const CodecError& why = dir.value.entries.front().problem;
+        return R::failure(why.code, why.message);
+    }
+    const IconEntry& entry = dir.value.entries[static_cast<std::size_t>(chosen)];
+    if (budget && !budget->spend(pictureBytes(entry.width, entry.height)))
+        return R::failure(budget->exceeded().code, budget->exceeded().message);
+    const auto picture = decodeIconImage(iconOrCursorFile, entry);
+    if (!picture.ok())
+        return R::failure(picture.error.code, picture.error.message);
+
+    CursorImage out;
+    out.image = picture.value.image;
+    out.hotspot = dir.value.kind == IconKind::Cursor ? picture.value.hotspot
+                                                     : QPoint(entry.width / 2, entry.height / 2);
+    return {std::move(out), {}};
+}
+
+} // namespace vrem::formats

@@ -1,0 +1,43 @@
+#pragma once
+// The bitmap form of one icon or cursor image: a bitmap header, an optional colour table, the
+// colour (XOR) rows and the AND mask rows, both bottom-up. Real files bend the rules, so the
+// reader takes the picture's size from the header where it can and falls back to the
+// directory, and reads whatever part of the AND mask is present (missing rows are opaque).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include <QImage>
+
+#include "formats/codec_result.h"
+
+namespace vrem::formats {
+
+// Largest side either reader accepts; icons stop at 256, anything far above is a broken header.
+inline constexpr int kMaxIconSide = 1024;
+
+struct IconBitmapLayout {
+    int width = 0;  // picture pixels (the header's height counts colour and mask rows)
+    int height = 0;
+    int bitCount = 0;
+    std::size_t paletteOffset = 0; // byte offsets inside the image's own bytes
+    std::size_t paletteEntries = 0;
+    std::size_t xorOffset = 0;
+    std::size_t xorRowBytes = 0;
+    std::size_t andOffset = 0;
+    std::size_t andRowBytes = 0;
+    int andRows = 0; // mask rows present, counted from the bottom row
+};
+
+// `image` is exactly the entry's bytes; the directory's width and height (0 already read as
+// 256) resolve headers that leave the size out or state it oddly.
+Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> image, int directoryWidth,
+                                              int directoryHeight);
+
+// The picture as Format_ARGB32, straight alpha. Pixels whose AND bit is set are clear
+// (alpha 0, black), the others opaque; at 32 bits the stored alpha counts instead, mask or
+// not, unless every alpha byte is 0 (an old image whose mask decides).
+Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight);
+
+} // namespace vrem::formats

@@ -1,0 +1,173 @@
+#include "formats/icon_reader.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include <QImage>
+
+#include "formats/icon_bitmap.h"
+#include "formats/little_endian.h"
+#include "formats/memory_budget.h"
+#include "formats/png_image.h"
+
+namespace vrem::formats {
+
+namespace {
+
+using Header = IconDirectoryHeader;
+using Entry = IconDirectoryEntry;
+
+// The entry's bytes, or why they cannot be had.
+Result<std::span<const std::uint8_t>> entryBytes(std::span<const std::uint8_t> file, const IconEntry& e,
+                                                 std::size_t directoryEnd)
+{
+    using R = Result<std::span<const std::uint8_t>>;
+    if (e.size == 0)
+        return R::failure(CodecErrorCode::Corrupt, "An image in the file has no data.");
+    if (static_cast<std::uint64_t>(e.offset) + e.size > file.size())
+        return R::failure(CodecErrorCode::Truncated, "The file ends before the data of one of its images.");
+    if (e.offset < directoryEnd)
+        return R::failure(CodecErrorCode::Corrupt, "An image's data overlaps the file's list of images.");
+    return {file.subspan(e.offset, e.size), {}};
+}
+
+} // namespace
+
+Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
+{
+    using R = Result<IconDirectory>;
+    const std::uint16_t type = readLe16(file, Header::kTypeField);
+    if (file.size() < Header::kSize || readLe16(file, Header::kReservedField) != 0 ||
+        (type != static_cast<int>(IconKind::Icon) && type != static_cast<int>(IconKind::Cursor)))
+        return R::failure(CodecErrorCode::NotAnIcon, "The file is not an icon or a cursor.");
+    const std::size_t count = readLe16(file, Header::kCountField);
+    if (count == 0)
+        return R::failure(CodecErrorCode::NoImages, "The file holds no images.");
+    const std::size_t directoryEnd = iconDirectorySize(count);
+    if (file.size() < directoryEnd)
+        return R::failure(CodecErrorCode::Truncated, "The file ends inside its list of images.");
+
+    IconDirectory dir;
+    dir.kind = static_cast<IconKind>(type);
+    dir.entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto entry = file.subspan(iconDirectorySize(i), Entry::kSize);
+        IconEntry e;
+        e.directoryWidth = e.width = entry[Entry::kWidthField] ? entry[Entry::kWidthField] : 256;
+        e.directoryHeight = e.height = entry[Entry::kHeightField] ? entry[Entry::kHeightField] : 256;
+        e.colourCount = entry[Entry::kColourCountField];
+        if (dir.kind == IconKind::Cursor) {
+            e.hotspotX = readLe16(entry, Entry::kPlanesField);
+            e.hotspotY = readLe16(entry, Entry::kBitCountField);
+        } else {
+            e.bitDepth = readLe16(entry, Entry::kBitCountField);
+        }
+        e.size = readLe32(entry, Entry::kBytesField);
+        e.offset = readLe32(entry, Entry::kOffsetField);
+
+        const auto bytes = entryBytes(file, e, directoryEnd);
+        if (!bytes.ok()) {
+            e.problem = bytes.error;
+        } else if (isPng(bytes.value)) {
+            e.png = true;
+            const auto header = readPngHeader(bytes.value);
+            if (header.ok()) {
+                e.width = header.value.width;
+                e.height = header.value.height;
+                e.bitDepth = header.value.bitDepth;
+                e.problem = checkPngChunks(bytes.value);
+            } else {
+                e.problem = header.error;
+            }
+        } else {
+            const auto layout = readIconBitmapLayout(bytes.value, e.directoryWidth, e.directoryHeight);
+            if (layout.ok()) {
+                e.width = layout.value.width;
+                e.height = layout.value.height;
+                e.bitDepth = layout.value.bitCount;
+            } else {
+                e.problem = layout.error;
+            }
+        }
+        dir.entries.push_back(e);
+    }
+    return {std::move(dir), {}};
+}
+
+Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry)
+{
+    using R = Result<DecodedIcon>;
+    if (entry.problem)
+        return R::failure(entry.problem.code, entry.problem.message);
+    // The entry may come from another file; its range is checked again against these bytes.
+    const auto bytes = entryBytes(file, entry, iconDirectorySize(1));
+    if (!bytes.ok())
+        return R::failure(bytes.error.code, bytes.error.message);
+    const bool png = isPng(bytes.value);
+    const auto image = png ? decodePngImage(bytes.value)
+                           : decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight);
+    if (!image.ok())
+        return R::failure(image.error.code, image.error.message);
+    return {{image.value, png ? 32 : entry.bitDepth, QPoint(entry.hotspotX, entry.hotspotY)}, {}};
+}
+
+std::vector<std::size_t> sharedImages(const IconDirectory& directory)
+{
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> first;
+    std::vector<std::size_t> out;
+    out.reserve(directory.entries.size());
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const IconEntry& e = directory.entries[i];
+        out.push_back(first.try_emplace({e.offset, e.size}, i).first->second);
+    }
+    return out;
+}
+
+CodecError checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared)
+{
+    MemoryBudget budget;
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const IconEntry& e = directory.entries[i];
+        if (shared[i] == i && !e.problem && !budget.spend(pictureBytes(e.width, e.height)))
+            return budget.exceeded();
+    }
+    return {};
+}
+
+int preferredIconEntry(const IconDirectory& directory, int maxSide)
+{
+    int best = -1;
+    auto better = [&](const IconEntry& a, const IconEntry& b) {
+        const bool aFits = a.width <= maxSide && a.height <= maxSide;
+        const bool bFits = b.width <= maxSide && b.height <= maxSide;
+        if (aFits != bFits)
+            return aFits;
+        const long areaA = static_cast<long>(a.width) * a.height;
+        const long areaB = static_cast<long>(b.width) * b.height;
+        if (areaA != areaB)
+            return areaA > areaB;
+        return a.bitDepth > b.bitDepth;
+    };
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const IconEntry& e = directory.entries[i];
+        if (e.problem)
+            continue;
+        if (best < 0 || better(e, directory.entries[static_cast<std::size_t>(best)]))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file)
+{
+    const auto dir = readIconDirectory(file);
+    if (!dir.ok())
+        return Result<DecodedIcon>::failure(dir.error.code, dir.error.message);
+    const int chosen = preferredIconEntry(dir.value);
+    // With no readable image, the first one's problem says why.
+    const IconEntry& entry = dir.value.entries[chosen < 0 ? 0 : static_cast<std::size_t>(chosen)];
+    return decodeIconImage(file, entry);
+}
+
+} // namespace vrem::formats

@@ -1,0 +1,170 @@
+#include "formats/icon_set_writer.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "formats/icon_directory.h"
+#include "formats/icon_writer.h"
+#include "formats/little_endian.h"
+#include "formats/png_image.h"
+
+namespace vrem::formats {
+
+namespace {
+
+using R = Result<Bytes>;
+
+constexpr std::size_t kSingleImageOffset = iconDirectorySize(1);
+constexpr int kMaxSide = 256;
+constexpr int kPngSide = 256;
+
+struct EncodedImage {
+    std::uint8_t entry[IconDirectoryEntry::kDescriptionSize]{}; // width, height, colour count, reserved, planes, bit count
+    Bytes bytes;
+};
+
+// A colour no opaque pixel has, to stand for "transparent" in encodeIcon's colour key. The
+// editor's start colour is tried first; a picture of at most 65536 pixels always leaves others.
+core::Colour unusedColour(const QImage& argb)
+{
+    auto opaque = [&](auto&& visit) {
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(line[x]) >= 128)
+                    visit(core::fromQRgb(line[x]));
+        }
+    };
+    bool taken = false;
+    opaque([&](core::Colour c) { taken = taken || c == core::kStartTransparent; });
+    if (!taken)
+        return core::kStartTransparent;
+    std::unordered_set<core::Colour> used;
+    opaque([&](core::Colour c) { used.insert(c); });
+    core::Colour c = 0;
+    while (used.contains(c))
+        ++c;
+    return c;
+}
+
+R encodeIndexed(const QImage& argb, int depth, EncodedImage& out)
+{
+    const core::Colour clear = unusedColour(argb);
+    std::vector<core::Colour> pixels;
+    pixels.reserve(static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height()));
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            pixels.push_back(qAlpha(line[x]) >= 128 ? core::fromQRgb(line[x]) : clear);
+    }
+    auto icon = encodeIcon(argb.width(), argb.height(), pixels, clear, depth);
+    if (!icon.ok())
+        return icon;
+    // One directory, one entry, the image: keep the entry's descriptive bytes and the image.
+    const auto entry = icon.value.begin() + IconDirectoryHeader::kSize;
+    std::copy(entry, entry + IconDirectoryEntry::kDescriptionSize, out.entry);
+    out.bytes.assign(icon.value.begin() + kSingleImageOffset, icon.value.end());
+    return {};
+}
+
+} // namespace
+
+Bytes encodeIconImage32(const QImage& picture, bool png)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    Bytes out;
+    if (png)
+        return encodePng(argb);
+    const int w = argb.width(), h = argb.height();
+    const std::size_t xorRow = rowBytes(w, 32), andRow = rowBytes(w, 1);
+    const auto xorSize = static_cast<std::uint32_t>(xorRow * static_cast<std::size_t>(h));
+    const auto andSize = static_cast<std::uint32_t>(andRow * static_cast<std::size_t>(h));
+    out.reserve(40 + xorSize + andSize);
+    appendLe32(out, 40);
+    appendLe32(out, static_cast<std::uint32_t>(w));
+    appendLe32(out, static_cast<std::uint32_t>(2 * h)); // colour rows and mask rows
+    appendLe16(out, 1);
+    appendLe16(out, 32);
+    appendLe32(out, 0); // uncompressed
+    appendLe32(out, xorSize + andSize);
+    for (int i = 0; i < 4; ++i)
+        appendLe32(out, 0);
+    const std::size_t xorStart = out.size(), andStart = xorStart + xorSize;
+    out.resize(andStart + andSize, 0);
+    for (int fileRow = 0; fileRow < h; ++fileRow) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(h - 1 - fileRow));
+        std::uint8_t* colours = out.data() + xorStart + static_cast<std::size_t>(fileRow) * xorRow;
+        std::uint8_t* mask = out.data() + andStart + static_cast<std::size_t>(fileRow) * andRow;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            colours[4 * x] = static_cast<std::uint8_t>(qBlue(p));
+            colours[4 * x + 1] = static_cast<std::uint8_t>(qGreen(p));
+            colours[4 * x + 2] = static_cast<std::uint8_t>(qRed(p));
+            colours[4 * x + 3] = static_cast<std::uint8_t>(qAlpha(p));
+            // Programs that ignore alpha draw through the mask; the threshold matches the readers'.
+            if (qAlpha(p) < 128)
+                mask[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+        }
+    }
+    return out;
+}
+
+R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
+{
+    if (images.empty())
+        return R::failure(CodecErrorCode::BadArgument, "An icon needs at least one image.");
+    if (images.size() > 0xFFFF)
+        return R::failure(CodecErrorCode::BadArgument, "An icon holds at most 65535 images.");
+
+    std::vector<EncodedImage> encoded(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const IconSetImage& image = images[i];
+        const int w = image.picture.width(), h = image.picture.height();
+        if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+            return R::failure(CodecErrorCode::BadArgument, "An icon is 1 to 256 pixels wide and high; this picture is " +
+                                                               std::to_string(w) + " x " + std::to_string(h) + ".");
+        if (kind == IconKind::Cursor && (image.hotspot.x() < 0 || image.hotspot.y() < 0 ||
+                                         image.hotspot.x() > 0xFFFF || image.hotspot.y() > 0xFFFF))
+            return R::failure(CodecErrorCode::BadArgument, "A cursor's hotspot lies between 0 and 65535.");
+        const QImage argb = image.picture.convertToFormat(QImage::Format_ARGB32);
+        EncodedImage& e = encoded[i];
+        if (image.depth == 32) {
+            e.entry[0] = static_cast<std::uint8_t>(w & 0xFF); // 256 is stored as 0
+            e.entry[1] = static_cast<std::uint8_t>(h & 0xFF);
+            e.entry[4] = 1;
+            e.entry[6] = 32;
+            e.bytes = encodeIconImage32(argb, w >= kPngSide || h >= kPngSide);
+            if (e.bytes.empty())
+                return R::failure(CodecErrorCode::TooLarge, "There is not enough memory to encode the image.");
+        } else {
+            const R indexed = encodeIndexed(argb, image.depth, e);
+            if (!indexed.ok())
+                return indexed;
+        }
+        if (kind == IconKind::Cursor) {
+            storeLe16(std::span(e.entry), IconDirectoryEntry::kPlanesField, static_cast<std::uint32_t>(image.hotspot.x()));
+            storeLe16(std::span(e.entry), IconDirectoryEntry::kBitCountField, static_cast<std::uint32_t>(image.hotspot.y()));
+        }
+    }
+
+    std::size_t total = iconDirectorySize(encoded.size());
+    for (const EncodedImage& e : encoded)
+        total += e.bytes.size();
+    if (total > 0xFFFFFFFFu)
+        return R::failure(CodecErrorCode::BadArgument, "The icon would be too large.");
+    Bytes out;
+    out.reserve(total);
+    appendIconDirectoryHeader(out, kind, encoded.size());
+    auto offset = static_cast<std::uint32_t>(iconDirectorySize(encoded.size()));
+    for (const EncodedImage& e : encoded) {
+        out.insert(out.end(), std::begin(e.entry), std::end(e.entry));
+        appendLe32(out, static_cast<std::uint32_t>(e.bytes.size()));
+        appendLe32(out, offset);
+        offset += static_cast<std::uint32_t>(e.bytes.size());
+    }
+    for (const EncodedImage& e : encoded)
+        out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+    return {std::move(out), {}};
+}
+
+} // namespace vrem::formats

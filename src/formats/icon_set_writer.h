@@ -1,0 +1,36 @@
+#pragma once
+// Icon (.ico) and cursor (.cur) files of one or more images, as bytes; the caller puts them on
+// disk. Images at 1, 4, 8 and 24 bits are the editor's own bytes (encodeIcon), so a file of one
+// such image is byte for byte what the editor saves. Images at 32 bits are BGRA bitmaps with an
+// AND mask for programs that ignore alpha; an image with a side of 256 is stored as PNG, the
+// way large icons are stored, because its bitmap would be four times larger.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <QImage>
+#include <QPoint>
+
+#include "formats/codec_result.h"
+#include "formats/icon_reader.h"
+
+namespace vrem::formats {
+
+struct IconSetImage {
+    // Any format, 1 to 256 pixels each side. Alpha below 128 is transparent at 1 to 24 bits;
+    // at 32 bits alpha is kept as it is.
+    QImage picture;
+    int depth = 32;  // 1, 4, 8, 24 or 32
+    QPoint hotspot;  // cursors only: image pixels from the top left, 0 to 65535
+};
+
+// Images are stored in the given order. Nothing is produced when there is no image, more than
+// 65535, or one has a side or depth the format cannot hold.
+Result<std::vector<std::uint8_t>> encodeIconSet(std::span<const IconSetImage> images, IconKind kind);
+
+// The image bytes of one entry of a 32-bit icon: a bitmap (BGRA rows and AND mask, both
+// bottom-up) or, when `png`, a PNG file of the picture.
+std::vector<std::uint8_t> encodeIconImage32(const QImage& picture, bool png);
+
+} // namespace vrem::formats

@@ -1,0 +1,91 @@
+#include "formats/ini_file.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace vrem::formats {
+
+namespace {
+
+QString decode(std::span<const std::uint8_t> bytes)
+{
+    QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(view);
+}
+
+QString unquote(const QString& v)
+{
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+} // namespace
+
+IniFile IniFile::parse(std::span<const std::uint8_t> bytes)
+{
+    IniFile ini;
+    Section* current = nullptr;
+    const QString text = decode(bytes);
+    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.front() == QLatin1Char(';'))
+            continue;
+        if (line.front() == QLatin1Char('[')) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            const QString name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString().toLower();
+            current = &ini.m_sections[name]; // a repeated section adds to the first one
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!current || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toString();
+        const QString lower = key.toLower();
+        if (current->values.count(lower))
+            continue; // the first entry of a key wins
+        current->values[lower] = unquote(line.mid(eq + 1).trimmed().toString());
+        current->order.append(key);
+    }
+    return ini;
+}
+
+IniFile IniFile::load(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = f.readAll();
+    return parse(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())));
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const auto s = m_sections.find(section.toLower());
+    if (s == m_sections.end())
+        return defaultValue.left(kMaxValueLength);
+    const auto v = s->second.values.find(key.toLower());
+    if (v == s->second.values.end())
+        return defaultValue.left(kMaxValueLength);
+    return v->second.left(kMaxValueLength);
+}
+
+bool IniFile::contains(const QString& section, const QString& key) const
+{
+    const auto s = m_sections.find(section.toLower());
+    return s != m_sections.end() && s->second.values.count(key.toLower()) > 0;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    const auto s = m_sections.find(section.toLower());
+    return s == m_sections.end() ? QStringList() : s->second.order;
+}
+
+} // namespace vrem::formats

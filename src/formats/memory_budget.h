@@ -1,0 +1,57 @@
+#pragma once
+// What reading one file may cost. A small hostile file can claim thousands of large images;
+// every decoded picture and every copy of image bytes is counted against a budget before it
+// is allocated, and past it the file is refused with a clear reason instead of exhausting
+// memory.
+
+#include <cstdint>
+#include <string>
+
+#include "formats/codec_result.h"
+
+namespace vrem::formats {
+
+inline constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{256} << 20;
+
+// What the editor and vrem-cli say when memory ran out all the same.
+inline constexpr const char* kOutOfMemory = "There is not enough memory to read the file.";
+
+// The budget of each file read from now on, for the whole program (vrem-cli --max-memory).
+std::uint64_t memoryBudget();
+void setMemoryBudget(std::uint64_t bytes);
+
+// "256 MiB", "1.5 GiB", "640 KiB".
+std::string describeBytes(std::uint64_t bytes);
+
+// Bytes of a decoded width x height picture at 4 bytes a pixel.
+inline std::uint64_t pictureBytes(int width, int height)
+{
+    return std::uint64_t{4} * static_cast<std::uint64_t>(width > 0 ? width : 0) *
+           static_cast<std::uint64_t>(height > 0 ? height : 0);
+}
+
+// One file's account.
+class MemoryBudget {
+public:
+    MemoryBudget() : m_limit(memoryBudget()) {}
+    explicit MemoryBudget(std::uint64_t limit) : m_limit(limit) {}
+
+    // Counts bytes about to be allocated; false, counting nothing, when they do not fit.
+    bool spend(std::uint64_t bytes)
+    {
+        if (bytes > m_limit - m_spent)
+            return false;
+        m_spent += bytes;
+        return true;
+    }
+    std::uint64_t limit() const { return m_limit; }
+    std::uint64_t spent() const { return m_spent; }
+    // "Reading the file takes more memory than the limit of 256 MiB."
+    CodecError exceeded() const;
+
+private:
+    std::uint64_t m_limit;
+    std::uint64_t m_spent = 0;
+};
+
+} // namespace vrem::formats

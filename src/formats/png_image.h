@@ -1,0 +1,37 @@
+#pragma once
+// PNG images inside icons and cursors: the header read before anything is decoded, and the
+// chunks checked so that a damaged length never reaches the decoder, which would allocate
+// whatever a chunk claims.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <QImage>
+
+#include "formats/codec_result.h"
+
+namespace vrem::formats {
+
+struct PngHeader {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 0; // bits per pixel over all channels
+};
+
+bool isPng(std::span<const std::uint8_t> bytes);
+
+// Fails for a size outside 1 to kMaxIconSide.
+Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image);
+
+// Every chunk before the image data must fit in the bytes that are there. Once the image data
+// starts the decoder reads in pieces, so a short last chunk is left to it.
+CodecError checkPngChunks(std::span<const std::uint8_t> bytes);
+
+// The image as Format_ARGB32, straight alpha; its size is the header's.
+Result<QImage> decodePngImage(std::span<const std::uint8_t> image);
+
+// The image as a PNG file; empty when it cannot be encoded (no memory), which callers report.
+std::vector<std::uint8_t> encodePng(const QImage& image);
+
+} // namespace vrem::formats
