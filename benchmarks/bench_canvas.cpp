@@ -45,12 +45,13 @@ void BM_CanvasRender64(benchmark::State& state)
     view.choosePaintColours();
     const int px = static_cast<int>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(view.render(doc, core::CanvasView::layoutX(doc, px), core::CanvasView::layoutY(doc, px)));
+        benchmark::DoNotOptimize(
+            view.render(doc, core::CanvasView::layoutX(doc, px), core::CanvasView::layoutY(doc, px)));
 }
 BENCHMARK(BM_CanvasRender64)->Arg(321)->Arg(642)->Arg(1284)->Unit(benchmark::kMicrosecond);
 
 // repaintCanvas followed by the canvas widget painting itself, as the window shows it.
-void BM_MyPaint64(benchmark::State& state)
+void BM_RepaintCanvas64(benchmark::State& state)
 {
     QTemporaryDir home;
     const auto form_ = startedForm(home);
@@ -61,7 +62,7 @@ void BM_MyPaint64(benchmark::State& state)
     }
     state.counters["canvas_px"] = form.widgets().canvas->canvasRect().width();
 }
-BENCHMARK(BM_MyPaint64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintCanvas64)->Unit(benchmark::kMicrosecond);
 
 // A 1,000-move pencil stroke through the canvas handlers on a 64 x 64 document, with the
 // canvas showing every stamp (pending paints handled after each move). Time is per stroke.

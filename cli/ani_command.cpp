@@ -21,7 +21,8 @@ const QString kCommand = QStringLiteral("ani");
 
 int runAni(const QStringList& args)
 {
-    const auto parsed = parseArgs(kCommand, args, {{QStringLiteral("output"), u'o'}, {QStringLiteral("interval"), u'i'}});
+    const auto parsed =
+        parseArgs(kCommand, args, {{QStringLiteral("output"), u'o'}, {QStringLiteral("interval"), u'i'}});
     if (!parsed)
         return kExitUsage;
     if (parsed->help) {
@@ -39,7 +40,8 @@ int runAni(const QStringList& args)
     static const QRegularExpression number(QStringLiteral("^\\d+(\\.\\d*)?$"));
     const auto rate = number.match(interval.trimmed()).hasMatch() ? ani::displayRate(interval) : std::nullopt;
     if (!rate) {
-        reporter().usageError(kCommand, QStringLiteral("bad interval \"%1\" (use milliseconds, 1 or more)").arg(interval));
+        reporter().usageError(kCommand,
+                              QStringLiteral("bad interval \"%1\" (use milliseconds, 1 or more)").arg(interval));
         return kExitUsage;
     }
 

@@ -221,7 +221,8 @@ int runConvert(const QStringList& args)
 
     QString extension = QFileInfo(output).suffix();
     if (batch)
-        extension = parsed->has(QStringLiteral("format")) ? parsed->last(QStringLiteral("format")) : QStringLiteral("ico");
+        extension =
+            parsed->has(QStringLiteral("format")) ? parsed->last(QStringLiteral("format")) : QStringLiteral("ico");
     else if (parsed->has(QStringLiteral("format")) &&
              parsed->last(QStringLiteral("format")).compare(extension, Qt::CaseInsensitive) != 0) {
         reporter().usageError(kCommand, QStringLiteral("--format is for a folder output; %1 names its own type")
@@ -230,9 +231,11 @@ int runConvert(const QStringList& args)
     }
     const auto type = outputTypeOf(extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension);
     if (!type) {
-        reporter().usageError(kCommand, batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp or png)").arg(extension)
-                                              : QStringLiteral("%1: the output ends in .ico, .cur, .bmp or .png, or "
-                                                               "is a folder ending in /").arg(output));
+        reporter().usageError(kCommand,
+                              batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp or png)").arg(extension)
+                                    : QStringLiteral("%1: the output ends in .ico, .cur, .bmp or .png, or "
+                                                     "is a folder ending in /")
+                                          .arg(output));
         return kExitUsage;
     }
     const auto settings = readSettings(*parsed, *type);

@@ -192,8 +192,8 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
         return {std::move(png), {}};
     }
 
-    const auto largest = std::max_element(plan.begin(), plan.end(),
-                                          [](const Planned& a, const Planned& b) { return area(a.size) < area(b.size); });
+    const auto largest = std::max_element(
+        plan.begin(), plan.end(), [](const Planned& a, const Planned& b) { return area(a.size) < area(b.size); });
     if (settings.hotspot && (settings.hotspot->x() >= largest->size.width() ||
                              settings.hotspot->y() >= largest->size.height()))
         return R::failure(QStringLiteral("the hotspot %1,%2 lies outside the %3 x %4 image")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the editor under Xvfb with a throw-away settings folder, waits for its main window and
 # writes a PNG of the screen. Usage: scripts/screenshot.sh OUT.png [WIDTHxHEIGHT] [-- editor args]
-# SHOT_LANG=Deutsch starts it in that language; SHOT_KEYS="shift+r" types those keys first.
+# SHOT_LANG=Deutsch starts it in that language; SHOT_KEYS="shift+r" types those keys first;
+# SHOT_XDOTOOL="mousemove 200 110 mousedown 1 mousemove 300 200 mouseup 1" then runs xdotool with
+# those commands (drags on the canvas).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-screenshot.png}")
@@ -35,6 +37,10 @@ exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
   sleep 1.0
   if [ -n "${SHOT_KEYS:-}" ]; then
     xdotool key --delay 150 $SHOT_KEYS
+    sleep 0.5
+  fi
+  if [ -n "${SHOT_XDOTOOL:-}" ]; then
+    xdotool $SHOT_XDOTOOL
     sleep 0.5
   fi
   import -window root "$SHOT_OUT"

@@ -68,8 +68,14 @@ public:
     static int viewWidthUnits(const Document& doc) { return doc.canvasWidthUnits() + 1; }
     static int viewHeightUnits(const Document& doc) { return doc.canvasHeightUnits() + 1; }
 
-    static AxisLayout layoutX(const Document& doc, int availPx) { return AxisLayout::fit(doc.imageWidth, doc.zoomX, availPx); }
-    static AxisLayout layoutY(const Document& doc, int availPx) { return AxisLayout::fit(doc.imageHeight, doc.zoomY, availPx); }
+    static AxisLayout layoutX(const Document& doc, int availPx)
+    {
+        return AxisLayout::fit(doc.imageWidth, doc.zoomX, availPx);
+    }
+    static AxisLayout layoutY(const Document& doc, int availPx)
+    {
+        return AxisLayout::fit(doc.imageHeight, doc.zoomY, availPx);
+    }
 
     // The canvas rendered with the given layouts, in device pixels.
     QImage render(const Document& doc, const AxisLayout& x, const AxisLayout& y) const;

@@ -71,7 +71,8 @@ std::optional<SkinDefinition> SkinDefinition::load(const QString& skinFile)
     const QString qss = ini.value(QStringLiteral("Skin"), QStringLiteral("StyleSheet"));
     if (!qss.isEmpty())
         d.styleSheetFile = base.absoluteFilePath(qss);
-    d.iconDir = base.absoluteFilePath(ini.value(QStringLiteral("Skin"), QStringLiteral("Icons"), QStringLiteral("skin/icons")));
+    d.iconDir =
+        base.absoluteFilePath(ini.value(QStringLiteral("Skin"), QStringLiteral("Icons"), QStringLiteral("skin/icons")));
 
     QSet<QString> seen;
     for (const QString& panelName : {QStringLiteral("ToolBox"), QStringLiteral("ToolBar")}) {

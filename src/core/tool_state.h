@@ -7,7 +7,20 @@
 
 namespace vrem::core {
 
-enum class Tool { Pencil, Eraser, Line, Flood, FilledRect, Rect, FilledEllipse, Ellipse, Text, Region, Changer, Picker };
+enum class Tool {
+    Pencil,
+    Eraser,
+    Line,
+    Flood,
+    FilledRect,
+    Rect,
+    FilledEllipse,
+    Ellipse,
+    Text,
+    Region,
+    Changer,
+    Picker
+};
 
 // The canvas pointers; Hand is shown over a floating pasted picture.
 enum class Pointer { Draw = 0, Erase = 1, Cross = 2, Hand = 3, Text = 4 };

@@ -116,7 +116,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             // what all of them cost is counted against the budget.
             const auto shared = formats::sharedImages(directory.value);
             if (const formats::CodecError tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
-                reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.message));
+                reportError(QFileInfo(path).fileName() + QStringLiteral(": ") +
+                            QString::fromStdString(tooLarge.message));
                 return std::nullopt;
             }
             std::vector<core::IconImageChoice> choices;
@@ -128,8 +129,9 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
                 } else if (!e.problem) {
                     const auto decoded = formats::decodeIconImage(bytes.value, e);
                     if (decoded.ok())
-                        c.preview = previewOf(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour)
-                                                  .toImageKeyed(m_doc.transparentColour));
+                        c.preview =
+                            previewOf(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour)
+                                          .toImageKeyed(m_doc.transparentColour));
                 }
                 choices.push_back(c);
             }
@@ -145,7 +147,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
                             : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
-        const auto decoded = formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(index)]);
+        const auto decoded =
+            formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(index)]);
         if (!decoded.ok()) {
             reportError(QString::fromStdString(decoded.error.message));
             return std::nullopt;
@@ -252,7 +255,8 @@ bool OpenCommands::open()
 {
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
-    const auto path = askForFile("cdOpenDirSetting", "cdOpenIndexSetting", openFilters(m_language), QStringLiteral("Open"));
+    const auto path =
+        askForFile("cdOpenDirSetting", "cdOpenIndexSetting", openFilters(m_language), QStringLiteral("Open"));
     if (!path)
         return false;
     // The current document and its history stay until the new picture is in hand.

@@ -101,17 +101,19 @@ bool SaveCommands::chooseIconDepth()
 
 void SaveCommands::chooseCursorDepth()
 {
-    m_doc.saveDepth = m_prompts.message(m_language.message(i18n::Message::CursorColourQuestion), m_language.message(i18n::Message::CursorColourTitle), core::Buttons::YesNo,
-                                           core::Icon::Question) == core::Answer::Yes
-                             ? 24
-                             : 1;
+    m_doc.saveDepth = m_prompts.message(m_language.message(i18n::Message::CursorColourQuestion),
+                                        m_language.message(i18n::Message::CursorColourTitle), core::Buttons::YesNo,
+                                        core::Icon::Question) == core::Answer::Yes
+                          ? 24
+                          : 1;
 }
 
 bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool cursor)
 {
     const auto bytes = readFileBytes(path);
-    const auto picture = bytes.ok() ? formats::readIconPicture(bytes.value)
-                                    : formats::Result<formats::DecodedIcon>::failure(bytes.error.code, bytes.error.message);
+    const auto picture = bytes.ok()
+                             ? formats::readIconPicture(bytes.value)
+                             : formats::Result<formats::DecodedIcon>::failure(bytes.error.code, bytes.error.message);
     if (!picture.ok()) {
         reportError(static_cast<int>(picture.error.code), QString::fromStdString(picture.error.message));
         return false;
@@ -119,11 +121,13 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
     const core::Surface loaded = core::Surface::fromImageKeyed(picture.value.image, m_doc.transparentColour);
     if (loaded.width() > m_doc.imageWidth || loaded.height() > m_doc.imageHeight) {
         if (askBeforeScaling) {
-            const QString size = QString::number(m_doc.imageWidth) + QLatin1Char('x') + QString::number(m_doc.imageHeight);
-            const QString prompt = (cursor ? m_language.message(i18n::Message::LargerImageSaved) : QString()) + QLatin1Char(' ') + size +
-                                   QLatin1Char(' ') + m_language.message(i18n::Message::ShowAtThisSize);
-            if (m_prompts.message(prompt, m_language.message(i18n::Message::LargerImageTitle), core::Buttons::YesNo, core::Icon::Question) !=
-                core::Answer::Yes)
+            const QString size =
+                QString::number(m_doc.imageWidth) + QLatin1Char('x') + QString::number(m_doc.imageHeight);
+            const QString prompt = (cursor ? m_language.message(i18n::Message::LargerImageSaved) : QString()) +
+                                   QLatin1Char(' ') + size + QLatin1Char(' ') +
+                                   m_language.message(i18n::Message::ShowAtThisSize);
+            if (m_prompts.message(prompt, m_language.message(i18n::Message::LargerImageTitle), core::Buttons::YesNo,
+                                  core::Icon::Question) != core::Answer::Yes)
                 return false;
         }
         core::Surface scaled(m_doc.imageWidth, m_doc.imageHeight, m_doc.transparentColour);
@@ -142,7 +146,8 @@ bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool ren
 {
     const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
-        m_prompts.message(m_language.message(i18n::Message::IconNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
+        m_prompts.message(m_language.message(i18n::Message::IconNotCopied), QString(), core::Buttons::Ok,
+                          core::Icon::Warning);
         return false;
     }
     if (!writeOrReport(path, icon.value))
@@ -156,7 +161,8 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 {
     const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
-        m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok, core::Icon::Warning);
+        m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok,
+                          core::Icon::Warning);
         return false;
     }
     // The hotspot dialog tries the cursor on its own; the target is written once it is chosen.
@@ -271,7 +277,8 @@ bool SaveCommands::askToSave()
 {
     if (!m_doc.modified)
         return true;
-    switch (m_prompts.message(m_language.message(i18n::Message::SaveChangesQuestion), m_language.message(i18n::Message::SaveChangesTitle), core::Buttons::YesNoCancel,
+    switch (m_prompts.message(m_language.message(i18n::Message::SaveChangesQuestion),
+                              m_language.message(i18n::Message::SaveChangesTitle), core::Buttons::YesNoCancel,
                               core::Icon::Question)) {
     case core::Answer::Yes: return saveAs();
     case core::Answer::No: return true;

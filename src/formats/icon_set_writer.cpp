@@ -19,7 +19,8 @@ constexpr int kMaxSide = 256;
 constexpr int kPngSide = 256;
 
 struct EncodedImage {
-    std::uint8_t entry[IconDirectoryEntry::kDescriptionSize]{}; // width, height, colour count, reserved, planes, bit count
+    std::uint8_t
+        entry[IconDirectoryEntry::kDescriptionSize]{}; // width, height, colour count, reserved, planes, bit count
     Bytes bytes;
 };
 
@@ -121,8 +122,9 @@ R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
         const IconSetImage& image = images[i];
         const int w = image.picture.width(), h = image.picture.height();
         if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-            return R::failure(CodecErrorCode::BadArgument, "An icon is 1 to 256 pixels wide and high; this picture is " +
-                                                               std::to_string(w) + " x " + std::to_string(h) + ".");
+            return R::failure(CodecErrorCode::BadArgument,
+                              "An icon is 1 to 256 pixels wide and high; this picture is " + std::to_string(w) + " x " +
+                                  std::to_string(h) + ".");
         if (kind == IconKind::Cursor && (image.hotspot.x() < 0 || image.hotspot.y() < 0 ||
                                          image.hotspot.x() > 0xFFFF || image.hotspot.y() > 0xFFFF))
             return R::failure(CodecErrorCode::BadArgument, "A cursor's hotspot lies between 0 and 65535.");
@@ -142,8 +144,10 @@ R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
                 return indexed;
         }
         if (kind == IconKind::Cursor) {
-            storeLe16(std::span(e.entry), IconDirectoryEntry::kPlanesField, static_cast<std::uint32_t>(image.hotspot.x()));
-            storeLe16(std::span(e.entry), IconDirectoryEntry::kBitCountField, static_cast<std::uint32_t>(image.hotspot.y()));
+            storeLe16(std::span(e.entry), IconDirectoryEntry::kPlanesField,
+                      static_cast<std::uint32_t>(image.hotspot.x()));
+            storeLe16(std::span(e.entry), IconDirectoryEntry::kBitCountField,
+                      static_cast<std::uint32_t>(image.hotspot.y()));
         }
     }
 

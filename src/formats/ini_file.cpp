@@ -62,7 +62,8 @@ IniFile IniFile::load(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray data = f.readAll();
-    return parse(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())));
+    return parse(
+        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())));
 }
 
 QString IniFile::value(const QString& section, const QString& key, const QString& defaultValue) const

@@ -94,7 +94,8 @@ Result<std::vector<std::uint8_t>> rebuildGroup(const PeResource& group, const Gr
         readLe16(g, IconDirectoryHeader::kTypeField) != static_cast<int>(resources.kind))
         return {};
     // A count larger than the resource is read as far as the resource goes.
-    const std::size_t listed = std::min<std::size_t>(readLe16(g, IconDirectoryHeader::kCountField), (g.size() - kGroupHeaderSize) / kGroupEntrySize);
+    const std::size_t listed = std::min<std::size_t>(readLe16(g, IconDirectoryHeader::kCountField),
+                                                     (g.size() - kGroupHeaderSize) / kGroupEntrySize);
 
     struct Listed {
         ByteSpan entry;

@@ -29,7 +29,8 @@ void LanguagePack::load(const QString& languageFile)
     m_messages.clear();
     m_messages.reserve(count + 1);
     for (int i = 0; i <= count; ++i)
-        m_messages.append(m_ini.value(QStringLiteral("MSGX"), QString::number(i), QString::fromLatin1(kMissingMessage)));
+        m_messages.append(
+            m_ini.value(QStringLiteral("MSGX"), QString::number(i), QString::fromLatin1(kMissingMessage)));
 }
 
 QString LanguagePack::message(int index) const

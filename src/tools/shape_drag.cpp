@@ -63,8 +63,8 @@ bool ShapeDrag::move(const ShapeTool* chosen, double x, double y, core::Colour c
     return true;
 }
 
-ShapeRelease ShapeDrag::release(const ShapeTool& chosen, core::Document& doc, core::CanvasView& view, double x, double y,
-                                core::Colour colour)
+ShapeRelease ShapeDrag::release(const ShapeTool& chosen, core::Document& doc, core::CanvasView& view, double x,
+                                double y, core::Colour colour)
 {
     doc.modified = true;
     const bool line = chosen.family == ShapeFamily::Line;

@@ -168,7 +168,8 @@ Bytes buildPe(const std::vector<PeGroup>& groups, const std::vector<std::uint16_
                 withHotspot.insert(withHotspot.end(), data.begin(), data.end());
                 data = std::move(withHotspot);
             } else {
-                std::copy(g.ico.begin() + static_cast<std::ptrdiff_t>(e), g.ico.begin() + static_cast<std::ptrdiff_t>(e + 12),
+                std::copy(g.ico.begin() + static_cast<std::ptrdiff_t>(e),
+                          g.ico.begin() + static_cast<std::ptrdiff_t>(e + 12),
                           dir.begin() + static_cast<std::ptrdiff_t>(d));
             }
             put16(dir, d + 12, static_cast<std::uint32_t>(images.size() + 1));
@@ -231,7 +232,8 @@ Bytes buildPe(const std::vector<PeGroup>& groups, const std::vector<std::uint16_
         put32(rsrc, 16 + 8 * t, types[t].first);
         put32(rsrc, 16 + 8 * t + 4, 0x80000000u | static_cast<std::uint32_t>(typeDir[t]));
         const auto& resources = *types[t].second;
-        const auto named = std::count_if(resources.begin(), resources.end(), [](const Resource& r) { return !isNumber(r.name); });
+        const auto named =
+            std::count_if(resources.begin(), resources.end(), [](const Resource& r) { return !isNumber(r.name); });
         put16(rsrc, typeDir[t] + 12, static_cast<std::uint32_t>(named));
         put16(rsrc, typeDir[t] + 14, static_cast<std::uint32_t>(resources.size() - static_cast<std::size_t>(named)));
         for (std::size_t r = 0; r < resources.size(); ++r) {

@@ -212,7 +212,8 @@ TEST_F(Commands, RenderDecodesTheChosenImageWithAlpha)
 {
     QImage soft = quadrants(32, 32);
     soft.setPixel(0, 0, qRgba(200, 100, 50, 77));
-    writeFile("set.ico", iconFile({{filled(16, qRgb(9, 9, 9)), 8, {}}, {soft, 32, {}}, {filled(24, qRgb(0, 0, 0)), 24, {}}}));
+    writeFile("set.ico",
+              iconFile({{filled(16, qRgb(9, 9, 9)), 8, {}}, {soft, 32, {}}, {filled(24, qRgb(0, 0, 0)), 24, {}}}));
     ASSERT_EQ(cli({"render", "set.ico", "-o", "largest.png"}).exitCode, 0);
     EXPECT_EQ(QImage(path("largest.png")).convertToFormat(QImage::Format_ARGB32), soft);
     ASSERT_EQ(cli({"render", "set.ico", "-o", "first.png", "-i", "1"}).exitCode, 0);
@@ -254,7 +255,9 @@ TEST_F(Commands, HelpVersionAndUsage)
         SCOPED_TRACE(args.join(' ').toStdString());
         const CliRun r = cli(args);
         EXPECT_EQ(r.exitCode, 0);
-        const QString command = args.front().startsWith('-') ? QString() : args.front() == "help" ? args[1] : args.front();
+        const QString command = args.front().startsWith('-') ? QString()
+                                : args.front() == "help"     ? args[1]
+                                                             : args.front();
         EXPECT_TRUE(r.out.startsWith("Usage: vrem-cli " + (command.isEmpty() ? "COMMAND" : command) + " "))
             << r.out.toStdString();
         EXPECT_FALSE(r.out.contains('?')) << r.out.toStdString();

@@ -191,7 +191,8 @@ inline Bytes programOf(const Bytes& image, const Bytes& group)
         put32(resources, languageDirs[i] + 20, static_cast<std::uint32_t>(entries[i]));
         put32(resources, entries[i], kRva + static_cast<std::uint32_t>(data[i]));
         put32(resources, entries[i] + 4, static_cast<std::uint32_t>(items[i].second->size()));
-        std::copy(items[i].second->begin(), items[i].second->end(), resources.begin() + static_cast<std::ptrdiff_t>(data[i]));
+        std::copy(items[i].second->begin(), items[i].second->end(),
+                  resources.begin() + static_cast<std::ptrdiff_t>(data[i]));
     }
     Bytes file(kRaw, 0);
     file[0] = 'M';

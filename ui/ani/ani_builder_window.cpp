@@ -264,7 +264,8 @@ QString AniBuilderWindow::createClicked()
     if (!answer)
         return {};
     const QString target = answer->path;
-    settings->setValue(QStringLiteral("ComDiaSettings/cdAniDirSetting"), target.left(target.lastIndexOf(QLatin1Char('/')) + 1));
+    settings->setValue(QStringLiteral("ComDiaSettings/cdAniDirSetting"),
+                       target.left(target.lastIndexOf(QLatin1Char('/')) + 1));
 
     // Everything is read and sized before the target is touched.
     const auto written = ani::buildAnimatedCursor(

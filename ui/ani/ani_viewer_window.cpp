@@ -68,7 +68,8 @@ bool AniViewerWindow::openClicked()
         return false;
     settings->setValue(QStringLiteral("ComDiaSettings/cdViewAniDirSetting"),
                        answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
-    settings->setValue(QStringLiteral("ComDiaSettings/cdViewAniIndexSetting"), QString::number(answer->filterIndex + 1));
+    settings->setValue(QStringLiteral("ComDiaSettings/cdViewAniIndexSetting"),
+                       QString::number(answer->filterIndex + 1));
     return openFile(answer->path);
 }
 
@@ -78,7 +79,8 @@ bool AniViewerWindow::openFile(const QString& path)
         using R = formats::Result<formats::AnimatedCursor>;
         try {
             const auto bytes = files::readFileBytes(path);
-            return bytes.ok() ? formats::readAnimatedCursor(bytes.value) : R::failure(bytes.error.code, bytes.error.message);
+            return bytes.ok() ? formats::readAnimatedCursor(bytes.value)
+                              : R::failure(bytes.error.code, bytes.error.message);
         } catch (const std::bad_alloc&) {
             return R::failure(formats::CodecErrorCode::TooLarge, formats::kOutOfMemory);
         }

@@ -9,7 +9,8 @@ namespace vrem::ui {
 AniAnimation::AniAnimation(QObject* parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { show((m_step + 1) % static_cast<int>(m_cursor.sequence.size())); });
+    connect(&m_timer, &QTimer::timeout, this,
+            [this] { show((m_step + 1) % static_cast<int>(m_cursor.sequence.size())); });
 }
 
 void AniAnimation::play(const formats::AnimatedCursor& cursor)

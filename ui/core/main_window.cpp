@@ -90,7 +90,8 @@ bool MainWindow::startUp()
     setRedoAvailable(false);
 
     m_state.document.setSize(32, 32);
-    m_state.document.image = core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
+    m_state.document.image =
+        core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     showSizeReadout();
     m_state.document.brushWidth = 0;
     m_widgets.brushWidthList->setCurrentIndex(0);
@@ -149,7 +150,8 @@ void MainWindow::loadLanguage()
             p.drawRect(0, 0, 23, 15);
             p.drawText(flag.rect(), Qt::AlignCenter, QStringLiteral("?"));
         }
-        m_widgets.languageList->addItem(QIcon(flag.scaled(24, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), name);
+        m_widgets.languageList->addItem(QIcon(flag.scaled(24, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+                                        name);
         if (name == languageName)
             selected = m_widgets.languageList->count() - 1;
     }
@@ -236,12 +238,14 @@ void MainWindow::applyPendingSize()
 
 void MainWindow::showSizeReadout()
 {
-    m_widgets.sizeReadout->setText(core::sizeLabelText(message(i18n::Message::Width), message(i18n::Message::Height), m_state.document.imageWidth, m_state.document.imageHeight));
+    m_widgets.sizeReadout->setText(core::sizeLabelText(message(i18n::Message::Width), message(i18n::Message::Height),
+                                                       m_state.document.imageWidth, m_state.document.imageHeight));
 }
 
 void MainWindow::showPosition(double x, double y)
 {
-    m_widgets.positionReadout->setText(core::positionReadoutText(message(i18n::Message::Position), x, y, m_state.document.zoomX, m_state.document.zoomY));
+    m_widgets.positionReadout->setText(core::positionReadoutText(message(i18n::Message::Position), x, y,
+                                                                 m_state.document.zoomX, m_state.document.zoomY));
 }
 
 void MainWindow::showColour(core::Colour c)
@@ -291,7 +295,8 @@ void MainWindow::newDocument()
     m_state.history.clearHistory();
     clearToolSwitches();
     // An empty document of the current size; the canvas takes the transparent colour too.
-    m_state.document.image = core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
+    m_state.document.image =
+        core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     m_state.view.background = m_state.document.transparentColour;
     repaintCanvas();
     // The unsaved name itself is the title here, not its file-name part.
@@ -382,7 +387,8 @@ void MainWindow::exitEditor()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     const core::CloseDecision decision =
-        core::queryUnload(m_state.document.modified, *m_prompts, message(i18n::Message::CloseSaveQuestion), message(i18n::Message::CloseSaveTitle),
+        core::queryUnload(m_state.document.modified, *m_prompts, message(i18n::Message::CloseSaveQuestion),
+                          message(i18n::Message::CloseSaveTitle),
                           saveAs ? saveAs : std::function<bool()>([this] { return m_save->saveAs(); }));
     if (decision == core::CloseDecision::Stay) {
         event->ignore();

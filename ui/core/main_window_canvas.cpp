@@ -16,13 +16,15 @@ namespace vrem::ui {
 void MainWindow::canvasPressed(int button, int, double x, double y)
 {
     // The previews are about as thick as the outline the brush will draw.
-    m_state.view.lineOverlay.widthUnits = m_state.view.shapeOverlay.widthUnits = (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
+    m_state.view.lineOverlay.widthUnits = m_state.view.shapeOverlay.widthUnits =
+        (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
     if (m_state.tools.okToMove) {
         m_state.floating.press(m_state.document, x, y);
     } else if (m_state.tools.changeColour) {
         m_state.document.modified = true;
         const core::Colour oldColour = canvasColourAt(x, y);
-        tools::changeColour(m_state.document.image, oldColour, tools::colourByButton(button, leftColour(), rightColour()));
+        tools::changeColour(m_state.document.image, oldColour,
+                            tools::colourByButton(button, leftColour(), rightColour()));
     } else if (m_state.tools.selRegion) {
         selectionPress(x, y);
     } else if (m_state.tools.pickColor) {
@@ -36,7 +38,8 @@ void MainWindow::canvasPressed(int button, int, double x, double y)
         if (m_state.tools.floodDraw) {
             m_state.document.modified = true;
             const core::CellRef cell = m_state.document.pixelUnderPointer(x, y);
-            tools::floodFill(m_state.document.image, cell.column, cell.row, tools::colourByButton(button, leftColour(), rightColour()));
+            tools::floodFill(m_state.document.image, cell.column, cell.row,
+                             tools::colourByButton(button, leftColour(), rightColour()));
             addSnapshot();
             repaintCanvas();
             update();
@@ -46,8 +49,8 @@ void MainWindow::canvasPressed(int button, int, double x, double y)
         } else if (m_state.tools.pixelDraw) {
             m_state.tools.canDraw = true;
             m_state.document.modified = true;
-            m_strokeColor =
-                m_state.tools.eraseIt ? m_state.document.transparentColour : tools::colourByButton(button, leftColour(), rightColour());
+            m_strokeColor = m_state.tools.eraseIt ? m_state.document.transparentColour
+                                                  : tools::colourByButton(button, leftColour(), rightColour());
             stampStroke(x, y);
         }
     }
@@ -70,13 +73,13 @@ void MainWindow::canvasMoved(int buttons, int, double x, double y)
         // Nothing more.
     } else if (m_state.shapeDrag.armed()) {
         const auto shape = chosenShape();
-        if (m_state.shapeDrag.move(shape ? &*shape : nullptr, x, y, tools::colourByHeldButtons(buttons, leftColour(), rightColour()),
-                                   m_state.view))
+        if (m_state.shapeDrag.move(shape ? &*shape : nullptr, x, y,
+                                   tools::colourByHeldButtons(buttons, leftColour(), rightColour()), m_state.view))
             m_widgets.canvas->update();
     } else if (m_state.tools.pixelDraw && m_state.tools.canDraw) {
         m_state.document.modified = true;
-        m_strokeColor =
-            m_state.tools.eraseIt ? m_state.document.transparentColour : tools::colourByHeldButtons(buttons, leftColour(), rightColour());
+        m_strokeColor = m_state.tools.eraseIt ? m_state.document.transparentColour
+                                              : tools::colourByHeldButtons(buttons, leftColour(), rightColour());
         stampStroke(x, y);
     }
 }
@@ -134,8 +137,8 @@ std::optional<tools::ShapeTool> MainWindow::chosenShape() const
 
 void MainWindow::releaseShape(const tools::ShapeTool& shape, int button, double x, double y)
 {
-    const tools::ShapeRelease release = m_state.shapeDrag.release(shape, m_state.document, m_state.view, x, y,
-                                                                  tools::colourByButton(button, leftColour(), rightColour()));
+    const tools::ShapeRelease release = m_state.shapeDrag.release(
+        shape, m_state.document, m_state.view, x, y, tools::colourByButton(button, leftColour(), rightColour()));
     if (release.historyStep)
         addSnapshot();
     if (release.repaint) {
@@ -149,7 +152,8 @@ void MainWindow::releaseShape(const tools::ShapeTool& shape, int button, double 
 
 void MainWindow::stampStroke(double x, double y)
 {
-    const QRect cells = tools::stamp(m_state.document.image, m_state.document.pixelUnderPointer(x, y), m_state.document.brushWidth, m_strokeColor);
+    const QRect cells = tools::stamp(m_state.document.image, m_state.document.pixelUnderPointer(x, y),
+                                     m_state.document.brushWidth, m_strokeColor);
     // Only the stamped cells are shown now; the full repaint waits for the release.
     if (!cells.isEmpty()) {
         m_widgets.canvas->refreshCells(cells);

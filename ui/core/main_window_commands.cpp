@@ -108,7 +108,8 @@ void MainWindow::showHelp()
 
 void MainWindow::associateIcons()
 {
-    if (m_prompts->message(message(i18n::Message::AssociateQuestion), message(i18n::Message::AssociateTitle), core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
+    if (m_prompts->message(message(i18n::Message::AssociateQuestion), message(i18n::Message::AssociateTitle),
+                           core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
         return;
     // Failures are skipped silently, as a partly written association hurts nothing.
     files::associateIconFiles(QCoreApplication::applicationFilePath());
@@ -298,14 +299,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             // A key that was a command is used up; and the language list is chosen by mouse or
             // by arrow keys, never by typing (P would switch to Português).
-            if (handleKey(virtualKeyCode(*key), keyShiftState(*key)) || (target == m_widgets.languageList && typesText(*key)))
+            if (handleKey(virtualKeyCode(*key), keyShiftState(*key)) ||
+                (target == m_widgets.languageList && typesText(*key)))
                 return true;
         }
     } else if (event->type() == QEvent::Enter && watched->isWidgetType() && watched != m_widgets.canvas &&
                !qobject_cast<ColourSwatch*>(watched) && static_cast<QWidget*>(watched)->window() == this) {
         // Off the canvas and the colour swatches the pointer is over the window's background.
         pointerOverBackground();
-    } else if (watched == m_widgets.toolBox && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+    } else if (watched == m_widgets.toolBox &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         if (m_widgets.toolMarkers[2] && m_widgets.toolMarkers[2]->isVisible())
             QTimer::singleShot(0, this, [this] { markTool(m_widgets.toolMarkers[2]->property("tool").toString()); });
     }

@@ -24,7 +24,9 @@ void MainWindow::runFilter(bool hidesBrushWidth, const std::function<void(const 
 
 void MainWindow::runInverse()
 {
-    runFilter(true, [this](const auto& area) { effects::Inverse(m_state.document.image, m_state.document.transparentColour, area); });
+    runFilter(true, [this](const auto& area) {
+        effects::Inverse(m_state.document.image, m_state.document.transparentColour, area);
+    });
 }
 
 void MainWindow::runGray()
@@ -34,7 +36,9 @@ void MainWindow::runGray()
 
 void MainWindow::runSharpen()
 {
-    runFilter(false, [this](const auto& area) { effects::Sharp(m_state.document.image, m_state.document.transparentColour, area); });
+    runFilter(false, [this](const auto& area) {
+        effects::Sharp(m_state.document.image, m_state.document.transparentColour, area);
+    });
 }
 
 void MainWindow::runBlur()
@@ -77,10 +81,14 @@ void MainWindow::registerEffectCommands()
                [this] { runTransform(false, [this] { effects::flipVertical(m_state.document.image); }); });
     setCommand(QStringLiteral("RotatePlus90"), [this] { rotate(true); });
     setCommand(QStringLiteral("RotateMinus90"), [this] { rotate(false); });
-    setCommand(QStringLiteral("MoveU"), [this] { runTransform(true, [this] { effects::moveUp(m_state.document.image); }); });
-    setCommand(QStringLiteral("MoveD"), [this] { runTransform(true, [this] { effects::moveDown(m_state.document.image); }); });
-    setCommand(QStringLiteral("MoveL"), [this] { runTransform(true, [this] { effects::moveLeft(m_state.document.image); }); });
-    setCommand(QStringLiteral("MoveR"), [this] { runTransform(true, [this] { effects::moveRight(m_state.document.image); }); });
+    setCommand(QStringLiteral("MoveU"),
+               [this] { runTransform(true, [this] { effects::moveUp(m_state.document.image); }); });
+    setCommand(QStringLiteral("MoveD"),
+               [this] { runTransform(true, [this] { effects::moveDown(m_state.document.image); }); });
+    setCommand(QStringLiteral("MoveL"),
+               [this] { runTransform(true, [this] { effects::moveLeft(m_state.document.image); }); });
+    setCommand(QStringLiteral("MoveR"),
+               [this] { runTransform(true, [this] { effects::moveRight(m_state.document.image); }); });
 }
 
 } // namespace vrem::ui

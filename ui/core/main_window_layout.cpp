@@ -127,7 +127,8 @@ QWidget* MainWindow::buildRightPanel()
     m_widgets.transparentCaption->setWordWrap(true);
     transparent->addWidget(m_widgets.transparentCaption);
     auto* tRow = new QHBoxLayout;
-    m_widgets.transparentSwatch = named(new ColourSwatch(m_state.document.transparentColour, panel), QStringLiteral("picTransparent"));
+    m_widgets.transparentSwatch =
+        named(new ColourSwatch(m_state.document.transparentColour, panel), QStringLiteral("picTransparent"));
     m_widgets.transparentSwatch->setFixedSize(24, 22);
     m_widgets.changeTransparentButton = named(new QPushButton(panel), QStringLiteral("cmdChangeTC"));
     tRow->addWidget(m_widgets.transparentSwatch);
@@ -155,7 +156,8 @@ QWidget* MainWindow::buildRightPanel()
     m_widgets.palette->setFixedSize(4 * 36, 4 * 24);
     for (int i = 0; i < 16; ++i) {
         // Four swatches a row, index 0 at the top left, each a quarter of the palette.
-        m_widgets.paletteSwatches[i] = named(new ColourSwatch(core::QBColor(i), m_widgets.palette), QStringLiteral("picColor"));
+        m_widgets.paletteSwatches[i] =
+            named(new ColourSwatch(core::QBColor(i), m_widgets.palette), QStringLiteral("picColor"));
         m_widgets.paletteSwatches[i]->setProperty("index", i);
         const int w = m_widgets.palette->width() / 4, h = m_widgets.palette->height() / 4;
         m_widgets.paletteSwatches[i]->setGeometry(w * (i % 4), h * (i / 4), w, h);

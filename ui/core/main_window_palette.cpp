@@ -41,9 +41,11 @@ private:
 void MainWindow::connectPalette()
 {
     for (int i = 0; i < 16; ++i)
-        connect(m_widgets.paletteSwatches[i], &ColourSwatch::pressed, this, [this, i](int button) { paletteColourPressed(i, button); });
+        connect(m_widgets.paletteSwatches[i], &ColourSwatch::pressed, this,
+                [this, i](int button) { paletteColourPressed(i, button); });
     connect(m_widgets.transparentSwatch, &ColourSwatch::pressed, this, &MainWindow::transparentSwatchPressed);
-    m_widgets.moreColoursButton->installEventFilter(new PressFilter(m_widgets.moreColoursButton, [this](int button) { moreColoursPressed(button); }));
+    m_widgets.moreColoursButton->installEventFilter(
+        new PressFilter(m_widgets.moreColoursButton, [this](int button) { moreColoursPressed(button); }));
     connect(m_widgets.moreColoursButton, &QPushButton::clicked, this, &MainWindow::moreColoursClicked);
     connect(m_widgets.changeTransparentButton, &QPushButton::clicked, this, &MainWindow::changeTransparentColour);
     connect(m_widgets.brushWidthList, &QComboBox::activated, this, &MainWindow::brushWidthChosen);
@@ -80,7 +82,8 @@ void MainWindow::moreColors(bool left)
     const auto chosen = prompts().chooseColour(left ? leftColour() : rightColour());
     if (!chosen)
         return;
-    (left ? m_widgets.leftSwatch : m_widgets.rightSwatch)->setColour(tools::moreColorsResult(*chosen, m_state.document.transparentColour));
+    (left ? m_widgets.leftSwatch : m_widgets.rightSwatch)
+        ->setColour(tools::moreColorsResult(*chosen, m_state.document.transparentColour));
     // A chosen colour turns the eraser into a pencil of that colour.
     m_state.tools.eraseIt = false;
 }
@@ -103,7 +106,8 @@ void MainWindow::changeTransparentColour()
     // The image keeps its pixels: only what counts as transparent when saved changes.
     m_state.document.transparentColour = *chosen;
     m_widgets.transparentSwatch->setColour(*chosen);
-    m_widgets.transparentCaption->setText(tools::transparentLabelText(message(i18n::Message::TransparentColour), *chosen));
+    m_widgets.transparentCaption->setText(
+        tools::transparentLabelText(message(i18n::Message::TransparentColour), *chosen));
 }
 
 void MainWindow::brushWidthChosen()

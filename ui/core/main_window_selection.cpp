@@ -153,8 +153,8 @@ void MainWindow::cutSelection(bool toClipboard)
         QApplication::clipboard()->setImage(pixels);
     }
     m_state.document.modified = true;
-    m_state.document.image.fillBox(m_state.selection.xDelLo(), m_state.selection.yDelLo(), m_state.selection.xdelHi(), m_state.selection.ydelHi(),
-                          m_state.document.transparentColour);
+    m_state.document.image.fillBox(m_state.selection.xDelLo(), m_state.selection.yDelLo(), m_state.selection.xdelHi(),
+                                   m_state.selection.ydelHi(), m_state.document.transparentColour);
     repaintCanvas();
     addSnapshot();
     update();
@@ -165,7 +165,8 @@ void MainWindow::selectAll()
 {
     selectRegion();
     // A press at the top left and a drag far beyond the bottom right: the whole image.
-    const double beyondX = m_state.document.canvasWidthUnits() + 10, beyondY = m_state.document.canvasHeightUnits() + 10;
+    const double beyondX = m_state.document.canvasWidthUnits() + 10,
+                 beyondY = m_state.document.canvasHeightUnits() + 10;
     canvasPressed(1, 0, 1, 1);
     canvasMoved(1, 0, beyondX, beyondY);
     canvasReleased(1, 0, beyondX, beyondY);
@@ -187,8 +188,9 @@ void MainWindow::pastePicture()
     m_state.selection.hide();
     core::Surface picture = core::Surface::fromImageKeyed(image, m_state.document.transparentColour);
     if (picture.width() > m_state.document.imageWidth || picture.height() > m_state.document.imageHeight) {
-        auto imported = m_prompts->importPicture(image, QSize(m_state.document.imageWidth, m_state.document.imageHeight), m_state.document.transparentColour,
-                                                 m_widgets.transparentCaption->text());
+        auto imported =
+            m_prompts->importPicture(image, QSize(m_state.document.imageWidth, m_state.document.imageHeight),
+                                     m_state.document.transparentColour, m_widgets.transparentCaption->text());
         if (!imported) {
             m_state.tools.okToMove = false;
             return;
@@ -205,7 +207,8 @@ std::optional<QRect> MainWindow::filterArea() const
     if (!m_state.selection.outlineVisible())
         return std::nullopt;
     const QRectF o = m_state.selection.outline();
-    return effects::selectionArea(o.left(), o.top(), o.width(), o.height(), m_state.document.zoomX, m_state.document.zoomY);
+    return effects::selectionArea(o.left(), o.top(), o.width(), o.height(), m_state.document.zoomX,
+                                  m_state.document.zoomY);
 }
 
 } // namespace vrem::ui

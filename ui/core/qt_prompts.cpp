@@ -210,7 +210,8 @@ std::optional<int> QtPrompts::chooseIconImage(const std::vector<core::IconImageC
     list->setIconSize(QSize(64, 64));
     list->setMinimumSize(300, 260);
     for (const core::IconImageChoice& c : images) {
-        const QString depth = c.png ? QStringLiteral("%1 bits, PNG").arg(c.depth) : QStringLiteral("%1 bits").arg(c.depth);
+        const QString depth =
+            c.png ? QStringLiteral("%1 bits, PNG").arg(c.depth) : QStringLiteral("%1 bits").arg(c.depth);
         auto* item = new QListWidgetItem(QStringLiteral("%1 x %2, %3").arg(c.width).arg(c.height).arg(depth), list);
         if (!c.preview.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(c.preview.scaled(64, 64, Qt::KeepAspectRatio,

@@ -115,8 +115,8 @@ void HotspotDialog::iconClicked(int x, int y)
 void HotspotDialog::okClicked()
 {
     if (!m_hotspot) {
-        m_prompts.message(m_language ? m_language->message(i18n::Message::ChooseHotspotFirst) : QString(), QString(), core::Buttons::Ok,
-                          core::Icon::Information);
+        m_prompts.message(m_language ? m_language->message(i18n::Message::ChooseHotspotFirst) : QString(), QString(),
+                          core::Buttons::Ok, core::Icon::Information);
         return;
     }
     m_done = true;

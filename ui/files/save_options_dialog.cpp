@@ -8,7 +8,8 @@
 
 namespace vrem::ui {
 
-SaveOptionsDialog::SaveOptionsDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+SaveOptionsDialog::SaveOptionsDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Save As"));

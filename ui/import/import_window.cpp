@@ -119,8 +119,8 @@ void ImportWindow::previewsChanged()
 void ImportWindow::importClicked()
 {
     if (!m_model.areaChosen()) {
-        m_prompts.message(m_language ? m_language->message(i18n::Message::SelectAreaFirst) : QString(), QString(), core::Buttons::Ok,
-                          core::Icon::Information);
+        m_prompts.message(m_language ? m_language->message(i18n::Message::SelectAreaFirst) : QString(), QString(),
+                          core::Buttons::Ok, core::Icon::Information);
         return;
     }
     end(true);

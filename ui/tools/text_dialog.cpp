@@ -42,7 +42,8 @@ void TextDialog::setTextColour(core::Colour colour)
     m_colour = colour;
     // Skinning sets a style sheet on the whole dialog, which drops a palette set on the box by
     // hand; a colour in the box's own style sheet outlasts that.
-    textField->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(QColor::fromRgb(core::toQRgb(colour)).name()));
+    textField->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; }").arg(QColor::fromRgb(core::toQRgb(colour)).name()));
 }
 
 core::TextSettings TextDialog::settings() const

@@ -180,7 +180,9 @@ TEST_F(FreshStart, ReadoutsEmptyEverywhereOffTheCanvas)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const QRect r = f.widgets().canvas->canvasRect();
     ASSERT_GT(f.widgets().canvas->height() - r.bottom(), 6); // the square canvas leaves a margin
-    auto filled = [&] { return !f.widgets().positionReadout->text().isEmpty() || !f.widgets().colourReadout->toPlainText().isEmpty(); };
+    auto filled = [&] {
+        return !f.widgets().positionReadout->text().isEmpty() || !f.widgets().colourReadout->toPlainText().isEmpty();
+    };
     const QPoint onCanvas = r.center();
     const QPoint places[] = {QPoint(r.center().x(), r.bottom() + 4), QPoint(r.center().x(), r.top() - 3),
                              QPoint(f.widgets().canvas->width() - 1, f.widgets().canvas->height() - 1)};
@@ -191,7 +193,8 @@ TEST_F(FreshStart, ReadoutsEmptyEverywhereOffTheCanvas)
         EXPECT_FALSE(filled()) << at.x() << "," << at.y();
     }
     // From the canvas onto the right-hand panel's controls.
-    for (QWidget* control : std::vector<QWidget*>{f.widgets().moreColoursButton, f.widgets().languageList, f.widgets().sizeReadout}) {
+    for (QWidget* control :
+         std::vector<QWidget*>{f.widgets().moreColoursButton, f.widgets().languageList, f.widgets().sizeReadout}) {
         QTest::mouseMove(f.widgets().canvas, onCanvas + QPoint(3, 0));
         QTest::mouseMove(f.widgets().canvas, onCanvas);
         ASSERT_TRUE(filled());

@@ -47,22 +47,30 @@ TEST_F(ToolSelection, EveryToolSetsFrameMarkerAndPointer)
     EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil); // chosen at start-up
     for (const core::ToolSpec& spec : core::toolTable()) {
         const QString name = QString::fromLatin1(core::toolCommand(spec.tool).name);
-        f.widgets().brushWidthFrame->setVisible(spec.brushWidthFrame != core::BrushWidthFrame::Shown); // the opposite of what must follow
+        f.widgets().brushWidthFrame->setVisible(spec.brushWidthFrame !=
+                                                core::BrushWidthFrame::Shown); // the opposite of what must follow
         const bool frameBefore = f.widgets().brushWidthFrame->isVisible();
         f.state().tools.okToMove = true;
         skinButton(f, name)->click();
         EXPECT_EQ(f.state().tools.current(), spec.tool) << qPrintable(name);
         EXPECT_FALSE(f.state().tools.okToMove);
         switch (spec.brushWidthFrame) {
-        case core::BrushWidthFrame::Shown: EXPECT_TRUE(f.widgets().brushWidthFrame->isVisible()) << qPrintable(name); break;
-        case core::BrushWidthFrame::Hidden: EXPECT_FALSE(f.widgets().brushWidthFrame->isVisible()) << qPrintable(name); break;
-        case core::BrushWidthFrame::Unchanged: EXPECT_EQ(f.widgets().brushWidthFrame->isVisible(), frameBefore) << qPrintable(name); break;
+        case core::BrushWidthFrame::Shown:
+            EXPECT_TRUE(f.widgets().brushWidthFrame->isVisible()) << qPrintable(name);
+            break;
+        case core::BrushWidthFrame::Hidden:
+            EXPECT_FALSE(f.widgets().brushWidthFrame->isVisible()) << qPrintable(name);
+            break;
+        case core::BrushWidthFrame::Unchanged:
+            EXPECT_EQ(f.widgets().brushWidthFrame->isVisible(), frameBefore) << qPrintable(name);
+            break;
         }
         EXPECT_EQ(f.canvasPointerKind(), spec.pointer) << qPrintable(name);
         EXPECT_FALSE(f.widgets().canvas->cursor().pixmap().isNull()) << qPrintable(name);
         // The marker frames the tool's own button.
         ASSERT_TRUE(f.widgets().toolMarkers[2]->isVisible());
-        EXPECT_TRUE(f.widgets().toolMarkers[2]->geometry().contains(skinButton(f, name)->geometry())) << qPrintable(name);
+        EXPECT_TRUE(f.widgets().toolMarkers[2]->geometry().contains(skinButton(f, name)->geometry()))
+            << qPrintable(name);
         EXPECT_EQ(f.widgets().selectionBlink->isActive(), spec.tool == core::Tool::Region);
     }
 }

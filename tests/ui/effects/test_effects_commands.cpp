@@ -38,8 +38,14 @@ protected:
 TEST_F(EffectCommands, EachCommandMovesTheRedPixelAndIsOneUndoStep)
 {
     const std::pair<const char*, std::pair<int, int>> cases[] = {
-        {"MoveL", {15, 0}},          {"MoveU", {0, 15}},        {"MoveR", {1, 0}},      {"MoveD", {0, 1}},
-        {"FlipHorizontally", {15, 0}}, {"FlipVertically", {0, 15}}, {"RotatePlus90", {0, 15}}, {"RotateMinus90", {15, 0}},
+        {"MoveL", {15, 0}},
+        {"MoveU", {0, 15}},
+        {"MoveR", {1, 0}},
+        {"MoveD", {0, 1}},
+        {"FlipHorizontally", {15, 0}},
+        {"FlipVertically", {0, 15}},
+        {"RotatePlus90", {0, 15}},
+        {"RotateMinus90", {15, 0}},
     };
     for (auto [command, where] : cases) {
         ui::MainWindow& f = startWithRedCorner();

@@ -151,7 +151,8 @@ TEST_F(Opening, LargePicturesGoThroughTheImportWindow)
 TEST_F(Opening, MultiImageIconsOpenTheChosenImage)
 {
     ui::MainWindow& f = start();
-    const QString path = multiIcon("multi.ico", {iconBytes(16, 16), iconBytes(48, 48), iconBytes(32, 32), iconBytes(128, 128)});
+    const QString path =
+        multiIcon("multi.ico", {iconBytes(16, 16), iconBytes(48, 48), iconBytes(32, 32), iconBytes(128, 128)});
     answerOpenDialog(path);
     prompts.imageAnswers = {-1}; // the preselected one
     f.runCommand("Open");
@@ -210,7 +211,8 @@ TEST_F(Opening, ExtractGivesA32By32IconOfAnyFile)
     f.runCommand("Extract");
     EXPECT_EQ(f.state().document.imageWidth, 32);
     EXPECT_EQ(f.state().document.zoomX, 10);
-    EXPECT_LT(std::count(f.state().document.image.pixels().begin(), f.state().document.image.pixels().end(), kT), 32 * 32);
+    EXPECT_LT(std::count(f.state().document.image.pixels().begin(), f.state().document.image.pixels().end(), kT),
+              32 * 32);
     EXPECT_EQ(f.windowTitle(), QString("notes.ico - Orv Vellumarine"));
     EXPECT_FALSE(f.state().document.modified);
     EXPECT_EQ(f.state().history.undoStack.size(), 1u);
@@ -218,7 +220,8 @@ TEST_F(Opening, ExtractGivesA32By32IconOfAnyFile)
     VREM_SKIP_WITHOUT_CORPUS();
     answerOpenDialog(vrem::test::corpusDir() + "/pe/rh.exe");
     f.runCommand("Extract");
-    EXPECT_LT(std::count(f.state().document.image.pixels().begin(), f.state().document.image.pixels().end(), kT), 32 * 32);
+    EXPECT_LT(std::count(f.state().document.image.pixels().begin(), f.state().document.image.pixels().end(), kT),
+              32 * 32);
     EXPECT_EQ(f.windowTitle(), QString("rh.ico - Orv Vellumarine"));
 }
 

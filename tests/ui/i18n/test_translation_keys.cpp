@@ -68,8 +68,8 @@ TEST_F(TranslationKeys, EveryControlHasItsEnglishTextAndEveryEnglishTextItsContr
     ui::AboutWindow about;
     import::ImportModel model(QImage(100, 80, QImage::Format_RGB32), QSize(32, 32), 0);
     ui::ImportWindow importWindow(model, prompts, &f.language, QString());
-    for (QWidget* w : std::initializer_list<QWidget*>{&saveOptions, &hotspot, &iconSize, &text, &builder, &viewer, &about,
-                                                      importWindow.scrollPanel, importWindow.choicePanel})
+    for (QWidget* w : std::initializer_list<QWidget*>{&saveOptions, &hotspot, &iconSize, &text, &builder, &viewer,
+                                                      &about, importWindow.scrollPanel, importWindow.choicePanel})
         collect(w, keys);
 
     const formats::IniFile english = formats::IniFile::load(dataDir() + "/Languages/English.ini");
@@ -77,7 +77,8 @@ TEST_F(TranslationKeys, EveryControlHasItsEnglishTextAndEveryEnglishTextItsContr
         SCOPED_TRACE(section.toStdString());
         ASSERT_FALSE(english.keys(section).isEmpty());
         for (const QString& control : controls)
-            EXPECT_TRUE(english.contains(section, control) || writtenByTheWindow(section, control)) << "no English text for " << control.toStdString();
+            EXPECT_TRUE(english.contains(section, control) || writtenByTheWindow(section, control))
+                << "no English text for " << control.toStdString();
         for (const QString& key : english.keys(section)) {
             const QString k = key.toLower();
             // The window's own key is its title.

@@ -66,7 +66,8 @@ TEST_F(Selecting, CutAndDeleteClearExactlyTheSelection)
     f.runCommand("Delete");
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            ASSERT_EQ(f.state().document.image.pixel(x, y) == kT, x >= 2 && x <= 6 && y >= 1 && y <= 4) << x << "," << y;
+            ASSERT_EQ(f.state().document.image.pixel(x, y) == kT, x >= 2 && x <= 6 && y >= 1 && y <= 4)
+                << x << "," << y;
     EXPECT_TRUE(f.state().document.modified);
     QApplication::clipboard()->clear();
     f.undo();
@@ -297,7 +298,8 @@ TEST_F(Selecting, TheOverlayLinesUpWithTheCanvasCellsAtEverySize)
         // Everything inside the outline shows exactly what the canvas shows.
         const QRect r = f.widgets().canvas->canvasRect();
         const QPoint inner = canvasPoint(f, 2, 2);
-        const QPoint outer = canvasPoint(f, f.state().document.canvasWidthUnits() - 2, f.state().document.canvasHeightUnits() - 2);
+        const QPoint outer =
+            canvasPoint(f, f.state().document.canvasWidthUnits() - 2, f.state().document.canvasHeightUnits() - 2);
         int differing = 0;
         for (int y = inner.y(); y <= outer.y(); ++y)
             for (int x = inner.x(); x <= outer.x(); ++x)

@@ -89,7 +89,8 @@ TEST_F(Shapes, PreviewsFollowThePointerInTheHeldButtonsColour)
     f.canvasPressed(1, 0, 100, 100);
     f.canvasMoved(1, 0, 60, 130);
     EXPECT_EQ(f.state().view.shapeOverlay.rect, QRectF(80, 85, 40, 30)); // centred on the press
-    EXPECT_TRUE(f.state().view.shapeOverlay.oval && f.state().view.shapeOverlay.solid && f.state().view.shapeOverlay.visible);
+    EXPECT_TRUE(f.state().view.shapeOverlay.oval && f.state().view.shapeOverlay.solid &&
+                f.state().view.shapeOverlay.visible);
     f.widgets().canvas->grab(); // the overlay paints without touching the image
     f.canvasReleased(1, 0, 60, 130);
     EXPECT_FALSE(f.state().view.shapeOverlay.visible);

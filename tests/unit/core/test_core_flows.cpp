@@ -86,7 +86,8 @@ TEST(SkinDefinition, BrokenFilesAreRefused)
         {"binary junk", QByteArray("\x00\xff\x10garbage", 10)},
         {"missing Help", "[Skin]\nName=x\n" + QByteArray(full).replace(" Help", "")},
         {"unknown button", "[Skin]\nName=x\n" + QByteArray(full).replace("Help", "Halp")},
-        {"Cut on the tool box", "[Skin]\nName=x\n" + QByteArray(full).replace("Copy ", "").replace("MoveR", "MoveR Copy")},
+        {"Cut on the tool box",
+         "[Skin]\nName=x\n" + QByteArray(full).replace("Copy ", "").replace("MoveR", "MoveR Copy")},
     };
     for (auto [what, text] : cases) {
         QFile f(dir.filePath("s.skn"));

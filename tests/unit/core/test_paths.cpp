@@ -54,7 +54,8 @@ TEST_F(LongNames, RelativePathsStartFromTheCurrentFolder)
 TEST_F(LongNames, StartupArgumentForms)
 {
     // A quoted path (the shell already removed the quotes; the editor puts them back).
-    EXPECT_EQ(argumentText({root + "/Program Files/Icons/Smile.bmp"}), "\"" + root + "/Program Files/Icons/Smile.bmp\"");
+    EXPECT_EQ(argumentText({root + "/Program Files/Icons/Smile.bmp"}),
+              "\"" + root + "/Program Files/Icons/Smile.bmp\"");
     auto quoted = parseArgumentText(argumentText({root + "/Program Files/Icons/Smile.bmp"}));
     ASSERT_TRUE(quoted);
     EXPECT_EQ(quoted->path, root + "/Program Files/Icons/Smile.bmp");

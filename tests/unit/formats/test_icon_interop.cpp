@@ -124,7 +124,8 @@ TEST(IconInterop, PillowReadsWrittenIconsAtEveryDepth)
                            "for p in sys.argv[1:]:\n"
                            "    im = Image.open(p).convert('RGBA')\n"
                            "    print(im.width, im.height, im.tobytes().hex())\n";
-    const QStringList lines = run(python, QStringList{"-c", script} + files, "python3-pil").split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        run(python, QStringList{"-c", script} + files, "python3-pil").split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), files.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QStringList parts = lines[i].split(' ');
@@ -143,15 +144,18 @@ TEST(CursorInterop, IcotoolListsTheHotspotAndExtractsThePixels)
     const Surface s = busyPicture(32, 32);
     for (int depth : {1, 4, 8, 24})
         for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {7, 20}}) {
-            const std::string what = std::to_string(depth) + " bits, hotspot " + std::to_string(x) + "," + std::to_string(y);
+            const std::string what =
+                std::to_string(depth) + " bits, hotspot " + std::to_string(x) + "," + std::to_string(y);
             const QString cur = dir.filePath(QString("c%1_%2_%3.cur").arg(depth).arg(x).arg(y));
             writeFile(cur, iconToCursor(encodeIcon(s, kClear, depth).value, x, y).value);
             const QString listing = run("icotool", {"-l", cur}, "icoutils");
             if (listing.isEmpty())
                 return;
-            EXPECT_TRUE(listing.startsWith("--cursor --index=1 --width=32 --height=32 --bit-depth=" + QString::number(depth)))
+            EXPECT_TRUE(
+                listing.startsWith("--cursor --index=1 --width=32 --height=32 --bit-depth=" + QString::number(depth)))
                 << listing.toStdString();
-            EXPECT_TRUE(listing.contains(QString("--hotspot-x=%1 --hotspot-y=%2").arg(x).arg(y))) << listing.toStdString();
+            EXPECT_TRUE(listing.contains(QString("--hotspot-x=%1 --hotspot-y=%2").arg(x).arg(y)))
+                << listing.toStdString();
             const QString png = cur + ".png";
             run("icotool", {"-x", "-o", png, cur}, "icoutils");
             expectSamePicture(QImage(png), expectedImage(s, depth), what);
@@ -172,8 +176,9 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
     };
     const std::vector<testsupport::NeGroup> groups = {
         {"FIRST", false,
-            set({{picture(32, qRgb(200, 0, 0), qRgb(0, 0, 200)), 4, {}}, {picture(16, qRgb(9, 9, 9), qRgb(250, 250, 0)), 32, {}}},
-                IconKind::Icon)},
+         set({{picture(32, qRgb(200, 0, 0), qRgb(0, 0, 200)), 4, {}},
+              {picture(16, qRgb(9, 9, 9), qRgb(250, 250, 0)), 32, {}}},
+             IconKind::Icon)},
         {"5", false, set({{picture(48, qRgb(0, 128, 0), qRgb(128, 0, 128)), 8, {}}}, IconKind::Icon)},
         {"9", true, set({{picture(32, qRgb(0, 0, 0), qRgb(255, 255, 255)), 1, {4, 30}}}, IconKind::Cursor)},
     };
@@ -190,8 +195,9 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
         const auto& ours = read.value[g];
         SCOPED_TRACE(ours.name);
         const QString theirs = dir.filePath(QString("wrestool-%1").arg(g));
-        run("wrestool", {"-x", ours.kind == IconKind::Cursor ? "-t12" : "-t14", "-n", QString::fromStdString(ours.name), "-o",
-                            theirs, icl},
+        run("wrestool",
+            {"-x", ours.kind == IconKind::Cursor ? "-t12" : "-t14", "-n", QString::fromStdString(ours.name), "-o",
+             theirs, icl},
             "icoutils");
         QFile extracted(theirs);
         ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
@@ -205,7 +211,8 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
             const IconEntry &x = a.value.entries[i], &y = b.value.entries[i];
             EXPECT_EQ(std::tie(x.width, x.height, x.bitDepth, x.hotspotX, x.hotspotY),
                       std::tie(y.width, y.height, y.bitDepth, y.hotspotX, y.hotspotY));
-            const auto p = documentPixels(decodeIconImage(ours.file, x), kClear), q = documentPixels(decodeIconImage(other, y), kClear);
+            const auto p = documentPixels(decodeIconImage(ours.file, x), kClear),
+                       q = documentPixels(decodeIconImage(other, y), kClear);
             ASSERT_TRUE(p.ok() && q.ok()) << p.error.message << q.error.message;
             EXPECT_TRUE(p.value == q.value) << "image " << i;
         }

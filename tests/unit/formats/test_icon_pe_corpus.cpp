@@ -79,7 +79,10 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
             EXPECT_EQ(sides, c.groups[g].sides) << c.groups[g].name;
         }
         const Bytes& first = groups.value[0].file;
-        const auto expected = documentPixels(decodeIconImage(first, readIconDirectory(first).value.entries[static_cast<std::size_t>(c.programIconEntry)]), kClear);
+        const auto expected = documentPixels(
+            decodeIconImage(first,
+                            readIconDirectory(first).value.entries[static_cast<std::size_t>(c.programIconEntry)]),
+            kClear);
         EXPECT_EQ(icon.value, expected.value);
     }
 }

@@ -97,7 +97,8 @@ TEST(IconReader, IndexedIconsReopenAsTheirTableColours)
         for (int y = 0; y < original.height(); ++y)
             for (int x = 0; x < original.width(); ++x)
                 if (original.pixel(x, y) != kClear)
-                    expected.setPixel(x, y, table[static_cast<std::size_t>(nearestColourIndex(table, original.pixel(x, y)))]);
+                    expected.setPixel(x, y,
+                                      table[static_cast<std::size_t>(nearestColourIndex(table, original.pixel(x, y)))]);
         const auto bytes = encodeIcon(original, kClear, depth);
         const auto dir = readIconDirectory(bytes.value);
         ASSERT_TRUE(dir.ok());

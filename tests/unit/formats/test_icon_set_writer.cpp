@@ -25,7 +25,8 @@ QImage busy(int w, int h)
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, (x + 2 * y) % 5 == 0 ? qRgba(0, 0, 0, 0) : qRgb(x * 7 % 256, y * 11 % 256, x * y % 256));
+            image.setPixel(x, y,
+                           (x + 2 * y) % 5 == 0 ? qRgba(0, 0, 0, 0) : qRgb(x * 7 % 256, y * 11 % 256, x * y % 256));
     return image;
 }
 
@@ -76,7 +77,8 @@ TEST(IconSetWriter, SeveralImagesWithAlphaAndPng)
 {
     QImage soft(32, 32, QImage::Format_ARGB32);
     soft.fill(qRgba(10, 20, 30, 100)); // partial alpha survives only at 32 bits
-    const std::vector<IconSetImage> images = {{busy(16, 16), 8, {1, 2}}, {soft, 32, {3, 4}}, {busy(256, 256), 32, {5, 6}}};
+    const std::vector<IconSetImage> images = {
+        {busy(16, 16), 8, {1, 2}}, {soft, 32, {3, 4}}, {busy(256, 256), 32, {5, 6}}};
     const auto file = encodeIconSet(images, IconKind::Cursor);
     ASSERT_TRUE(file.ok());
     const auto directory = readIconDirectory(file.value);

@@ -106,7 +106,8 @@ TEST(IconWriter, IndexedRowsPackTableIndicesMostSignificantFirst)
 {
     const Colour k = RGB(0, 0, 0), w = RGB(255, 255, 255);
     // 1 bit: dark grey goes to black and light grey to white.
-    const Bytes mono = encoded(fromRows(10, {k, w, RGB(100, 100, 100), RGB(200, 200, 200), kClear, w, w, k, w, kClear}), 1);
+    const Bytes mono =
+        encoded(fromRows(10, {k, w, RGB(100, 100, 100), RGB(200, 200, 200), kClear, w, w, k, w, kClear}), 1);
     EXPECT_EQ(slice(mono, 62, 8), (std::vector<std::uint8_t>{0, 0, 0, 0, 255, 255, 255, 0}));
     EXPECT_EQ(slice(mono, 70, 8), (std::vector<std::uint8_t>{0x56, 0x80, 0, 0, 0x08, 0x40, 0, 0}));
 

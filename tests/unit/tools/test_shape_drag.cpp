@@ -37,15 +37,18 @@ struct Canvas {
     Canvas() { doc.image = core::Surface(doc.imageWidth, doc.imageHeight, kBg); }
 
     tools::ShapeTool tool(core::Tool t) { return *tools::shapeTool(t); }
-    const core::CanvasOverlay& overlay(ShapeFamily f) const { return f == ShapeFamily::Line ? view.lineOverlay : view.shapeOverlay; }
+    const core::CanvasOverlay& overlay(ShapeFamily f) const
+    {
+        return f == ShapeFamily::Line ? view.lineOverlay : view.shapeOverlay;
+    }
 };
 
 } // namespace
 
 TEST(ShapeDrag, OnlyTheFiveShapeToolsHaveOne)
 {
-    for (core::Tool t : {core::Tool::Pencil, core::Tool::Eraser, core::Tool::Flood, core::Tool::Text, core::Tool::Region,
-                         core::Tool::Changer, core::Tool::Picker})
+    for (core::Tool t : {core::Tool::Pencil, core::Tool::Eraser, core::Tool::Flood, core::Tool::Text,
+                         core::Tool::Region, core::Tool::Changer, core::Tool::Picker})
         EXPECT_FALSE(tools::shapeTool(t)) << static_cast<int>(t);
 }
 
@@ -110,7 +113,8 @@ TEST(ShapeDrag, PressMoveReleasePerTool)
 
 TEST(ShapeDrag, BrushWidthThickensOutlinesButNotFilledShapes)
 {
-    for (auto [tool, thick] : {std::pair{core::Tool::Line, true}, {core::Tool::Rect, true}, {core::Tool::FilledRect, false}}) {
+    for (auto [tool, thick] :
+         {std::pair{core::Tool::Line, true}, {core::Tool::Rect, true}, {core::Tool::FilledRect, false}}) {
         Canvas k;
         k.doc.brushWidth = 1;
         const tools::ShapeTool shape = k.tool(tool);
