@@ -27,7 +27,7 @@ QImage previewOf(const QImage& image)
     return image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// The depth save writes an opened icon at: its own, as near as the icon writer's depths allow.
+// The depth Save writes an opened icon at: its own, as near as the icon writer's depths allow.
 int saveDepthOf(int fileDepth)
 {
     if (fileDepth <= 0)
@@ -182,7 +182,7 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
         m_host.clearHistory();
     m_doc.setSize(loaded.picture.width(), loaded.picture.height());
     m_doc.image = loaded.picture;
-    m_doc.saveDepth = loaded.depth; // save reuses the opened file's depth, never another's
+    m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
     m_doc.resizePending = false;
     m_host.documentReplaced();
     m_host.showOpenedPath(documentPathFor(path));

@@ -1,5 +1,5 @@
 #pragma once
-// open, extract Icon, dropped files and recent files: turning a file into the document. A
+// Open, Extract Icon, dropped files and recent files: turning a file into the document. A
 // picture is read completely before anything of the current document changes, so a cancelled
 // dialog or an unreadable file leaves the editor as it was.
 
@@ -37,7 +37,7 @@ public:
     virtual QString transparentLabel() const = 0;
 };
 
-// The picture kinds open reads, as the open dialog's filters ("All pictures" first), named in
+// The picture kinds Open reads, as the open dialog's filters ("All pictures" first), named in
 // the language.
 QStringList openFilters(const i18n::LanguagePack& language);
 // Whether a dropped or recent file is opened as a picture (else its icon is extracted).
@@ -62,13 +62,13 @@ public:
 private:
     struct Loaded {
         core::Surface picture;
-        int depth = 0; // the file's depth for save; 0: none, save asks for one
+        int depth = 0; // the file's depth for Save; 0: none, Save asks for one
     };
     // The picture the file holds, after the chooser and the import window; nothing when
     // cancelled or unreadable (reported).
     std::optional<Loaded> readPicture(const QString& path);
     std::optional<Loaded> readPictureOf(const QString& path);
-    // The file's icon (extract); nothing when it cannot be had (reported).
+    // The file's icon (Extract); nothing when it cannot be had (reported).
     std::optional<Loaded> extractIcon(const QString& path);
     void apply(const Loaded& loaded, const QString& path, bool newHistory);
     void reportError(const QString& description);

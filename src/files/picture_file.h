@@ -1,6 +1,6 @@
 #pragma once
 // Pictures that are not icons (bitmaps, PNG, JPEG, SVG, metafiles and whatever else Qt reads),
-// read the one way both the editor's open and vrem-cli read them.
+// read the one way both the editor's Open and vrem-cli read them.
 
 #include <cstdint>
 #include <span>

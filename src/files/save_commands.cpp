@@ -253,7 +253,7 @@ bool SaveCommands::save()
         return saveAs();
     const QString ext = path.right(3).toUpper();
     bool saved = false;
-    // A document opened from a picture has no depth of its own yet: it is asked for, as save As
+    // A document opened from a picture has no depth of its own yet: it is asked for, as Save As
     // does, rather than taken from another document.
     if (ext == QLatin1String("ICO")) {
         if (m_doc.saveDepth == 0 && !chooseIconDepth())

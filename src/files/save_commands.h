@@ -1,6 +1,6 @@
 #pragma once
-// save, save As and the "save changes?" question. save As chooses the kind of file by the
-// filter picked in the save dialog, save by the document path's extension. After an icon or
+// Save, Save As and the "save changes?" question. Save As chooses the kind of file by the
+// filter picked in the save dialog, Save by the document path's extension. After an icon or
 // cursor is written the document is reloaded from the file, so the user sees what it holds.
 
 #include <QString>
@@ -30,7 +30,7 @@ public:
     virtual void recentFilesChanged() = 0;
 };
 
-// save As's file types, in the order of the dialog's filters.
+// Save As's file types, in the order of the dialog's filters.
 enum class SaveKind { Icon = 1, Bitmap = 2, Cursor = 3 };
 
 // The chosen name with the filter's extension added when it has none of .ico, .bmp, .cur.
@@ -43,8 +43,8 @@ public:
     // Each returns true when the document was written; false when cancelled or failed.
     bool saveAs();
     bool save();
-    // Before New, open and extract replace the document: true when the caller may go on. Yes
-    // runs save As, and a cancelled or failed save stops the caller too.
+    // Before New, Open and Extract replace the document: true when the caller may go on. Yes
+    // runs Save As, and a cancelled or failed save stops the caller too.
     bool askToSave();
 
 private:

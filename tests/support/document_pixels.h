@@ -1,5 +1,5 @@
 #pragma once
-// A decoded icon image as the editor's document holds it, the way open and save's reload make it.
+// A decoded icon image as the editor's document holds it, the way Open and Save's reload make it.
 
 #include "core/surface.h"
 #include "formats/icon_reader.h"

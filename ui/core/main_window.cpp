@@ -127,7 +127,7 @@ void MainWindow::applyLanguage()
     setSystemDialogsLanguage(language.locale());
     translateWindow(this, language);
     // The language file's title texts are for an untitled document; an opened or saved one
-    // keeps its name, so save still writes to its file.
+    // keeps its name, so Save still writes to its file.
     if (!m_documentFile.isEmpty())
         showDocumentPath(m_documentFile, m_titleSuffix);
     loadRecentFiles();

@@ -100,11 +100,7 @@ public:
 
     void repaintCanvas();
     void applyPendingSize();
-    void showSizeReadout();
     void showPosition(double x, double y);
-    void showColour(core::Colour c);
-    // The colour the canvas shows at canvas units (x, y).
-    core::Colour canvasColourAt(double x, double y) const { return m_state.view.colourAt(m_state.document, x, y); }
 
     // Canvas events in canvas units (button 1 left, 2 right, 4 middle).
     void canvasPressed(int button, int shift, double x, double y);
@@ -113,9 +109,6 @@ public:
     // The main window's background: empties both readouts.
     void pointerOverBackground();
 
-    // The command-line step: opens (or extracts the icon of) the file the arguments name, after
-    // the save question; a missing file is reported. True when the document was replaced.
-    bool openArguments(const QStringList& args);
     // A second start handed its command line over: the window comes to the front and opens it
     // as the command line does. Hand-offs arriving while one is asked about wait their turn.
     void argumentsHandedOff(const QStringList& args);
@@ -127,9 +120,6 @@ public:
     void setCommand(const QString& name, std::function<void()> action);
     bool hasCommand(const QString& name) const { return m_commands.contains(name); }
 
-    // Tool selection.
-    void markTool(const QString& skinName);
-    void selectTool(core::Tool tool);
     void selectPencil() override { selectTool(core::Tool::Pencil); }
     void selectEraser() { selectTool(core::Tool::Eraser); }
     void selectLine() { selectTool(core::Tool::Line); }
@@ -156,82 +146,40 @@ public:
     void addSnapshot() override;
     void undo();
     void redo();
-    void setUndoAvailable(bool available);
-    void setRedoAvailable(bool available);
     // Opening the Edit menu refreshes its items.
     void refreshEditMenu();
-    // The Edit items and the command bar's buttons follow each command's live rule: Cut, Copy
-    // and Delete while a selection is shown, Paste and Clear Clipboard while the clipboard holds
-    // a picture, Undo and Redo while the history has a step.
-    void updateEditCommands();
-    // An import window still waits for the user: it comes to the front and the caller, which
-    // would replace its target, does nothing.
-    bool importPending();
 
     // Colours: the two current colours live in their swatches.
     core::Colour leftColour() const;
     core::Colour rightColour() const;
     void paletteColourPressed(int index, int button);
-    void paletteBackgroundPressed(int button, core::Colour shown);
-    void transparentSwatchPressed(int button);
     void moreColoursPressed(int button);
     void moreColoursClicked();
     void changeTransparentColour();
     void brushWidthChosen();
 
-    // Colour filters and geometric commands.
-    void runInverse();
-    void runGray();
-    void runSharpen();
-    void runBlur();
-    // The area the filters work on: the shown selection, or the whole image.
-    std::optional<QRect> filterArea() const;
-
-    // Region selection and the clipboard.
-    // The Paste command: the clipboard's picture floats at the top left, ready to be dragged.
-    void pastePicture();
     void selectAll();
     void floatingPicturePressed(int button, QPoint globalPos);
-    // The selected pixels as the clipboard takes them.
-    QImage selectedPixels() const;
-    // What the commands' enable rules look at now.
-    core::CommandState commandState() const;
     // The Edit menu item MnuEditOpts(index).
     QAction* editItem(int index) const;
     // The command's menu item, if it has one.
     QAction* menuItem(const core::Command& command) const;
-    // The command's menu item and skin button follow its rule.
-    void showCommandEnabled(const core::Command& command, bool enabled);
 
     void enableSkinButton(const QString& buttonSkinName, bool enabledState);
-    void loadLanguage();
     void languageChosen();
     void exitEditor();
-    // Animated cursors: the builder and the viewer.
-    void openAniBuilder();
-    void openAniViewer();
-    // The viewer, not modal, playing the animated cursor `path` (from the command line).
-    void viewAnimatedCursor(const QString& path);
-    void showAbout();
-    void showHelp();
     // Hands the help page to the desktop; false when nothing could open it. Empty: the
     // desktop's own opener (tests put theirs here).
     std::function<bool(const QUrl&)> openUrl;
-    void associateIcons();
-    // Language and skin for one of the editor's windows.
-    void dressWindow(QWidget* window);
 
-    // save As as the close question runs it; true when the document was saved.
+    // Save As as the close question runs it; true when the document was saved.
     std::function<bool()> saveAs;
 
-    // Files: save, save As, the save question, New and Icon Size.
-    files::SaveCommands& saveCommands() { return *m_save; }
     bool askToSave() override { return m_save->askToSave(); }
     void newDocument();
     void changeIconSize();
     // The size the document now has is applied: stretched, repainted, one history step.
     void applyIconSize();
-    void loadRecentFiles();
 
     // What the save commands see of the window.
     QString documentPath() const override;
@@ -268,6 +216,58 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void showSizeReadout();
+    void showColour(core::Colour c);
+    // The colour the canvas shows at canvas units (x, y).
+    core::Colour canvasColourAt(double x, double y) const { return m_state.view.colourAt(m_state.document, x, y); }
+    // The command-line step: opens (or extracts the icon of) the file the arguments name, after
+    // the save question; a missing file is reported. True when the document was replaced.
+    bool openArguments(const QStringList& args);
+    // Tool selection.
+    void markTool(const QString& skinName);
+    void selectTool(core::Tool tool);
+    void setUndoAvailable(bool available);
+    void setRedoAvailable(bool available);
+    // The Edit items and the command bar's buttons follow each command's live rule: Cut, Copy
+    // and Delete while a selection is shown, Paste and Clear Clipboard while the clipboard holds
+    // a picture, Undo and Redo while the history has a step.
+    void updateEditCommands();
+    // An import window still waits for the user: it comes to the front and the caller, which
+    // would replace its target, does nothing.
+    bool importPending();
+    void paletteBackgroundPressed(int button, core::Colour shown);
+    void transparentSwatchPressed(int button);
+    // Colour filters and geometric commands.
+    void runInverse();
+    void runGray();
+    void runSharpen();
+    void runBlur();
+    // The area the filters work on: the shown selection, or the whole image.
+    std::optional<QRect> filterArea() const;
+    // Region selection and the clipboard.
+    // The Paste command: the clipboard's picture floats at the top left, ready to be dragged.
+    void pastePicture();
+    // The selected pixels as the clipboard takes them.
+    QImage selectedPixels() const;
+    // What the commands' enable rules look at now.
+    core::CommandState commandState() const;
+    // The command's menu item and skin button follow its rule.
+    void showCommandEnabled(const core::Command& command, bool enabled);
+    void loadLanguage();
+    // Animated cursors: the builder and the viewer.
+    void openAniBuilder();
+    void openAniViewer();
+    // The viewer, not modal, playing the animated cursor `path` (from the command line).
+    void viewAnimatedCursor(const QString& path);
+    void showAbout();
+    void showHelp();
+    void associateIcons();
+    // Language and skin for one of the editor's windows.
+    void dressWindow(QWidget* window);
+    // Files: Save, Save As, the save question, New and Icon Size.
+    files::SaveCommands& saveCommands() { return *m_save; }
+    void loadRecentFiles();
+
     void buildLayout();
     void buildMenus();
     QWidget* buildRightPanel();

@@ -1,4 +1,4 @@
-// Opening files: the open and extract commands, dropped files, recent files and the command
+// Opening files: the Open and Extract commands, dropped files, recent files and the command
 // line, all through the open commands of src/files.
 
 #include <QAction>

@@ -167,7 +167,7 @@ std::optional<int> QtPrompts::saveOptions()
     if (m_skin)
         m_skin->skinControlAs(QStringLiteral("Frame"), m_saveOptions->depthFrame);
     if (m_saveOptions->exec() != QDialog::Accepted) {
-        delete m_saveOptions; // Cancel discards the choice: the next save As starts at 8 bits
+        delete m_saveOptions; // Cancel discards the choice: the next Save As starts at 8 bits
         return std::nullopt;
     }
     return m_saveOptions->depth();

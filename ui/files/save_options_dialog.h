@@ -1,6 +1,6 @@
 #pragma once
 // SaveOptionsDialog, the save options: the bit depth of the icon. OK (or Enter) hides it and keeps the
-// choice for the next save As; Cancel discards it, so the next showing starts at 8 bits.
+// choice for the next Save As; Cancel discards it, so the next showing starts at 8 bits.
 
 #include <QDialog>
 

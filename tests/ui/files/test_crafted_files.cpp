@@ -1,5 +1,5 @@
-// Small files that claim a lot, opened the ways a user opens them: open with its image chooser,
-// extract Icon and the animated-cursor viewer. Each ends quickly with a correct result or a
+// Small files that claim a lot, opened the ways a user opens them: Open with its image chooser,
+// Extract Icon and the animated-cursor viewer. Each ends quickly with a correct result or a
 // clear error, and the document stays as it was when the file is refused.
 
 #include <QDir>

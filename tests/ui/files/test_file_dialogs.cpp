@@ -23,7 +23,7 @@ TEST_F(FileDialogs, SaveOptionsStartAtEightBits)
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Return); // Enter is OK
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.depth(), 4); // kept for the next save As
+    EXPECT_EQ(dialog.depth(), 4); // kept for the next Save As
 }
 
 TEST_F(FileDialogs, SizeDialogRefusesBadCustomSizesAndStaysOpen)

@@ -99,7 +99,7 @@ TEST_F(Opening, IconsOpenAtTheirOwnSizeWithTheirZoom)
         EXPECT_EQ(f.state().document.zoomX, zoom);
         EXPECT_EQ(f.state().document.image.pixel(0, 0), kT);
         EXPECT_EQ(f.state().document.image.pixel(1, 1), RGB(10, 120, 200));
-        EXPECT_EQ(f.state().history.undoStack.size(), 1u); // open starts a new history
+        EXPECT_EQ(f.state().history.undoStack.size(), 1u); // Open starts a new history
         EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil);
     }
     EXPECT_EQ(f.widgets().sizeReadout->text(), QString(" Width =48 ; Height = 48"));
@@ -340,7 +340,7 @@ TEST_F(Opening, OnlyOneImportWaitsAndASecondCommandBringsItForward)
     EXPECT_EQ(prompts.fileRequests.size(), dialogs + 1); // no second open dialog
     EXPECT_EQ(prompts.importTargets.size(), 1u);
     EXPECT_FALSE(f.state().tools.okToMove); // nothing floats
-    EXPECT_EQ(f.state().document.imageWidth, 64); // the first open's picture, 200 x 100 into 64 x 64
+    EXPECT_EQ(f.state().document.imageWidth, 64); // the first Open's picture, 200 x 100 into 64 x 64
     EXPECT_EQ(f.documentPath(), dir + "/big.ico");
 }
 

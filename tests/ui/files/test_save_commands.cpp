@@ -70,7 +70,7 @@ TEST_F(Saving, NeverSavedSaveIsSaveAsAndAddsTheExtension)
     EXPECT_EQ(settings->value("ComDiaSettings/cdSaveAsIndexSetting").toString(), QString("1"));
     EXPECT_EQ(settings->value("RecentFiles/0").toString(), dir + "/smile.ico");
 
-    // The next save As starts in that folder with that filter and the document's name.
+    // The next Save As starts in that folder with that filter and the document's name.
     answerSaveDialog("again.bmp", 1);
     f.runCommand("SaveAs");
     EXPECT_EQ(prompts.fileRequests[1].folder, dir + "/");
@@ -156,7 +156,7 @@ TEST_F(Saving, CursorsTakeTheColourAnswerAndTheHotspot)
     EXPECT_EQ(d.entries.at(0).hotspotY, 4);
     EXPECT_EQ(f.windowTitle(), QString("arrow.cur - Quillet"));
 
-    // save of the cursor asks for the hotspot again and keeps the depth.
+    // Save of the cursor asks for the hotspot again and keeps the depth.
     prompts.hotspotAnswers = {QPoint(31, 31)};
     f.runCommand("Save");
     d = directoryOf(dir + "/arrow.cur");
@@ -397,7 +397,7 @@ TEST_F(Saving, AFailedSaveAsKeepsTheNameTitleAndFolder)
         EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdSaveAsDirSetting").toString(), folder) << filter;
         EXPECT_TRUE(f.state().document.modified);
     }
-    // save still writes the document's own file, at its own depth.
+    // Save still writes the document's own file, at its own depth.
     f.runCommand("Save");
     EXPECT_EQ(directoryOf(dir + "/first.ico").entries.at(0).bitDepth, 8);
 }

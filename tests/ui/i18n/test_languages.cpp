@@ -235,7 +235,7 @@ TEST_F(Languages, SwitchingKeepsTheOpenDocumentsNameAndTheRecentFiles)
     QMenu* recent = f.action("mnuRecentFiles")->menu();
     ASSERT_FALSE(recent->actions().isEmpty());
     EXPECT_EQ(recent->actions().front()->text(), path);
-    // save writes to the opened file's name without asking for one.
+    // Save writes to the opened file's name without asking for one.
     prompts.depthAnswers = {8};
     f.runCommand("Save");
     EXPECT_TRUE(prompts.fileRequests.empty());
@@ -298,7 +298,7 @@ TEST_F(Languages, TheSystemsDialogsAndFileTypesSpeakTheChosenLanguage)
         EXPECT_NE(acceptText(), englishOpen) << name;
         EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes")) << name;
     }
-    // save As's file types too, and back to English at run time.
+    // Save As's file types too, and back to English at run time.
     pickLanguage(f, f.widgets().languageList->findText("Deutsch"));
     prompts.fileAnswers = {std::nullopt};
     f.runCommand("SaveAs");

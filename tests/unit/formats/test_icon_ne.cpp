@@ -1,5 +1,5 @@
 // 16-bit programs and icon libraries (NE files) assembled here byte by byte: their icon and
-// cursor groups, the editor's extract Icon on an .icl, and damaged files refused cleanly.
+// cursor groups, the editor's Extract Icon on an .icl, and damaged files refused cleanly.
 
 #include <functional>
 #include <random>

@@ -112,7 +112,7 @@ TEST(LanguagePack, ShippedEnglishHasEveryMessageAndTooltip)
     for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29,
                   30, 31, 32, 33, 34, 35, 36, 37, 38})
         EXPECT_FALSE(pack.message(i).isEmpty()) << i;
-    EXPECT_EQ(pack.message(Message::Untitled), pack.caption("Form1", "lblPath")); // save relies on the two agreeing
+    EXPECT_EQ(pack.message(Message::Untitled), pack.caption("Form1", "lblPath")); // Save relies on the two agreeing
     for (const char* name : {"New", "Open", "Save", "Delete", "Cut", "Copy", "Paste", "Undo", "Redo", "Pencil",
                              "Eraser", "Line", "Flood", "FilledRect", "Rect", "FilledEllipse", "Ellipse", "Text",
                              "Region", "Changer", "Picker", "Inverse", "Gray", "Sharp", "Blur", "MoveU", "MoveD",
