@@ -117,7 +117,7 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
     EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdAniDirSetting").toString(), dir + "/");
     const auto bytes = files::readFileBytes(written);
     const auto cursor = formats::readAnimatedCursor(bytes.value);
-    ASSERT_TRUE(cursor.ok()) << cursor.error.message;
+    ASSERT_TRUE(cursor.ok()) << cursor.error.text;
     EXPECT_EQ(cursor.value.frames.size(), 3u);
     EXPECT_EQ(cursor.value.header.displayRate, 2u);
     EXPECT_EQ(cursor.value.frames[2].picture.image.pixel(10, 10), qRgb(0, 255, 0));

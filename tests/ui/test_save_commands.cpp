@@ -37,7 +37,7 @@ protected:
         const auto bytes = files::readFileBytes(path);
         EXPECT_TRUE(bytes.ok());
         const auto d = formats::readIconDirectory(bytes.value);
-        EXPECT_TRUE(d.ok()) << d.error.message;
+        EXPECT_TRUE(d.ok()) << d.error.text;
         return d.value;
     }
     QStringList filesInFolder() const { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
@@ -230,7 +230,7 @@ TEST_F(Saving, ASaveCutShortByAFullDiskKeepsTheOldFileAndSaysWhy)
     f.runCommand("Save"); // room again
     EXPECT_FALSE(f.state().document.modified);
     EXPECT_NE(files::readFileBytes(dir + "/work.ico").value, saved.value);
-    EXPECT_TRUE(directoryOf(dir + "/work.ico").entries.front().problem.message.empty());
+    EXPECT_TRUE(directoryOf(dir + "/work.ico").entries.front().problem.text.empty());
 }
 
 TEST_F(Saving, ATypedExtensionDecidesOverTheFilter)
