@@ -176,7 +176,14 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
     prompts.fileAnswers = {core::FileAnswer{vrem::test::corpusDir() + "/ico/invalid.3.ico", 0}};
     EXPECT_FALSE(viewer.openClicked());
     EXPECT_EQ(prompts.fileRequests[2].folder, corpus + "/");
-    EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # "));
+    // No system error behind it: the number is the reader's (Truncated).
+    EXPECT_EQ(prompts.asked.back().text, QString("Error # 5 - The animated cursor ends inside its \"LIST\" chunk."));
+
+    // A file that is not there: the system's number and words.
+    prompts.fileAnswers = {core::FileAnswer{corpus + "/gone.ani", 0}};
+    EXPECT_FALSE(viewer.openClicked());
+    EXPECT_EQ(prompts.asked.back().text,
+              "Error # 2 - Cannot read " + corpus + "/gone.ani: No such file or directory.");
 }
 
 TEST_F(AnimatedCursors, EveryWayOutOfThePointerTestGivesThePointerBack)

@@ -199,7 +199,7 @@ TEST_F(Saving, WritesLeaveNoTemporaryFilesAndFailuresAreReported)
     prompts.depthAnswers = {8};
     f.runCommand("SaveAs");
     ASSERT_FALSE(prompts.asked.empty());
-    EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # ")) << prompts.asked.back().text.toStdString();
+    EXPECT_EQ(prompts.asked.back().text, QString("Error # 2 - No such file or directory")); // errno, not Qt's code
     EXPECT_TRUE(f.state().document.modified); // never reported as saved
     EXPECT_FALSE(QDir(dir + "/missing").exists());
 }
@@ -391,7 +391,7 @@ TEST_F(Saving, AFailedSaveAsKeepsTheNameTitleAndFolder)
         prompts.answers = {core::Answer::Yes};
         prompts.hotspotAnswers = {QPoint(1, 1)};
         f.runCommand("SaveAs");
-        EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # ")) << filter;
+        EXPECT_EQ(prompts.asked.back().text, QString("Error # 2 - No such file or directory")) << filter;
         EXPECT_EQ(f.documentPath(), dir + "/first.ico") << filter;
         EXPECT_EQ(f.windowTitle(), title) << filter;
         EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdSaveAsDirSetting").toString(), folder) << filter;
