@@ -21,9 +21,8 @@ using Bytes = std::vector<std::uint8_t>;
 // An image with its alpha; other pictures than icons keep the depth of 32 and no hotspot.
 using SourceImage = formats::DecodedIcon;
 
-// A failure's text is one reason, ready for the end of an error line: no full stop.
-
-// A codec's error as a reason: the same error, its text without the full stop.
+// The readers below fail with one reason as the error's text, ready for the end of an error
+// line: no full stop. A codec's error becomes such a reason through reasonOf.
 core::Error reasonOf(core::Error error);
 
 // The whole file; "cannot read: REASON" when it cannot be had.

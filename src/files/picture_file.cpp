@@ -21,7 +21,7 @@ core::Result<QImage> readPictureFile(const QString& path, std::span<const std::u
         // The decoder would allocate whatever a damaged chunk length claims.
         if (formats::isPng(bytes))
             if (const core::Error damaged = formats::checkPngChunks(bytes))
-                return R::failure(damaged.code, damaged.text);
+                return R::failure(damaged);
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         image = reader.read();

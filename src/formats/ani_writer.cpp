@@ -76,7 +76,7 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
         sizes.push_back(frame.size());
     const auto length = animatedCursorLength(sizes);
     if (!length.ok())
-        return R::failure(length.error.code, length.error.text);
+        return R::failure(length.error);
 
     const auto fileLength = static_cast<std::uint32_t>(length.value);
     const auto frameCount = static_cast<std::uint32_t>(frameFiles.size());

@@ -106,7 +106,7 @@ core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int d
 {
     const auto layout = readIconBitmapLayout(image, directoryWidth, directoryHeight);
     if (!layout.ok())
-        return core::Result<QImage>::failure(layout.error.code, layout.error.text);
+        return core::Result<QImage>::failure(layout.error);
     const IconBitmapLayout& l = layout.value;
 
     const auto paletteColour = [&](unsigned index) -> QRgb {

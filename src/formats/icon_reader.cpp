@@ -99,16 +99,16 @@ core::Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, co
 {
     using R = core::Result<DecodedIcon>;
     if (entry.problem)
-        return R::failure(entry.problem.code, entry.problem.text);
+        return R::failure(entry.problem);
     // The entry may come from another file; its range is checked again against these bytes.
     const auto bytes = entryBytes(file, entry, iconDirectorySize(1));
     if (!bytes.ok())
-        return R::failure(bytes.error.code, bytes.error.text);
+        return R::failure(bytes.error);
     const bool png = isPng(bytes.value);
     const auto image = png ? decodePngImage(bytes.value)
                            : decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight);
     if (!image.ok())
-        return R::failure(image.error.code, image.error.text);
+        return R::failure(image.error);
     return {{image.value, png ? 32 : entry.bitDepth, QPoint(entry.hotspotX, entry.hotspotY)}, {}};
 }
 
@@ -163,7 +163,7 @@ core::Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file)
 {
     const auto dir = readIconDirectory(file);
     if (!dir.ok())
-        return core::Result<DecodedIcon>::failure(dir.error.code, dir.error.text);
+        return core::Result<DecodedIcon>::failure(dir.error);
     const int chosen = preferredIconEntry(dir.value);
     // With no readable image, the first one's problem says why.
     const IconEntry& entry = dir.value.entries[chosen < 0 ? 0 : static_cast<std::size_t>(chosen)];

@@ -56,7 +56,7 @@ core::Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
     const bool cursor = kind == IconKind::Cursor;
     auto groups = readResources(file, cursor ? kResourceGroupCursor : kResourceGroupIcon);
     if (!groups.ok())
-        return R::failure(groups.error.code, groups.error.text);
+        return R::failure(groups.error);
     GroupResources out;
     out.kind = kind;
     out.paddedImages = isNeFile(file);
@@ -64,7 +64,7 @@ core::Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
         return {std::move(out), {}};
     const auto images = readResources(file, cursor ? kResourceCursor : kResourceIcon);
     if (!images.ok())
-        return R::failure(images.error.code, images.error.text);
+        return R::failure(images.error);
 
     out.groups = std::move(groups.value);
     for (const PeResource& r : images.value) {
@@ -244,7 +244,7 @@ core::Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudge
 {
     auto directory = readIconDirectory(ico);
     if (!directory.ok())
-        return core::Result<Surface>::failure(directory.error.code, directory.error.text);
+        return core::Result<Surface>::failure(directory.error);
     const auto shared = sharedImages(directory.value);
     core::Error firstProblem = directory.value.entries.front().problem;
     for (int chosen; (chosen = programIconEntry(directory.value)) >= 0;) {
@@ -264,7 +264,7 @@ core::Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudge
         if (!firstProblem)
             firstProblem = decoded.error;
     }
-    return core::Result<Surface>::failure(firstProblem.code, firstProblem.text);
+    return core::Result<Surface>::failure(firstProblem);
 }
 
 } // namespace
@@ -281,12 +281,12 @@ core::Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::
         if (!resources.ok() && kind == IconKind::Cursor && !groups.empty())
             break;
         if (!resources.ok())
-            return R::failure(resources.error.code, resources.error.text);
+            return R::failure(resources.error);
         listed += resources.value.groups.size();
         for (const PeResource& group : resources.value.groups) {
             auto rebuilt = rebuildGroup(group, resources.value, budget);
             if (!rebuilt.ok())
-                return R::failure(rebuilt.error.code, rebuilt.error.text);
+                return R::failure(rebuilt.error);
             if (rebuilt.value.empty())
                 continue;
             groups.push_back({kind, group.name, std::move(rebuilt.value)});
@@ -304,7 +304,7 @@ core::Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Col
     using R = core::Result<Surface>;
     const auto resources = readGroupResources(file, IconKind::Icon);
     if (!resources.ok())
-        return R::failure(resources.error.code, resources.error.text);
+        return R::failure(resources.error);
     if (resources.value.groups.empty())
         return R::failure(core::ErrorCode::NoImages, "The file holds no icons.");
     core::Error firstProblem;
@@ -312,7 +312,7 @@ core::Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Col
     for (const PeResource& group : resources.value.groups) {
         const auto ico = rebuildGroup(group, resources.value, budget);
         if (!ico.ok())
-            return R::failure(ico.error.code, ico.error.text);
+            return R::failure(ico.error);
         if (ico.value.empty())
             continue;
         auto picture = groupPicture(ico.value, transparent, budget);
@@ -322,7 +322,7 @@ core::Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Col
             firstProblem = picture.error;
     }
     if (firstProblem)
-        return R::failure(firstProblem.code, firstProblem.text);
+        return R::failure(firstProblem);
     return R::failure(core::ErrorCode::Corrupt, kNoReadableIcon);
 }
 

@@ -90,9 +90,9 @@ core::Result<QImage> decodePngImage(std::span<const std::uint8_t> image)
     using R = core::Result<QImage>;
     const auto header = readPngHeader(image);
     if (!header.ok())
-        return R::failure(header.error.code, header.error.text);
+        return R::failure(header.error);
     if (const core::Error damaged = checkPngChunks(image))
-        return R::failure(damaged.code, damaged.text);
+        return R::failure(damaged);
     QImage picture;
     const QByteArrayView data(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
     if (!picture.loadFromData(data, "PNG") || picture.width() != header.value.width ||

@@ -10,7 +10,7 @@ inline core::Result<core::Surface> documentPixels(const core::Result<formats::De
                                                      core::Colour transparent)
 {
     if (!decoded.ok())
-        return core::Result<core::Surface>::failure(decoded.error.code, decoded.error.text);
+        return core::Result<core::Surface>::failure(decoded.error);
     return {core::Surface::fromImageKeyed(decoded.value.image, transparent), {}};
 }
 
