@@ -71,7 +71,7 @@ int runAni(const QStringList& args)
 
     const QString output = parsed->last(QStringLiteral("output"));
     if (!file->ok()) {
-        reporter().error(output, QString::fromStdString(file->error.message).chopped(1));
+        reporter().error(output, QString::fromStdString(file->error.text).chopped(1));
         return kExitFailed;
     }
     const QString error = writeOutputFile(output, file->value);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/error.h"
+
 namespace vrem::cli {
 
 enum ExitCode : int {
@@ -26,6 +28,7 @@ public:
     Reporter();
     // "vrem-cli: WHAT: MESSAGE"
     void error(const QString& what, const QString& message);
+    void error(const QString& what, const core::Error& why) { error(what, why.qtext()); }
     void usageError(const QString& command, const QString& message);
     // "done/total" shown in place; nothing when stderr is not a terminal.
     void progress(std::size_t done, std::size_t total, const QString& current);

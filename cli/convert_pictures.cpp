@@ -143,11 +143,11 @@ QImage fitPicture(const QImage& picture, QSize target, bool fill)
     return out;
 }
 
-Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings)
+core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings)
 {
-    using R = Loaded<Bytes>;
+    using R = core::Result<Bytes>;
     if (sources.empty())
-        return R::failure(QStringLiteral("no picture to convert"));
+        return R::failure(core::ErrorCode::BadArgument, "no picture to convert");
     if (settings.transparent)
         for (SourceImage& s : sources)
             clearColour(s.image, *settings.transparent);
@@ -178,8 +178,10 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
         plan.push_back({s.image.size(), &s});
     }
     if (!iconLike && plan.size() > 1)
-        return R::failure(QStringLiteral("a .%1 file holds one picture; give one input and at most one --size")
-                              .arg(extensionOf(settings.type)));
+        return R::failure(core::ErrorCode::BadArgument,
+                          QStringLiteral("a .%1 file holds one picture; give one input and at most one --size")
+                              .arg(extensionOf(settings.type))
+                              .toStdString());
 
     if (settings.type == OutputType::Png || settings.type == OutputType::Bitmap) {
         const QImage picture = fitPicture(plan.front().source->image, plan.front().size, settings.fill);
@@ -188,7 +190,7 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
             return {files::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
         Bytes png = formats::encodePng(settings.depth == 24 ? flattened(picture, key) : picture);
         if (png.empty())
-            return R::failure(QStringLiteral("there is not enough memory to encode the PNG image"));
+            return R::failure(core::ErrorCode::TooLarge, "there is not enough memory to encode the PNG image");
         return {std::move(png), {}};
     }
 
@@ -196,11 +198,13 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
         plan.begin(), plan.end(), [](const Planned& a, const Planned& b) { return area(a.size) < area(b.size); });
     if (settings.hotspot && (settings.hotspot->x() >= largest->size.width() ||
                              settings.hotspot->y() >= largest->size.height()))
-        return R::failure(QStringLiteral("the hotspot %1,%2 lies outside the %3 x %4 image")
+        return R::failure(core::ErrorCode::BadArgument,
+                          QStringLiteral("the hotspot %1,%2 lies outside the %3 x %4 image")
                               .arg(settings.hotspot->x())
                               .arg(settings.hotspot->y())
                               .arg(largest->size.width())
-                              .arg(largest->size.height()));
+                              .arg(largest->size.height())
+                              .toStdString());
     std::vector<formats::IconSetImage> images;
     images.reserve(plan.size());
     for (const Planned& p : plan) {
@@ -216,7 +220,7 @@ Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSet
     auto bytes = formats::encodeIconSet(images, settings.type == OutputType::Cursor ? formats::IconKind::Cursor
                                                                                   : formats::IconKind::Icon);
     if (!bytes.ok())
-        return R::failure(QString::fromStdString(bytes.error.message).chopped(1));
+        return R::failure(reasonOf(bytes.error));
     return {std::move(bytes.value), {}};
 }
 

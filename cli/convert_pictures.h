@@ -34,6 +34,6 @@ QString extensionOf(OutputType type);
 QImage fitPicture(const QImage& picture, QSize target, bool fill);
 
 // The output file's bytes from the images of every input, in input order.
-Loaded<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings);
+core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings);
 
 } // namespace vrem::cli

@@ -52,7 +52,7 @@ bool extractFile(const QString& input, const QString& prefix, const QDir& folder
     }
     const auto groups = formats::readProgramIconGroups(bytes.value);
     if (!groups.ok()) {
-        reporter().error(input, QString::fromStdString(groups.error.message).chopped(1));
+        reporter().error(input, QString::fromStdString(groups.error.text).chopped(1));
         return false;
     }
     // Icon group 1 and cursor group 1 differ by extension, so each kind has its own names.

@@ -31,7 +31,7 @@ QString describe(const formats::IconDirectory& directory, std::size_t i, std::si
     if (directory.kind == formats::IconKind::Cursor)
         line += QStringLiteral(" hotspot=%1,%2").arg(e.hotspotX).arg(e.hotspotY);
     if (e.problem) {
-        QString why = QString::fromStdString(e.problem.message);
+        QString why = QString::fromStdString(e.problem.text);
         line += QStringLiteral(" unreadable=\"%1\"").arg(why.replace(QLatin1Char('"'), QLatin1Char('\'')));
     }
     return line;
@@ -44,12 +44,12 @@ struct ProgramGroup {
 };
 
 // The icon groups, then the cursor groups, of a program or library, each read as its file.
-Loaded<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::uint8_t> bytes)
+core::Result<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::uint8_t> bytes)
 {
-    using R = Loaded<std::vector<ProgramGroup>>;
+    using R = core::Result<std::vector<ProgramGroup>>;
     auto groups = formats::readProgramIconGroups(bytes);
     if (!groups.ok())
-        return R::failure(QString::fromStdString(groups.error.message).chopped(1));
+        return R::failure(reasonOf(groups.error));
     std::vector<ProgramGroup> out;
     for (formats::IconGroup& group : groups.value) {
         auto directory = formats::readIconDirectory(group.file);
@@ -80,7 +80,7 @@ bool infoFile(const QString& path)
     case formats::FileKind::AnimatedCursor: {
         const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
-            reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
+            reporter().error(path, QString::fromStdString(cursor.error.text).chopped(1));
             return false;
         }
         for (std::size_t f = 0; f < cursor.value.frames.size(); ++f) {
@@ -99,7 +99,7 @@ bool infoFile(const QString& path)
     case formats::FileKind::Cursor: {
         const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
-            reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
+            reporter().error(path, QString::fromStdString(directory.error.text).chopped(1));
             return false;
         }
         for (std::size_t i = 0; i < directory.value.entries.size(); ++i)
@@ -192,7 +192,7 @@ int runRender(const QStringList& args)
     if (formats::sniffFileKind(bytes.value) == formats::FileKind::AnimatedCursor) {
         const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
         if (!cursor.ok()) {
-            reporter().error(path, QString::fromStdString(cursor.error.message).chopped(1));
+            reporter().error(path, QString::fromStdString(cursor.error.text).chopped(1));
             return kExitFailed;
         }
         for (const formats::AniFrame& frame : cursor.value.frames)
@@ -222,7 +222,7 @@ int runRender(const QStringList& args)
         } else {
             auto directory = formats::readIconDirectory(bytes.value);
             if (!directory.ok()) {
-                reporter().error(path, QString::fromStdString(directory.error.message).chopped(1));
+                reporter().error(path, QString::fromStdString(directory.error.text).chopped(1));
                 return kExitFailed;
             }
             groups.push_back({QString(), bytes.value, std::move(directory.value)});
@@ -249,7 +249,7 @@ int runRender(const QStringList& args)
                     index = static_cast<int>(i) + 1;
             }
             if (!index) {
-                reporter().error(path, QString::fromStdString(entries.front().entry().problem.message).chopped(1));
+                reporter().error(path, QString::fromStdString(entries.front().entry().problem.text).chopped(1));
                 return kExitFailed;
             }
         }
@@ -260,7 +260,7 @@ int runRender(const QStringList& args)
         const Numbered& chosen = entries[static_cast<std::size_t>(*index - 1)];
         auto one = formats::decodeIconImage(chosen.group->file, chosen.group->directory.entries[chosen.i]);
         if (!one.ok()) {
-            reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(reasonOf(one.error)));
+            reporter().error(path, QStringLiteral("image %1: %2").arg(*index).arg(reasonOf(one.error).qtext()));
             return kExitFailed;
         }
         images = {std::move(one.value)};

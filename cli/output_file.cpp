@@ -22,14 +22,14 @@ void setReplaceReadOnly(bool replace)
 
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes)
 {
-    const files::WriteError error = files::writeFileAtomically(path, bytes, {g_replaceReadOnly});
+    const core::Error error = files::writeFileAtomically(path, bytes, {g_replaceReadOnly});
     if (!error)
         return {};
     const QFileInfo target(path);
-    if (error.number == EACCES && target.exists() && !g_replaceReadOnly &&
+    if (error.systemError == EACCES && target.exists() && !g_replaceReadOnly &&
         (!target.isWritable() || !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))))
-        return error.description + QStringLiteral(" (the file is read-only; --force replaces it)");
-    return error.description;
+        return error.qtext() + QStringLiteral(" (the file is read-only; --force replaces it)");
+    return error.qtext();
 }
 
 } // namespace vrem::cli

@@ -1,11 +1,13 @@
 #include "picture_input.h"
 
+#include <cerrno>
 #include <optional>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "files/file_bytes.h"
 #include "files/picture_file.h"
 #include "formats/file_kind.h"
 
@@ -18,39 +20,39 @@ constexpr qint64 kMaxInputBytes = 256LL * 1024 * 1024;
 
 } // namespace
 
-QString reasonOf(const formats::CodecError& error)
+core::Error reasonOf(core::Error error)
 {
-    QString s = QString::fromStdString(error.message);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    if (!error.text.empty() && error.text.back() == '.')
+        error.text.pop_back();
+    return error;
 }
 
-Loaded<Bytes> readInput(const QString& path)
+core::Result<Bytes> readInput(const QString& path)
 {
-    QFile file(path);
+    using R = core::Result<Bytes>;
     if (QFileInfo(path).isDir())
-        return Loaded<Bytes>::failure(QStringLiteral("is a folder, not a file"));
-    if (!file.open(QIODevice::ReadOnly))
-        return Loaded<Bytes>::failure(QStringLiteral("cannot read: ") + file.errorString());
-    if (file.size() > kMaxInputBytes)
-        return Loaded<Bytes>::failure(QStringLiteral("the file is too large"));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Loaded<Bytes>::failure(QStringLiteral("cannot read: ") + file.errorString());
-    return {Bytes(data.begin(), data.end()), {}};
+        return R::failure(core::ErrorCode::Io, "is a folder, not a file", EISDIR);
+    auto bytes = files::readFileBytes(path, kMaxInputBytes);
+    if (bytes.ok())
+        return bytes;
+    // Without a system error number the file was larger than the limit.
+    if (bytes.error.systemError == 0)
+        return R::failure(core::ErrorCode::TooLarge, "the file is too large");
+    return R::failure(core::ErrorCode::Io, "cannot read: " + core::systemFailure(bytes.error.systemError).text,
+                      bytes.error.systemError);
 }
 
-Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
+core::Result<std::vector<SourceImage>> loadPictures(const QString& path)
 {
-    using R = Loaded<std::vector<SourceImage>>;
+    using R = core::Result<std::vector<SourceImage>>;
     const auto bytes = readInput(path);
     if (!bytes.ok())
         return R::failure(bytes.error);
     switch (formats::sniffFileKind(bytes.value)) {
     case formats::FileKind::AnimatedCursor:
-        return R::failure(QStringLiteral("an animated cursor is not a picture; 'vrem-cli render --index N' "
-                                         "gives one of its frames"));
+        return R::failure(core::ErrorCode::NotAPicture,
+                          "an animated cursor is not a picture; 'vrem-cli render --index N' "
+                          "gives one of its frames");
     case formats::FileKind::Icon:
     case formats::FileKind::Cursor: {
         const auto directory = formats::readIconDirectory(bytes.value);
@@ -59,10 +61,10 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
         // An image listed many times is decoded once; the others are counted against the budget.
         const auto shared = formats::sharedImages(directory.value);
         std::vector<std::optional<SourceImage>> decoded(shared.size());
-        if (const formats::CodecError tooLarge = formats::checkDecodingBudget(directory.value, shared))
+        if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared))
             return R::failure(reasonOf(tooLarge));
         std::vector<SourceImage> images;
-        QString firstProblem;
+        core::Error firstProblem;
         for (std::size_t i = 0; i < directory.value.entries.size(); ++i) {
             if (shared[i] != i) {
                 if (decoded[shared[i]])
@@ -73,7 +75,7 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
             if (image.ok()) {
                 decoded[i] = image.value;
                 images.push_back(std::move(image.value));
-            } else if (firstProblem.isEmpty()) {
+            } else if (!firstProblem) {
                 firstProblem = reasonOf(image.error);
             }
         }
@@ -82,17 +84,18 @@ Loaded<std::vector<SourceImage>> loadPictures(const QString& path)
         return {std::move(images), {}};
     }
     case formats::FileKind::Program:
-        return R::failure(QStringLiteral("a program or library is not a picture; 'vrem-cli extract' gives its icons"));
+        return R::failure(core::ErrorCode::NotAPicture,
+                          "a program or library is not a picture; 'vrem-cli extract' gives its icons");
     case formats::FileKind::Picture:
         break;
     }
 
     const auto image = files::readPictureFile(path, bytes.value);
     if (!image.ok())
-        return R::failure(image.error.code == formats::CodecErrorCode::NotAPicture
-                              ? QStringLiteral("not a picture that can be read (%1)")
-                                    .arg(QString::fromStdString(image.error.message))
-                              : reasonOf(image.error));
+        return R::failure(
+            image.error.code == core::ErrorCode::NotAPicture
+                ? core::Error{image.error.code, 0, "not a picture that can be read (" + image.error.text + ")"}
+                : reasonOf(image.error));
     SourceImage source;
     source.image = image.value;
     return {{std::move(source)}, {}};

@@ -18,34 +18,21 @@ namespace vrem::cli {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A value or a one-sentence reason, ready for the error line.
-template <class T>
-struct Loaded {
-    T value{};
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-    static Loaded failure(QString why)
-    {
-        Loaded l;
-        l.error = std::move(why);
-        return l;
-    }
-};
-
 // An image with its alpha; other pictures than icons keep the depth of 32 and no hotspot.
 using SourceImage = formats::DecodedIcon;
 
-// A codec's message as the end of an error line: without its full stop.
-QString reasonOf(const formats::CodecError& error);
+// The readers below fail with one reason as the error's text, ready for the end of an error
+// line: no full stop. A codec's error becomes such a reason through reasonOf.
+core::Error reasonOf(core::Error error);
 
 // The whole file; "cannot read: REASON" when it cannot be had.
-Loaded<Bytes> readInput(const QString& path);
+core::Result<Bytes> readInput(const QString& path);
 
 // One image of an icon or cursor with its alpha (PNG images and 32-bit bitmaps keep partial
 // alpha, masks give alpha 0).
 // Every readable image of an icon or cursor in file order, or the one picture of any other
 // file the editor opens. Animated cursors are refused (their frames are read with render).
-Loaded<std::vector<SourceImage>> loadPictures(const QString& path);
+core::Result<std::vector<SourceImage>> loadPictures(const QString& path);
 
 // The image a converter takes from several: the largest, the deepest among equals.
 std::size_t largestImage(const std::vector<SourceImage>& images);

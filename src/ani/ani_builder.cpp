@@ -4,7 +4,7 @@
 
 namespace vrem::ani {
 
-std::optional<formats::Result<FrameBytes>> buildAnimatedCursor(const QStringList& framePaths, int rate,
+std::optional<core::Result<FrameBytes>> buildAnimatedCursor(const QStringList& framePaths, int rate,
                                                                const FrameReader& read, FrameFailure onFailure)
 {
     std::vector<FrameBytes> frames;

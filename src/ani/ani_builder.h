@@ -10,7 +10,7 @@
 
 #include <QStringList>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::ani {
 
@@ -27,7 +27,7 @@ enum class FrameFailure {
 // Every frame is read before anything is built: a cursor missing a frame would play wrongly,
 // so any unusable frame gives nothing. Otherwise the .ani file showing each frame `rate`
 // jiffies in list order, or why it cannot be made.
-std::optional<formats::Result<FrameBytes>> buildAnimatedCursor(const QStringList& framePaths, int rate,
+std::optional<core::Result<FrameBytes>> buildAnimatedCursor(const QStringList& framePaths, int rate,
                                                                const FrameReader& read, FrameFailure onFailure);
 
 } // namespace vrem::ani

@@ -4,19 +4,22 @@
 
 namespace vrem::core {
 
-std::optional<StartupError> checkScreen(int width, int height, int depth)
+Error checkScreen(int width, int height, int depth)
 {
-    const QString app = QString::fromLatin1(kAppName);
-    const QString title = app + QStringLiteral(" - Error");
+    const std::string app = kAppName;
     if (width < 640 || height < 480)
-        return StartupError{app + QStringLiteral(" requires a screen resolution of at least 640 x 480 pixels.") +
-                                QStringLiteral("\r\n\r\nPlease adjust your screen resolution and try again."),
-                            title};
+        return {ErrorCode::UnsuitableScreen, 0,
+                app + " requires a screen resolution of at least 640 x 480 pixels." +
+                    "\r\n\r\nPlease adjust your screen resolution and try again."};
     if (depth <= 8)
-        return StartupError{app + QStringLiteral(" requires at least high color mode.") +
-                                QStringLiteral("\r\n\r\nPlease adjust your color mode and try again."),
-                            title};
-    return std::nullopt;
+        return {ErrorCode::UnsuitableScreen, 0,
+                app + " requires at least high color mode." + "\r\n\r\nPlease adjust your color mode and try again."};
+    return {};
+}
+
+QString startupErrorTitle()
+{
+    return QString::fromLatin1(kAppName) + QStringLiteral(" - Error");
 }
 
 } // namespace vrem::core

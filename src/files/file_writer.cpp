@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -22,11 +21,6 @@ namespace {
 
 // ".NAME.vrem-XXXXXX": hidden, and recognisable as ours when a killed run left one behind.
 const QString kTemporaryMark = QStringLiteral(".vrem-");
-
-WriteError systemError(int number)
-{
-    return {number, QString::fromLocal8Bit(std::strerror(number))};
-}
 
 // The permissions of a new file. Read from the process status, not by setting the umask, which
 // would race with other threads creating files.
@@ -93,7 +87,7 @@ void removeStaleTemporaries(const QString& folder)
     }
 }
 
-WriteError writeAll(int fd, std::span<const std::uint8_t> bytes)
+core::Error writeAll(int fd, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -101,9 +95,9 @@ WriteError writeAll(int fd, std::span<const std::uint8_t> bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return systemError(errno);
+            return core::systemFailure(errno);
         if (n == 0)
-            return systemError(EIO);
+            return core::systemFailure(EIO);
         done += static_cast<std::size_t>(n); // a short write is retried: the next one says why it stopped
     }
     return {};
@@ -126,19 +120,19 @@ bool isWriterTemporaryName(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
+core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
 {
     if (path.isEmpty())
-        return systemError(ENOENT);
+        return core::systemFailure(ENOENT);
     const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        return systemError(EISDIR);
+        return core::systemFailure(EISDIR);
     if (exists && !S_ISREG(existing.st_mode))
-        return systemError(EINVAL); // a device or a pipe is not replaced by a file
+        return core::systemFailure(EINVAL); // a device or a pipe is not replaced by a file
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
-        return systemError(EACCES);
+        return core::systemFailure(EACCES);
 
     const QFileInfo targetInfo(QFile::decodeName(target));
     const QString folder = targetInfo.absolutePath();
@@ -148,7 +142,7 @@ WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return systemError(errno);
+        return core::systemFailure(errno);
     ::flock(fd, LOCK_EX); // held until closed: a later run sees the file is in use
     if (exists) {
         ::fchmod(fd, existing.st_mode & 07777);
@@ -159,13 +153,13 @@ WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t
         ::fchmod(fd, newFileMode());
     }
 
-    WriteError error = writeAll(fd, bytes);
+    core::Error error = writeAll(fd, bytes);
     if (!error && ::fsync(fd) != 0)
-        error = systemError(errno);
+        error = core::systemFailure(errno);
     if (::close(fd) != 0 && !error)
-        error = systemError(errno);
+        error = core::systemFailure(errno);
     if (!error && ::rename(temporary.constData(), target.constData()) != 0)
-        error = systemError(errno);
+        error = core::systemFailure(errno);
     if (error) {
         ::unlink(temporary.constData());
         return error;

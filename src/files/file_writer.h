@@ -10,15 +10,10 @@
 
 #include <QString>
 
+#include "core/error.h"
 #include "core/surface.h"
 
 namespace vrem::files {
-
-struct WriteError {
-    int number = 0;      // errno; 0: written
-    QString description; // the system's words
-    explicit operator bool() const { return number != 0; }
-};
 
 struct WriteOptions {
     // A read-only target is refused ("Permission denied") unless this is set.
@@ -27,7 +22,8 @@ struct WriteOptions {
 
 // A symlink is followed: the file it points to is replaced and the link stays. An existing
 // file keeps its permissions; a new one gets the usual ones (0666 less the umask).
-WriteError writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
+// The error is code Io with the errno and the system's words; no error: written.
+core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
 
 // Whether a name is one of the temporary files writeFileAtomically makes.
 bool isWriterTemporaryName(const QString& fileName);

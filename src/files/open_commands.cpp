@@ -98,7 +98,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
 {
     const auto bytes = readFileBytes(path);
     if (!bytes.ok()) {
-        reportError(QString::fromStdString(bytes.error.message));
+        reportError(QString::fromStdString(bytes.error.text));
         return std::nullopt;
     }
     core::Surface picture;
@@ -107,7 +107,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     if (kind == formats::FileKind::Icon || kind == formats::FileKind::Cursor) {
         const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
-            reportError(QString::fromStdString(directory.error.message));
+            reportError(QString::fromStdString(directory.error.text));
             return std::nullopt;
         }
         int index = formats::preferredIconEntry(directory.value);
@@ -115,9 +115,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             // Previews at the chooser's size; an image listed many times is decoded once, and
             // what all of them cost is counted against the budget.
             const auto shared = formats::sharedImages(directory.value);
-            if (const formats::CodecError tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
-                reportError(QFileInfo(path).fileName() + QStringLiteral(": ") +
-                            QString::fromStdString(tooLarge.message));
+            if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
+                reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.text));
                 return std::nullopt;
             }
             std::vector<core::IconImageChoice> choices;
@@ -142,15 +141,15 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
         }
         if (index < 0 || index >= static_cast<int>(directory.value.entries.size())) {
             // With no readable image, the first one's problem says why.
-            const formats::CodecError& why = directory.value.entries.front().problem;
-            reportError(why ? QString::fromStdString(why.message)
+            const core::Error& why = directory.value.entries.front().problem;
+            reportError(why ? QString::fromStdString(why.text)
                             : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
         const auto decoded =
             formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(index)]);
         if (!decoded.ok()) {
-            reportError(QString::fromStdString(decoded.error.message));
+            reportError(QString::fromStdString(decoded.error.text));
             return std::nullopt;
         }
         picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour);
@@ -158,7 +157,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     } else {
         const auto image = readPictureFile(path, bytes.value);
         if (!image.ok()) {
-            reportError(QString::fromStdString(image.error.message));
+            reportError(QString::fromStdString(image.error.text));
             return std::nullopt;
         }
         picture = core::Surface::fromImageKeyed(image.value, m_doc.transparentColour);

@@ -8,9 +8,9 @@
 
 namespace vrem::files {
 
-formats::Result<QImage> readPictureFile(const QString& path, std::span<const std::uint8_t> bytes)
+core::Result<QImage> readPictureFile(const QString& path, std::span<const std::uint8_t> bytes)
 {
-    using R = formats::Result<QImage>;
+    using R = core::Result<QImage>;
     QImage image;
     if (QFileInfo(path).suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
         auto rendered = renderMetafile(path);
@@ -20,13 +20,13 @@ formats::Result<QImage> readPictureFile(const QString& path, std::span<const std
     } else {
         // The decoder would allocate whatever a damaged chunk length claims.
         if (formats::isPng(bytes))
-            if (const formats::CodecError damaged = formats::checkPngChunks(bytes))
-                return R::failure(damaged.code, damaged.message);
+            if (const core::Error damaged = formats::checkPngChunks(bytes))
+                return R::failure(damaged);
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         image = reader.read();
         if (image.isNull())
-            return R::failure(formats::CodecErrorCode::NotAPicture, reader.errorString().toStdString());
+            return R::failure(core::ErrorCode::NotAPicture, reader.errorString().toStdString());
     }
     return {image.convertToFormat(QImage::Format_ARGB32), {}};
 }

@@ -8,13 +8,13 @@
 #include <QImage>
 #include <QString>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::files {
 
 // The picture in the file at `path`, whose bytes (`bytes`) were read already, as Format_ARGB32.
 // A metafile is known by its name, every other kind by its content. When no reader takes the
 // file, the error's code is NotAPicture and its message the reader's own words.
-formats::Result<QImage> readPictureFile(const QString& path, std::span<const std::uint8_t> bytes);
+core::Result<QImage> readPictureFile(const QString& path, std::span<const std::uint8_t> bytes);
 
 } // namespace vrem::files

@@ -73,17 +73,16 @@ SaveCommands::SaveCommands(core::Document& doc, core::Prompts& prompts, const i1
 {
 }
 
-void SaveCommands::reportError(int number, const QString& description)
+void SaveCommands::reportError(const core::Error& error)
 {
-    m_prompts.message(QStringLiteral("Error # ") + QString::number(number) + QStringLiteral(" - ") + description,
-                      QString(), core::Buttons::Ok, core::Icon::Warning);
+    m_prompts.message(core::errorMessage(error), QString(), core::Buttons::Ok, core::Icon::Warning);
 }
 
 bool SaveCommands::writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes)
 {
     m_written = false;
-    if (const WriteError e = writeFileAtomically(path, bytes)) {
-        reportError(e.number, e.description);
+    if (const core::Error e = writeFileAtomically(path, bytes)) {
+        reportError(e);
         return false;
     }
     m_written = true;
@@ -111,11 +110,10 @@ void SaveCommands::chooseCursorDepth()
 bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool cursor)
 {
     const auto bytes = readFileBytes(path);
-    const auto picture = bytes.ok()
-                             ? formats::readIconPicture(bytes.value)
-                             : formats::Result<formats::DecodedIcon>::failure(bytes.error.code, bytes.error.message);
+    const auto picture = bytes.ok() ? formats::readIconPicture(bytes.value)
+                                    : core::Result<formats::DecodedIcon>::failure(bytes.error);
     if (!picture.ok()) {
-        reportError(static_cast<int>(picture.error.code), QString::fromStdString(picture.error.message));
+        reportError(picture.error);
         return false;
     }
     const core::Surface loaded = core::Surface::fromImageKeyed(picture.value.image, m_doc.transparentColour);
@@ -171,7 +169,7 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
         return false;
     const auto cursor = formats::iconToCursor(icon.value, hotspot->x(), hotspot->y());
     if (!cursor.ok()) {
-        reportError(static_cast<int>(cursor.error.code), QString::fromStdString(cursor.error.message));
+        reportError(cursor.error);
         return false;
     }
     if (!writeOrReport(path, cursor.value))

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/document.h"
+#include "core/error.h"
 #include "core/prompts.h"
 
 class QSettings;
@@ -59,7 +60,7 @@ private:
     bool writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes);
     // Loads the written file back into image; false when the user declines a larger image.
     bool reload(const QString& path, bool askBeforeScaling, bool cursor);
-    void reportError(int number, const QString& description);
+    void reportError(const core::Error& error);
 
     core::Document& m_doc;
     core::Prompts& m_prompts;

@@ -4,11 +4,11 @@
 #include <QImage>
 #include <QString>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::files {
 
 // The metafile drawn at its own size, transparent where it draws nothing.
-formats::Result<QImage> renderMetafile(const QString& path);
+core::Result<QImage> renderMetafile(const QString& path);
 
 } // namespace vrem::files

@@ -11,7 +11,7 @@
 
 namespace vrem::formats {
 
-using R = Result<AnimatedCursor>;
+using R = core::Result<AnimatedCursor>;
 
 namespace {
 
@@ -66,9 +66,9 @@ std::string printable(std::string_view id)
 
 // The chunks in [begin, end) of the file. Fewer bytes than a chunk header at the end (a pad
 // byte, trailing slack) end the list.
-Result<std::vector<Chunk>> readChunks(std::span<const std::uint8_t> b, std::size_t begin, std::size_t end)
+core::Result<std::vector<Chunk>> readChunks(std::span<const std::uint8_t> b, std::size_t begin, std::size_t end)
 {
-    using RC = Result<std::vector<Chunk>>;
+    using RC = core::Result<std::vector<Chunk>>;
     std::vector<Chunk> chunks;
     std::size_t pos = begin;
     while (end - pos >= kChunkHeader) {
@@ -76,7 +76,7 @@ Result<std::vector<Chunk>> readChunks(std::span<const std::uint8_t> b, std::size
         const std::uint32_t size = readLe32(b, pos + 4);
         const std::size_t data = pos + kChunkHeader;
         if (size > end - data)
-            return RC::failure(CodecErrorCode::Truncated,
+            return RC::failure(core::ErrorCode::Truncated,
                                "The animated cursor ends inside its \"" + printable(id) + "\" chunk.");
         chunks.push_back({id, b.subspan(data, size)});
         pos = nextChunkAt(b, data + size, size, end);
@@ -99,20 +99,20 @@ AniHeader readHeader(std::span<const std::uint8_t> d)
     return h;
 }
 
-R fail(CodecErrorCode code, std::string message) { return R::failure(code, std::move(message)); }
+R fail(core::ErrorCode code, std::string message) { return R::failure(code, std::move(message)); }
 
 } // namespace
 
 R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
 {
     if (file.size() < 12 || !idAt(file, 0, file.size(), "RIFF") || !idAt(file, 8, file.size(), "ACON"))
-        return fail(CodecErrorCode::NotAnIcon, "The file is not an animated cursor.");
+        return fail(core::ErrorCode::NotAnIcon, "The file is not an animated cursor.");
     // A RIFF size beyond the file is left to the chunks to report; bytes after it are not ours.
     const std::size_t end =
         static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), 8 + std::uint64_t{readLe32(file, 4)}));
     const auto top = readChunks(file, 12, std::max<std::size_t>(end, 12));
     if (!top.ok())
-        return fail(top.error.code, top.error.message);
+        return fail(top.error.code, top.error.text);
 
     const Chunk* anih = nullptr;
     const Chunk* rate = nullptr;
@@ -130,7 +130,7 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
             const std::size_t begin = static_cast<std::size_t>(c.data.data() - file.data());
             const auto inner = readChunks(file, begin + 4, begin + c.data.size());
             if (!inner.ok())
-                return fail(inner.error.code, inner.error.message);
+                return fail(inner.error.code, inner.error.text);
             for (const Chunk& f : inner.value)
                 if (f.id == "icon")
                     icons.push_back(f);
@@ -139,27 +139,27 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
     }
 
     if (!anih)
-        return fail(CodecErrorCode::Corrupt, "The animated cursor has no header (\"anih\" chunk).");
+        return fail(core::ErrorCode::Corrupt, "The animated cursor has no header (\"anih\" chunk).");
     if (anih->data.size() < kAnihSize)
-        return fail(CodecErrorCode::Corrupt, "The animated cursor's header is too short.");
+        return fail(core::ErrorCode::Corrupt, "The animated cursor's header is too short.");
     AnimatedCursor out;
     out.header = readHeader(anih->data);
     const AniHeader& h = out.header;
     if (h.frameCount == 0 || icons.empty())
-        return fail(CodecErrorCode::NoImages, "The animated cursor holds no frames.");
+        return fail(core::ErrorCode::NoImages, "The animated cursor holds no frames.");
     if (h.frameCount > icons.size())
-        return fail(CodecErrorCode::Corrupt, "The animated cursor announces " + std::to_string(h.frameCount) +
+        return fail(core::ErrorCode::Corrupt, "The animated cursor announces " + std::to_string(h.frameCount) +
                                                  " frames but holds " + std::to_string(icons.size()) + ".");
 
     // Every count is checked against the bytes that hold it before anything is allocated.
     const std::uint64_t steps = h.stepCount != 0 ? h.stepCount : h.frameCount;
     if (seq && seq->data.size() / 4 < steps)
-        return fail(CodecErrorCode::Corrupt, "The animated cursor's sequence is shorter than its " +
+        return fail(core::ErrorCode::Corrupt, "The animated cursor's sequence is shorter than its " +
                                                  std::to_string(steps) + " steps.");
     if (!seq && steps > h.frameCount)
-        return fail(CodecErrorCode::Corrupt, "The animated cursor has more steps than frames and no sequence.");
+        return fail(core::ErrorCode::Corrupt, "The animated cursor has more steps than frames and no sequence.");
     if (rate && rate->data.size() / 4 < steps)
-        return fail(CodecErrorCode::Corrupt, "The animated cursor's rates are fewer than its " +
+        return fail(core::ErrorCode::Corrupt, "The animated cursor's rates are fewer than its " +
                                                  std::to_string(steps) + " steps.");
 
     out.sequence.reserve(steps);
@@ -167,7 +167,7 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
     for (std::size_t i = 0; i < steps; ++i) {
         const std::uint32_t frame = seq ? readLe32(seq->data, 4 * i) : static_cast<std::uint32_t>(i);
         if (frame >= h.frameCount)
-            return fail(CodecErrorCode::Corrupt, "Step " + std::to_string(i + 1) +
+            return fail(core::ErrorCode::Corrupt, "Step " + std::to_string(i + 1) +
                                                      " of the animated cursor shows frame " +
                                                      std::to_string(std::uint64_t{frame} + 1) +
                                                      ", which it does not hold.");
@@ -189,13 +189,13 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
         }
         const auto picture = decodeCursorImage(bytes, maxSide, &budget);
         if (!picture.ok()) {
-            if (!(h.flags & kFlagIconFrames) && picture.error.code == CodecErrorCode::NotAnIcon)
-                return fail(CodecErrorCode::Unsupported,
+            if (!(h.flags & kFlagIconFrames) && picture.error.code == core::ErrorCode::NotAnIcon)
+                return fail(core::ErrorCode::Unsupported,
                             "The animated cursor stores its frames as raw bitmaps, which cannot be shown.");
-            if (picture.error.code == CodecErrorCode::TooLarge)
-                return fail(picture.error.code, picture.error.message);
+            if (picture.error.code == core::ErrorCode::TooLarge)
+                return fail(picture.error.code, picture.error.text);
             return fail(picture.error.code, "Frame " + std::to_string(i + 1) +
-                                                " of the animated cursor cannot be read. " + picture.error.message);
+                                                " of the animated cursor cannot be read. " + picture.error.text);
         }
         firstWithBytes.emplace(key, i);
         out.frames.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), picture.value});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/cursor_image.h"
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::formats {
 
@@ -45,6 +45,6 @@ struct AnimatedCursor {
 
 // Every frame is decoded (decodeCursorImage with maxSide); a frame that cannot be read makes
 // the whole file fail, naming the frame.
-Result<AnimatedCursor> readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide = 64);
+core::Result<AnimatedCursor> readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide = 64);
 
 } // namespace vrem::formats

@@ -43,20 +43,20 @@ static_assert(12 + kChunkHeader + infoListSize() + kChunkHeader + kAnihSize + 12
 
 } // namespace
 
-Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> frameSizes)
+core::Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> frameSizes)
 {
-    using R = Result<std::uint64_t>;
+    using R = core::Result<std::uint64_t>;
     if (frameSizes.empty())
-        return R::failure(CodecErrorCode::BadArgument, "An animated cursor needs at least one frame.");
+        return R::failure(core::ErrorCode::BadArgument, "An animated cursor needs at least one frame.");
     if (frameSizes.size() > kMaxFrames)
-        return R::failure(CodecErrorCode::BadArgument,
+        return R::failure(core::ErrorCode::BadArgument,
                           "An animated cursor holds at most " + std::to_string(kMaxFrames) + " frames, not " +
                               std::to_string(frameSizes.size()) + ".");
     std::uint64_t length = kWrittenHeaderBytes;
     for (std::uint64_t size : frameSizes) {
         // Checked per frame, so the sum cannot wrap around.
         if (size > kMaxWrittenBytes || length + kChunkHeader + padded(size) > kMaxWrittenBytes)
-            return R::failure(CodecErrorCode::BadArgument,
+            return R::failure(core::ErrorCode::BadArgument,
                               "The frames are too large for one animated cursor (at most " +
                                   std::to_string(kMaxWrittenBytes) + " bytes in all).");
         length += kChunkHeader + padded(size);
@@ -64,19 +64,19 @@ Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> frameS
     return {length, {}};
 }
 
-Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
                                                              int rate)
 {
-    using R = Result<std::vector<std::uint8_t>>;
+    using R = core::Result<std::vector<std::uint8_t>>;
     if (rate < 1)
-        return R::failure(CodecErrorCode::BadArgument, "The display rate must be at least 1.");
+        return R::failure(core::ErrorCode::BadArgument, "The display rate must be at least 1.");
     std::vector<std::uint64_t> sizes;
     sizes.reserve(frameFiles.size());
     for (const auto& frame : frameFiles)
         sizes.push_back(frame.size());
     const auto length = animatedCursorLength(sizes);
     if (!length.ok())
-        return R::failure(length.error.code, length.error.message);
+        return R::failure(length.error);
 
     const auto fileLength = static_cast<std::uint32_t>(length.value);
     const auto frameCount = static_cast<std::uint32_t>(frameFiles.size());

@@ -13,19 +13,19 @@
 #include <span>
 #include <vector>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::formats {
 
 // The length of the file for frame files of these sizes (bytes), worked out before anything
 // is read or written; it fails when the frames cannot be written: none, more than kMaxFrames,
 // or a file longer than kMaxWrittenBytes.
-Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> frameSizes);
+core::Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> frameSizes);
 
 // The whole file for these frames (each a complete .cur or .ico file, copied unread) and a
 // display rate in jiffies (1/60 s, at least 1, as displayRate gives it). Nothing is produced
 // when animatedCursorLength refuses the sizes or the rate is below 1.
-Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
                                                              int rate);
 
 } // namespace vrem::formats

@@ -4,25 +4,25 @@
 
 namespace vrem::formats {
 
-using R = Result<CursorImage>;
+using R = core::Result<CursorImage>;
 
 R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide, MemoryBudget* budget)
 {
     const auto dir = readIconDirectory(iconOrCursorFile);
     if (!dir.ok())
-        return R::failure(dir.error.code, dir.error.message);
+        return R::failure(dir.error);
     const int chosen = preferredIconEntry(dir.value, maxSide);
     if (chosen < 0) {
         // With no readable image, the first one's problem says why.
-        const CodecError& why = dir.value.entries.front().problem;
-        return R::failure(why.code, why.message);
+        const core::Error& why = dir.value.entries.front().problem;
+        return R::failure(why);
     }
     const IconEntry& entry = dir.value.entries[static_cast<std::size_t>(chosen)];
     if (budget && !budget->spend(pictureBytes(entry.width, entry.height)))
-        return R::failure(budget->exceeded().code, budget->exceeded().message);
+        return R::failure(budget->exceeded());
     const auto picture = decodeIconImage(iconOrCursorFile, entry);
     if (!picture.ok())
-        return R::failure(picture.error.code, picture.error.message);
+        return R::failure(picture.error);
 
     CursorImage out;
     out.image = picture.value.image;

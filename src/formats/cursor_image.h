@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPoint>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 #include "formats/memory_budget.h"
 
 namespace vrem::formats {
@@ -23,7 +23,7 @@ struct CursorImage {
 // The image the editor would open from the file (the largest readable one not above
 // maxSide x maxSide, see preferredIconEntry) with its hotspot. With a budget, the decoded image
 // is counted against it first.
-Result<CursorImage> decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide = 64,
+core::Result<CursorImage> decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide = 64,
                                              MemoryBudget* budget = nullptr);
 
 } // namespace vrem::formats

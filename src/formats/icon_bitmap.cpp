@@ -17,26 +17,26 @@ std::uint64_t rowBytes64(std::uint64_t width, std::uint64_t bits)
     return (width * bits + 31) / 32 * 4;
 }
 
-Result<IconBitmapLayout> fail(CodecErrorCode code, std::string message)
+core::Result<IconBitmapLayout> fail(core::ErrorCode code, std::string message)
 {
-    return Result<IconBitmapLayout>::failure(code, std::move(message));
+    return core::Result<IconBitmapLayout>::failure(code, std::move(message));
 }
 
 std::uint8_t channel5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 
 } // namespace
 
-Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> image, int directoryWidth,
+core::Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> image, int directoryWidth,
                                               int directoryHeight)
 {
     const std::uint32_t headerSize = readLe32(image, 0);
     if (image.size() < kInfoHeaderSize)
-        return fail(CodecErrorCode::Truncated, "The image ends inside its bitmap header.");
+        return fail(core::ErrorCode::Truncated, "The image ends inside its bitmap header.");
     if (headerSize < kInfoHeaderSize)
-        return fail(CodecErrorCode::Unsupported, "The image has a bitmap header of an old kind (" +
+        return fail(core::ErrorCode::Unsupported, "The image has a bitmap header of an old kind (" +
                                                      std::to_string(headerSize) + " bytes).");
     if (headerSize > image.size())
-        return fail(CodecErrorCode::Truncated, "The image ends inside its bitmap header.");
+        return fail(core::ErrorCode::Truncated, "The image ends inside its bitmap header.");
 
     const std::int32_t headerWidth = readLeSigned32(image, 4);
     const std::int32_t headerHeight = readLeSigned32(image, 8);
@@ -46,12 +46,12 @@ Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> imag
 
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
         bitCount != 32)
-        return fail(CodecErrorCode::Unsupported,
+        return fail(core::ErrorCode::Unsupported,
                     "The image has " + std::to_string(bitCount) + " bits per pixel, which icons do not use.");
     if (compression != 0)
-        return fail(CodecErrorCode::Unsupported, "The image is compressed in a way icons do not use.");
+        return fail(core::ErrorCode::Unsupported, "The image is compressed in a way icons do not use.");
     if (headerWidth < 0 || headerHeight < 0)
-        return fail(CodecErrorCode::Corrupt, "The image's bitmap header gives a negative size.");
+        return fail(core::ErrorCode::Corrupt, "The image's bitmap header gives a negative size.");
 
     const std::uint64_t paletteEntries =
         bitCount <= 8 ? (coloursUsed == 0 || coloursUsed > (1u << bitCount) ? 1u << bitCount : coloursUsed)
@@ -60,7 +60,7 @@ Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> imag
     const std::uint64_t width = headerWidth > 0 ? static_cast<std::uint64_t>(headerWidth)
                                                 : static_cast<std::uint64_t>(directoryWidth);
     if (width < 1 || width > kMaxIconSide)
-        return fail(CodecErrorCode::Corrupt,
+        return fail(core::ErrorCode::Corrupt,
                     "The image claims a width of " + std::to_string(width) + " pixels.");
     const std::uint64_t xorRow = rowBytes64(width, static_cast<std::uint64_t>(bitCount));
     const auto fits = [&](std::uint64_t rows) { return xorOffset + xorRow * rows <= image.size(); };
@@ -82,10 +82,10 @@ Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> imag
         height = stated;
 
     if (height < 1 || height > kMaxIconSide)
-        return fail(CodecErrorCode::Corrupt,
+        return fail(core::ErrorCode::Corrupt,
                     "The image claims a height of " + std::to_string(height) + " pixels.");
     if (!fits(height))
-        return fail(CodecErrorCode::Truncated, "The image ends before its pixels do.");
+        return fail(core::ErrorCode::Truncated, "The image ends before its pixels do.");
 
     IconBitmapLayout l;
     l.width = static_cast<int>(width);
@@ -102,11 +102,11 @@ Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> imag
     return {l, {}};
 }
 
-Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight)
+core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight)
 {
     const auto layout = readIconBitmapLayout(image, directoryWidth, directoryHeight);
     if (!layout.ok())
-        return Result<QImage>::failure(layout.error.code, layout.error.message);
+        return core::Result<QImage>::failure(layout.error);
     const IconBitmapLayout& l = layout.value;
 
     const auto paletteColour = [&](unsigned index) -> QRgb {
@@ -126,7 +126,7 @@ Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directo
 
     QImage out(l.width, l.height, QImage::Format_ARGB32);
     if (out.isNull())
-        return Result<QImage>::failure(CodecErrorCode::TooLarge, kOutOfMemory);
+        return core::Result<QImage>::failure(core::ErrorCode::TooLarge, kOutOfMemory);
     for (int fileRow = 0; fileRow < l.height; ++fileRow) {
         const std::uint8_t* row = xorRow(fileRow);
         const std::uint8_t* mask =

@@ -10,7 +10,7 @@
 
 #include <QImage>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::formats {
 
@@ -32,12 +32,12 @@ struct IconBitmapLayout {
 
 // `image` is exactly the entry's bytes; the directory's width and height (0 already read as
 // 256) resolve headers that leave the size out or state it oddly.
-Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> image, int directoryWidth,
+core::Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t> image, int directoryWidth,
                                               int directoryHeight);
 
 // The picture as Format_ARGB32, straight alpha. Pixels whose AND bit is set are clear
 // (alpha 0, black), the others opaque; at 32 bits the stored alpha counts instead, mask or
 // not, unless every alpha byte is 0 (an old image whose mask decides).
-Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight);
+core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight);
 
 } // namespace vrem::formats

@@ -19,34 +19,34 @@ using Header = IconDirectoryHeader;
 using Entry = IconDirectoryEntry;
 
 // The entry's bytes, or why they cannot be had.
-Result<std::span<const std::uint8_t>> entryBytes(std::span<const std::uint8_t> file, const IconEntry& e,
+core::Result<std::span<const std::uint8_t>> entryBytes(std::span<const std::uint8_t> file, const IconEntry& e,
                                                  std::size_t directoryEnd)
 {
-    using R = Result<std::span<const std::uint8_t>>;
+    using R = core::Result<std::span<const std::uint8_t>>;
     if (e.size == 0)
-        return R::failure(CodecErrorCode::Corrupt, "An image in the file has no data.");
+        return R::failure(core::ErrorCode::Corrupt, "An image in the file has no data.");
     if (static_cast<std::uint64_t>(e.offset) + e.size > file.size())
-        return R::failure(CodecErrorCode::Truncated, "The file ends before the data of one of its images.");
+        return R::failure(core::ErrorCode::Truncated, "The file ends before the data of one of its images.");
     if (e.offset < directoryEnd)
-        return R::failure(CodecErrorCode::Corrupt, "An image's data overlaps the file's list of images.");
+        return R::failure(core::ErrorCode::Corrupt, "An image's data overlaps the file's list of images.");
     return {file.subspan(e.offset, e.size), {}};
 }
 
 } // namespace
 
-Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
+core::Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
 {
-    using R = Result<IconDirectory>;
+    using R = core::Result<IconDirectory>;
     const std::uint16_t type = readLe16(file, Header::kTypeField);
     if (file.size() < Header::kSize || readLe16(file, Header::kReservedField) != 0 ||
         (type != static_cast<int>(IconKind::Icon) && type != static_cast<int>(IconKind::Cursor)))
-        return R::failure(CodecErrorCode::NotAnIcon, "The file is not an icon or a cursor.");
+        return R::failure(core::ErrorCode::NotAnIcon, "The file is not an icon or a cursor.");
     const std::size_t count = readLe16(file, Header::kCountField);
     if (count == 0)
-        return R::failure(CodecErrorCode::NoImages, "The file holds no images.");
+        return R::failure(core::ErrorCode::NoImages, "The file holds no images.");
     const std::size_t directoryEnd = iconDirectorySize(count);
     if (file.size() < directoryEnd)
-        return R::failure(CodecErrorCode::Truncated, "The file ends inside its list of images.");
+        return R::failure(core::ErrorCode::Truncated, "The file ends inside its list of images.");
 
     IconDirectory dir;
     dir.kind = static_cast<IconKind>(type);
@@ -95,20 +95,20 @@ Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
     return {std::move(dir), {}};
 }
 
-Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry)
+core::Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry)
 {
-    using R = Result<DecodedIcon>;
+    using R = core::Result<DecodedIcon>;
     if (entry.problem)
-        return R::failure(entry.problem.code, entry.problem.message);
+        return R::failure(entry.problem);
     // The entry may come from another file; its range is checked again against these bytes.
     const auto bytes = entryBytes(file, entry, iconDirectorySize(1));
     if (!bytes.ok())
-        return R::failure(bytes.error.code, bytes.error.message);
+        return R::failure(bytes.error);
     const bool png = isPng(bytes.value);
     const auto image = png ? decodePngImage(bytes.value)
                            : decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight);
     if (!image.ok())
-        return R::failure(image.error.code, image.error.message);
+        return R::failure(image.error);
     return {{image.value, png ? 32 : entry.bitDepth, QPoint(entry.hotspotX, entry.hotspotY)}, {}};
 }
 
@@ -124,7 +124,7 @@ std::vector<std::size_t> sharedImages(const IconDirectory& directory)
     return out;
 }
 
-CodecError checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared)
+core::Error checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared)
 {
     MemoryBudget budget;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
@@ -159,11 +159,11 @@ int preferredIconEntry(const IconDirectory& directory, int maxSide)
     return best;
 }
 
-Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file)
+core::Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file)
 {
     const auto dir = readIconDirectory(file);
     if (!dir.ok())
-        return Result<DecodedIcon>::failure(dir.error.code, dir.error.message);
+        return core::Result<DecodedIcon>::failure(dir.error);
     const int chosen = preferredIconEntry(dir.value);
     // With no readable image, the first one's problem says why.
     const IconEntry& entry = dir.value.entries[chosen < 0 ? 0 : static_cast<std::size_t>(chosen)];

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QPoint>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 #include "formats/icon_directory.h"
 
 namespace vrem::formats {
@@ -29,7 +29,7 @@ struct IconEntry {
     int colourCount = 0; // as stored; often wrong, never used for decoding
     std::uint32_t offset = 0; // of the image's bytes in the file
     std::uint32_t size = 0;
-    CodecError problem; // why the image cannot be decoded; empty when it can
+    core::Error problem; // why the image cannot be decoded; empty when it can
 };
 
 struct IconDirectory {
@@ -39,7 +39,7 @@ struct IconDirectory {
 
 // Fails only when the bytes are no icon or cursor at all, list no image or end inside the
 // list; a broken image is reported in its entry's `problem`.
-Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file);
+core::Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file);
 
 struct DecodedIcon {
     // Format_ARGB32, straight alpha. PNG images and 32-bit bitmaps keep their partial alpha
@@ -52,7 +52,7 @@ struct DecodedIcon {
 };
 
 // The image of one entry (from readIconDirectory on the same bytes).
-Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry);
+core::Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry);
 
 // For each entry, the first entry stored in the same bytes (itself when none before it is):
 // an image listed many times is decoded once.
@@ -60,7 +60,7 @@ std::vector<std::size_t> sharedImages(const IconDirectory& directory);
 
 // Whether decoding every readable image once (`shared` from sharedImages) fits the memory
 // budget; the error says it does not. Checked before any image is decoded.
-CodecError checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared);
+core::Error checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared);
 
 // The entry the editor opens by default: the largest readable image not above maxSide x
 // maxSide, the deepest colour among equals, the first among equals; when every image is
@@ -68,6 +68,6 @@ CodecError checkDecodingBudget(const IconDirectory& directory, const std::vector
 int preferredIconEntry(const IconDirectory& directory, int maxSide = 64);
 
 // Directory, choice and decoding in one step: the preferred image of an icon or cursor.
-Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file);
+core::Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file);
 
 } // namespace vrem::formats

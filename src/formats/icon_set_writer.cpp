@@ -12,7 +12,7 @@ namespace vrem::formats {
 
 namespace {
 
-using R = Result<Bytes>;
+using R = core::Result<Bytes>;
 
 constexpr std::size_t kSingleImageOffset = iconDirectorySize(1);
 constexpr int kMaxSide = 256;
@@ -113,21 +113,21 @@ Bytes encodeIconImage32(const QImage& picture, bool png)
 R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
 {
     if (images.empty())
-        return R::failure(CodecErrorCode::BadArgument, "An icon needs at least one image.");
+        return R::failure(core::ErrorCode::BadArgument, "An icon needs at least one image.");
     if (images.size() > 0xFFFF)
-        return R::failure(CodecErrorCode::BadArgument, "An icon holds at most 65535 images.");
+        return R::failure(core::ErrorCode::BadArgument, "An icon holds at most 65535 images.");
 
     std::vector<EncodedImage> encoded(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const IconSetImage& image = images[i];
         const int w = image.picture.width(), h = image.picture.height();
         if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-            return R::failure(CodecErrorCode::BadArgument,
+            return R::failure(core::ErrorCode::BadArgument,
                               "An icon is 1 to 256 pixels wide and high; this picture is " + std::to_string(w) + " x " +
                                   std::to_string(h) + ".");
         if (kind == IconKind::Cursor && (image.hotspot.x() < 0 || image.hotspot.y() < 0 ||
                                          image.hotspot.x() > 0xFFFF || image.hotspot.y() > 0xFFFF))
-            return R::failure(CodecErrorCode::BadArgument, "A cursor's hotspot lies between 0 and 65535.");
+            return R::failure(core::ErrorCode::BadArgument, "A cursor's hotspot lies between 0 and 65535.");
         const QImage argb = image.picture.convertToFormat(QImage::Format_ARGB32);
         EncodedImage& e = encoded[i];
         if (image.depth == 32) {
@@ -137,7 +137,7 @@ R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
             e.entry[6] = 32;
             e.bytes = encodeIconImage32(argb, w >= kPngSide || h >= kPngSide);
             if (e.bytes.empty())
-                return R::failure(CodecErrorCode::TooLarge, "There is not enough memory to encode the image.");
+                return R::failure(core::ErrorCode::TooLarge, "There is not enough memory to encode the image.");
         } else {
             const R indexed = encodeIndexed(argb, image.depth, e);
             if (!indexed.ok())
@@ -155,7 +155,7 @@ R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
     for (const EncodedImage& e : encoded)
         total += e.bytes.size();
     if (total > 0xFFFFFFFFu)
-        return R::failure(CodecErrorCode::BadArgument, "The icon would be too large.");
+        return R::failure(core::ErrorCode::BadArgument, "The icon would be too large.");
     Bytes out;
     out.reserve(total);
     appendIconDirectoryHeader(out, kind, encoded.size());

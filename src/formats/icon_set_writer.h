@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QPoint>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 #include "formats/icon_reader.h"
 
 namespace vrem::formats {
@@ -27,7 +27,7 @@ struct IconSetImage {
 
 // Images are stored in the given order. Nothing is produced when there is no image, more than
 // 65535, or one has a side or depth the format cannot hold.
-Result<std::vector<std::uint8_t>> encodeIconSet(std::span<const IconSetImage> images, IconKind kind);
+core::Result<std::vector<std::uint8_t>> encodeIconSet(std::span<const IconSetImage> images, IconKind kind);
 
 // The image bytes of one entry of a 32-bit icon: a bitmap (BGRA rows and AND mask, both
 // bottom-up) or, when `png`, a PNG file of the picture.

@@ -79,25 +79,25 @@ std::uint8_t bitsToByte(std::string_view bits)
     return static_cast<std::uint8_t>(value);
 }
 
-Result<Bytes> encodeIcon(const core::Surface& picture, Colour transparent, int depth)
+core::Result<Bytes> encodeIcon(const core::Surface& picture, Colour transparent, int depth)
 {
     return encodeIcon(picture.width(), picture.height(), picture.pixels(), transparent, depth);
 }
 
-Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pixels, Colour transparent,
+core::Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pixels, Colour transparent,
                          int depth)
 {
     if (depth != 1 && depth != 4 && depth != 8 && depth != 24)
-        return Result<Bytes>::failure(CodecErrorCode::UnsupportedDepth,
+        return core::Result<Bytes>::failure(core::ErrorCode::UnsupportedDepth,
                                       "Icons are written at 1, 4, 8 or 24 bits per pixel, not at " +
                                           std::to_string(depth) + ".");
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
-        return Result<Bytes>::failure(CodecErrorCode::BadArgument,
+        return core::Result<Bytes>::failure(core::ErrorCode::BadArgument,
                                       "An icon is 1 to 256 pixels wide and high; this picture is " +
                                           std::to_string(width) + " x " + std::to_string(height) + ".");
     const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     if (pixels.size() != w * h)
-        return Result<Bytes>::failure(CodecErrorCode::BadArgument,
+        return core::Result<Bytes>::failure(core::ErrorCode::BadArgument,
                                       "The picture's pixels do not match its size.");
 
     const std::span<const Colour> table = colourTable(depth);
@@ -174,24 +174,24 @@ Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pixels, 
     return {std::move(out), {}};
 }
 
-Result<Bytes> iconToCursor(std::span<const std::uint8_t> icon, int hotspotX, int hotspotY)
+core::Result<Bytes> iconToCursor(std::span<const std::uint8_t> icon, int hotspotX, int hotspotY)
 {
     if (hotspotX < 0 || hotspotY < 0 || hotspotX > 0xFFFF || hotspotY > 0xFFFF)
-        return Result<Bytes>::failure(CodecErrorCode::BadArgument,
+        return core::Result<Bytes>::failure(core::ErrorCode::BadArgument,
                                       "A cursor's hotspot lies between 0 and 65535.");
     const std::uint16_t type = readLe16(icon, Header::kTypeField);
     if (icon.size() < kImageOffset || readLe16(icon, Header::kReservedField) != 0 ||
         (type != static_cast<int>(IconKind::Icon) && type != static_cast<int>(IconKind::Cursor)))
-        return Result<Bytes>::failure(CodecErrorCode::NotAnIcon,
+        return core::Result<Bytes>::failure(core::ErrorCode::NotAnIcon,
                                       "The picture for the cursor is not an icon.");
     // Only the first entry and the bytes from offset 22 are carried over, which is the whole
     // file only for a single image stored right after its entry.
     if (readLe16(icon, Header::kCountField) != 1 || readLe32(icon, Header::kSize + Entry::kOffsetField) != kImageOffset)
-        return Result<Bytes>::failure(CodecErrorCode::Unsupported,
+        return core::Result<Bytes>::failure(core::ErrorCode::Unsupported,
                                       "Only an icon with a single image can become a cursor.");
     const std::uint32_t bytesInRes = readLe32(icon, Header::kSize + Entry::kBytesField);
     if (icon.size() - kImageOffset < bytesInRes)
-        return Result<Bytes>::failure(CodecErrorCode::Truncated,
+        return core::Result<Bytes>::failure(core::ErrorCode::Truncated,
                                       "The icon for the cursor ends before its image does.");
     Bytes out(icon.begin(), icon.begin() + kImageOffset + bytesInRes);
     storeLe16(out, Header::kTypeField, static_cast<std::uint32_t>(IconKind::Cursor));

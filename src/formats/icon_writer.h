@@ -14,7 +14,7 @@
 
 #include "core/colour.h"
 #include "core/surface.h"
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::formats {
 
@@ -30,15 +30,15 @@ constexpr std::size_t rowBytes(int width, int bits)
 // becomes transparent (AND bit 1, colour black); every other pixel is opaque, reduced to the
 // fixed table of its depth (colour_tables.h) or kept as it is at 24 bits. Sides of 1 to 256
 // pixels; any other depth or size is refused and nothing is produced.
-Result<Bytes> encodeIcon(const core::Surface& picture, core::Colour transparent, int depth);
+core::Result<Bytes> encodeIcon(const core::Surface& picture, core::Colour transparent, int depth);
 // The same from a plain buffer of width x height colours, row by row from the top.
-Result<Bytes> encodeIcon(int width, int height, std::span<const core::Colour> pixels,
+core::Result<Bytes> encodeIcon(int width, int height, std::span<const core::Colour> pixels,
                          core::Colour transparent, int depth);
 
 // The cursor of a single-image icon from encodeIcon: idType 2 and the hotspot (image pixels,
 // 0 to 65535) at offsets 10 to 13 in place of planes and bit count; every other byte of the
 // directory, entry and image is kept. Bytes after the image are not carried over.
-Result<Bytes> iconToCursor(std::span<const std::uint8_t> icon, int hotspotX, int hotspotY);
+core::Result<Bytes> iconToCursor(std::span<const std::uint8_t> icon, int hotspotX, int hotspotY);
 
 // Eight characters to a byte, the first character the most significant bit: a "1" sets its
 // bit, anything else (or a missing character) leaves it clear.

@@ -38,9 +38,9 @@ std::string describeBytes(std::uint64_t bytes)
     return text;
 }
 
-CodecError MemoryBudget::exceeded() const
+core::Error MemoryBudget::exceeded() const
 {
-    return {CodecErrorCode::TooLarge,
+    return {core::ErrorCode::TooLarge, 0,
             "Reading the file takes more memory than the limit of " + describeBytes(m_limit) + "."};
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::formats {
 
@@ -47,7 +47,7 @@ public:
     std::uint64_t limit() const { return m_limit; }
     std::uint64_t spent() const { return m_spent; }
     // "Reading the file takes more memory than the limit of 256 MiB."
-    CodecError exceeded() const;
+    core::Error exceeded() const;
 
 private:
     std::uint64_t m_limit;

@@ -24,9 +24,9 @@ constexpr std::uint16_t kNumberBit = 0x8000;
 // resource would lie far beyond any file this reader accepts.
 constexpr unsigned kMaxAlignmentShift = 24;
 
-template <class T> Result<T> fail(CodecErrorCode code, std::string message)
+template <class T> core::Result<T> fail(core::ErrorCode code, std::string message)
 {
-    return Result<T>::failure(code, std::move(message));
+    return core::Result<T>::failure(code, std::move(message));
 }
 
 struct NameInfo {
@@ -45,14 +45,14 @@ struct ResourceTable {
     std::vector<TypeInfo> types;
 };
 
-Result<ResourceTable> readTable(ByteSpan file)
+core::Result<ResourceTable> readTable(ByteSpan file)
 {
     using R = ResourceTable;
     if (!isNeFile(file))
-        return fail<R>(CodecErrorCode::NotAnIcon, "The file is not a Windows program or library.");
+        return fail<R>(core::ErrorCode::NotAnIcon, "The file is not a Windows program or library.");
     const std::uint64_t ne = readLe32(file, kNewHeaderField);
     if (ne + kNeHeaderSize > file.size())
-        return fail<R>(CodecErrorCode::Truncated, "The file ends inside its 16-bit program header.");
+        return fail<R>(core::ErrorCode::Truncated, "The file ends inside its 16-bit program header.");
     const std::uint64_t start = ne + readLe16(file, ne + kResourceTableField);
     const std::uint64_t residentNames = ne + readLe16(file, ne + kResidentNamesField);
     ResourceTable out;
@@ -60,27 +60,27 @@ Result<ResourceTable> readTable(ByteSpan file)
     if (start == residentNames)
         return {std::move(out), {}};
     if (start + 2 > file.size())
-        return fail<R>(CodecErrorCode::Truncated, "The file ends before its resource table.");
+        return fail<R>(core::ErrorCode::Truncated, "The file ends before its resource table.");
     out.table = file.subspan(static_cast<std::size_t>(start));
     const unsigned shift = readLe16(out.table, 0);
     if (shift > kMaxAlignmentShift)
-        return fail<R>(CodecErrorCode::Corrupt, "The resource table's alignment is out of range.");
+        return fail<R>(core::ErrorCode::Corrupt, "The resource table's alignment is out of range.");
 
     // Every entry must fit in the file, so the walk ends within the file's size.
     std::uint64_t at = 2;
     for (;;) {
         if (at + 2 > out.table.size())
-            return fail<R>(CodecErrorCode::Truncated, "The resource table runs past the end of the file.");
+            return fail<R>(core::ErrorCode::Truncated, "The resource table runs past the end of the file.");
         TypeInfo type;
         type.id = readLe16(out.table, at);
         if (type.id == 0)
             break;
         if (at + kTypeInfoSize > out.table.size())
-            return fail<R>(CodecErrorCode::Truncated, "The resource table runs past the end of the file.");
+            return fail<R>(core::ErrorCode::Truncated, "The resource table runs past the end of the file.");
         const std::size_t count = readLe16(out.table, at + 2);
         at += kTypeInfoSize;
         if (at + kNameInfoSize * count > out.table.size())
-            return fail<R>(CodecErrorCode::Truncated, "The resource table runs past the end of the file.");
+            return fail<R>(core::ErrorCode::Truncated, "The resource table runs past the end of the file.");
         type.resources.reserve(count);
         for (std::size_t i = 0; i < count; ++i, at += kNameInfoSize)
             type.resources.push_back({std::uint64_t{readLe16(out.table, at)} << shift,
@@ -123,12 +123,12 @@ bool isNeFile(std::span<const std::uint8_t> file)
     return ne + 2 <= file.size() && readLe16(file, static_cast<std::size_t>(ne)) == kNeSignature;
 }
 
-Result<std::vector<PeResource>> readNeResources(std::span<const std::uint8_t> file, std::uint16_t type)
+core::Result<std::vector<PeResource>> readNeResources(std::span<const std::uint8_t> file, std::uint16_t type)
 {
     using R = std::vector<PeResource>;
     const auto table = readTable(file);
     if (!table.ok())
-        return fail<R>(table.error.code, table.error.message);
+        return fail<R>(table.error.code, table.error.text);
     R out;
     for (const TypeInfo& t : table.value.types) {
         if (t.id != (kNumberBit | type))
@@ -141,14 +141,14 @@ Result<std::vector<PeResource>> readNeResources(std::span<const std::uint8_t> fi
             } else {
                 auto text = nameAt(table.value.table, n.id);
                 if (!text)
-                    return fail<R>(CodecErrorCode::Corrupt, "The name of a resource runs past the end of the file.");
+                    return fail<R>(core::ErrorCode::Corrupt, "The name of a resource runs past the end of the file.");
                 r.named = true;
                 r.name = std::move(*text);
             }
             if (n.length == 0)
-                r.problem = {CodecErrorCode::Corrupt, "A resource has no data."};
+                r.problem = {core::ErrorCode::Corrupt, 0, "A resource has no data."};
             else if (n.offset + n.length > file.size())
-                r.problem = {CodecErrorCode::Truncated, "The file ends before the data of a resource."};
+                r.problem = {core::ErrorCode::Truncated, 0, "The file ends before the data of a resource."};
             else
                 r.data = file.subspan(static_cast<std::size_t>(n.offset), static_cast<std::size_t>(n.length));
             out.push_back(std::move(r));
@@ -157,12 +157,12 @@ Result<std::vector<PeResource>> readNeResources(std::span<const std::uint8_t> fi
     return {std::move(out), {}};
 }
 
-Result<std::vector<ResourceType>> readNeResourceTypes(std::span<const std::uint8_t> file)
+core::Result<std::vector<ResourceType>> readNeResourceTypes(std::span<const std::uint8_t> file)
 {
     using R = std::vector<ResourceType>;
     const auto table = readTable(file);
     if (!table.ok())
-        return fail<R>(table.error.code, table.error.message);
+        return fail<R>(table.error.code, table.error.text);
     R out;
     for (const TypeInfo& t : table.value.types) {
         if (t.id & kNumberBit) {
@@ -171,7 +171,7 @@ Result<std::vector<ResourceType>> readNeResourceTypes(std::span<const std::uint8
         }
         auto text = nameAt(table.value.table, t.id);
         if (!text)
-            return fail<R>(CodecErrorCode::Corrupt, "The name of a resource type runs past the end of the file.");
+            return fail<R>(core::ErrorCode::Corrupt, "The name of a resource type runs past the end of the file.");
         out.push_back({0, std::move(*text)});
     }
     return {std::move(out), {}};

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 #include "formats/pe_resources.h"
 
 namespace vrem::formats {
@@ -19,9 +19,9 @@ bool isNeFile(std::span<const std::uint8_t> file);
 // without resources, or without that type, gives an empty list. Fails when the bytes are no
 // NE file, or the resource table runs past the end of the file or contradicts itself; a
 // single resource whose data lies outside the file is reported in its `problem`.
-Result<std::vector<PeResource>> readNeResources(std::span<const std::uint8_t> file, std::uint16_t type);
+core::Result<std::vector<PeResource>> readNeResources(std::span<const std::uint8_t> file, std::uint16_t type);
 
 // The kinds of resource the file holds, in table order; fails as readNeResources does.
-Result<std::vector<ResourceType>> readNeResourceTypes(std::span<const std::uint8_t> file);
+core::Result<std::vector<ResourceType>> readNeResourceTypes(std::span<const std::uint8_t> file);
 
 } // namespace vrem::formats

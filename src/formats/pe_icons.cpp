@@ -44,19 +44,19 @@ struct GroupResources {
     std::unordered_map<std::uint16_t, Image> images; // RT_ICON or RT_CURSOR by number, usable ones only
 };
 
-Result<std::vector<PeResource>> readResources(ByteSpan file, std::uint16_t type)
+core::Result<std::vector<PeResource>> readResources(ByteSpan file, std::uint16_t type)
 {
     return isNeFile(file) ? readNeResources(file, type) : readPeResources(file, type);
 }
 
 // The groups of one kind with the images they may list; no groups is no error here.
-Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
+core::Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
 {
-    using R = Result<GroupResources>;
+    using R = core::Result<GroupResources>;
     const bool cursor = kind == IconKind::Cursor;
     auto groups = readResources(file, cursor ? kResourceGroupCursor : kResourceGroupIcon);
     if (!groups.ok())
-        return R::failure(groups.error.code, groups.error.message);
+        return R::failure(groups.error);
     GroupResources out;
     out.kind = kind;
     out.paddedImages = isNeFile(file);
@@ -64,7 +64,7 @@ Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
         return {std::move(out), {}};
     const auto images = readResources(file, cursor ? kResourceCursor : kResourceIcon);
     if (!images.ok())
-        return R::failure(images.error.code, images.error.message);
+        return R::failure(images.error);
 
     out.groups = std::move(groups.value);
     for (const PeResource& r : images.value) {
@@ -84,10 +84,10 @@ Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
 // The group as an .ico or .cur file; empty when the group is unreadable or none of its images
 // exist. Each image is stored once, however often the group lists it; the file's size is
 // counted against the budget before it is made.
-Result<std::vector<std::uint8_t>> rebuildGroup(const PeResource& group, const GroupResources& resources,
+core::Result<std::vector<std::uint8_t>> rebuildGroup(const PeResource& group, const GroupResources& resources,
                                                MemoryBudget& budget)
 {
-    using R = Result<std::vector<std::uint8_t>>;
+    using R = core::Result<std::vector<std::uint8_t>>;
     const ByteSpan g = group.data;
     const bool cursor = resources.kind == IconKind::Cursor;
     if (group.problem || g.size() < kGroupHeaderSize || readLe16(g, IconDirectoryHeader::kReservedField) != 0 ||
@@ -132,7 +132,7 @@ Result<std::vector<std::uint8_t>> rebuildGroup(const PeResource& group, const Gr
         }
     }
     if (offset > 0xFFFFFFFFu || !budget.spend(offset))
-        return R::failure(budget.exceeded().code, budget.exceeded().message);
+        return R::failure(budget.exceeded());
 
     std::vector<std::uint8_t> file;
     file.reserve(offset);
@@ -241,17 +241,17 @@ int programIconEntry(const IconDirectory& directory)
 
 // The group's chosen picture at 32 x 32; an image that fails to decode gives way to the next
 // best, and so do the entries stored in the same bytes.
-Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudget& budget)
+core::Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudget& budget)
 {
     auto directory = readIconDirectory(ico);
     if (!directory.ok())
-        return Result<Surface>::failure(directory.error.code, directory.error.message);
+        return core::Result<Surface>::failure(directory.error);
     const auto shared = sharedImages(directory.value);
-    CodecError firstProblem = directory.value.entries.front().problem;
+    core::Error firstProblem = directory.value.entries.front().problem;
     for (int chosen; (chosen = programIconEntry(directory.value)) >= 0;) {
         IconEntry& entry = directory.value.entries[static_cast<std::size_t>(chosen)];
         if (!budget.spend(pictureBytes(entry.width, entry.height)))
-            return Result<Surface>::failure(budget.exceeded().code, budget.exceeded().message);
+            return core::Result<Surface>::failure(budget.exceeded());
         const auto decoded = decodeIconImage(ico, entry);
         if (decoded.ok()) {
             Surface picture = Surface::fromImageKeyed(decoded.value.image, transparent);
@@ -265,14 +265,14 @@ Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudget& bud
         if (!firstProblem)
             firstProblem = decoded.error;
     }
-    return Result<Surface>::failure(firstProblem.code, firstProblem.message);
+    return core::Result<Surface>::failure(firstProblem);
 }
 
 } // namespace
 
-Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file)
+core::Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file)
 {
-    using R = Result<std::vector<IconGroup>>;
+    using R = core::Result<std::vector<IconGroup>>;
     std::vector<IconGroup> groups;
     std::size_t listed = 0;
     MemoryBudget budget;
@@ -282,49 +282,49 @@ Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_
         if (!resources.ok() && kind == IconKind::Cursor && !groups.empty())
             break;
         if (!resources.ok())
-            return R::failure(resources.error.code, resources.error.message);
+            return R::failure(resources.error);
         listed += resources.value.groups.size();
         for (const PeResource& group : resources.value.groups) {
             auto rebuilt = rebuildGroup(group, resources.value, budget);
             if (!rebuilt.ok())
-                return R::failure(rebuilt.error.code, rebuilt.error.message);
+                return R::failure(rebuilt.error);
             if (rebuilt.value.empty())
                 continue;
             groups.push_back({kind, group.name, std::move(rebuilt.value)});
         }
     }
     if (listed == 0)
-        return R::failure(CodecErrorCode::NoImages, noGroupsMessage(file));
+        return R::failure(core::ErrorCode::NoImages, noGroupsMessage(file));
     if (groups.empty())
-        return R::failure(CodecErrorCode::Corrupt, kNoReadableImage);
+        return R::failure(core::ErrorCode::Corrupt, kNoReadableImage);
     return {std::move(groups), {}};
 }
 
-Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Colour transparent)
+core::Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Colour transparent)
 {
-    using R = Result<Surface>;
+    using R = core::Result<Surface>;
     const auto resources = readGroupResources(file, IconKind::Icon);
     if (!resources.ok())
-        return R::failure(resources.error.code, resources.error.message);
+        return R::failure(resources.error);
     if (resources.value.groups.empty())
-        return R::failure(CodecErrorCode::NoImages, "The file holds no icons.");
-    CodecError firstProblem;
+        return R::failure(core::ErrorCode::NoImages, "The file holds no icons.");
+    core::Error firstProblem;
     MemoryBudget budget;
     for (const PeResource& group : resources.value.groups) {
         const auto ico = rebuildGroup(group, resources.value, budget);
         if (!ico.ok())
-            return R::failure(ico.error.code, ico.error.message);
+            return R::failure(ico.error);
         if (ico.value.empty())
             continue;
         auto picture = groupPicture(ico.value, transparent, budget);
-        if (picture.ok() || picture.error.code == CodecErrorCode::TooLarge)
+        if (picture.ok() || picture.error.code == core::ErrorCode::TooLarge)
             return picture;
         if (!firstProblem)
             firstProblem = picture.error;
     }
     if (firstProblem)
-        return R::failure(firstProblem.code, firstProblem.message);
-    return R::failure(CodecErrorCode::Corrupt, kNoReadableIcon);
+        return R::failure(firstProblem);
+    return R::failure(core::ErrorCode::Corrupt, kNoReadableIcon);
 }
 
 Surface scaleIconPicture(const Surface& picture, int width, int height, Colour transparent)

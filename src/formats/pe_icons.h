@@ -10,7 +10,7 @@
 
 #include "core/colour.h"
 #include "core/surface.h"
-#include "formats/codec_result.h"
+#include "core/error.h"
 #include "formats/icon_reader.h"
 
 namespace vrem::formats {
@@ -28,12 +28,12 @@ struct IconGroup {
 // a group left with none. Fails when the file is no program or is damaged (see
 // readPeResources, readNeResources), when it holds no icon or cursor group (NoImages, naming
 // the kinds of resource it does hold), or when no group has a readable image (Corrupt).
-Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file);
+core::Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file);
 
 // The file's icon as a 32 x 32 picture: the deepest 32 x 32 image of the first icon group, or
 // else its image closest in size, scaled. When no image of the first group can be decoded, the
 // next group is tried. Transparent pixels become `transparent`.
-Result<core::Surface> extractProgramIcon(std::span<const std::uint8_t> file, core::Colour transparent);
+core::Result<core::Surface> extractProgramIcon(std::span<const std::uint8_t> file, core::Colour transparent);
 
 // A picture resized by area averaging: each target pixel takes the mean colour of the opaque
 // source area it covers, or `transparent` when more than half of that area is transparent.

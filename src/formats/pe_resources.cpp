@@ -34,28 +34,28 @@ struct PeLayout {
     std::uint32_t resourceRva = 0; // 0: the file has no resources
 };
 
-template <class T> Result<T> fail(CodecErrorCode code, std::string message)
+template <class T> core::Result<T> fail(core::ErrorCode code, std::string message)
 {
-    return Result<T>::failure(code, std::move(message));
+    return core::Result<T>::failure(code, std::move(message));
 }
 
-Result<PeLayout> readLayout(ByteSpan file)
+core::Result<PeLayout> readLayout(ByteSpan file)
 {
     using R = PeLayout;
     if (file.size() < 2 || file[0] != 'M' || file[1] != 'Z')
-        return fail<R>(CodecErrorCode::NotAnIcon, "The file is not a Windows program or library.");
+        return fail<R>(core::ErrorCode::NotAnIcon, "The file is not a Windows program or library.");
     if (file.size() < kDosHeaderSize)
-        return fail<R>(CodecErrorCode::Truncated, "The file ends inside its headers.");
+        return fail<R>(core::ErrorCode::Truncated, "The file ends inside its headers.");
     const std::uint64_t pe = readLe32(file, kNewHeaderField);
     if (pe + 4 + kCoffHeaderSize > file.size())
-        return fail<R>(CodecErrorCode::Truncated, "The file ends before its program header.");
+        return fail<R>(core::ErrorCode::Truncated, "The file ends before its program header.");
     // 16-bit programs and icon libraries (.icl) keep their resources in another layout, which
     // readNeResources reads.
     if (readLe16(file, pe) == 0x454E) // "NE"
-        return fail<R>(CodecErrorCode::Unsupported, "The file is a 16-bit Windows program, not a 32-bit one.");
+        return fail<R>(core::ErrorCode::Unsupported, "The file is a 16-bit Windows program, not a 32-bit one.");
     // Plain DOS programs start with "MZ" too but have no PE header.
     if (readLe32(file, pe) != kPeSignature)
-        return fail<R>(CodecErrorCode::NotAnIcon, "The file is not a Windows program or library.");
+        return fail<R>(core::ErrorCode::NotAnIcon, "The file is not a Windows program or library.");
 
     const std::uint64_t coff = pe + 4;
     const std::size_t sectionCount = readLe16(file, coff + 2);
@@ -63,15 +63,15 @@ Result<PeLayout> readLayout(ByteSpan file)
     const std::uint64_t optional = coff + kCoffHeaderSize;
     const std::uint64_t sectionTable = optional + optionalSize;
     if (sectionTable + kSectionHeaderSize * sectionCount > file.size())
-        return fail<R>(CodecErrorCode::Truncated, "The file ends inside its headers.");
+        return fail<R>(core::ErrorCode::Truncated, "The file ends inside its headers.");
 
     const std::uint16_t magic = readLe16(file, optional);
     // The data directories follow the fields whose width differs between 32 and 64 bits.
     const std::size_t directories = magic == kPe32 ? 96 : magic == kPe32Plus ? 112 : 0;
     if (optionalSize < 2 || directories == 0)
-        return fail<R>(CodecErrorCode::Unsupported, "The program's header is of a kind this reader does not know.");
+        return fail<R>(core::ErrorCode::Unsupported, "The program's header is of a kind this reader does not know.");
     if (optionalSize < directories)
-        return fail<R>(CodecErrorCode::Corrupt, "The program's header is too short.");
+        return fail<R>(core::ErrorCode::Corrupt, "The program's header is too short.");
 
     PeLayout layout;
     const std::uint32_t tableCount = readLe32(file, optional + directories - 4);
@@ -98,20 +98,20 @@ std::optional<Section> sectionOf(const PeLayout& layout, std::uint32_t rva)
 }
 
 // The file's bytes of one resource, or why they cannot be had.
-Result<ByteSpan> dataAt(ByteSpan file, const PeLayout& layout, std::uint32_t rva, std::uint32_t size)
+core::Result<ByteSpan> dataAt(ByteSpan file, const PeLayout& layout, std::uint32_t rva, std::uint32_t size)
 {
     using R = ByteSpan;
     if (size == 0)
-        return fail<R>(CodecErrorCode::Corrupt, "A resource has no data.");
+        return fail<R>(core::ErrorCode::Corrupt, "A resource has no data.");
     const auto section = sectionOf(layout, rva);
     if (!section)
-        return fail<R>(CodecErrorCode::Corrupt, "A resource's data lies outside the file's sections.");
+        return fail<R>(core::ErrorCode::Corrupt, "A resource's data lies outside the file's sections.");
     const std::uint64_t inSection = rva - section->virtualAddress;
     if (inSection + size > section->rawSize)
-        return fail<R>(CodecErrorCode::Corrupt, "A resource's data runs past the end of its section.");
+        return fail<R>(core::ErrorCode::Corrupt, "A resource's data runs past the end of its section.");
     const std::uint64_t offset = section->rawOffset + inSection;
     if (offset + size > file.size())
-        return fail<R>(CodecErrorCode::Truncated, "The file ends before the data of a resource.");
+        return fail<R>(core::ErrorCode::Truncated, "The file ends before the data of a resource.");
     return {file.subspan(static_cast<std::size_t>(offset), size), {}};
 }
 
@@ -198,9 +198,9 @@ private:
 
 using ResourceList = std::vector<PeResource>;
 
-Result<ResourceList> corrupt(const char* message)
+core::Result<ResourceList> corrupt(const char* message)
 {
-    return fail<ResourceList>(CodecErrorCode::Corrupt, message);
+    return fail<ResourceList>(core::ErrorCode::Corrupt, message);
 }
 
 constexpr const char* kLoop = "The resource directory refers back to itself.";
@@ -208,7 +208,7 @@ constexpr const char* kOutside = "The resource directory runs past the end of it
 constexpr const char* kMalformed = "The resource directory is not laid out as type, name and language.";
 
 // The name level of one type: each name with its first language's data.
-Result<ResourceList> readNames(
+core::Result<ResourceList> readNames(
     ByteSpan file, const PeLayout& layout, const ResourceTree& tree, std::uint32_t typeDirectory)
 {
     const long names = tree.entryCount(typeDirectory);
@@ -240,7 +240,7 @@ Result<ResourceList> readNames(
         if (languageCount < 0)
             return corrupt(kOutside);
         if (languageCount == 0) {
-            r.problem = {CodecErrorCode::Corrupt, "A resource has no data."};
+            r.problem = {core::ErrorCode::Corrupt, 0, "A resource has no data."};
             out.push_back(std::move(r));
             continue;
         }
@@ -264,17 +264,17 @@ Result<ResourceList> readNames(
 
 // The resource directory's bytes: from its root to the end of its section; empty when the
 // file has no resources.
-Result<ByteSpan> resourceTreeOf(ByteSpan file, const PeLayout& pe)
+core::Result<ByteSpan> resourceTreeOf(ByteSpan file, const PeLayout& pe)
 {
     if (pe.resourceRva == 0)
         return {};
     const auto section = sectionOf(pe, pe.resourceRva);
     if (!section)
-        return fail<ByteSpan>(CodecErrorCode::Corrupt, "The resource directory lies outside the file's sections.");
+        return fail<ByteSpan>(core::ErrorCode::Corrupt, "The resource directory lies outside the file's sections.");
     // Checked for the whole section up front: a cut file fails here with one clear message
     // instead of losing some of its resources.
     if (static_cast<std::uint64_t>(section->rawOffset) + section->rawSize > file.size())
-        return fail<ByteSpan>(CodecErrorCode::Truncated, "The file ends inside its resource section.");
+        return fail<ByteSpan>(core::ErrorCode::Truncated, "The file ends inside its resource section.");
     const std::size_t root = section->rawOffset + (pe.resourceRva - section->virtualAddress);
     const std::size_t end = static_cast<std::size_t>(section->rawOffset) + section->rawSize;
     return {file.subspan(root, end - root), {}};
@@ -282,21 +282,21 @@ Result<ByteSpan> resourceTreeOf(ByteSpan file, const PeLayout& pe)
 
 } // namespace
 
-Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8_t> file)
+core::Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8_t> file)
 {
     using R = std::vector<ResourceType>;
     const auto layout = readLayout(file);
     if (!layout.ok())
-        return fail<R>(layout.error.code, layout.error.message);
+        return fail<R>(layout.error.code, layout.error.text);
     const auto bytes = resourceTreeOf(file, layout.value);
     if (!bytes.ok())
-        return fail<R>(bytes.error.code, bytes.error.message);
+        return fail<R>(bytes.error.code, bytes.error.text);
     if (bytes.value.empty())
         return {};
     const ResourceTree tree(bytes.value);
     const long types = tree.entryCount(0);
     if (types < 0)
-        return fail<R>(CodecErrorCode::Corrupt, kOutside);
+        return fail<R>(core::ErrorCode::Corrupt, kOutside);
     R out;
     for (long i = 0; i < types; ++i) {
         const std::uint32_t name = tree.entryName(0, i);
@@ -306,21 +306,21 @@ Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8
         }
         auto text = tree.nameAt(name & ~kSubdirectoryBit);
         if (!text)
-            return fail<R>(CodecErrorCode::Corrupt, "The name of a resource type runs past the end of its section.");
+            return fail<R>(core::ErrorCode::Corrupt, "The name of a resource type runs past the end of its section.");
         out.push_back({0, std::move(*text)});
     }
     return {std::move(out), {}};
 }
 
-Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> file, std::uint16_t type)
+core::Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> file, std::uint16_t type)
 {
     const auto layout = readLayout(file);
     if (!layout.ok())
-        return fail<ResourceList>(layout.error.code, layout.error.message);
+        return fail<ResourceList>(layout.error.code, layout.error.text);
     const PeLayout& pe = layout.value;
     const auto bytes = resourceTreeOf(file, pe);
     if (!bytes.ok())
-        return fail<ResourceList>(bytes.error.code, bytes.error.message);
+        return fail<ResourceList>(bytes.error.code, bytes.error.text);
     if (bytes.value.empty())
         return {};
     const ResourceTree tree(bytes.value);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::formats {
 
@@ -31,7 +31,7 @@ struct PeResource {
     // The bytes of the first language the directory lists, a view into the file; empty when
     // `problem` says why they cannot be had.
     std::span<const std::uint8_t> data;
-    CodecError problem;
+    core::Error problem;
 };
 
 // The resources of one numbered type in the order the directory stores them (named ones first,
@@ -39,9 +39,9 @@ struct PeResource {
 // Fails when the bytes are no PE file, end inside the headers or the resource section, or the
 // directory of that type contradicts itself (loops, offsets outside its section, unreadable
 // names); a single resource whose data cannot be had is reported in its `problem`.
-Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> file, std::uint16_t type);
+core::Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8_t> file, std::uint16_t type);
 
 // The kinds of resource the file holds, in directory order; fails as readPeResources does.
-Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8_t> file);
+core::Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8_t> file);
 
 } // namespace vrem::formats

@@ -44,15 +44,15 @@ bool isPng(std::span<const std::uint8_t> bytes)
     return true;
 }
 
-Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image)
+core::Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image)
 {
     if (image.size() < kPngHeaderEnd)
-        return Result<PngHeader>::failure(CodecErrorCode::Truncated, "The PNG image ends inside its header.");
+        return core::Result<PngHeader>::failure(core::ErrorCode::Truncated, "The PNG image ends inside its header.");
     if (readBe32(image, 8) != 13 || !typeIs(image, 12, "IHDR"))
-        return Result<PngHeader>::failure(CodecErrorCode::Corrupt, "The PNG image has no valid header.");
+        return core::Result<PngHeader>::failure(core::ErrorCode::Corrupt, "The PNG image has no valid header.");
     const std::uint32_t width = readBe32(image, 16), height = readBe32(image, 20);
     if (width < 1 || height < 1 || width > kMaxIconSide || height > kMaxIconSide)
-        return Result<PngHeader>::failure(CodecErrorCode::Corrupt,
+        return core::Result<PngHeader>::failure(core::ErrorCode::Corrupt,
                                           "The PNG image claims a size of " + std::to_string(width) + " x " +
                                               std::to_string(height) + " pixels.");
     const int depth = image[24];
@@ -71,7 +71,7 @@ Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image)
     return {{static_cast<int>(width), static_cast<int>(height), depth * channels}, {}};
 }
 
-CodecError checkPngChunks(std::span<const std::uint8_t> bytes)
+core::Error checkPngChunks(std::span<const std::uint8_t> bytes)
 {
     std::size_t pos = sizeof kPngSignature;
     while (pos + 8 <= bytes.size()) {
@@ -79,25 +79,25 @@ CodecError checkPngChunks(std::span<const std::uint8_t> bytes)
             return {};
         const std::uint64_t length = readBe32(bytes, pos);
         if (length + kChunkOverhead > bytes.size() - pos)
-            return {CodecErrorCode::Truncated, "The PNG image ends inside one of its chunks."};
+            return {core::ErrorCode::Truncated, 0, "The PNG image ends inside one of its chunks."};
         pos += static_cast<std::size_t>(length) + kChunkOverhead;
     }
-    return {CodecErrorCode::Truncated, "The PNG image ends before its image data."};
+    return {core::ErrorCode::Truncated, 0, "The PNG image ends before its image data."};
 }
 
-Result<QImage> decodePngImage(std::span<const std::uint8_t> image)
+core::Result<QImage> decodePngImage(std::span<const std::uint8_t> image)
 {
-    using R = Result<QImage>;
+    using R = core::Result<QImage>;
     const auto header = readPngHeader(image);
     if (!header.ok())
-        return R::failure(header.error.code, header.error.message);
-    if (const CodecError damaged = checkPngChunks(image))
-        return R::failure(damaged.code, damaged.message);
+        return R::failure(header.error);
+    if (const core::Error damaged = checkPngChunks(image))
+        return R::failure(damaged);
     QImage picture;
     const QByteArrayView data(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
     if (!picture.loadFromData(data, "PNG") || picture.width() != header.value.width ||
         picture.height() != header.value.height)
-        return R::failure(CodecErrorCode::Corrupt, "The PNG image cannot be read.");
+        return R::failure(core::ErrorCode::Corrupt, "The PNG image cannot be read.");
     return {picture.convertToFormat(QImage::Format_ARGB32), {}};
 }
 

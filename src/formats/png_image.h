@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-#include "formats/codec_result.h"
+#include "core/error.h"
 
 namespace vrem::formats {
 
@@ -22,14 +22,14 @@ struct PngHeader {
 bool isPng(std::span<const std::uint8_t> bytes);
 
 // Fails for a size outside 1 to kMaxIconSide.
-Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image);
+core::Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image);
 
 // Every chunk before the image data must fit in the bytes that are there. Once the image data
 // starts the decoder reads in pieces, so a short last chunk is left to it.
-CodecError checkPngChunks(std::span<const std::uint8_t> bytes);
+core::Error checkPngChunks(std::span<const std::uint8_t> bytes);
 
 // The image as Format_ARGB32, straight alpha; its size is the header's.
-Result<QImage> decodePngImage(std::span<const std::uint8_t> image);
+core::Result<QImage> decodePngImage(std::span<const std::uint8_t> image);
 
 // The image as a PNG file; empty when it cannot be encoded (no memory), which callers report.
 std::vector<std::uint8_t> encodePng(const QImage& image);

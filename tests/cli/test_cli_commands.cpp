@@ -18,7 +18,7 @@ namespace {
 Bytes iconFile(const std::vector<IconSetImage>& images, IconKind kind = IconKind::Icon)
 {
     auto file = vrem::formats::encodeIconSet(images, kind);
-    EXPECT_TRUE(file.ok()) << file.error.message;
+    EXPECT_TRUE(file.ok()) << file.error.text;
     return file.value;
 }
 

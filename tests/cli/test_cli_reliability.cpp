@@ -46,7 +46,7 @@ Bytes iconFile(const QImage& image, IconKind kind = IconKind::Icon)
 {
     const std::vector<vrem::formats::IconSetImage> images{{image, 32, {}}};
     auto file = vrem::formats::encodeIconSet(images, kind);
-    EXPECT_TRUE(file.ok()) << file.error.message;
+    EXPECT_TRUE(file.ok()) << file.error.text;
     return file.value;
 }
 

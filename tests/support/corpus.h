@@ -35,7 +35,7 @@ inline std::vector<std::uint8_t> corpusFile(const QString& relative)
     const auto r = files::readFileBytes(path);
     if (!r.ok() || r.value.empty())
         throw std::runtime_error("corpus file " + path.toStdString() + " did not load: " +
-                                 (r.ok() ? std::string("it is empty") : r.error.message));
+                                 (r.ok() ? std::string("it is empty") : r.error.text));
     return r.value;
 }
 

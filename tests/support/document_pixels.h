@@ -6,11 +6,11 @@
 
 namespace vrem::test {
 
-inline formats::Result<core::Surface> documentPixels(const formats::Result<formats::DecodedIcon>& decoded,
+inline core::Result<core::Surface> documentPixels(const core::Result<formats::DecodedIcon>& decoded,
                                                      core::Colour transparent)
 {
     if (!decoded.ok())
-        return formats::Result<core::Surface>::failure(decoded.error.code, decoded.error.message);
+        return core::Result<core::Surface>::failure(decoded.error);
     return {core::Surface::fromImageKeyed(decoded.value.image, transparent), {}};
 }
 

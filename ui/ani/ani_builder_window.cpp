@@ -273,7 +273,7 @@ QString AniBuilderWindow::createClicked()
         [&](const QString& path) -> std::optional<ani::FrameBytes> {
             auto bytes = files::readFileBytes(path);
             if (!bytes.ok()) {
-                showError(path + QStringLiteral(": ") + QString::fromStdString(bytes.error.message));
+                showError(path + QStringLiteral(": ") + QString::fromStdString(bytes.error.text));
                 return std::nullopt;
             }
             return std::move(bytes.value);
@@ -282,11 +282,11 @@ QString AniBuilderWindow::createClicked()
     if (!written)
         return {};
     if (!written->ok()) {
-        showError(QString::fromStdString(written->error.message));
+        showError(QString::fromStdString(written->error.text));
         return {};
     }
-    if (const files::WriteError e = files::writeFileAtomically(target, written->value)) {
-        showError(e.description);
+    if (const core::Error e = files::writeFileAtomically(target, written->value)) {
+        showError(e.qtext());
         return {};
     }
     const auto cursor = formats::readAnimatedCursor(written->value);

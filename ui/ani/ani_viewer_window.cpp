@@ -12,6 +12,7 @@
 #include "formats/ani_reader.h"
 #include "ani/cursor_test.h"
 #include "core/app_paths.h"
+#include "core/error.h"
 #include "core/prompts.h"
 #include "files/file_bytes.h"
 #include "formats/memory_budget.h"
@@ -76,19 +77,16 @@ bool AniViewerWindow::openClicked()
 bool AniViewerWindow::openFile(const QString& path)
 {
     const auto cursor = [&] {
-        using R = formats::Result<formats::AnimatedCursor>;
+        using R = core::Result<formats::AnimatedCursor>;
         try {
             const auto bytes = files::readFileBytes(path);
-            return bytes.ok() ? formats::readAnimatedCursor(bytes.value)
-                              : R::failure(bytes.error.code, bytes.error.message);
+            return bytes.ok() ? formats::readAnimatedCursor(bytes.value) : R::failure(bytes.error);
         } catch (const std::bad_alloc&) {
-            return R::failure(formats::CodecErrorCode::TooLarge, formats::kOutOfMemory);
+            return R::failure(core::ErrorCode::TooLarge, formats::kOutOfMemory);
         }
     }();
     if (!cursor.ok()) {
-        m_prompts.message(QStringLiteral("Error # ") + QString::number(static_cast<int>(cursor.error.code)) +
-                              QStringLiteral(" - ") + QString::fromStdString(cursor.error.message),
-                          QString(), core::Buttons::Ok, core::Icon::Warning);
+        m_prompts.message(core::errorMessage(cursor.error), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
     frameList->clear();

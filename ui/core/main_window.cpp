@@ -98,8 +98,9 @@ bool MainWindow::startUp()
     m_state.document.transparentColour = core::kStartTransparent;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        if (auto error = core::checkScreen(screen->size().width(), screen->size().height(), screen->depth())) {
-            m_prompts->message(error->text, error->title, core::Buttons::Ok, core::Icon::Critical);
+        if (const core::Error error =
+                core::checkScreen(screen->size().width(), screen->size().height(), screen->depth())) {
+            m_prompts->message(error.qtext(), core::startupErrorTitle(), core::Buttons::Ok, core::Icon::Critical);
             return false;
         }
     }

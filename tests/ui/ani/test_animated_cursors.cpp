@@ -117,7 +117,7 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
     EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdAniDirSetting").toString(), dir + "/");
     const auto bytes = files::readFileBytes(written);
     const auto cursor = formats::readAnimatedCursor(bytes.value);
-    ASSERT_TRUE(cursor.ok()) << cursor.error.message;
+    ASSERT_TRUE(cursor.ok()) << cursor.error.text;
     EXPECT_EQ(cursor.value.frames.size(), 3u);
     EXPECT_EQ(cursor.value.header.displayRate, 2u);
     EXPECT_EQ(cursor.value.frames[2].picture.image.pixel(10, 10), qRgb(0, 255, 0));
@@ -176,7 +176,14 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
     prompts.fileAnswers = {core::FileAnswer{vrem::test::corpusDir() + "/ico/invalid.3.ico", 0}};
     EXPECT_FALSE(viewer.openClicked());
     EXPECT_EQ(prompts.fileRequests[2].folder, corpus + "/");
-    EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # "));
+    // No system error behind it: the number is the reader's (Truncated).
+    EXPECT_EQ(prompts.asked.back().text, QString("Error # 5 - The animated cursor ends inside its \"LIST\" chunk."));
+
+    // A file that is not there: the system's number and words.
+    prompts.fileAnswers = {core::FileAnswer{corpus + "/gone.ani", 0}};
+    EXPECT_FALSE(viewer.openClicked());
+    EXPECT_EQ(prompts.asked.back().text,
+              "Error # 2 - Cannot read " + corpus + "/gone.ani: No such file or directory.");
 }
 
 TEST_F(AnimatedCursors, EveryWayOutOfThePointerTestGivesThePointerBack)

@@ -37,7 +37,7 @@ protected:
         const auto bytes = files::readFileBytes(path);
         EXPECT_TRUE(bytes.ok());
         const auto d = formats::readIconDirectory(bytes.value);
-        EXPECT_TRUE(d.ok()) << d.error.message;
+        EXPECT_TRUE(d.ok()) << d.error.text;
         return d.value;
     }
     QStringList filesInFolder() const { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
@@ -199,7 +199,7 @@ TEST_F(Saving, WritesLeaveNoTemporaryFilesAndFailuresAreReported)
     prompts.depthAnswers = {8};
     f.runCommand("SaveAs");
     ASSERT_FALSE(prompts.asked.empty());
-    EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # ")) << prompts.asked.back().text.toStdString();
+    EXPECT_EQ(prompts.asked.back().text, QString("Error # 2 - No such file or directory")); // errno, not Qt's code
     EXPECT_TRUE(f.state().document.modified); // never reported as saved
     EXPECT_FALSE(QDir(dir + "/missing").exists());
 }
@@ -230,7 +230,7 @@ TEST_F(Saving, ASaveCutShortByAFullDiskKeepsTheOldFileAndSaysWhy)
     f.runCommand("Save"); // room again
     EXPECT_FALSE(f.state().document.modified);
     EXPECT_NE(files::readFileBytes(dir + "/work.ico").value, saved.value);
-    EXPECT_TRUE(directoryOf(dir + "/work.ico").entries.front().problem.message.empty());
+    EXPECT_TRUE(directoryOf(dir + "/work.ico").entries.front().problem.text.empty());
 }
 
 TEST_F(Saving, ATypedExtensionDecidesOverTheFilter)
@@ -391,7 +391,7 @@ TEST_F(Saving, AFailedSaveAsKeepsTheNameTitleAndFolder)
         prompts.answers = {core::Answer::Yes};
         prompts.hotspotAnswers = {QPoint(1, 1)};
         f.runCommand("SaveAs");
-        EXPECT_TRUE(prompts.asked.back().text.startsWith("Error # ")) << filter;
+        EXPECT_EQ(prompts.asked.back().text, QString("Error # 2 - No such file or directory")) << filter;
         EXPECT_EQ(f.documentPath(), dir + "/first.ico") << filter;
         EXPECT_EQ(f.windowTitle(), title) << filter;
         EXPECT_EQ(core::openSettings()->value("ComDiaSettings/cdSaveAsDirSetting").toString(), folder) << filter;

@@ -50,16 +50,16 @@ TEST(CloseFlow, AnswersDecideAndAFailedSaveKeepsTheWindow)
 TEST(StartupChecks, ScreenSizeThenColourDepth)
 {
     EXPECT_FALSE(checkScreen(640, 480, 24));
-    auto small = checkScreen(639, 1000, 32);
-    ASSERT_TRUE(small);
-    EXPECT_EQ(small->text, QString("Vellumarine requires a screen resolution of at least 640 x 480 pixels.\r\n\r\n"
-                                   "Please adjust your screen resolution and try again."));
-    EXPECT_EQ(small->title, QString("Vellumarine - Error"));
-    auto depth = checkScreen(1024, 768, 8);
-    ASSERT_TRUE(depth);
-    EXPECT_EQ(depth->text, QString("Vellumarine requires at least high color mode.\r\n\r\n"
-                                   "Please adjust your color mode and try again."));
-    EXPECT_TRUE(checkScreen(800, 479, 8)->text.contains("640 x 480"));
+    const Error small = checkScreen(639, 1000, 32);
+    EXPECT_EQ(small.code, ErrorCode::UnsuitableScreen);
+    EXPECT_EQ(small.qtext(), QString("Vellumarine requires a screen resolution of at least 640 x 480 pixels.\r\n\r\n"
+                                     "Please adjust your screen resolution and try again."));
+    EXPECT_EQ(startupErrorTitle(), QString("Vellumarine - Error"));
+    const Error depth = checkScreen(1024, 768, 8);
+    EXPECT_EQ(depth.code, ErrorCode::UnsuitableScreen);
+    EXPECT_EQ(depth.qtext(), QString("Vellumarine requires at least high color mode.\r\n\r\n"
+                                     "Please adjust your color mode and try again."));
+    EXPECT_TRUE(checkScreen(800, 479, 8).qtext().contains("640 x 480"));
 }
 
 TEST(SkinDefinition, ShippedSkinNamesEveryButton)

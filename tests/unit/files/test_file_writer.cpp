@@ -19,7 +19,8 @@
 #include "files/file_writer.h"
 #include "support/file_size_limit.h"
 
-using vrem::files::WriteError;
+using vrem::core::Error;
+using vrem::core::ErrorCode;
 using vrem::files::writeFileAtomically;
 using vrem::test::FileSizeLimit;
 
@@ -66,7 +67,7 @@ TEST(FileWriter, AWriteCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile)
     for (const Case c : {Case{4096, true}, Case{4097, false}, Case{16384, false}}) {
         SCOPED_TRACE(c.size);
         const QByteArray before = contents(target);
-        WriteError error;
+        Error error;
         {
             FileSizeLimit limit(4096);
             error = writeFileAtomically(target, filled(c.size, 'n'));
@@ -75,8 +76,9 @@ TEST(FileWriter, AWriteCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile)
             EXPECT_FALSE(error);
             EXPECT_EQ(contents(target), QByteArray(static_cast<qsizetype>(c.size), 'n'));
         } else {
-            EXPECT_EQ(error.number, EFBIG);
-            EXPECT_EQ(error.description, QStringLiteral("File too large"));
+            EXPECT_EQ(error.code, ErrorCode::Io);
+            EXPECT_EQ(error.systemError, EFBIG);
+            EXPECT_EQ(error.qtext(), QStringLiteral("File too large"));
             EXPECT_EQ(contents(target), before);
         }
         EXPECT_EQ(leftovers(dir.path(), {QStringLiteral("icon.ico")}), QStringList());
@@ -90,9 +92,9 @@ TEST(FileWriter, ReadOnlyTargetsAreRefusedUnlessAskedAndKeepTheirPermissions)
     put(target, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
 
-    const WriteError refused = writeFileAtomically(target, filled(10, 'n'));
-    EXPECT_EQ(refused.number, EACCES);
-    EXPECT_EQ(refused.description, QStringLiteral("Permission denied"));
+    const Error refused = writeFileAtomically(target, filled(10, 'n'));
+    EXPECT_EQ(refused.systemError, EACCES);
+    EXPECT_EQ(refused.qtext(), QStringLiteral("Permission denied"));
     EXPECT_EQ(contents(target), QByteArray("old"));
 
     EXPECT_FALSE(writeFileAtomically(target, filled(10, 'n'), {.replaceReadOnly = true}));
@@ -118,8 +120,8 @@ TEST(FileWriter, ASymlinkIsWrittenThroughAndStaysALink)
     EXPECT_EQ(leftovers(dir.filePath(QStringLiteral("real")), {QStringLiteral("icon.ico")}), QStringList());
 
     // A folder or a missing folder is no file to replace.
-    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("real")), filled(1, 'n')).number, EISDIR);
-    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("none/icon.ico")), filled(1, 'n')).number, ENOENT);
+    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("real")), filled(1, 'n')).systemError, EISDIR);
+    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("none/icon.ico")), filled(1, 'n')).systemError, ENOENT);
 }
 
 TEST(FileWriter, NewFilesFollowTheUmaskAndExistingOnesKeepTheirMode)
@@ -127,7 +129,7 @@ TEST(FileWriter, NewFilesFollowTheUmaskAndExistingOnesKeepTheirMode)
     QTemporaryDir dir;
     const mode_t oldMask = ::umask(027);
     const QString fresh = dir.filePath(QStringLiteral("fresh.ico"));
-    const WriteError error = writeFileAtomically(fresh, filled(1, 'n'));
+    const Error error = writeFileAtomically(fresh, filled(1, 'n'));
     ::umask(oldMask);
     ASSERT_FALSE(error);
     struct stat st {};

@@ -15,6 +15,7 @@
 #include "support/corpus.h"
 
 using namespace vrem::formats;
+using vrem::core::ErrorCode;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -84,7 +85,7 @@ TEST(AniCursorImage, TransparencyBecomesAlpha)
 {
     // 24-bit cursor: mask pixels clear, the rest opaque in their own colours.
     const auto cursor = decodeCursorImage(cursorFile(5, 3, RGB(10, 20, 30), 4, 2));
-    ASSERT_TRUE(cursor.ok()) << cursor.error.message;
+    ASSERT_TRUE(cursor.ok()) << cursor.error.text;
     const QImage& image = cursor.value.image;
     EXPECT_EQ(image.format(), QImage::Format_ARGB32);
     EXPECT_EQ(image.size(), QSize(5, 3));
@@ -95,7 +96,7 @@ TEST(AniCursorImage, TransparencyBecomesAlpha)
     // An icon stores no hotspot: the centre stands in.
     Surface s(9, 6, RGB(1, 2, 3));
     const auto icon = decodeCursorImage(vrem::formats::encodeIcon(s, kClear, 8).value);
-    ASSERT_TRUE(icon.ok()) << icon.error.message;
+    ASSERT_TRUE(icon.ok()) << icon.error.text;
     EXPECT_EQ(icon.value.hotspot, QPoint(4, 3));
 
     // A 32-bit image keeps its alpha as stored, whatever its mask says.
@@ -113,14 +114,14 @@ TEST(AniCursorImage, TransparencyBecomesAlpha)
         vrem::formats::appendLe32(b, 0);
     b.insert(b.end(), {30, 20, 10, 0, 30, 20, 10, 1, 30, 20, 10, 200, 30, 20, 10, 255, 0xF0, 0, 0, 0});
     const auto soft = decodeCursorImage(b);
-    ASSERT_TRUE(soft.ok()) << soft.error.message;
+    ASSERT_TRUE(soft.ok()) << soft.error.text;
     EXPECT_EQ(soft.value.image.pixel(0, 0), qRgba(0, 0, 0, 0));
     EXPECT_EQ(soft.value.image.pixel(1, 0), qRgba(10, 20, 30, 1));
     EXPECT_EQ(soft.value.image.pixel(2, 0), qRgba(10, 20, 30, 200));
     EXPECT_EQ(soft.value.image.pixel(3, 0), qRgba(10, 20, 30, 255));
     EXPECT_EQ(soft.value.hotspot, QPoint(1, 0));
 
-    EXPECT_EQ(decodeCursorImage(Bytes{1, 2, 3}).error.code, CodecErrorCode::NotAnIcon);
+    EXPECT_EQ(decodeCursorImage(Bytes{1, 2, 3}).error.code, ErrorCode::NotAnIcon);
 }
 
 TEST(AniReader, ReadsEveryCorpusFile)
@@ -148,7 +149,7 @@ TEST(AniReader, ReadsEveryCorpusFile)
         ASSERT_TRUE(files.contains(QString::fromLatin1(c.file)));
         const Bytes bytes = corpusFile(QStringLiteral("ani/") + QString::fromLatin1(c.file));
         const auto ani = readAnimatedCursor(bytes);
-        ASSERT_TRUE(ani.ok()) << ani.error.message;
+        ASSERT_TRUE(ani.ok()) << ani.error.text;
         const AnimatedCursor& a = ani.value;
         EXPECT_EQ(a.header.frameCount, c.frames);
         EXPECT_EQ(a.header.stepCount, c.steps);
@@ -198,9 +199,9 @@ TEST(AniReader, ReadsBackWhatTheWriterWrote)
     const std::vector<Bytes> frames = {a, odd, b, a};
 
     const auto written = writeAnimatedCursor(frames, 7);
-    ASSERT_TRUE(written.ok()) << written.error.message;
+    ASSERT_TRUE(written.ok()) << written.error.text;
     const auto ani = readAnimatedCursor(written.value);
-    ASSERT_TRUE(ani.ok()) << ani.error.message;
+    ASSERT_TRUE(ani.ok()) << ani.error.text;
     const AnimatedCursor& r = ani.value;
     EXPECT_EQ(r.header.headerSize, 36u);
     EXPECT_EQ(r.header.flags, 1u);
@@ -236,7 +237,7 @@ TEST(AniReader, PaddingSequenceRatesAndUnknownChunks)
         chunk("rate", dwords({1, 2, 3, 4, 5})),
     });
     const auto ani = readAnimatedCursor(file);
-    ASSERT_TRUE(ani.ok()) << ani.error.message;
+    ASSERT_TRUE(ani.ok()) << ani.error.text;
     EXPECT_EQ(ani.value.sequence, (std::vector<int>{1, 0, 1, 1, 0}));
     EXPECT_EQ(ani.value.rates, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
     ASSERT_EQ(ani.value.frames.size(), 2u);
@@ -247,7 +248,7 @@ TEST(AniReader, PaddingSequenceRatesAndUnknownChunks)
     Bytes trailing = riff({anih(2, 0, 6), list("fram", {chunk("icon", even), chunk("icon", odd)})});
     trailing.insert(trailing.end(), {'x', 'y', 'z', 1, 2, 3, 4, 5, 6, 7, 8, 9});
     const auto plain = readAnimatedCursor(trailing);
-    ASSERT_TRUE(plain.ok()) << plain.error.message;
+    ASSERT_TRUE(plain.ok()) << plain.error.text;
     EXPECT_EQ(plain.value.sequence, (std::vector<int>{0, 1}));
     EXPECT_EQ(plain.value.rates, (std::vector<std::uint32_t>{6, 6}));
 }
@@ -264,7 +265,7 @@ TEST(AniReader, ReadsOlderBuilderFilesWithoutPadBytes)
                                false);
     const Bytes file = chunk("RIFF", joined("ACON", {anih(3, 3, 1), frames}), false);
     const auto ani = readAnimatedCursor(file);
-    ASSERT_TRUE(ani.ok()) << ani.error.message;
+    ASSERT_TRUE(ani.ok()) << ani.error.text;
     ASSERT_EQ(ani.value.frames.size(), 3u);
     EXPECT_EQ(ani.value.frames[0].file, odd);
     EXPECT_EQ(ani.value.frames[1].file, even);
@@ -284,37 +285,37 @@ TEST(AniReader, RefusesMalformedFilesWithAReason)
     struct Case {
         const char* what;
         Bytes file;
-        CodecErrorCode code;
+        ErrorCode code;
     };
     const Case cases[] = {
-        {"empty", {}, CodecErrorCode::NotAnIcon},
-        {"a cursor file", frame, CodecErrorCode::NotAnIcon},
-        {"another RIFF form", chunk("RIFF", joined("WAVE", {anih(1, 1, 1)})), CodecErrorCode::NotAnIcon},
-        {"no header", riff({icons}), CodecErrorCode::Corrupt},
-        {"short header", riff({chunk("anih", dwords({36, 2, 2, 0, 0})), icons}), CodecErrorCode::Corrupt},
-        {"no frames list", riff({anih(1, 1, 1)}), CodecErrorCode::NoImages},
-        {"zero frames", riff({anih(0, 0, 1), icons}), CodecErrorCode::NoImages},
-        {"more frames announced than held", riff({anih(3, 3, 1), icons}), CodecErrorCode::Corrupt},
-        {"more steps than frames, no sequence", riff({anih(2, 3, 1), icons}), CodecErrorCode::Corrupt},
+        {"empty", {}, ErrorCode::NotAnIcon},
+        {"a cursor file", frame, ErrorCode::NotAnIcon},
+        {"another RIFF form", chunk("RIFF", joined("WAVE", {anih(1, 1, 1)})), ErrorCode::NotAnIcon},
+        {"no header", riff({icons}), ErrorCode::Corrupt},
+        {"short header", riff({chunk("anih", dwords({36, 2, 2, 0, 0})), icons}), ErrorCode::Corrupt},
+        {"no frames list", riff({anih(1, 1, 1)}), ErrorCode::NoImages},
+        {"zero frames", riff({anih(0, 0, 1), icons}), ErrorCode::NoImages},
+        {"more frames announced than held", riff({anih(3, 3, 1), icons}), ErrorCode::Corrupt},
+        {"more steps than frames, no sequence", riff({anih(2, 3, 1), icons}), ErrorCode::Corrupt},
         {"sequence names a missing frame", riff({anih(2, 2, 1), icons, chunk("seq ", dwords({0, 2}))}),
-         CodecErrorCode::Corrupt},
-        {"sequence too short", riff({anih(2, 3, 1), icons, chunk("seq ", dwords({0, 1}))}), CodecErrorCode::Corrupt},
-        {"rates too short", riff({anih(2, 2, 1), icons, chunk("rate", dwords({5}))}), CodecErrorCode::Corrupt},
-        {"file cut short", cutShort, CodecErrorCode::Truncated},
-        {"chunk larger than its list", badListSize, CodecErrorCode::Truncated},
-        {"frame is no icon", notAnIcon, CodecErrorCode::NotAnIcon},
+         ErrorCode::Corrupt},
+        {"sequence too short", riff({anih(2, 3, 1), icons, chunk("seq ", dwords({0, 1}))}), ErrorCode::Corrupt},
+        {"rates too short", riff({anih(2, 2, 1), icons, chunk("rate", dwords({5}))}), ErrorCode::Corrupt},
+        {"file cut short", cutShort, ErrorCode::Truncated},
+        {"chunk larger than its list", badListSize, ErrorCode::Truncated},
+        {"frame is no icon", notAnIcon, ErrorCode::NotAnIcon},
         {"raw bitmap frames", riff({anih(1, 1, 1, 0), list("fram", {chunk("icon", Bytes(48, 1))})}),
-         CodecErrorCode::Unsupported},
+         ErrorCode::Unsupported},
         {"huge step count", riff({anih(2, 0xFFFFFFFF, 1), icons, chunk("seq ", dwords({0, 1}))}),
-         CodecErrorCode::Corrupt},
+         ErrorCode::Corrupt},
     };
     for (const Case& c : cases) {
         const auto r = readAnimatedCursor(c.file);
-        EXPECT_EQ(r.error.code, c.code) << c.what << ": " << r.error.message;
-        EXPECT_FALSE(r.error.message.empty()) << c.what;
+        EXPECT_EQ(r.error.code, c.code) << c.what << ": " << r.error.text;
+        EXPECT_FALSE(r.error.text.empty()) << c.what;
     }
     const auto noIcon = readAnimatedCursor(notAnIcon);
-    EXPECT_NE(noIcon.error.message.find("Frame 1"), std::string::npos) << noIcon.error.message;
+    EXPECT_NE(noIcon.error.text.find("Frame 1"), std::string::npos) << noIcon.error.text;
 
     // An animated cursor whose zero bytes were all overwritten, named .ico in the corpus.
     VREM_SKIP_WITHOUT_CORPUS();
@@ -348,7 +349,7 @@ TEST(AniReader, CutOrScrambledFilesNeverCrash)
             }
             const auto r = readAnimatedCursor(b);
             if (!r.ok())
-                ASSERT_FALSE(r.error.message.empty());
+                ASSERT_FALSE(r.error.text.empty());
             else
                 ASSERT_EQ(r.value.sequence.size(), r.value.rates.size());
         }

@@ -13,6 +13,7 @@
 #include "formats/little_endian.h"
 
 using namespace vrem::formats;
+using vrem::core::ErrorCode;
 using vrem::ani::displayRate;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -95,7 +96,7 @@ TEST(AniWriter, OneFrameFileHasTheFixedLayout)
 {
     const Bytes frame = cursor766(5, 9);
     const auto written = writeAnimatedCursor({frame}, *displayRate(QStringLiteral("10")));
-    ASSERT_TRUE(written.ok()) << written.error.message;
+    ASSERT_TRUE(written.ok()) << written.error.text;
     const Bytes& b = written.value;
     ASSERT_EQ(b.size(), 944u);
 
@@ -126,7 +127,7 @@ TEST(AniWriter, FramesInListOrderWithAPadByteAfterOddOnes)
     const Bytes empty;
     const Bytes last = {9, 8, 7, 6, 5};
     const auto written = writeAnimatedCursor({a, odd, a, empty, last}, 250);
-    ASSERT_TRUE(written.ok()) << written.error.message;
+    ASSERT_TRUE(written.ok()) << written.error.text;
     const Bytes& b = written.value;
     const std::size_t sum = (8 + 766) + (8 + 3 + 1) + (8 + 766) + 8 + (8 + 5 + 1);
     ASSERT_EQ(b.size(), kWrittenHeaderBytes + sum);
@@ -169,17 +170,17 @@ TEST(AniWriter, FramesInListOrderWithAPadByteAfterOddOnes)
 TEST(AniWriter, RefusesWhatTheFormatCannotHold)
 {
     const Bytes frame = {0, 0, 2, 0};
-    EXPECT_EQ(writeAnimatedCursor({}, 1).error.code, CodecErrorCode::BadArgument);
-    EXPECT_EQ(writeAnimatedCursor({frame}, 0).error.code, CodecErrorCode::BadArgument);
-    EXPECT_EQ(writeAnimatedCursor({frame}, -3).error.code, CodecErrorCode::BadArgument);
+    EXPECT_EQ(writeAnimatedCursor({}, 1).error.code, ErrorCode::BadArgument);
+    EXPECT_EQ(writeAnimatedCursor({frame}, 0).error.code, ErrorCode::BadArgument);
+    EXPECT_EQ(writeAnimatedCursor({frame}, -3).error.code, ErrorCode::BadArgument);
 
     const std::vector<Bytes> most(kMaxFrames, frame);
     EXPECT_TRUE(writeAnimatedCursor(most, 1).ok());
     std::vector<Bytes> tooMany = most;
     tooMany.push_back(frame);
     const auto refused = writeAnimatedCursor(tooMany, 1);
-    EXPECT_EQ(refused.error.code, CodecErrorCode::BadArgument);
-    EXPECT_NE(refused.error.message.find("4095"), std::string::npos) << refused.error.message;
+    EXPECT_EQ(refused.error.code, ErrorCode::BadArgument);
+    EXPECT_NE(refused.error.text.find("4095"), std::string::npos) << refused.error.text;
     EXPECT_TRUE(refused.value.empty());
 
     // The length is worked out from the sizes alone, up to the signed 32-bit limit.
@@ -187,9 +188,9 @@ TEST(AniWriter, RefusesWhatTheFormatCannotHold)
     const std::uint64_t limit = 0x7FFFFFFF;
     const std::uint64_t fits = limit - kWrittenHeaderBytes - 8 - 1;
     EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits}).value, limit - 1);
-    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits + 1}).error.code, CodecErrorCode::BadArgument);
+    EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{fits + 1}).error.code, ErrorCode::BadArgument);
     EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{1u << 30, 1u << 30}).error.code,
-              CodecErrorCode::BadArgument);
+              ErrorCode::BadArgument);
     // Sizes whose sum would wrap a 64-bit count are refused, not wrapped.
     const std::uint64_t huge = std::numeric_limits<std::uint64_t>::max() - 100;
     EXPECT_FALSE(animatedCursorLength(std::vector<std::uint64_t>{huge}).ok());

@@ -189,7 +189,7 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
     const auto read = readProgramIconGroups(Bytes(data.begin(), data.end()));
-    ASSERT_TRUE(read.ok()) << read.error.message;
+    ASSERT_TRUE(read.ok()) << read.error.text;
     ASSERT_EQ(read.value.size(), groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& ours = read.value[g];
@@ -204,7 +204,7 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
         const QByteArray bytes = extracted.readAll();
         const Bytes other(bytes.begin(), bytes.end());
         const auto a = readIconDirectory(ours.file), b = readIconDirectory(other);
-        ASSERT_TRUE(a.ok() && b.ok()) << a.error.message << b.error.message;
+        ASSERT_TRUE(a.ok() && b.ok()) << a.error.text << b.error.text;
         EXPECT_EQ(a.value.kind, b.value.kind);
         ASSERT_EQ(a.value.entries.size(), b.value.entries.size());
         for (std::size_t i = 0; i < a.value.entries.size(); ++i) {
@@ -213,7 +213,7 @@ TEST(IconLibraryInterop, GroupsMatchWhatWrestoolExtracts)
                       std::tie(y.width, y.height, y.bitDepth, y.hotspotX, y.hotspotY));
             const auto p = documentPixels(decodeIconImage(ours.file, x), kClear),
                        q = documentPixels(decodeIconImage(other, y), kClear);
-            ASSERT_TRUE(p.ok() && q.ok()) << p.error.message << q.error.message;
+            ASSERT_TRUE(p.ok() && q.ok()) << p.error.text << q.error.text;
             EXPECT_TRUE(p.value == q.value) << "image " << i;
         }
     }

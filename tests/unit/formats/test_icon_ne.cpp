@@ -18,6 +18,7 @@
 #include "support/ne_file.h"
 
 using namespace vrem::formats;
+using vrem::core::ErrorCode;
 using vrem::test::documentPixels;
 using vrem::files::fileIcon;
 using testsupport::buildNe;
@@ -44,7 +45,7 @@ QImage stripes(int side, QRgb a, QRgb b)
 Bytes iconSet(const std::vector<IconSetImage>& images, IconKind kind)
 {
     auto file = encodeIconSet(images, kind);
-    EXPECT_TRUE(file.ok()) << file.error.message;
+    EXPECT_TRUE(file.ok()) << file.error.text;
     return file.value;
 }
 
@@ -53,10 +54,10 @@ std::vector<std::pair<Surface, std::pair<int, int>>> decodeAll(const Bytes& file
 {
     std::vector<std::pair<Surface, std::pair<int, int>>> out;
     const auto directory = readIconDirectory(file);
-    EXPECT_TRUE(directory.ok()) << directory.error.message;
+    EXPECT_TRUE(directory.ok()) << directory.error.text;
     for (const IconEntry& e : directory.value.entries) {
         const auto picture = documentPixels(decodeIconImage(file, e), kClear);
-        EXPECT_TRUE(picture.ok()) << picture.error.message;
+        EXPECT_TRUE(picture.ok()) << picture.error.text;
         out.push_back({picture.value, {e.hotspotX, e.hotspotY}});
     }
     return out;
@@ -86,7 +87,7 @@ TEST(IconNe, IconLibrariesGiveEveryIconAndCursorGroup)
     for (unsigned shift : {0u, 4u, 9u}) {
         SCOPED_TRACE("alignment shift " + std::to_string(shift));
         const auto read = readProgramIconGroups(buildNe(groups, shift).bytes);
-        ASSERT_TRUE(read.ok()) << read.error.message;
+        ASSERT_TRUE(read.ok()) << read.error.text;
         ASSERT_EQ(read.value.size(), groups.size());
         for (std::size_t g = 0; g < groups.size(); ++g) {
             SCOPED_TRACE(groups[g].name);
@@ -110,7 +111,7 @@ TEST(IconNe, ExtractIconReadsIconLibrariesAnd16BitPrograms)
 {
     const NeFile ne = buildNe(libraryGroups());
     const auto icon = extractProgramIcon(ne.bytes, kClear);
-    ASSERT_TRUE(icon.ok()) << icon.error.message;
+    ASSERT_TRUE(icon.ok()) << icon.error.text;
     // The first group's 32 x 32 image as it stands.
     EXPECT_TRUE(icon.value == decodeAll(libraryGroups()[0].file)[1].first);
 
@@ -137,54 +138,54 @@ TEST(IconNe, DamagedFilesGiveAClearError)
     struct Case {
         const char* what;
         std::function<void(Bytes&)> damage;
-        CodecErrorCode code;
+        ErrorCode code;
         const char* message;
     };
     const Case cases[] = {
-        {"cut inside the NE header", [](Bytes& b) { b.resize(0x50); }, CodecErrorCode::Truncated, "header"},
+        {"cut inside the NE header", [](Bytes& b) { b.resize(0x50); }, ErrorCode::Truncated, "header"},
         {"resource table past the end", [&](Bytes& b) { put16(b, good.neHeader + 0x24, 0xFFF0); },
-            CodecErrorCode::Truncated, "resource table"},
-        {"huge alignment shift", [&](Bytes& b) { put16(b, good.resourceTable, 0xFFFF); }, CodecErrorCode::Corrupt,
+            ErrorCode::Truncated, "resource table"},
+        {"huge alignment shift", [&](Bytes& b) { put16(b, good.resourceTable, 0xFFFF); }, ErrorCode::Corrupt,
             "alignment"},
         {"type count past the end", [&](Bytes& b) { put16(b, good.resourceTable + 4, 0xFFFF); },
-            CodecErrorCode::Truncated, "resource table"},
+            ErrorCode::Truncated, "resource table"},
         {"every resource past the end",
             [&](Bytes& b) {
                 for (std::size_t entry : good.nameInfos)
                     put16(b, entry, 0xFFFF);
             },
-            CodecErrorCode::Corrupt, "readable"},
+            ErrorCode::Corrupt, "readable"},
         {"a name past the end",
             [&](Bytes& b) {
                 for (std::size_t entry : good.nameInfos)
                     if (!(b[entry + 7] & 0x80))
                         put16(b, entry + 6, 0x7FFF);
             },
-            CodecErrorCode::Corrupt, "name"},
+            ErrorCode::Corrupt, "name"},
         {"no resources at all", [&](Bytes& b) { put16(b, good.neHeader + 0x26, b[good.neHeader + 0x24]); },
-            CodecErrorCode::NoImages, "nor any other resource"},
+            ErrorCode::NoImages, "nor any other resource"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes file = good.bytes;
         c.damage(file);
         const auto groups = readProgramIconGroups(file);
-        EXPECT_EQ(groups.error.code, c.code) << groups.error.message;
-        EXPECT_NE(groups.error.message.find(c.message), std::string::npos) << groups.error.message;
+        EXPECT_EQ(groups.error.code, c.code) << groups.error.text;
+        EXPECT_NE(groups.error.text.find(c.message), std::string::npos) << groups.error.text;
         EXPECT_FALSE(extractProgramIcon(file, kClear).ok());
     }
 
     // Only other kinds of resource: the file says which.
     const auto versionOnly = readProgramIconGroups(buildNe({}, 4, {16, 6}).bytes);
-    EXPECT_EQ(versionOnly.error.code, CodecErrorCode::NoImages);
-    EXPECT_EQ(versionOnly.error.message, "The file holds no icon or cursor; its resources: version, string table.");
+    EXPECT_EQ(versionOnly.error.code, ErrorCode::NoImages);
+    EXPECT_EQ(versionOnly.error.text, "The file holds no icon or cursor; its resources: version, string table.");
 
     // Cut anywhere, the file is read as far as it goes or refused; never read past its end.
     for (std::size_t size = 0; size < good.bytes.size(); ++size) {
         const Bytes cut(good.bytes.begin(), good.bytes.begin() + static_cast<std::ptrdiff_t>(size));
         const auto groups = readProgramIconGroups(cut);
         if (!groups.ok()) {
-            EXPECT_FALSE(groups.error.message.empty()) << size;
+            EXPECT_FALSE(groups.error.text.empty()) << size;
         }
         extractProgramIcon(cut, kClear);
     }
@@ -199,7 +200,7 @@ TEST(IconNe, DamagedFilesGiveAClearError)
         }
         const auto groups = readProgramIconGroups(file);
         if (!groups.ok()) {
-            ASSERT_FALSE(groups.error.message.empty()) << "round " << round;
+            ASSERT_FALSE(groups.error.text.empty()) << "round " << round;
         }
         for (const IconGroup& g : groups.value)
             ASSERT_TRUE(readIconDirectory(g.file).ok()) << "round " << round;

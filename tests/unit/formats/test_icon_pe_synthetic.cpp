@@ -19,6 +19,7 @@
 #include "formats/pe_resources.h"
 
 using namespace vrem::formats;
+using vrem::core::ErrorCode;
 using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
@@ -189,7 +190,7 @@ SyntheticPe buildPe(const std::vector<Res>& resources, bool wide)
 Bytes iconImage(const Surface& picture, int depth = 24)
 {
     const auto ico = encodeIcon(picture, kClear, depth);
-    EXPECT_TRUE(ico.ok()) << ico.error.message;
+    EXPECT_TRUE(ico.ok()) << ico.error.text;
     return Bytes(ico.value.begin() + 22, ico.value.end());
 }
 
@@ -254,7 +255,7 @@ std::vector<Res> threeGroups()
 void expectIco(const Bytes& ico, const std::vector<Surface>& pictures)
 {
     const auto dir = readIconDirectory(ico);
-    ASSERT_TRUE(dir.ok()) << dir.error.message;
+    ASSERT_TRUE(dir.ok()) << dir.error.text;
     ASSERT_EQ(dir.value.entries.size(), pictures.size());
     std::size_t next = 6 + 16 * pictures.size();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -263,7 +264,7 @@ void expectIco(const Bytes& ico, const std::vector<Surface>& pictures)
         EXPECT_EQ(e.directoryWidth, pictures[i].width());
         next += e.size;
         const auto picture = documentPixels(decodeIconImage(ico, e), kClear);
-        ASSERT_TRUE(picture.ok()) << picture.error.message;
+        ASSERT_TRUE(picture.ok()) << picture.error.text;
         EXPECT_EQ(picture.value, pictures[i]) << "image " << i;
     }
     EXPECT_EQ(next, ico.size());
@@ -281,7 +282,7 @@ TEST(IconPeGroups, EachGroupBecomesAnIcoOfItsFirstLanguageImages)
     for (bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "PE32+" : "PE32");
         const auto groups = readProgramIconGroups(buildPe(threeGroups(), wide).bytes);
-        ASSERT_TRUE(groups.ok()) << groups.error.message;
+        ASSERT_TRUE(groups.ok()) << groups.error.text;
         ASSERT_EQ(groups.value.size(), 2u); // group 8 has no image left
         EXPECT_EQ(groups.value[0].name, "MAINICON");
         expectIco(groups.value[0].file, {kP16, kP32, kP48});
@@ -310,7 +311,7 @@ TEST(IconPeGroups, NamesComeAsTheDirectoryHoldsThem)
     storeLe16(pe.bytes, y + 2, 0xDE00);
 
     const auto groups = readProgramIconGroups(pe.bytes);
-    ASSERT_TRUE(groups.ok()) << groups.error.message;
+    ASSERT_TRUE(groups.ok()) << groups.error.text;
     std::vector<std::string> names;
     for (const IconGroup& g : groups.value)
         names.push_back(g.name);
@@ -334,7 +335,7 @@ TEST(IconPeProgramIcon, TakesTheDeepest32x32OfTheFirstGroup)
             {14, "1", group({{32, 24, 5}})},
         };
         const auto icon = extractProgramIcon(buildPe(resources, wide).bytes, kClear);
-        ASSERT_TRUE(icon.ok()) << icon.error.message;
+        ASSERT_TRUE(icon.ok()) << icon.error.text;
         EXPECT_EQ(icon.value, kP32);
     }
 }
@@ -366,7 +367,7 @@ TEST(IconPeProgramIcon, WithoutA32x32TheClosestSizeIsScaled)
         }
         resources.push_back({14, "1", g});
         const auto icon = extractProgramIcon(buildPe(resources, true).bytes, kClear);
-        ASSERT_TRUE(icon.ok()) << icon.error.message;
+        ASSERT_TRUE(icon.ok()) << icon.error.text;
         EXPECT_EQ(icon.value, solid(32, colourOf(c.chosen))) << "from " << c.sides.size() << " sizes";
     }
 }
@@ -381,10 +382,10 @@ TEST(IconPeMalformed, EveryCutOfASmallProgramIsRefusedAsTruncated)
             const auto cut = std::span(file).first(n);
             const auto groups = readProgramIconGroups(cut);
             const auto icon = extractProgramIcon(cut, kClear);
-            const CodecErrorCode expected = n < 2 ? CodecErrorCode::NotAnIcon : CodecErrorCode::Truncated;
-            ASSERT_EQ(groups.error.code, expected) << "cut at " << n << ": " << groups.error.message;
+            const ErrorCode expected = n < 2 ? ErrorCode::NotAnIcon : ErrorCode::Truncated;
+            ASSERT_EQ(groups.error.code, expected) << "cut at " << n << ": " << groups.error.text;
             ASSERT_EQ(icon.error.code, expected) << "cut at " << n;
-            ASSERT_TRUE(isSentence(groups.error.message)) << groups.error.message;
+            ASSERT_TRUE(isSentence(groups.error.text)) << groups.error.text;
         }
     }
 }
@@ -398,73 +399,73 @@ TEST(IconPeMalformed, DamagedHeadersAndDirectoriesGiveClearErrors)
     struct Case {
         const char* what;
         Patch patch;
-        CodecErrorCode code;
+        ErrorCode code;
         std::size_t imagesLeft = 0;
     };
     auto rel = [](const SyntheticPe& pe, std::size_t fileOffset) {
         return static_cast<std::uint32_t>(fileOffset - pe.root);
     };
     const Case cases[] = {
-        {"no MZ", [](SyntheticPe& pe) { pe.bytes[0] = 'X'; }, CodecErrorCode::NotAnIcon},
-        {"a DOS program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0); }, CodecErrorCode::NotAnIcon},
+        {"no MZ", [](SyntheticPe& pe) { pe.bytes[0] = 'X'; }, ErrorCode::NotAnIcon},
+        {"a DOS program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0); }, ErrorCode::NotAnIcon},
         // Read as a 16-bit program, whose header (all zeros here) lists no resources.
-        {"a 16-bit program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0x454E); }, CodecErrorCode::NoImages},
+        {"a 16-bit program", [](SyntheticPe& pe) { put32(pe.bytes, kPeHeader, 0x454E); }, ErrorCode::NoImages},
         {"PE header past the end", [](SyntheticPe& pe) { put32(pe.bytes, 0x3C, 0xFFFFFFF0); },
-            CodecErrorCode::Truncated},
+            ErrorCode::Truncated},
         {"ROM image header", [](SyntheticPe& pe) { storeLe16(pe.bytes, pe.optionalHeader, 0x107); },
-            CodecErrorCode::Unsupported},
+            ErrorCode::Unsupported},
         {"no resource table", [](SyntheticPe& pe) { put32(pe.bytes, pe.dataDirectories + 16, 0); },
-            CodecErrorCode::NoImages},
+            ErrorCode::NoImages},
         {"two data directories only", [](SyntheticPe& pe) { put32(pe.bytes, pe.dataDirectories - 4, 2); },
-            CodecErrorCode::NoImages},
+            ErrorCode::NoImages},
         {"resources outside every section", [](SyntheticPe& pe) { put32(pe.bytes, pe.dataDirectories + 16, 0x9000); },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"section data past the end", [](SyntheticPe& pe) { put32(pe.bytes, pe.sectionHeader + 20, 0xFFFFFF00); },
-            CodecErrorCode::Truncated},
+            ErrorCode::Truncated},
         {"section size past the end", [](SyntheticPe& pe) { put32(pe.bytes, pe.sectionHeader + 16, 0xFFFFFFFF); },
-            CodecErrorCode::Truncated},
+            ErrorCode::Truncated},
         {"root lists more types than fit", [](SyntheticPe& pe) { storeLe16(pe.bytes, pe.root + 12, 0xFFFF); },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"type entry without a directory", [](SyntheticPe& pe) { put32(pe.bytes, pe.root + 16 + 8 + 4, 0x40); },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"names loop to the root", [](SyntheticPe& pe) { put32(pe.bytes, pe.typeDirectories[1] + 20, kDirectoryBit); },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"names loop to themselves",
             [&](SyntheticPe& pe) {
                 put32(pe.bytes, pe.typeDirectories[1] + 20, kDirectoryBit | rel(pe, pe.typeDirectories[1]));
             },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"a language leads to a directory",
             [&](SyntheticPe& pe) {
                 put32(pe.bytes, pe.languageEntries[2] + 4, kDirectoryBit | rel(pe, pe.typeDirectories[0]));
             },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"data entry past the section", [](SyntheticPe& pe) { put32(pe.bytes, pe.languageEntries[2] + 4, 0x7FFFFFF0); },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"name longer than its section",
             [&](SyntheticPe& pe) {
                 const std::uint32_t name = readLe32(pe.bytes, pe.typeDirectories[1] + 16) & ~kDirectoryBit;
                 storeLe16(pe.bytes, pe.root + name, 0xFFFF);
             },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"group outside every section", [](SyntheticPe& pe) { put32(pe.bytes, pe.dataEntries[2], 0x100); },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         {"group size past the end", [](SyntheticPe& pe) { put32(pe.bytes, pe.dataEntries[2] + 4, 0xFFFFFFFF); },
-            CodecErrorCode::Corrupt},
-        {"a cursor group", [](SyntheticPe& pe) { storeLe16(pe.bytes, pe.data[2] + 2, 2); }, CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
+        {"a cursor group", [](SyntheticPe& pe) { storeLe16(pe.bytes, pe.data[2] + 2, 2); }, ErrorCode::Corrupt},
         {"no image inside its section",
             [](SyntheticPe& pe) {
                 put32(pe.bytes, pe.dataEntries[0], 0xFFFFFFF0);
                 put32(pe.bytes, pe.dataEntries[1] + 4, 0x10000);
             },
-            CodecErrorCode::Corrupt},
+            ErrorCode::Corrupt},
         // Damage that leaves something to read.
         {"one image past the end", [](SyntheticPe& pe) { put32(pe.bytes, pe.dataEntries[0] + 4, 0x10000); },
-            CodecErrorCode::None, 1},
+            ErrorCode::None, 1},
         {"group counts more images than it holds", [](SyntheticPe& pe) { storeLe16(pe.bytes, pe.data[2] + 4, 500); },
-            CodecErrorCode::None, 2},
+            ErrorCode::None, 2},
         {"icon 1 renumbered", [](SyntheticPe& pe) { put32(pe.bytes, pe.typeDirectories[0] + 16, 7); },
-            CodecErrorCode::None, 1},
+            ErrorCode::None, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,11 +473,11 @@ TEST(IconPeMalformed, DamagedHeadersAndDirectoriesGiveClearErrors)
         c.patch(pe);
         const auto groups = readProgramIconGroups(pe.bytes);
         const auto icon = extractProgramIcon(pe.bytes, kClear);
-        EXPECT_EQ(groups.error.code, c.code) << groups.error.message;
-        EXPECT_EQ(icon.error.code, c.code) << icon.error.message;
-        if (c.code != CodecErrorCode::None) {
-            EXPECT_TRUE(isSentence(groups.error.message)) << groups.error.message;
-            EXPECT_TRUE(isSentence(icon.error.message)) << icon.error.message;
+        EXPECT_EQ(groups.error.code, c.code) << groups.error.text;
+        EXPECT_EQ(icon.error.code, c.code) << icon.error.text;
+        if (c.code != ErrorCode::None) {
+            EXPECT_TRUE(isSentence(groups.error.text)) << groups.error.text;
+            EXPECT_TRUE(isSentence(icon.error.text)) << icon.error.text;
         } else if (groups.ok()) {
             ASSERT_EQ(groups.value.size(), 1u);
             const auto dir = readIconDirectory(groups.value[0].file);
@@ -501,7 +502,7 @@ TEST(IconPeMalformed, ScrambledProgramsNeverReadOutsideTheirBytes)
         const auto groups = readProgramIconGroups(file);
         const auto icon = extractProgramIcon(file, kClear);
         if (!groups.ok()) {
-            ASSERT_TRUE(isSentence(groups.error.message)) << "round " << round;
+            ASSERT_TRUE(isSentence(groups.error.text)) << "round " << round;
         }
         for (const IconGroup& g : groups.value)
             ASSERT_TRUE(readIconDirectory(g.file).ok()) << "round " << round;

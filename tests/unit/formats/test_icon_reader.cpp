@@ -17,6 +17,7 @@
 #include "support/pictures.h"
 
 using namespace vrem::formats;
+using vrem::core::ErrorCode;
 using vrem::test::documentPixels;
 using vrem::core::Colour;
 using vrem::core::RGB;
@@ -59,7 +60,7 @@ Bytes iconAround(int headerWidth, int headerHeight, int bitCount, std::vector<st
 Surface picture(const Bytes& file)
 {
     const auto r = documentPixels(readIconPicture(file), kClear);
-    EXPECT_TRUE(r.ok()) << r.error.message;
+    EXPECT_TRUE(r.ok()) << r.error.text;
     return r.value;
 }
 
@@ -180,7 +181,7 @@ TEST(IconReader, DirectoryFactsOfRealFiles)
         SCOPED_TRACE(c.file);
         const Bytes file = corpusFile(c.file);
         const auto dir = readIconDirectory(file);
-        ASSERT_TRUE(dir.ok()) << dir.error.message;
+        ASSERT_TRUE(dir.ok()) << dir.error.text;
         ASSERT_EQ(dir.value.entries.size(), c.count);
         EXPECT_EQ(dir.value.kind, c.kind);
         const IconEntry& e = dir.value.entries[c.index];
@@ -191,7 +192,7 @@ TEST(IconReader, DirectoryFactsOfRealFiles)
         EXPECT_EQ(e.hotspotX, c.hotX);
         EXPECT_EQ(e.hotspotY, c.hotY);
         const auto image = documentPixels(decodeIconImage(file, e), kClear);
-        ASSERT_TRUE(image.ok()) << image.error.message;
+        ASSERT_TRUE(image.ok()) << image.error.text;
         EXPECT_EQ(image.value.width(), c.width);
         EXPECT_EQ(image.value.height(), c.height);
     }
@@ -231,28 +232,28 @@ TEST(IconReader, PreferredImageIsTheLargestUpTo64ThenTheDeepest)
 TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
 {
     VREM_SKIP_WITHOUT_CORPUS();
-    const std::map<std::string, CodecErrorCode> broken = {
-        {"ico/bad-header.ico", CodecErrorCode::Truncated},
-        {"ico/Bad_smile-incorrect-image-length.ico", CodecErrorCode::Truncated},
-        {"ico/bug776040.ico", CodecErrorCode::Truncated},
-        {"ico/bug778204.ico", CodecErrorCode::Truncated},
-        {"ico/bug779012.ico", CodecErrorCode::Truncated},
-        {"ico/crash-981fee302fe0fc543ee48292cc3d6ace7e97e633.ico", CodecErrorCode::Truncated},
-        {"ico/crash.ico", CodecErrorCode::Truncated},
-        {"ico/decompression_bomb.ico", CodecErrorCode::Corrupt},
-        {"ico/ico1both.ico", CodecErrorCode::NotAnIcon}, // Windows 1.0 icons
-        {"ico/ico1device_dependent.ico", CodecErrorCode::NotAnIcon},
-        {"ico/ico1device_independent.ico", CodecErrorCode::NotAnIcon},
-        {"ico/invalid.1.ico", CodecErrorCode::Unsupported},
-        {"ico/invalid.2.ico", CodecErrorCode::Corrupt},
-        {"ico/invalid.3.ico", CodecErrorCode::NotAnIcon},
-        {"ico/no_icons.ico", CodecErrorCode::NoImages},
-        {"ico/oom-0d0085eb7f66ea55d9119206235cd29e089b9140.ico", CodecErrorCode::Corrupt},
-        {"ico/oom-ff076e7064c13ec1f8e2c5bbbfb7a77a08db2361.ico", CodecErrorCode::Truncated},
-        {"ico/pillow2019_decompression_bomb.ico", CodecErrorCode::Truncated},
-        {"cur/mask_1.cur", CodecErrorCode::Truncated}, // image size of 8 bytes, less than its header
-        {"cur/mask_L.cur", CodecErrorCode::Truncated},
-        {"cur/no_cursors.cur", CodecErrorCode::NoImages},
+    const std::map<std::string, ErrorCode> broken = {
+        {"ico/bad-header.ico", ErrorCode::Truncated},
+        {"ico/Bad_smile-incorrect-image-length.ico", ErrorCode::Truncated},
+        {"ico/bug776040.ico", ErrorCode::Truncated},
+        {"ico/bug778204.ico", ErrorCode::Truncated},
+        {"ico/bug779012.ico", ErrorCode::Truncated},
+        {"ico/crash-981fee302fe0fc543ee48292cc3d6ace7e97e633.ico", ErrorCode::Truncated},
+        {"ico/crash.ico", ErrorCode::Truncated},
+        {"ico/decompression_bomb.ico", ErrorCode::Corrupt},
+        {"ico/ico1both.ico", ErrorCode::NotAnIcon}, // Windows 1.0 icons
+        {"ico/ico1device_dependent.ico", ErrorCode::NotAnIcon},
+        {"ico/ico1device_independent.ico", ErrorCode::NotAnIcon},
+        {"ico/invalid.1.ico", ErrorCode::Unsupported},
+        {"ico/invalid.2.ico", ErrorCode::Corrupt},
+        {"ico/invalid.3.ico", ErrorCode::NotAnIcon},
+        {"ico/no_icons.ico", ErrorCode::NoImages},
+        {"ico/oom-0d0085eb7f66ea55d9119206235cd29e089b9140.ico", ErrorCode::Corrupt},
+        {"ico/oom-ff076e7064c13ec1f8e2c5bbbfb7a77a08db2361.ico", ErrorCode::Truncated},
+        {"ico/pillow2019_decompression_bomb.ico", ErrorCode::Truncated},
+        {"cur/mask_1.cur", ErrorCode::Truncated}, // image size of 8 bytes, less than its header
+        {"cur/mask_L.cur", ErrorCode::Truncated},
+        {"cur/no_cursors.cur", ErrorCode::NoImages},
     };
     int good = 0;
     std::set<std::string> seenBroken;
@@ -265,16 +266,16 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
             if (auto it = broken.find(path); it != broken.end()) {
                 seenBroken.insert(path);
                 const auto r = documentPixels(readIconPicture(file), kClear);
-                EXPECT_EQ(r.error.code, it->second) << r.error.message;
-                EXPECT_FALSE(r.error.message.empty());
+                EXPECT_EQ(r.error.code, it->second) << r.error.text;
+                EXPECT_FALSE(r.error.text.empty());
                 continue;
             }
             ++good;
             const auto dir = readIconDirectory(file);
-            ASSERT_TRUE(dir.ok()) << dir.error.message;
+            ASSERT_TRUE(dir.ok()) << dir.error.text;
             for (const IconEntry& e : dir.value.entries) {
                 const auto image = documentPixels(decodeIconImage(file, e), kClear);
-                ASSERT_TRUE(image.ok()) << image.error.message;
+                ASSERT_TRUE(image.ok()) << image.error.text;
                 EXPECT_EQ(image.value.width(), e.width);
                 EXPECT_EQ(image.value.height(), e.height);
             }
@@ -294,7 +295,7 @@ TEST(IconReader, CutOrScrambledFilesNeverReadOutsideTheirBytes)
         for (std::size_t n = 0; n < file.size(); ++n) {
             const auto r = documentPixels(readIconPicture(std::span(file).first(n)), kClear);
             ASSERT_FALSE(r.ok()) << "cut at " << n;
-            ASSERT_FALSE(r.error.message.empty());
+            ASSERT_FALSE(r.error.text.empty());
         }
 
     std::vector<Bytes> sources = singles;

@@ -49,7 +49,7 @@ TEST(IconSetWriter, OneImageIsTheEditorsIconAndCursor)
         ASSERT_TRUE(editor.ok());
         const IconSetImage one{picture, depth, QPoint(3, 4)};
         const auto icon = encodeIconSet(std::span(&one, 1), IconKind::Icon);
-        ASSERT_TRUE(icon.ok()) << icon.error.message;
+        ASSERT_TRUE(icon.ok()) << icon.error.text;
         EXPECT_EQ(icon.value, editor.value);
         const auto cursor = encodeIconSet(std::span(&one, 1), IconKind::Cursor);
         ASSERT_TRUE(cursor.ok());
@@ -88,7 +88,7 @@ TEST(IconSetWriter, SeveralImagesWithAlphaAndPng)
     const int sides[] = {16, 32, 256}, depths[] = {8, 32, 32};
     for (std::size_t i = 0; i < 3; ++i) {
         const IconEntry& e = directory.value.entries[i];
-        EXPECT_FALSE(e.problem) << e.problem.message;
+        EXPECT_FALSE(e.problem) << e.problem.text;
         EXPECT_EQ(e.width, sides[i]);
         EXPECT_EQ(e.bitDepth, depths[i]);
         EXPECT_EQ(e.png, i == 2);

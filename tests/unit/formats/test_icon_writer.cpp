@@ -9,6 +9,7 @@
 #include "support/pictures.h"
 
 using namespace vrem::formats;
+using vrem::core::ErrorCode;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
@@ -22,7 +23,7 @@ using vrem::test::fromRows;
 Bytes encoded(const Surface& s, int depth)
 {
     auto r = encodeIcon(s, kClear, depth);
-    EXPECT_TRUE(r.ok()) << r.error.message;
+    EXPECT_TRUE(r.ok()) << r.error.text;
     return r.value;
 }
 
@@ -148,14 +149,14 @@ TEST(IconWriter, AllTransparentAndNoTransparentPictures)
 TEST(IconWriter, RefusesDepthsAndSizesItCannotWrite)
 {
     for (int depth : {0, 2, 16, 32})
-        EXPECT_EQ(encodeIcon(Surface(4, 4, 0), kClear, depth).error.code, CodecErrorCode::UnsupportedDepth);
+        EXPECT_EQ(encodeIcon(Surface(4, 4, 0), kClear, depth).error.code, ErrorCode::UnsupportedDepth);
     for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {257, 1}, {1, 300}})
-        EXPECT_EQ(encodeIcon(Surface(w, h, 0), kClear, 24).error.code, CodecErrorCode::BadArgument);
+        EXPECT_EQ(encodeIcon(Surface(w, h, 0), kClear, 24).error.code, ErrorCode::BadArgument);
     const std::vector<Colour> three(3, 0);
     const auto mismatch = encodeIcon(2, 2, three, kClear, 8);
-    EXPECT_EQ(mismatch.error.code, CodecErrorCode::BadArgument);
+    EXPECT_EQ(mismatch.error.code, ErrorCode::BadArgument);
     EXPECT_TRUE(mismatch.value.empty());
-    EXPECT_FALSE(mismatch.error.message.empty());
+    EXPECT_FALSE(mismatch.error.text.empty());
 }
 
 TEST(IconWriter, BitsToByteReadsEightCharactersMostSignificantFirst)
@@ -190,7 +191,7 @@ TEST(CursorFromIcon, KeepsEveryByteButTypeAndHotspot)
         for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {300, 65535}}) {
             SCOPED_TRACE(testing::Message() << depth << " bits, hotspot " << x << "," << y);
             const auto cursor = iconToCursor(icon, x, y);
-            ASSERT_TRUE(cursor.ok()) << cursor.error.message;
+            ASSERT_TRUE(cursor.ok()) << cursor.error.text;
             const Bytes& cur = cursor.value;
             ASSERT_EQ(cur.size(), icon.size());
             EXPECT_EQ(readLe16(cur, 2), 2);
@@ -214,14 +215,14 @@ TEST(CursorFromIcon, RefusesWhatWouldGiveABrokenCursor)
     EXPECT_EQ(iconToCursor(longer, 1, 1).value.size(), icon.size()); // bytes after the image dropped
 
     const Bytes cut(icon.begin(), icon.end() - 1);
-    EXPECT_EQ(iconToCursor(cut, 1, 1).error.code, CodecErrorCode::Truncated);
-    EXPECT_EQ(iconToCursor(Bytes(icon.begin(), icon.begin() + 10), 1, 1).error.code, CodecErrorCode::NotAnIcon);
+    EXPECT_EQ(iconToCursor(cut, 1, 1).error.code, ErrorCode::Truncated);
+    EXPECT_EQ(iconToCursor(Bytes(icon.begin(), icon.begin() + 10), 1, 1).error.code, ErrorCode::NotAnIcon);
     Bytes notIcon = icon;
     notIcon[2] = 3;
-    EXPECT_EQ(iconToCursor(notIcon, 1, 1).error.code, CodecErrorCode::NotAnIcon);
+    EXPECT_EQ(iconToCursor(notIcon, 1, 1).error.code, ErrorCode::NotAnIcon);
     Bytes twoImages = icon;
     twoImages[4] = 2;
-    EXPECT_EQ(iconToCursor(twoImages, 1, 1).error.code, CodecErrorCode::Unsupported);
+    EXPECT_EQ(iconToCursor(twoImages, 1, 1).error.code, ErrorCode::Unsupported);
     for (auto [x, y] : {std::pair{-1, 0}, {0, 65536}})
-        EXPECT_EQ(iconToCursor(icon, x, y).error.code, CodecErrorCode::BadArgument);
+        EXPECT_EQ(iconToCursor(icon, x, y).error.code, ErrorCode::BadArgument);
 }
