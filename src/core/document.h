@@ -23,14 +23,15 @@ class Document {
 public:
     Document();
 
-    int imageWidth = 32;
+    int imageWidth = 32;  // image pixels
     int imageHeight = 32;
-    int zoomX = 10;
-    int zoomY = 10;
+    int zoomX = 10;       // canvas units per image pixel across
+    int zoomY = 10;       // and down
+    // The colour that stands for transparent pixels; saved icons mask it out.
     Colour transparentColour = kStartTransparent;
-    bool modified = false;
-    int saveDepth = 8;
-    int brushWidth = 0;
+    bool modified = false; // changed since it was opened, saved or made new
+    int saveDepth = 8;     // bits per pixel the next Save writes (1, 4, 8 or 24)
+    int brushWidth = 0;    // the pencil's and outlines' extra pixels on each side
     // A size change is pending: the next repaint first stretches image to the new size.
     bool resizePending = false;
 
