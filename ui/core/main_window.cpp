@@ -218,14 +218,14 @@ void MainWindow::showSnapshot(const history::Snapshot& snapshot)
 
 void MainWindow::setUndoAvailable(bool available)
 {
-    undoAvailable = available;
+    m_undoAvailable = available;
     // Ctrl+Z acts only while Undo is available.
     showCommandEnabled(*core::findCommand(QStringLiteral("Undo")), available);
 }
 
 void MainWindow::setRedoAvailable(bool available)
 {
-    redoAvailable = available;
+    m_redoAvailable = available;
     showCommandEnabled(*core::findCommand(QStringLiteral("Redo")), available);
 }
 

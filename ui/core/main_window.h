@@ -139,8 +139,8 @@ public:
     bool handleKey(int keyCode, int shift);
 
     // The history's availability flags (the hidden cmdUndo/cmdRedo buttons' visibility).
-    bool undoAvailable = false;
-    bool redoAvailable = false;
+    bool undoAvailable() const { return m_undoAvailable; }
+    bool redoAvailable() const { return m_redoAvailable; }
 
     // History.
     void addSnapshot() override;
@@ -297,6 +297,8 @@ private:
     void showDocumentPath(const QString& path, const QString& titleSuffix);
 
     core::EditorState m_state;
+    bool m_undoAvailable = false;
+    bool m_redoAvailable = false;
     MainWindowWidgets m_widgets;
     QString m_dataDir;
     std::unique_ptr<core::Prompts> m_ownPrompts;

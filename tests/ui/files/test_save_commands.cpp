@@ -296,7 +296,7 @@ TEST_F(NewAndSize, NewEmptiesTheDocumentAtItsSize)
     EXPECT_EQ(f.windowTitle(), QString("Untitled -  Quillet"));
     EXPECT_EQ(f.widgets().pathLabel->text(), QString("Untitled"));
     EXPECT_EQ(f.state().history.undoStack.size(), 1u);
-    EXPECT_FALSE(f.undoAvailable);
+    EXPECT_FALSE(f.undoAvailable());
     EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil);
     EXPECT_FALSE(f.state().document.modified);
 }

@@ -229,7 +229,7 @@ TEST_F(History, TwoEditsUndoAndAThirdKeepRedo)
     f.undo();
     click(f, 1, 25, 5);
     const core::Surface third = f.state().document.image;
-    EXPECT_TRUE(f.redoAvailable);
+    EXPECT_TRUE(f.redoAvailable());
     f.redo();
     EXPECT_EQ(f.state().document.image, second);
     f.undo();
