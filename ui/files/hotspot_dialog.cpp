@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dialog_buttons.h"
 #include "core/prompts.h"
 #include "core/surface.h"
 #include "formats/icon_reader.h"
@@ -63,10 +64,7 @@ HotspotDialog::HotspotDialog(std::vector<std::uint8_t> icon, core::Prompts& prom
     testHint = label("Label3", "Try the cursor here: drag to draw.");
     testArea = new TestArea(this);
     testArea->setObjectName(QStringLiteral("picTestArea"));
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("cmdOK"));
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+    makeOkCancelButtons(this, okButton, cancelButton);
 
     auto* top = new QGridLayout;
     top->addWidget(iconView, 0, 0, 3, 1);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/dialog_buttons.h"
 #include "core/prompts.h"
 #include "files/icon_size.h"
 #include "i18n/language_pack.h"
@@ -54,15 +55,9 @@ IconSizeDialog::IconSizeDialog(core::Prompts& prompts, const i18n::LanguagePack*
     grid->addWidget(heightLabel, 7, 0);
     grid->addWidget(heightField, 7, 1);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("cmdOK"));
+    makeOkCancelButtons(this, okButton, cancelButton);
     okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    QHBoxLayout* buttons = buttonRow({okButton, cancelButton});
     auto* v = new QVBoxLayout(this);
     v->addWidget(sizeFrame);
     v->addLayout(buttons);

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/dialog_buttons.h"
+
 namespace vrem::ui {
 
 SaveOptionsDialog::SaveOptionsDialog(QWidget* parent)
@@ -28,15 +30,9 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* parent)
     twentyFourBits = option("opt24Bit", "24 Bit - True Color");
     eightBits->setChecked(true);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("cmdOK"));
+    makeOkCancelButtons(this, okButton, cancelButton);
     okButton->setDefault(true); // Enter is OK
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    QHBoxLayout* buttons = buttonRow({okButton, cancelButton});
     auto* v = new QVBoxLayout(this);
     v->addWidget(depthFrame);
     v->addLayout(buttons);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/dialog_buttons.h"
+
 namespace vrem::ui {
 
 TextDialog::TextDialog(core::Prompts& prompts, QWidget* parent)
@@ -16,10 +18,7 @@ TextDialog::TextDialog(core::Prompts& prompts, QWidget* parent)
     textField->setObjectName(QStringLiteral("Text1"));
     fontButton = new QPushButton(QStringLiteral("Font..."), this);
     fontButton->setObjectName(QStringLiteral("cmdFont"));
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("cmdOK"));
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+    makeOkCancelButtons(this, okButton, cancelButton);
     for (QPushButton* b : {fontButton, okButton, cancelButton})
         b->setAutoDefault(false);
 
