@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils fonts-dejavu-core appstream groff-base
   qt6-image-formats-plugins libwmf-bin adwaita-icon-theme hicolor-icon-theme
   python3-pil icoutils desktop-file-utils
+  libdeflate-dev # the PNG writer
   qt6-translations-l10n
   clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizer runtimes
 )
