@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 
 #include "formats/memory_budget.h"
@@ -50,6 +49,11 @@ void Reporter::error(const QString& what, const QString& message)
     std::lock_guard lock(m_mutex);
     clearLine();
     writeErr(QStringLiteral("vrem-cli: %1: %2\n").arg(printable(what), printable(message)).toUtf8());
+}
+
+void Reporter::note(const QString& what, const QString& message)
+{
+    error(what, QStringLiteral("note: ") + message);
 }
 
 void Reporter::usageError(const QString& command, const QString& message)
@@ -174,7 +178,6 @@ std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& a
             return std::nullopt;
         }
         formats::setMemoryBudget(*bytes);
-        QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>(*bytes >> 20, 1u << 30)));
     }
     setReplaceReadOnly(parsed.has(QStringLiteral("force")));
     return parsed;

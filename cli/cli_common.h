@@ -29,6 +29,8 @@ public:
     // "vrem-cli: WHAT: MESSAGE"
     void error(const QString& what, const QString& message);
     void error(const QString& what, const core::Error& why) { error(what, why.qtext()); }
+    // "vrem-cli: WHAT: note: MESSAGE", for what is worth knowing but no failure.
+    void note(const QString& what, const QString& message);
     void usageError(const QString& command, const QString& message);
     // "done/total" shown in place; nothing when stderr is not a terminal.
     void progress(std::size_t done, std::size_t total, const QString& current);

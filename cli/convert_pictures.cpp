@@ -31,13 +31,56 @@ QSize keptSize(QSize from, QSize box)
     return kept.expandedTo(QSize(1, 1)).boundedTo(box);
 }
 
+// Half the size, each pixel the mean of four, premultiplied (`from` straight or premultiplied).
+QImage halved(const QImage& from)
+{
+    const bool straight = from.format() != QImage::Format_ARGB32_Premultiplied;
+    QImage out(from.width() / 2, from.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(from.constScanLine(2 * y));
+        const auto* b = reinterpret_cast<const QRgb*>(from.constScanLine(2 * y + 1));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb four[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
+            int sum[4] = {};
+            for (QRgb p : four) {
+                if (straight)
+                    p = qPremultiply(p);
+                sum[0] += qRed(p);
+                sum[1] += qGreen(p);
+                sum[2] += qBlue(p);
+                sum[3] += qAlpha(p);
+            }
+            line[x] = qRgba((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4, (sum[3] + 2) / 4);
+        }
+    }
+    return out;
+}
+
+// A photograph many times the size of an icon is halved first, each pass a quarter of the one
+// before, so no more than the picture and one smaller copy are held; the last step is Qt's.
+constexpr qint64 kHalvingArea = 2048 * 2048;
+
 QImage scaledTo(const QImage& picture, QSize size)
 {
     if (picture.size() == size)
         return picture;
     const bool enlarging = size.width() >= picture.width() && size.height() >= picture.height();
+    QImage pre;
+    while ((pre.isNull() ? area(picture.size()) : area(pre.size())) > kHalvingArea) {
+        const QImage& from = pre.isNull() ? picture : pre;
+        if (from.width() < 4 * size.width() || from.height() < 4 * size.height())
+            break;
+        QImage half = halved(from);
+        if (half.isNull())
+            break;
+        pre = std::move(half);
+    }
     // Premultiplied, so the colour of clear pixels does not bleed into the edges.
-    const QImage pre = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (pre.isNull())
+        pre = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return pre.scaled(size, Qt::IgnoreAspectRatio, enlarging ? Qt::FastTransformation : Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
 }
@@ -97,6 +140,12 @@ QImage flattened(const QImage& image, QRgb key)
             line[x] = qAlpha(in[x]) >= 128 ? (in[x] | 0xFF000000u) : (key | 0xFF000000u);
     }
     return out;
+}
+
+// Whether the source's own PNG data is the 32-bit image asked for.
+bool unchanged(const SourceImage& source, QSize size, const ConvertSettings& settings)
+{
+    return !source.png.empty() && source.image.size() == size && settings.depth == 32 && !settings.transparent;
 }
 
 } // namespace
@@ -188,6 +237,9 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
         const QRgb key = settings.transparent.value_or(core::toQRgb(core::kStartTransparent));
         if (settings.type == OutputType::Bitmap)
             return {files::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
+        // A PNG with nothing to change is copied as it is.
+        if (unchanged(*plan.front().source, plan.front().size, settings))
+            return {plan.front().source->png, {}};
         Bytes png = formats::encodePng(settings.depth == 24 ? flattened(picture, key) : picture);
         if (png.empty())
             return R::failure(core::ErrorCode::TooLarge, "there is not enough memory to encode the PNG image");
@@ -211,6 +263,8 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
         formats::IconSetImage image;
         image.picture = fitPicture(p.source->image, p.size, settings.fill);
         image.depth = settings.depth;
+        if (unchanged(*p.source, p.size, settings))
+            image.png = p.source->png;
         if (settings.hotspot)
             image.hotspot = scaledPoint(*settings.hotspot, largest->size, p.size);
         else

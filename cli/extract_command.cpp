@@ -45,14 +45,20 @@ QString uniqueName(const QString& name, QSet<QString>& taken)
 
 bool extractFile(const QString& input, const QString& prefix, const QDir& folder)
 {
-    const auto bytes = readInput(input);
-    if (!bytes.ok()) {
-        reporter().error(input, bytes.error);
+    // Programs can be large; only their headers and resources are read.
+    const auto file = mapInput(input);
+    if (!file.ok()) {
+        reporter().error(input, file.error);
         return false;
     }
-    const auto groups = formats::readProgramIconGroups(bytes.value);
+    const auto groups = formats::readProgramIconGroups(file.value.bytes());
     if (!groups.ok()) {
-        reporter().error(input, QString::fromStdString(groups.error.text).chopped(1));
+        // Most programs and libraries hold no icon: that is worth a note, not a failure.
+        if (groups.error.code == core::ErrorCode::NoImages) {
+            reporter().note(input, reasonOf(groups.error).qtext());
+            return true;
+        }
+        reporter().error(input, reasonOf(groups.error));
         return false;
     }
     // Icon group 1 and cursor group 1 differ by extension, so each kind has its own names.

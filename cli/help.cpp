@@ -47,7 +47,8 @@ QString helpText(const QString& command)
             "  --force                  replace the output even when it is read-only\n"
             "  --max-memory SIZE        what reading one file may take (default 256M)\n"
             "\n"
-            "Exit codes: 0 done, 1 some files failed, 2 bad usage.");
+            "A file without icons or cursors is noted on standard error and is no failure.\n"
+            "Exit codes: 0 done, 1 some files could not be read or written, 2 bad usage.");
     if (command == QLatin1String("ani"))
         return QStringLiteral(
             "Usage: vrem-cli ani -o OUT.ani [--interval MS] FRAME.cur...\n"

@@ -270,7 +270,7 @@ int runRender(const QStringList& args)
         reporter().error(path, QStringLiteral("has no %1 %2; it holds %3").arg(what).arg(*index).arg(images.size()));
         return kExitFailed;
     }
-    const Bytes png = formats::encodePng(images[static_cast<std::size_t>(*index - 1)].image);
+    const Bytes png = formats::pngFileOf(images[static_cast<std::size_t>(*index - 1)]);
     if (png.empty()) {
         reporter().error(path, QStringLiteral("there is not enough memory to encode the PNG image"));
         return kExitFailed;

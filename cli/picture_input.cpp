@@ -10,6 +10,7 @@
 #include "files/file_bytes.h"
 #include "files/picture_file.h"
 #include "formats/file_kind.h"
+#include "formats/png_image.h"
 
 namespace vrem::cli {
 
@@ -27,25 +28,45 @@ core::Error reasonOf(core::Error error)
     return error;
 }
 
+namespace {
+
+// The reader's error as a reason for the end of an error line.
+core::Error inputFailure(const core::Error& error)
+{
+    // Without a system error number the file was larger than the limit.
+    if (error.systemError == 0)
+        return {core::ErrorCode::TooLarge, 0, "the file is too large"};
+    return {core::ErrorCode::Io, error.systemError, "cannot read: " + core::systemFailure(error.systemError).text};
+}
+
+} // namespace
+
 core::Result<Bytes> readInput(const QString& path)
 {
     using R = core::Result<Bytes>;
     if (QFileInfo(path).isDir())
         return R::failure(core::ErrorCode::Io, "is a folder, not a file", EISDIR);
     auto bytes = files::readFileBytes(path, kMaxInputBytes);
-    if (bytes.ok())
-        return bytes;
-    // Without a system error number the file was larger than the limit.
-    if (bytes.error.systemError == 0)
-        return R::failure(core::ErrorCode::TooLarge, "the file is too large");
-    return R::failure(core::ErrorCode::Io, "cannot read: " + core::systemFailure(bytes.error.systemError).text,
-                      bytes.error.systemError);
+    if (!bytes.ok())
+        return R::failure(inputFailure(bytes.error));
+    return bytes;
+}
+
+core::Result<files::MappedFile> mapInput(const QString& path)
+{
+    using R = core::Result<files::MappedFile>;
+    if (QFileInfo(path).isDir())
+        return R::failure(core::ErrorCode::Io, "is a folder, not a file", EISDIR);
+    auto file = files::mapFile(path, kMaxInputBytes);
+    if (!file.ok())
+        return R::failure(inputFailure(file.error));
+    return file;
 }
 
 core::Result<std::vector<SourceImage>> loadPictures(const QString& path)
 {
     using R = core::Result<std::vector<SourceImage>>;
-    const auto bytes = readInput(path);
+    auto bytes = readInput(path);
     if (!bytes.ok())
         return R::failure(bytes.error);
     switch (formats::sniffFileKind(bytes.value)) {
@@ -98,6 +119,8 @@ core::Result<std::vector<SourceImage>> loadPictures(const QString& path)
                 : reasonOf(image.error));
     SourceImage source;
     source.image = image.value;
+    if (formats::isPlainRgbaPng(bytes.value))
+        source.png = std::move(bytes.value);
     return {{std::move(source)}, {}};
 }
 

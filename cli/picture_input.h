@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "files/file_bytes.h"
 #include "formats/file_kind.h"
 #include "formats/icon_reader.h"
 
@@ -27,6 +28,8 @@ core::Error reasonOf(core::Error error);
 
 // The whole file; "cannot read: REASON" when it cannot be had.
 core::Result<Bytes> readInput(const QString& path);
+// The same, mapped: for large files of which a reader needs only a part.
+core::Result<files::MappedFile> mapInput(const QString& path);
 
 // One image of an icon or cursor with its alpha (PNG images and 32-bit bitmaps keep partial
 // alpha, masks give alpha 0).

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,72 @@ R readFileBytes(const QString& path, std::size_t maxBytes)
 R readFileHead(const QString& path, std::size_t count)
 {
     return readUpTo(path, count, false);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_address)
+            ::munmap(m_address, m_size);
+        m_address = std::exchange(other.m_address, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_copy = std::move(other.m_copy);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile()
+{
+    if (m_address)
+        ::munmap(m_address, m_size);
+}
+
+std::span<const std::uint8_t> MappedFile::bytes() const
+{
+    if (m_address)
+        return {static_cast<const std::uint8_t*>(m_address), m_size};
+    return m_copy;
+}
+
+core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes)
+{
+    using M = core::Result<MappedFile>;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return M::failure(cannotRead(path, errno).error);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int number = errno;
+        ::close(fd);
+        return M::failure(cannotRead(path, number).error);
+    }
+    MappedFile file;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+            ::close(fd);
+            return M::failure(core::ErrorCode::Io, "The file " + path.toStdString() + " is too large.");
+        }
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (address != MAP_FAILED) {
+            file.m_address = address;
+            file.m_size = size;
+            return {std::move(file), {}};
+        }
+    } else {
+        ::close(fd);
+    }
+    auto read = readFileBytes(path, maxBytes);
+    if (!read.ok())
+        return M::failure(read.error);
+    file.m_copy = std::move(read.value);
+    return {std::move(file), {}};
 }
 
 formats::ProbedSize probeImageSize(const QString& path)

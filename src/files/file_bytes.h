@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -21,6 +22,30 @@ core::Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::
 
 // At most `count` bytes from the start of the file; fewer when the file is shorter.
 core::Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);
+
+// A file's bytes mapped read-only: only the pages a reader touches are loaded, so a large
+// program costs the memory of its headers and resources, not of the whole file. Files that
+// cannot be mapped (pipes, empty files) are read into memory instead.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    std::span<const std::uint8_t> bytes() const;
+
+private:
+    friend core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes);
+    void* m_address = nullptr;
+    std::size_t m_size = 0;
+    std::vector<std::uint8_t> m_copy;
+};
+
+// Fails as readFileBytes does.
+core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes = kMaxFileBytes);
 
 // The size the file at `path` asks for (formats::probeImageSize on its first bytes); an
 // unreadable file probes as an empty one.

@@ -1,9 +1,13 @@
 #include "files/picture_file.h"
 
+#include <algorithm>
+#include <string>
+
 #include <QFileInfo>
 #include <QImageReader>
 
 #include "files/wmf_loader.h"
+#include "formats/memory_budget.h"
 #include "formats/png_image.h"
 
 namespace vrem::files {
@@ -24,11 +28,24 @@ core::Result<QImage> readPictureFile(const QString& path, std::span<const std::u
                 return R::failure(damaged);
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
+        // Qt's own limit is lower than what a file may cost here; the budget decides instead,
+        // and says so by name when a picture is past it.
+        const std::uint64_t budget = formats::memoryBudget();
+        QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>((budget >> 20) + 1, 1u << 30)));
+        const QSize size = reader.size();
+        if (size.isValid() && formats::pictureBytes(size.width(), size.height()) > budget) {
+            return R::failure(core::ErrorCode::TooLarge,
+                              "The picture of " + std::to_string(size.width()) + " x " +
+                                  std::to_string(size.height()) + " pixels needs " +
+                                  formats::describeBytes(formats::pictureBytes(size.width(), size.height())) +
+                                  ", more memory than the limit of " + formats::describeBytes(budget) + ".");
+        }
         image = reader.read();
         if (image.isNull())
             return R::failure(core::ErrorCode::NotAPicture, reader.errorString().toStdString());
     }
-    return {image.convertToFormat(QImage::Format_ARGB32), {}};
+    // Converted in place where the format allows, so a large picture is not held twice.
+    return {std::move(image).convertToFormat(QImage::Format_ARGB32), {}};
 }
 
 } // namespace vrem::files

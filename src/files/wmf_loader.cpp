@@ -1,10 +1,10 @@
 #include "files/wmf_loader.h"
 
-#include <QPainter>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 
 namespace vrem::files {
 
@@ -22,17 +22,20 @@ core::Result<QImage> renderMetafile(const QString& path)
         process.kill();
         return core::Result<QImage>::failure(core::ErrorCode::Corrupt, "The metafile could not be read.");
     }
-    QSvgRenderer svg(process.readAllStandardOutput());
-    if (!svg.isValid())
+    // The drawing goes through Qt's SVG image plugin, loaded only when a metafile is opened.
+    QByteArray drawing = process.readAllStandardOutput();
+    QBuffer buffer(&drawing);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader svg(&buffer, "svg");
+    const QSize size = svg.size();
+    if (!svg.canRead() || !size.isValid())
         return core::Result<QImage>::failure(core::ErrorCode::Corrupt, "The metafile could not be read.");
-    QSize size = svg.defaultSize();
     if (size.isEmpty())
         return core::Result<QImage>::failure(core::ErrorCode::Corrupt, "The metafile has no size.");
-    size = size.boundedTo(QSize(4096, 4096));
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    svg.render(&painter);
+    svg.setScaledSize(size.boundedTo(QSize(4096, 4096)));
+    const QImage image = svg.read();
+    if (image.isNull())
+        return core::Result<QImage>::failure(core::ErrorCode::Corrupt, "The metafile could not be read.");
     return core::Result<QImage>{image, {}};
 }
 

@@ -109,7 +109,15 @@ core::Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, co
                            : decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight);
     if (!image.ok())
         return R::failure(image.error);
-    return {{image.value, png ? 32 : entry.bitDepth, QPoint(entry.hotspotX, entry.hotspotY)}, {}};
+    DecodedIcon decoded{image.value, png ? 32 : entry.bitDepth, QPoint(entry.hotspotX, entry.hotspotY), {}};
+    if (png && isPlainRgbaPng(bytes.value))
+        decoded.png.assign(bytes.value.begin(), bytes.value.end());
+    return {std::move(decoded), {}};
+}
+
+std::vector<std::uint8_t> pngFileOf(const DecodedIcon& image)
+{
+    return image.png.empty() ? encodePng(image.image) : image.png;
 }
 
 std::vector<std::size_t> sharedImages(const IconDirectory& directory)

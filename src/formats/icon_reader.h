@@ -49,7 +49,13 @@ struct DecodedIcon {
     QImage image;
     int depth = 32;  // as stored: the bitmap's bits per pixel, 32 for PNG
     QPoint hotspot;  // cursors only, image pixels; (0, 0) for icons
+    // The PNG data the image came from when it is plain 8-bit RGBA (isPlainRgbaPng), so an
+    // unchanged image is written again as it came; else empty.
+    std::vector<std::uint8_t> png{};
 };
+
+// The image as a PNG file: its own PNG data when it has some, else newly encoded.
+std::vector<std::uint8_t> pngFileOf(const DecodedIcon& image);
 
 // The image of one entry (from readIconDirectory on the same bytes).
 core::Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, const IconEntry& entry);

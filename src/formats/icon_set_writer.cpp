@@ -135,7 +135,8 @@ R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
             e.entry[1] = static_cast<std::uint8_t>(h & 0xFF);
             e.entry[4] = 1;
             e.entry[6] = 32;
-            e.bytes = encodeIconImage32(argb, w >= kPngSide || h >= kPngSide);
+            const bool asPng = w >= kPngSide || h >= kPngSide;
+            e.bytes = asPng && !image.png.empty() ? image.png : encodeIconImage32(argb, asPng);
             if (e.bytes.empty())
                 return R::failure(core::ErrorCode::TooLarge, "There is not enough memory to encode the image.");
         } else {

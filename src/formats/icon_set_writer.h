@@ -23,6 +23,8 @@ struct IconSetImage {
     QImage picture;
     int depth = 32;  // 1, 4, 8, 24 or 32
     QPoint hotspot;  // cursors only: image pixels from the top left, 0 to 65535
+    // The picture's own PNG data (8-bit RGBA), stored as it is when the image is stored as PNG.
+    std::vector<std::uint8_t> png{};
 };
 
 // Images are stored in the given order. Nothing is produced when there is no image, more than

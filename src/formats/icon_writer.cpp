@@ -1,7 +1,6 @@
 #include "formats/icon_writer.h"
 
 #include <string>
-#include <unordered_map>
 
 #include "formats/colour_tables.h"
 #include "formats/icon_directory.h"
@@ -24,30 +23,21 @@ std::uint8_t redByte(Colour c) { return static_cast<std::uint8_t>(c & 0xFF); }
 std::uint8_t greenByte(Colour c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
 std::uint8_t blueByte(Colour c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
 
-// Nearest-entry lookups remembered per colour for the long 8-bit table (icons use few colours);
-// the short tables are searched faster than a remembered answer is found.
+// Icons repeat colours along a row; the last answer is kept.
 class Reducer {
 public:
     explicit Reducer(std::span<const Colour> table) : m_table(table) {}
     int index(Colour c)
     {
-        if (c == m_lastColour)
-            return m_lastIndex;
-        if (m_table.size() <= 16) {
+        if (c != m_lastColour) {
             m_lastIndex = nearestColourIndex(m_table, c);
-        } else {
-            auto [it, fresh] = m_known.try_emplace(c, 0);
-            if (fresh)
-                it->second = nearestColourIndex(m_table, c);
-            m_lastIndex = it->second;
+            m_lastColour = c;
         }
-        m_lastColour = c;
         return m_lastIndex;
     }
 
 private:
     std::span<const Colour> m_table;
-    std::unordered_map<Colour, int> m_known;
     Colour m_lastColour = core::kOutside;
     int m_lastIndex = 0;
 };

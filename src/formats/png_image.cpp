@@ -1,9 +1,12 @@
 #include "formats/png_image.h"
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
-#include <QBuffer>
 #include <QByteArrayView>
+
+#include <libdeflate.h>
 
 #include "formats/icon_bitmap.h"
 #include "formats/little_endian.h"
@@ -71,6 +74,11 @@ core::Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image)
     return {{static_cast<int>(width), static_cast<int>(height), depth * channels}, {}};
 }
 
+bool isPlainRgbaPng(std::span<const std::uint8_t> image)
+{
+    return readPngHeader(image).ok() && image[24] == 8 && image[25] == 6 && image[28] == 0;
+}
+
 core::Error checkPngChunks(std::span<const std::uint8_t> bytes)
 {
     std::size_t pos = sizeof kPngSignature;
@@ -101,13 +109,158 @@ core::Result<QImage> decodePngImage(std::span<const std::uint8_t> image)
     return {picture.convertToFormat(QImage::Format_ARGB32), {}};
 }
 
+namespace {
+
+// The compressor holds large tables; each thread keeps one for all the images it writes.
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+libdeflate_compressor* compressor()
+{
+    // Level 6 is within a few percent of the smallest output at a fraction of the time.
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> c(libdeflate_alloc_compressor(6));
+    return c.get();
+}
+
+void appendBe32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// Length, type and data are written; the CRC over type and data closes the chunk.
+void closeChunk(std::vector<std::uint8_t>& out, std::size_t typeStart)
+{
+    appendBe32(out, libdeflate_crc32(0, out.data() + typeStart, out.size() - typeStart));
+}
+
+enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+
+std::uint8_t paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return static_cast<std::uint8_t>(a);
+    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+}
+
+// One row filtered with `filter`; `above` is the previous raw row (zeros for the first).
+void filterRow(Filter filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, std::size_t bpp,
+               std::uint8_t* out)
+{
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+        int predicted = 0;
+        switch (filter) {
+        case kNone: break;
+        case kSub: predicted = a; break;
+        case kUp: predicted = b; break;
+        case kAverage: predicted = (a + b) / 2; break;
+        case kPaeth: predicted = paeth(a, b, c); break;
+        }
+        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
+    }
+}
+
+// The usual cheap guess of which filter compresses a row best: the smallest sum of the
+// filtered bytes read as signed values.
+std::size_t signedSum(const std::uint8_t* bytes, std::size_t count)
+{
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += static_cast<std::size_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i]))));
+    return sum;
+}
+
+} // namespace
+
 std::vector<std::uint8_t> encodePng(const QImage& image)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    if (image.isNull())
         return {};
-    return std::vector<std::uint8_t>(data.begin(), data.end());
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull())
+        return {};
+    const auto w = static_cast<std::size_t>(argb.width()), h = static_cast<std::size_t>(argb.height());
+    bool opaque = true;
+    for (std::size_t y = 0; y < h && opaque; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(static_cast<int>(y)));
+        for (std::size_t x = 0; x < w && opaque; ++x)
+            opaque = qAlpha(line[x]) == 255;
+    }
+    // Opaque pictures leave out the alpha channel, as other writers do.
+    const std::size_t bpp = opaque ? 3 : 4;
+    const std::size_t rowBytes = w * bpp;
+    try {
+        std::vector<std::uint8_t> raw(rowBytes * 2, 0); // this row and the one above
+        std::vector<std::uint8_t> filtered(h * (rowBytes + 1));
+        std::vector<std::uint8_t> trial(rowBytes);
+        for (std::size_t y = 0; y < h; ++y) {
+            std::uint8_t* row = raw.data() + (y % 2) * rowBytes;
+            const std::uint8_t* above = raw.data() + ((y + 1) % 2) * rowBytes;
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(static_cast<int>(y)));
+            for (std::size_t x = 0; x < w; ++x) {
+                std::uint8_t* p = row + x * bpp;
+                p[0] = static_cast<std::uint8_t>(qRed(line[x]));
+                p[1] = static_cast<std::uint8_t>(qGreen(line[x]));
+                p[2] = static_cast<std::uint8_t>(qBlue(line[x]));
+                if (bpp == 4)
+                    p[3] = static_cast<std::uint8_t>(qAlpha(line[x]));
+            }
+            std::uint8_t* out = filtered.data() + y * (rowBytes + 1);
+            Filter best = kNone;
+            std::size_t bestSum = signedSum(row, rowBytes);
+            for (Filter f : {kSub, kUp, kPaeth}) {
+                filterRow(f, row, above, rowBytes, bpp, trial.data());
+                const std::size_t sum = signedSum(trial.data(), rowBytes);
+                if (sum < bestSum) {
+                    bestSum = sum;
+                    best = f;
+                }
+            }
+            out[0] = best;
+            filterRow(best, row, above, rowBytes, bpp, out + 1);
+        }
+
+        libdeflate_compressor* deflate = compressor();
+        if (!deflate)
+            return {};
+        std::vector<std::uint8_t> png(kPngSignature, kPngSignature + sizeof kPngSignature);
+        const std::size_t bound = libdeflate_zlib_compress_bound(deflate, filtered.size());
+        png.reserve(png.size() + 25 + 12 + bound + 12);
+        appendBe32(png, 13);
+        std::size_t start = png.size();
+        png.insert(png.end(), {'I', 'H', 'D', 'R'});
+        appendBe32(png, static_cast<std::uint32_t>(w));
+        appendBe32(png, static_cast<std::uint32_t>(h));
+        png.insert(png.end(), {8, static_cast<std::uint8_t>(opaque ? 2 : 6), 0, 0, 0});
+        closeChunk(png, start);
+
+        const std::size_t lengthAt = png.size();
+        appendBe32(png, 0);
+        start = png.size();
+        png.insert(png.end(), {'I', 'D', 'A', 'T'});
+        const std::size_t dataAt = png.size();
+        png.resize(dataAt + bound);
+        const std::size_t packed = libdeflate_zlib_compress(deflate, filtered.data(), filtered.size(),
+                                                            png.data() + dataAt, bound);
+        if (packed == 0 || packed > 0x7FFFFFFF)
+            return {};
+        png.resize(dataAt + packed);
+        for (int i = 0; i < 4; ++i)
+            png[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(packed >> (24 - 8 * i));
+        closeChunk(png, start);
+
+        appendBe32(png, 0);
+        start = png.size();
+        png.insert(png.end(), {'I', 'E', 'N', 'D'});
+        closeChunk(png, start);
+        return png;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 } // namespace vrem::formats

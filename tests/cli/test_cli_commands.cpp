@@ -99,12 +99,16 @@ TEST_F(Commands, ExtractWritesCursorGroupsWithTheirHotspots)
     ASSERT_EQ(cli({"render", "tool.dll", "-i", "1", "-o", "icon.png"}).exitCode, 0);
     EXPECT_EQ(QImage(path("icon.png")).convertToFormat(QImage::Format_ARGB32), filled(16, qRgb(255, 0, 0)));
 
-    // A library of other resources only says what it holds.
+    // A library of other resources only says what it holds: a note, no failure. Only a file
+    // that cannot be read fails the run.
     writeFile("strings.dll", buildPe({}, {6, 16, 24}));
-    const CliRun none = cli({"extract", "strings.dll", "-o", "out"});
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(none.err, "vrem-cli: strings.dll: The file holds no icon or cursor; its resources: string table, "
+    const CliRun none = cli({"extract", "strings.dll", "tool.dll", "-o", "out"});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.err, "vrem-cli: strings.dll: note: The file holds no icon or cursor; its resources: string table, "
                         "version, manifest\n");
+    const CliRun missing = cli({"extract", "strings.dll", "missing.dll", "-o", "out"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("vrem-cli: missing.dll: cannot read: No such file or directory")) << missing.err.toStdString();
 }
 
 TEST_F(Commands, ExtractAndInfoRead16BitIconLibraries)

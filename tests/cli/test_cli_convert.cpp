@@ -1,5 +1,7 @@
 // vrem-cli convert, run as a user runs it; icons are read back with icotool.
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 
@@ -151,6 +153,48 @@ TEST_F(Convert, IconsConvertBackToPictures)
     ASSERT_EQ(cli({"convert", "multi.ico", "-o", "back.png"}).exitCode, 0);
     const QImage back = QImage(path("back.png")).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(back, quadrants(64, 64));
+}
+
+// A PNG that needs nothing changed is stored as it came, into an icon and out of it; any change
+// (a transparent colour, another size) writes new data.
+TEST_F(Convert, UnchangedPngsAreCopiedAsTheyCame)
+{
+    savePng("big.png", quadrants(256, 256));
+    const Bytes source = readFile("big.png");
+    ASSERT_EQ(cli({"convert", "big.png", "-o", "big.ico"}).exitCode, 0);
+    const Bytes icon = readFile("big.ico");
+    ASSERT_EQ(icon.size(), 22 + source.size());
+    EXPECT_TRUE(std::equal(source.begin(), source.end(), icon.begin() + 22));
+    ASSERT_EQ(cli({"convert", "big.ico", "-o", "back.png"}).exitCode, 0);
+    EXPECT_EQ(readFile("back.png"), source);
+    ASSERT_EQ(cli({"render", "big.ico", "-o", "render.png"}).exitCode, 0);
+    EXPECT_EQ(readFile("render.png"), source);
+
+    ASSERT_EQ(cli({"convert", "big.png", "-o", "red.png", "--transparent", "FF0000"}).exitCode, 0);
+    EXPECT_NE(readFile("red.png"), source);
+    EXPECT_EQ(quadrantColour(QImage(path("red.png")).convertToFormat(QImage::Format_ARGB32), 0), 0u);
+    ASSERT_EQ(cli({"convert", "big.png", "-o", "small.png", "-s", "128"}).exitCode, 0);
+    EXPECT_EQ(QImage(path("small.png")).size(), QSize(128, 128));
+}
+
+// Pictures larger than Qt's own allocation limit convert within the memory budget, and one past
+// the budget is refused with the limit named.
+TEST_F(Convert, LargePicturesConvertWithinTheBudget)
+{
+    savePng("huge.png", quadrants(6000, 6000));
+    const CliRun r = cli({"convert", "huge.png", "-o", "huge.ico", "-s", "32"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto images = icotoolImages(path("huge.ico"));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].size(), QSize(32, 32));
+    EXPECT_EQ(quadrantColour(images[0], 0), kRed);
+    EXPECT_EQ(quadrantColour(images[0], 2), kBlue);
+    EXPECT_EQ(quadrantColour(images[0], 3), 0u);
+
+    const CliRun past = cli({"convert", "huge.png", "-o", "past.ico", "-s", "32", "--max-memory", "64M"});
+    EXPECT_EQ(past.exitCode, 1);
+    EXPECT_EQ(past.err, "vrem-cli: huge.png: The picture of 6000 x 6000 pixels needs 137.3 MiB, more memory than "
+                        "the limit of 64 MiB\n");
 }
 
 TEST_F(Convert, UsageErrorsChangeNothing)

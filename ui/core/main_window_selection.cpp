@@ -14,6 +14,7 @@
 #include "core/command_table.h"
 #include "core/main_window.h"
 #include "effects/colour_filters.h"
+#include "formats/png_image.h"
 
 namespace vrem::ui {
 
@@ -134,12 +135,29 @@ QImage MainWindow::selectedPixels() const
     return pixels.toImage();
 }
 
+namespace {
+
+// Other programs paste the PNG; it is written here by the project's fast writer, not by Qt's
+// on request, which takes several times as long.
+void putOnClipboard(const QImage& pixels)
+{
+    auto* data = new QMimeData;
+    data->setImageData(pixels);
+    const std::vector<std::uint8_t> png = formats::encodePng(pixels);
+    if (!png.empty())
+        data->setData(QStringLiteral("image/png"),
+                      QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
 void MainWindow::copySelection()
 {
     const QImage pixels = selectedPixels();
     if (pixels.isNull())
         return;
-    QApplication::clipboard()->setImage(pixels);
+    putOnClipboard(pixels);
     selectRegion();
     addSnapshot(); // recorded although nothing changed, as the history always does for Copy
 }
@@ -150,7 +168,7 @@ void MainWindow::cutSelection(bool toClipboard)
         const QImage pixels = selectedPixels();
         if (pixels.isNull())
             return;
-        QApplication::clipboard()->setImage(pixels);
+        putOnClipboard(pixels);
     }
     m_state.document.modified = true;
     m_state.document.image.fillBox(m_state.selection.xDelLo(), m_state.selection.yDelLo(), m_state.selection.xdelHi(),

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QToolButton>
 
 #include "support/main_window_fixture.h"
@@ -52,6 +53,9 @@ TEST_F(Selecting, CopyPutsTheSelectedPixelsOnTheClipboard)
     const QImage clip = QApplication::clipboard()->image();
     ASSERT_EQ(clip.size(), QSize(5, 4));
     EXPECT_EQ(core::fromQRgb(clip.pixel(0, 0)), RGB(16, 8, 100));
+    // Other programs paste the PNG, which holds the same pixels.
+    const QImage png = QImage::fromData(QApplication::clipboard()->mimeData()->data("image/png"), "PNG");
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), clip.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(f.state().document.image, before);
     EXPECT_FALSE(f.state().selection.outlineVisible()); // the selection goes
     EXPECT_EQ(f.state().history.undoStack.size(), entries + 1);

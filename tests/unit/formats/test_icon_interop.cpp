@@ -17,6 +17,7 @@
 #include "formats/icon_set_writer.h"
 #include "formats/icon_writer.h"
 #include "formats/pe_icons.h"
+#include "formats/png_image.h"
 #include "support/ne_file.h"
 #include "support/pictures.h"
 
@@ -135,6 +136,65 @@ TEST(IconInterop, PillowReadsWrittenIconsAtEveryDepth)
         ASSERT_EQ(rgba.size(), w * h * 4);
         QImage seen(reinterpret_cast<const uchar*>(rgba.constData()), w, h, w * 4, QImage::Format_RGBA8888);
         expectSamePicture(seen.copy(), expected[static_cast<std::size_t>(i)], files[i].toStdString());
+    }
+}
+
+// The PNG writer's files, read by Qt (through the system's libpng) and by Pillow, pixel for
+// pixel: opaque pictures as RGB, others as RGBA with every alpha kept, in sizes that give each
+// row filter its edge cases (one pixel, one row, odd widths, the 256 of large icons).
+TEST(PngInterop, QtAndPillowReadWrittenPngsExactly)
+{
+    const QString python = pythonWithPillow();
+    if (python.isEmpty())
+        return;
+    const auto picture = [](int w, int h, bool opaque) {
+        QImage image(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int alpha = opaque ? 255 : (x * 37 + y * 11) % 256;
+                image.setPixel(x, y, qRgba((x * 255) / w, (y * 7) % 256, (x * y * 13) % 256, alpha));
+            }
+        return image;
+    };
+    struct Case {
+        int w, h;
+        bool opaque;
+    };
+    const Case cases[] = {{1, 1, false}, {1, 1, true}, {300, 1, false}, {1, 40, true},
+                          {21, 13, false}, {48, 48, true}, {256, 256, false}, {256, 256, true}};
+    QTemporaryDir dir;
+    QStringList files;
+    std::vector<QImage> expected;
+    for (const Case& c : cases) {
+        const QImage image = picture(c.w, c.h, c.opaque);
+        const Bytes png = encodePng(image);
+        ASSERT_GT(png.size(), 33u);
+        EXPECT_EQ(png[25], c.opaque ? 2 : 6) << c.w << "x" << c.h; // colour type: RGB or RGBA
+        files << dir.filePath(QString("%1x%2_%3.png").arg(c.w).arg(c.h).arg(c.opaque));
+        writeFile(files.back(), png);
+        expected.push_back(image);
+        QImage seen;
+        ASSERT_TRUE(seen.load(files.back(), "PNG")) << files.back().toStdString();
+        EXPECT_EQ(seen.convertToFormat(QImage::Format_ARGB32), image) << files.back().toStdString();
+    }
+    const QString script = "import sys\nfrom PIL import Image\n"
+                           "for p in sys.argv[1:]:\n"
+                           "    im = Image.open(p)\n"
+                           "    im.load()\n"
+                           "    im = im.convert('RGBA')\n"
+                           "    print(im.width, im.height, im.tobytes().hex())\n";
+    const QStringList lines =
+        run(python, QStringList{"-c", script} + files, "python3-pil").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QStringList parts = lines[i].split(' ');
+        ASSERT_EQ(parts.size(), 3);
+        const QByteArray rgba = QByteArray::fromHex(parts[2].toLatin1());
+        const int w = parts[0].toInt(), h = parts[1].toInt();
+        ASSERT_EQ(rgba.size(), w * h * 4);
+        const QImage seen(reinterpret_cast<const uchar*>(rgba.constData()), w, h, w * 4, QImage::Format_RGBA8888);
+        EXPECT_EQ(seen.convertToFormat(QImage::Format_ARGB32), expected[static_cast<std::size_t>(i)])
+            << files[i].toStdString();
     }
 }
 

@@ -184,6 +184,25 @@ TEST(IconColourTables, BlackFirstAndEveryEntryMapsToItselfOnly)
     EXPECT_EQ(nearestColourIndex(colourTable(1), RGB(128, 128, 128)), 1);
 }
 
+// The 256-colour table is answered without a search of every entry; the answer must still be
+// the searched one, ties to the lowest index included. A copy of the table is not recognised
+// as the table, so it is searched in full.
+TEST(ColourTables, QuickNearestOf256IsTheSearchedOne)
+{
+    const auto table = colourTable(8);
+    const std::vector<Colour> copy(table.begin(), table.end());
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 1; g < 256; g += 5)
+            for (int b = 2; b < 256; b += 7) {
+                const Colour c = RGB(r, g, b);
+                ASSERT_EQ(nearestColourIndex(table, c), nearestColourIndex(copy, c)) << r << "," << g << "," << b;
+            }
+    // Greys and the points halfway between greys and between levels, where ties happen.
+    for (int v = 0; v < 256; ++v)
+        for (const Colour c : {RGB(v, v, v), RGB(v, v, 255 - v), RGB(v, (v + 1) % 256, v), RGB(25, v, 26)})
+            ASSERT_EQ(nearestColourIndex(table, c), nearestColourIndex(copy, c));
+}
+
 TEST(CursorFromIcon, KeepsEveryByteButTypeAndHotspot)
 {
     for (int depth : {1, 4, 8, 24}) {
