@@ -1,8 +1,8 @@
 #include "formats/colour_tables.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace vrem::formats {
 
@@ -45,59 +45,96 @@ constexpr std::array<Colour, 256> make256()
 constexpr std::array<Colour, 256> k256 = make256();
 
 constexpr int kCubeStep = 51;
-constexpr int kGreyStart = 224; // the 32 greys close the table
 
-// The entry of each cube point, by level of red, green and blue; the corners are among the 16.
-constexpr std::array<std::uint8_t, 216> makeCubeEntries()
+// Level 0 to 5 of a channel in the cube, times the cell stride of the channel: the nearest
+// multiple of 51, never a tie (the step is odd).
+constexpr std::array<std::uint8_t, 256> makeLevels(int stride)
 {
-    std::array<std::uint8_t, 216> entries{};
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) {
-                const Colour c = RGB(r * kCubeStep, g * kCubeStep, b * kCubeStep);
-                std::size_t i = 0;
-                while (k256[i] != c)
-                    ++i;
-                entries[static_cast<std::size_t>((r * 6 + g) * 6 + b)] = static_cast<std::uint8_t>(i);
-            }
-    return entries;
+    std::array<std::uint8_t, 256> levels{};
+    for (int v = 0; v < 256; ++v)
+        levels[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>((v + kCubeStep / 2) / kCubeStep * stride);
+    return levels;
 }
+constexpr std::array<std::uint8_t, 256> kRedCell = makeLevels(36), kGreenCell = makeLevels(6), kBlueCell = makeLevels(1);
 
-constexpr std::array<std::uint8_t, 216> kCubeEntries = makeCubeEntries();
+constexpr int channel(Colour c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
-int distance(int r, int g, int b, Colour entry)
+constexpr int distance(int r, int g, int b, Colour entry)
 {
-    const int dr = r - static_cast<int>(entry & 0xFF);
-    const int dg = g - static_cast<int>((entry >> 8) & 0xFF);
-    const int db = b - static_cast<int>((entry >> 16) & 0xFF);
+    const int dr = r - channel(entry, 0), dg = g - channel(entry, 8), db = b - channel(entry, 16);
     return dr * dr + dg * dg + db * db;
 }
 
-// The 256-colour table is the 16, a cube and greys, so its nearest entry is the nearest of the
-// three parts, without a search of all 256: each channel rounds to the cube's nearest level
-// (never a tie, the step being odd), distance to a grey grows both ways from the channels' mean,
-// so only the greys beside it can be nearest, and the 16 are scanned. Visiting the candidates in
-// table order keeps the lowest index on a tie.
+// The 256-colour table is mostly a cube. Each colour rounds to its cube point channel by channel;
+// the other entries (standard colours off the cube, greys) can only be nearer within some of the
+// cube's cells, worked out here once per cell: an entry is a candidate of a cell when, at the
+// cell's corner furthest towards it, it is at least as near as the cell's cube point.
+constexpr int kMaxCandidates = 16;
+
+struct CubeCell {
+    std::uint8_t cubeEntry = 0;
+    std::uint8_t count = 0;
+    std::uint8_t candidates[kMaxCandidates] = {};
+};
+
+constexpr std::array<CubeCell, 216> makeCubeCells()
+{
+    std::array<CubeCell, 216> cells{};
+    for (int ri = 0; ri < 6; ++ri)
+        for (int gi = 0; gi < 6; ++gi)
+            for (int bi = 0; bi < 6; ++bi) {
+                CubeCell& cell = cells[static_cast<std::size_t>((ri * 6 + gi) * 6 + bi)];
+                const int p[3] = {ri * kCubeStep, gi * kCubeStep, bi * kCubeStep};
+                const Colour point = RGB(p[0], p[1], p[2]);
+                for (std::size_t i = 0; i < k256.size(); ++i)
+                    if (k256[i] == point) {
+                        cell.cubeEntry = static_cast<std::uint8_t>(i);
+                        break;
+                    }
+                for (std::size_t i = 0; i < k256.size(); ++i) {
+                    const int e[3] = {channel(k256[i], 0), channel(k256[i], 8), channel(k256[i], 16)};
+                    bool onCube = true;
+                    for (int c = 0; c < 3; ++c)
+                        onCube = onCube && e[c] % kCubeStep == 0;
+                    if (onCube)
+                        continue; // another cube point is never nearer than the cell's own
+                    // d(x, e) - d(x, p) = |e|^2 - |p|^2 - 2 x.(e - p), smallest at that corner.
+                    long margin = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        const int lo = p[c] - kCubeStep / 2 < 0 ? 0 : p[c] - kCubeStep / 2;
+                        const int hi = p[c] + kCubeStep / 2 > 255 ? 255 : p[c] + kCubeStep / 2;
+                        const int towards = e[c] > p[c] ? hi : lo;
+                        margin += static_cast<long>(e[c]) * e[c] - static_cast<long>(p[c]) * p[c] -
+                                  2L * towards * (e[c] - p[c]);
+                    }
+                    if (margin <= 0) {
+                        if (cell.count == kMaxCandidates)
+                            throw "a cube cell has more candidates than it can hold";
+                        cell.candidates[cell.count++] = static_cast<std::uint8_t>(i);
+                    }
+                }
+            }
+    return cells;
+}
+
+constexpr std::array<CubeCell, 216> kCubeCells = makeCubeCells();
+
 int nearestIn256(int r, int g, int b)
 {
-    int best = 0;
-    int bestDistance = distance(r, g, b, k256[0]);
-    const auto consider = [&](int i) {
+    const CubeCell& cell = kCubeCells[static_cast<std::size_t>(kRedCell[static_cast<std::size_t>(r)]) +
+                                      kGreenCell[static_cast<std::size_t>(g)] + kBlueCell[static_cast<std::size_t>(b)]];
+    int best = cell.cubeEntry;
+    if (cell.count == 0)
+        return best;
+    int bestDistance = distance(r, g, b, k256[static_cast<std::size_t>(best)]);
+    for (int k = 0; k < cell.count; ++k) {
+        const int i = cell.candidates[k];
         const int d = distance(r, g, b, k256[static_cast<std::size_t>(i)]);
-        if (d < bestDistance) {
+        if (d < bestDistance || (d == bestDistance && i < best)) {
             best = i;
             bestDistance = d;
         }
-    };
-    for (int i = 1; i < 16; ++i)
-        consider(i);
-    const auto level = [](int v) { return (v + kCubeStep / 2) / kCubeStep; };
-    consider(kCubeEntries[static_cast<std::size_t>((level(r) * 6 + level(g)) * 6 + level(b))]);
-    // Grey k (1 to 32) is about k * 255 / 33; its neighbours cover the rounding.
-    const int mean = r + g + b; // three times the mean
-    const int k = (mean * 33 + 3 * 255 / 2) / (3 * 255);
-    for (int grey = std::max(1, k - 1); grey <= std::min(32, k + 1); ++grey)
-        consider(kGreyStart + grey - 1);
+    }
     return best;
 }
 

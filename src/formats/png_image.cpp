@@ -1,6 +1,9 @@
 #include "formats/png_image.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -135,43 +138,67 @@ void closeChunk(std::vector<std::uint8_t>& out, std::size_t typeStart)
     appendBe32(out, libdeflate_crc32(0, out.data() + typeStart, out.size() - typeStart));
 }
 
-enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kPaeth = 4 };
 
 std::uint8_t paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return static_cast<std::uint8_t>(a);
-    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// One row filtered with `filter`; `above` is the previous raw row (zeros for the first).
-void filterRow(Filter filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, std::size_t bpp,
-               std::uint8_t* out)
-{
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
-        int predicted = 0;
-        switch (filter) {
-        case kNone: break;
-        case kSub: predicted = a; break;
-        case kUp: predicted = b; break;
-        case kAverage: predicted = (a + b) / 2; break;
-        case kPaeth: predicted = paeth(a, b, c); break;
-        }
-        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
-    }
-}
+std::size_t magnitude(std::uint8_t v) { return static_cast<std::size_t>(std::abs(static_cast<std::int8_t>(v))); }
 
-// The usual cheap guess of which filter compresses a row best: the smallest sum of the
-// filtered bytes read as signed values.
-std::size_t signedSum(const std::uint8_t* bytes, std::size_t count)
+// Each filter writes its row and returns the usual cheap guess of how well it will compress:
+// the sum of the filtered bytes read as signed values.
+std::size_t filterNone(const std::uint8_t* row, const std::uint8_t*, std::size_t n, std::size_t, std::uint8_t* out)
 {
     std::size_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        sum += static_cast<std::size_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i]))));
+    for (std::size_t i = 0; i < n; ++i)
+        sum += magnitude(out[i] = row[i]);
     return sum;
+}
+
+std::size_t filterSub(const std::uint8_t* row, const std::uint8_t*, std::size_t n, std::size_t bpp, std::uint8_t* out)
+{
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < bpp; ++i)
+        sum += magnitude(out[i] = row[i]);
+    for (std::size_t i = bpp; i < n; ++i)
+        sum += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - row[i - bpp]));
+    return sum;
+}
+
+std::size_t filterUp(const std::uint8_t* row, const std::uint8_t* above, std::size_t n, std::size_t, std::uint8_t* out)
+{
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - above[i]));
+    return sum;
+}
+
+std::size_t filterPaeth(const std::uint8_t* row, const std::uint8_t* above, std::size_t n, std::size_t bpp,
+                        std::uint8_t* out)
+{
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < bpp; ++i) // no left neighbour: Paeth predicts from above
+        sum += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - above[i]));
+    for (std::size_t i = bpp; i < n; ++i)
+        sum += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - paeth(row[i - bpp], above[i], above[i - bpp])));
+    return sum;
+}
+
+// Buffers kept by each thread between images, so a batch does not pay for fresh memory each time.
+struct Scratch {
+    std::vector<std::uint8_t> rows;     // two raw rows, this one and the one above
+    std::vector<std::uint8_t> trials;   // a row filtered each way
+    std::vector<std::uint8_t> filtered; // every row with its filter byte
+    std::vector<std::uint8_t> packed;   // the deflated data
+};
+
+void growTo(std::vector<std::uint8_t>& v, std::size_t n)
+{
+    if (v.size() < n)
+        v.resize(n);
 }
 
 } // namespace
@@ -194,12 +221,18 @@ std::vector<std::uint8_t> encodePng(const QImage& image)
     const std::size_t bpp = opaque ? 3 : 4;
     const std::size_t rowBytes = w * bpp;
     try {
-        std::vector<std::uint8_t> raw(rowBytes * 2, 0); // this row and the one above
-        std::vector<std::uint8_t> filtered(h * (rowBytes + 1));
-        std::vector<std::uint8_t> trial(rowBytes);
+        thread_local Scratch scratch;
+        growTo(scratch.rows, 2 * rowBytes);
+        growTo(scratch.trials, 4 * rowBytes);
+        growTo(scratch.filtered, h * (rowBytes + 1));
+        std::fill_n(scratch.rows.begin() + static_cast<std::ptrdiff_t>(rowBytes), rowBytes, 0); // above the first
+        using FilterFunction = std::size_t (*)(const std::uint8_t*, const std::uint8_t*, std::size_t, std::size_t,
+                                               std::uint8_t*);
+        static const std::pair<Filter, FilterFunction> filters[] = {
+            {kNone, filterNone}, {kSub, filterSub}, {kUp, filterUp}, {kPaeth, filterPaeth}};
         for (std::size_t y = 0; y < h; ++y) {
-            std::uint8_t* row = raw.data() + (y % 2) * rowBytes;
-            const std::uint8_t* above = raw.data() + ((y + 1) % 2) * rowBytes;
+            std::uint8_t* row = scratch.rows.data() + (y % 2) * rowBytes;
+            const std::uint8_t* above = scratch.rows.data() + ((y + 1) % 2) * rowBytes;
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(static_cast<int>(y)));
             for (std::size_t x = 0; x < w; ++x) {
                 std::uint8_t* p = row + x * bpp;
@@ -209,27 +242,32 @@ std::vector<std::uint8_t> encodePng(const QImage& image)
                 if (bpp == 4)
                     p[3] = static_cast<std::uint8_t>(qAlpha(line[x]));
             }
-            std::uint8_t* out = filtered.data() + y * (rowBytes + 1);
-            Filter best = kNone;
-            std::size_t bestSum = signedSum(row, rowBytes);
-            for (Filter f : {kSub, kUp, kPaeth}) {
-                filterRow(f, row, above, rowBytes, bpp, trial.data());
-                const std::size_t sum = signedSum(trial.data(), rowBytes);
+            std::size_t best = 0, bestSum = SIZE_MAX;
+            for (std::size_t f = 0; f < std::size(filters); ++f) {
+                const std::size_t sum = filters[f].second(row, above, rowBytes, bpp, scratch.trials.data() + f * rowBytes);
                 if (sum < bestSum) {
                     bestSum = sum;
                     best = f;
                 }
             }
-            out[0] = best;
-            filterRow(best, row, above, rowBytes, bpp, out + 1);
+            std::uint8_t* out = scratch.filtered.data() + y * (rowBytes + 1);
+            out[0] = filters[best].first;
+            std::copy_n(scratch.trials.data() + best * rowBytes, rowBytes, out + 1);
         }
 
         libdeflate_compressor* deflate = compressor();
         if (!deflate)
             return {};
-        std::vector<std::uint8_t> png(kPngSignature, kPngSignature + sizeof kPngSignature);
-        const std::size_t bound = libdeflate_zlib_compress_bound(deflate, filtered.size());
-        png.reserve(png.size() + 25 + 12 + bound + 12);
+        const std::size_t rawSize = h * (rowBytes + 1);
+        growTo(scratch.packed, libdeflate_zlib_compress_bound(deflate, rawSize));
+        const std::size_t packed =
+            libdeflate_zlib_compress(deflate, scratch.filtered.data(), rawSize, scratch.packed.data(), scratch.packed.size());
+        if (packed == 0 || packed > 0x7FFFFFFF)
+            return {};
+
+        std::vector<std::uint8_t> png;
+        png.reserve(sizeof kPngSignature + 25 + 12 + packed + 12);
+        png.insert(png.end(), kPngSignature, kPngSignature + sizeof kPngSignature);
         appendBe32(png, 13);
         std::size_t start = png.size();
         png.insert(png.end(), {'I', 'H', 'D', 'R'});
@@ -237,22 +275,11 @@ std::vector<std::uint8_t> encodePng(const QImage& image)
         appendBe32(png, static_cast<std::uint32_t>(h));
         png.insert(png.end(), {8, static_cast<std::uint8_t>(opaque ? 2 : 6), 0, 0, 0});
         closeChunk(png, start);
-
-        const std::size_t lengthAt = png.size();
-        appendBe32(png, 0);
+        appendBe32(png, static_cast<std::uint32_t>(packed));
         start = png.size();
         png.insert(png.end(), {'I', 'D', 'A', 'T'});
-        const std::size_t dataAt = png.size();
-        png.resize(dataAt + bound);
-        const std::size_t packed = libdeflate_zlib_compress(deflate, filtered.data(), filtered.size(),
-                                                            png.data() + dataAt, bound);
-        if (packed == 0 || packed > 0x7FFFFFFF)
-            return {};
-        png.resize(dataAt + packed);
-        for (int i = 0; i < 4; ++i)
-            png[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(packed >> (24 - 8 * i));
+        png.insert(png.end(), scratch.packed.begin(), scratch.packed.begin() + static_cast<std::ptrdiff_t>(packed));
         closeChunk(png, start);
-
         appendBe32(png, 0);
         start = png.size();
         png.insert(png.end(), {'I', 'E', 'N', 'D'});
