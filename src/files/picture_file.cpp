@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include <string_view>
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -11,6 +14,36 @@
 #include "formats/png_image.h"
 
 namespace vrem::files {
+
+namespace {
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::string_view magic, std::size_t at = 0)
+{
+    if (bytes.size() < at + magic.size())
+        return false;
+    return std::equal(magic.begin(), magic.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+// The common kinds by their first bytes. Told the kind, Qt loads only the plugin that reads it;
+// asked to find out, it loads every image plugin and their libraries, which costs more than
+// reading a small picture.
+const char* formatOf(std::span<const std::uint8_t> bytes)
+{
+    if (formats::isPng(bytes))
+        return "png";
+    if (startsWith(bytes, "BM"))
+        return "bmp";
+    if (startsWith(bytes, "\xFF\xD8\xFF"))
+        return "jpeg";
+    if (startsWith(bytes, "GIF87a") || startsWith(bytes, "GIF89a"))
+        return "gif";
+    if (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8))
+        return "webp";
+    return nullptr;
+}
+
+} // namespace
 
 core::Result<QImage> readPictureFile(const QString& path, std::span<const std::uint8_t> bytes)
 {
@@ -26,8 +59,20 @@ core::Result<QImage> readPictureFile(const QString& path, std::span<const std::u
         if (formats::isPng(bytes))
             if (const core::Error damaged = formats::checkPngChunks(bytes))
                 return R::failure(damaged);
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
+        const char* format = formatOf(bytes);
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        QImageReader reader;
+        if (format) {
+            buffer.open(QIODevice::ReadOnly);
+            reader.setDevice(&buffer);
+            reader.setFormat(format);
+            reader.setAutoDetectImageFormat(false);
+        } else {
+            reader.setFileName(path);
+            reader.setDecideFormatFromContent(true);
+        }
         // Qt's own limit is lower than what a file may cost here; the budget decides instead,
         // and says so by name when a picture is past it.
         const std::uint64_t budget = formats::memoryBudget();
