@@ -38,10 +38,12 @@ bool isNumber(const std::u16string& s)
 
 } // namespace
 
-CliRun CliTest::cli(const QStringList& args, Limits limits) const
+CliRun CliTest::cli(const QStringList& args, Limits limits, const QStringList& environment) const
 {
     QProcess p;
     p.setWorkingDirectory(m_dir.path());
+    if (!environment.isEmpty())
+        p.setEnvironment(QProcess::systemEnvironment() + environment);
     if (limits.fileSize || limits.addressSpace)
         p.setChildProcessModifier([limits] {
             // In the child between fork and exec: only calls that are safe there.

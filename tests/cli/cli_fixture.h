@@ -31,8 +31,8 @@ struct Limits {
 
 class CliTest : public ::testing::Test {
 protected:
-    // vrem-cli with these arguments, in the temporary folder.
-    CliRun cli(const QStringList& args, Limits limits = {}) const;
+    // vrem-cli with these arguments, in the temporary folder; `environment` adds NAME=VALUE pairs.
+    CliRun cli(const QStringList& args, Limits limits = {}, const QStringList& environment = {}) const;
     QString path(const QString& name) const { return m_dir.filePath(name); }
     void writeFile(const QString& name, const Bytes& bytes) const;
     void writeFile(const QString& name, const QByteArray& bytes) const;

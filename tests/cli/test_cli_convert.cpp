@@ -177,6 +177,18 @@ TEST_F(Convert, UnchangedPngsAreCopiedAsTheyCame)
     EXPECT_EQ(QImage(path("small.png")).size(), QSize(128, 128));
 }
 
+// A one-file call stays light: the command line links no Svg or widgets, and a PNG is read
+// without loading any image plugin (the dynamic loader lists every library it opens).
+TEST_F(Convert, OneCallLoadsNoPluginNorSvgNorWidgets)
+{
+    savePng("pic.png", quadrants(32, 32));
+    const CliRun r = cli({"convert", "pic.png", "-o", "pic.ico"}, {}, {"LD_DEBUG=files"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(r.err.contains("libQt6Gui")) << "the loader did not list its libraries";
+    for (const char* heavy : {"imageformats/", "libQt6Svg", "libQt6Widgets", "libQt6Network"})
+        EXPECT_FALSE(r.err.contains(heavy)) << heavy;
+}
+
 // Pictures larger than Qt's own allocation limit convert within the memory budget, and one past
 // the budget is refused with the limit named.
 TEST_F(Convert, LargePicturesConvertWithinTheBudget)
