@@ -3,6 +3,7 @@
 # shows a plain QMainWindow, under one Xvfb. The two are run alternately, each run with fresh XDG
 # folders; prints every run, each one's median and spread, and the ratio of the medians.
 # Usage: benchmarks/startup.sh [RUNS]   (RUNS of each, default 15, after one unmeasured warm-up)
+# STARTUP_EDITOR=path/to/vrem times another build of the editor (with its own data folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -15,6 +16,7 @@ fi
 unset QT_QPA_PLATFORM
 
 watch=./build/bin/vrem_startup_watch
+editor_exe=${STARTUP_EDITOR:-./build/bin/vrem}
 # One run: fresh settings, cache and runtime folders; adds the milliseconds to the mapped window
 # to the named list. The watcher itself waits for the X server to answer before it starts the program.
 measure() { # LIST TITLE PROGRAM
@@ -31,10 +33,10 @@ measure() { # LIST TITLE PROGRAM
 }
 
 editor=(); bare=(); warm=()
-editor_run() { measure editor 'Orv Vellumarine' ./build/bin/vrem; }
+editor_run() { measure editor 'Orv Vellumarine' "$editor_exe"; }
 bare_run() { measure bare vrem_bare_window ./build/bin/vrem_bare_window; }
 # Unmeasured warm-up: the first start of each reads its libraries from disk.
-measure warm 'Orv Vellumarine' ./build/bin/vrem
+measure warm 'Orv Vellumarine' "$editor_exe"
 measure warm vrem_bare_window ./build/bin/vrem_bare_window
 for i in $(seq 1 "$runs"); do
   # Alternate which goes first, so a slow moment of the machine hits both alike.
