@@ -8,6 +8,7 @@
 
 #include "core/app_paths.h"
 #include "core/application_identity.h"
+#include "core/data_image.h"
 #include "core/main_window.h"
 #include "core/single_instance.h"
 
@@ -30,10 +31,11 @@ int main(int argc, char* argv[])
     instance.listen();
 
     const QString dataDir = vrem::core::findDataDir(QApplication::applicationDirPath());
-    vrem::ui::setApplicationIdentity(dataDir);
+    vrem::ui::setDesktopEntryName();
 
     // The splash shows while start-up runs and closes with the main window's arrival.
-    QSplashScreen splash(QPixmap(QDir(dataDir).filePath(QStringLiteral("editor.spl"))));
+    QSplashScreen splash(
+        QPixmap::fromImage(vrem::ui::readDataImage(QDir(dataDir).filePath(QStringLiteral("editor.spl")))));
     if (!splash.pixmap().isNull()) {
         splash.show();
         app.processEvents();
@@ -41,6 +43,11 @@ int main(int argc, char* argv[])
 
     vrem::ui::MainWindow form(vrem::ui::MainWindowOptions{dataDir, nullptr, args});
     QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
+    // The icon comes once the window is on screen (the splash's finish waits for that); the
+    // windows open then take it at once.
+    const auto setIcon = [&dataDir] { vrem::ui::setApplicationIcon(dataDir); };
+    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &form, setIcon);
+    QObject::connect(&form, &vrem::ui::MainWindow::startUpFailing, &form, setIcon);
     QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form,
                      &vrem::ui::MainWindow::argumentsHandedOff);
     if (!form.startUp())

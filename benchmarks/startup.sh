@@ -1,23 +1,60 @@
 #!/usr/bin/env bash
-# Time from launching the editor to its main window being mapped, under Xvfb; prints each run
-# and the median in milliseconds. Usage: benchmarks/startup.sh [RUNS]
+# Time from launching the editor to its main window being mapped, against a bare Qt program that
+# shows a plain QMainWindow, under one Xvfb. The two are run alternately, each run with fresh XDG
+# folders; prints every run, each one's median and spread, and the ratio of the medians.
+# Usage: benchmarks/startup.sh [RUNS]   (RUNS of each, default 15, after one unmeasured warm-up)
+# STARTUP_EDITOR=path/to/vrem times another build of the editor (with its own data folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-9}
-[ -n "${STARTUP_INNER:-}" ] || STARTUP_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$runs"
+runs=${1:-15}
+if [ -z "${STARTUP_INNER:-}" ]; then
+  ./scripts/deps.sh
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --target vrem vrem_data vrem_bare_window vrem_startup_watch >/dev/null
+  STARTUP_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$runs"
+fi
 unset QT_QPA_PLATFORM
-times=()
-for _ in $(seq 1 "$runs"); do
+
+watch=./build/bin/vrem_startup_watch
+editor_exe=${STARTUP_EDITOR:-./build/bin/vrem}
+# One run: fresh settings, cache and runtime folders; adds the milliseconds to the mapped window
+# to the named list. The watcher itself waits for the X server to answer before it starts the program.
+measure() { # LIST TITLE PROGRAM
+  local -n list=$1
+  local tmp ms
   tmp=$(mktemp -d -p /tmp)
-  export XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp
-  mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-  start=$(date +%s%N)
-  ./build/bin/vrem & pid=$!
-  until xwininfo -root -tree 2>/dev/null | grep -q 'Orv Vellumarine"'; do sleep 0.005; done
-  end=$(date +%s%N)
-  kill "$pid"; wait "$pid" 2>/dev/null || true
+  mkdir -p "$tmp/run"; chmod 700 "$tmp/run"
+  if ! ms=$(XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp \
+            "$watch" "$2" -- "$3"); then
+    rm -rf "$tmp"; echo "startup.sh: the run of $3 failed" >&2; exit 1
+  fi
   rm -rf "$tmp"
-  times+=($(( (end - start) / 1000000 )))
+  list+=("$ms")
+}
+
+editor=(); bare=(); warm=()
+editor_run() { measure editor 'Orv Vellumarine' "$editor_exe"; }
+bare_run() { measure bare vrem_bare_window ./build/bin/vrem_bare_window; }
+# Unmeasured warm-up: the first start of each reads its libraries from disk.
+measure warm 'Orv Vellumarine' "$editor_exe"
+measure warm vrem_bare_window ./build/bin/vrem_bare_window
+for i in $(seq 1 "$runs"); do
+  # Alternate which goes first, so a slow moment of the machine hits both alike.
+  if (( i % 2 )); then editor_run; bare_run; else bare_run; editor_run; fi
 done
-echo "runs (ms): ${times[*]}"
-printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print "median (ms): " a[int((NR+1)/2)]}'
+
+echo "editor runs (ms): ${editor[*]}"
+echo "bare runs (ms):   ${bare[*]}"
+# Median, quartiles and extremes of one list of numbers.
+stats() {
+  printf '%s\n' "$@" | sort -g | awk '
+    function q(p,  i, f) { i = 1 + (NR - 1) * p; f = int(i); return a[f] + (i - f) * (a[f + 1] - a[f]) }
+    { a[NR] = $1 }
+    END { printf "%.1f %.1f %.1f %.1f %.1f\n", q(0.5), q(0.25), q(0.75), a[1], a[NR] }'
+}
+read -r em eq1 eq3 emin emax < <(stats "${editor[@]}")
+read -r bm bq1 bq3 bmin bmax < <(stats "${bare[@]}")
+printf '%-8s %8s %18s %18s\n' "" "median" "quartiles" "min-max"
+printf '%-8s %8s %18s %18s\n' editor "$em" "$eq1-$eq3" "$emin-$emax"
+printf '%-8s %8s %18s %18s\n' bare "$bm" "$bq1-$bq3" "$bmin-$bmax"
+awk -v e="$em" -v b="$bm" 'BEGIN { printf "ratio (editor / bare, medians): %.2f\n", e / b }'

@@ -24,11 +24,16 @@ done
 [ -n "$title" ] || { echo "FAIL: no main window"; exit 1; }
 echo "main window: $title"
 
-# The window manager shows the editor's icon, in every size the data folder has. (X11 carries
-# no desktop file name; the headless window tests check that one.)
+# The window manager shows the editor's icon, in every size the data folder has; it is set just
+# after the window first shows. (X11 carries no desktop file name; the headless window tests
+# check that one.)
 if command -v xprop >/dev/null; then
   wid=$(xwininfo -root -tree | grep -m 1 -F "$title" | awk '{print $1}')
-  icon=$(xprop -len 2000000 -id "$wid" _NET_WM_ICON) # -len: every size, xprop cuts long ones short
+  for _ in $(seq 1 50); do
+    icon=$(xprop -len 2000000 -id "$wid" _NET_WM_ICON) # -len: every size, xprop cuts long ones short
+    grep -qF "Icon (256 x 256)" <<<"$icon" && break
+    sleep 0.1
+  done
   for s in 16 32 48 64 128 256; do
     grep -qF "Icon ($s x $s)" <<<"$icon" || { echo "FAIL: _NET_WM_ICON lacks $s x $s"; head -n 3 <<<"$icon"; exit 1; }
   done

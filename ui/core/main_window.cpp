@@ -17,6 +17,7 @@
 #include "core/canvas_widget.h"
 #include "core/close_flow.h"
 #include "core/colour_swatch.h"
+#include "core/data_image.h"
 #include "core/command_line.h"
 #include "core/paths.h"
 #include "core/qt_prompts.h"
@@ -100,6 +101,7 @@ bool MainWindow::startUp()
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         if (const core::Error error =
                 core::checkScreen(screen->size().width(), screen->size().height(), screen->depth())) {
+            emit startUpFailing();
             m_prompts->message(error.qtext(), core::startupErrorTitle(), core::Buttons::Ok, core::Icon::Critical);
             return false;
         }
@@ -141,7 +143,7 @@ void MainWindow::loadLanguage()
     const QStringList names = i18n::LanguagePack::listLanguages(m_dataDir);
     int selected = -1;
     for (const QString& name : names) {
-        QPixmap flag(i18n::LanguagePack::flagFile(m_dataDir, name));
+        QPixmap flag = QPixmap::fromImage(readDataImage(i18n::LanguagePack::flagFile(m_dataDir, name)));
         if (flag.isNull()) {
             // A language without its flag shows a neutral placeholder.
             flag = QPixmap(24, 16);

@@ -207,6 +207,8 @@ signals:
     void unloaded();
     // The window appeared during start-up (the splash goes then, before any file is opened).
     void mainWindowShown();
+    // Start-up is about to end with a message instead of the window.
+    void startUpFailing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

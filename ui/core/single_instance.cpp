@@ -1,19 +1,33 @@
 #include "core/single_instance.h"
 
 #include <QDataStream>
-#include <QLocalSocket>
-
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+// Plain Unix sockets rather than QLocalSocket: Qt Network and the libraries it loads (Kerberos,
+// proxies) would cost every start more than the rest of this file does.
 
 namespace vrem::ui {
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key) {}
-
 namespace {
+
+// A socket watched by the event loop, closed with its watcher.
+class OwnedSocket : public QSocketNotifier {
+public:
+    OwnedSocket(int fd, QObject* parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent) {}
+    ~OwnedSocket() override { ::close(static_cast<int>(socket())); }
+};
 
 // A folder only this user can enter: owned by them, no access for others, not a link.
 bool isPrivateFolder(const QString& path)
@@ -35,7 +49,33 @@ QString runtimeFolder()
     return isPrivateFolder(own) ? own : QString();
 }
 
+// The socket's address; false when the path does not fit in one.
+bool socketAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    if (bytes.isEmpty() || static_cast<size_t>(bytes.size()) >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}
+
+void setSendTimeout(int fd, int milliseconds)
+{
+    const timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
 } // namespace
+
+SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key) {}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_listening)
+        ::unlink(QFile::encodeName(m_key).constData());
+}
 
 QString SingleInstance::keyFor(const QString& runtimeDir, const QString& display)
 {
@@ -63,45 +103,92 @@ QString SingleInstance::defaultKey()
 
 bool SingleInstance::handOff(const QStringList& args)
 {
-    if (m_key.isEmpty())
+    sockaddr_un address;
+    if (m_key.isEmpty() || !socketAddress(m_key, address))
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_key);
-    if (!socket.waitForConnected(500))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
+    // A running editor takes the connection at once; a socket left by a crashed one refuses it.
+    setSendTimeout(fd, 500);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
     out << args;
-    socket.write(data);
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
+    setSendTimeout(fd, 1000);
+    for (qsizetype sent = 0; sent < data.size();) {
+        const ssize_t n = ::send(fd, data.constData() + sent, static_cast<size_t>(data.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += n;
+    }
+    ::close(fd); // the end of the data: the running editor reads the arguments then
     return true;
 }
 
 bool SingleInstance::listen()
 {
-    if (m_key.isEmpty())
+    sockaddr_un address;
+    if (m_key.isEmpty() || m_listening || !socketAddress(m_key, address))
         return false;
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(m_key)) {
-        // A socket left behind by an editor that crashed: nobody answered handOff, so reuse it.
-        QLocalServer::removeServer(m_key);
-        if (!m_server.listen(m_key))
-            return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const auto bind = [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
+    // A socket left behind by an editor that crashed: nobody answered handOff, so reuse it.
+    bool bound = bind();
+    if (!bound && errno == EADDRINUSE && ::unlink(address.sun_path) == 0)
+        bound = bind();
+    // Only this user may hand arguments over.
+    if (!bound || ::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        if (bound)
+            ::unlink(address.sun_path);
+        ::close(fd);
+        return false;
     }
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
-                QDataStream in(socket->readAll());
-                QStringList args;
-                in >> args;
-                if (in.status() == QDataStream::Ok)
-                    emit argumentsReceived(args);
-                socket->deleteLater();
-            });
-        }
-    });
+    m_listening = new OwnedSocket(fd, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::acceptHandOffs);
     return true;
+}
+
+void SingleInstance::acceptHandOffs()
+{
+    for (;;) {
+        const int fd = ::accept4(static_cast<int>(m_listening->socket()), nullptr, nullptr,
+                                 SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return; // none waiting
+        // The other editor writes its arguments and closes; they are read once all are in.
+        auto* connection = new OwnedSocket(fd, this);
+        auto received = std::make_shared<QByteArray>();
+        connect(connection, &QSocketNotifier::activated, this, [this, connection, fd, received] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    received->append(buffer, n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    return; // more to come
+                break;      // closed by the other side, or broken
+            }
+            connection->setEnabled(false);
+            connection->deleteLater();
+            QDataStream in(*received);
+            QStringList args;
+            in >> args;
+            if (in.status() == QDataStream::Ok)
+                emit argumentsReceived(args);
+        });
+    }
 }
 
 } // namespace vrem::ui

@@ -3,9 +3,10 @@
 // private runtime folder, one per display; a later start on the same display hands its
 // arguments to it and ends without showing anything. Another display or session gets its own.
 
-#include <QLocalServer>
 #include <QObject>
 #include <QStringList>
+
+class QSocketNotifier;
 
 namespace vrem::ui {
 
@@ -13,6 +14,7 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+    ~SingleInstance() override; // a listening editor takes its socket away
 
     // True when another editor took the arguments; this one should then end.
     bool handOff(const QStringList& args);
@@ -30,8 +32,10 @@ signals:
     void argumentsReceived(const QStringList& args);
 
 private:
+    void acceptHandOffs();
+
     QString m_key;
-    QLocalServer m_server;
+    QSocketNotifier* m_listening = nullptr;
 };
 
 } // namespace vrem::ui

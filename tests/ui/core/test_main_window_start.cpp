@@ -84,6 +84,23 @@ TEST_F(FreshStart, SkinButtonsArePlacedAndTheClipboardOnesDisabled)
     EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
 }
 
+// The buttons read their pictures only when drawn; drawn, they are the skin files' pictures, the
+// disabled ones greyed as Qt greys any icon.
+TEST_F(FreshStart, SkinButtonsDrawTheirFilesPictures)
+{
+    ui::MainWindow& f = start();
+    for (const char* name : {"Pencil", "Cut", "Help"}) {
+        const QIcon fromFile(f.widgets().skin->iconFile(name));
+        const QIcon shown = skinButton(f, name)->icon();
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QImage expected = fromFile.pixmap(QSize(24, 24), mode).toImage();
+            ASSERT_FALSE(expected.isNull()) << name;
+            EXPECT_EQ(shown.pixmap(QSize(24, 24), mode).toImage(), expected) << name << " mode " << mode;
+        }
+        EXPECT_EQ(shown.actualSize(QSize(24, 24)), fromFile.actualSize(QSize(24, 24))) << name;
+    }
+}
+
 TEST_F(FreshStart, TooltipsComeFromTheLanguageFileExceptHelp)
 {
     ui::MainWindow& f = start();

@@ -114,3 +114,30 @@ TEST_F(Sessions, TheSocketLivesInAPrivateFolderKeyedByDisplay)
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
     qputenv("TMPDIR", savedTmp);
 }
+
+// The socket is for this user alone and goes when the editor ends normally; a start after that
+// finds nobody to hand over to.
+TEST_F(Sessions, TheSocketIsTheUsersAndGoesWithTheEditor)
+{
+    const QString key = SingleInstance::keyFor(runtime, ":94");
+    {
+        SingleInstance running(key);
+        ASSERT_TRUE(running.listen());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(key).constData(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(st.st_mode & 077, 0u);
+
+        QList<QStringList> received;
+        QObject::connect(&running, &SingleInstance::argumentsReceived,
+                         [&](const QStringList& args) { received << args; });
+        const QStringList args{"/tmp/a file.ico", QString(5000, QChar(0x00e9))}; // longer than one read
+        EXPECT_TRUE(SingleInstance(key).handOff(args));
+        EXPECT_TRUE(SingleInstance(key).handOff({}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+        EXPECT_EQ(received[0], args);
+        EXPECT_EQ(received[1], QStringList());
+    }
+    EXPECT_FALSE(QFile::exists(key));
+    EXPECT_FALSE(SingleInstance(key).handOff({"/tmp"}));
+}
