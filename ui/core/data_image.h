@@ -6,10 +6,10 @@
 
 namespace vrem::ui {
 
-// The picture of the file, null when unreadable. PNG and BMP files go straight to Qt's built-in
-// reader, named from their first bytes: left to guess, Qt loads every image-format plugin and
-// the libraries behind them to ask each about the file, the dearest part of start-up.
-// Any other format is read the usual way.
+// The picture of the file as Format_ARGB32, null when unreadable. It is read as every picture
+// is (files::readPictureFile): the common kinds by the one reader for their first bytes, since
+// left to guess, Qt loads every image-format plugin and the libraries behind them, the dearest
+// part of start-up.
 QImage readDataImage(const QString& path);
 
 } // namespace vrem::ui

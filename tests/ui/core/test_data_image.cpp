@@ -14,7 +14,7 @@ TEST(DataImage, ReadsAsQtDoesWhateverTheName)
 {
     const QDir data(QStringLiteral(VREM_DATA_DIR));
     for (const char* file : {"editor.spl", "Languages/English.bmp", "icons/vrem-256.png"}) {
-        const QImage expected(data.filePath(file));
+        const QImage expected = QImage(data.filePath(file)).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(expected.isNull()) << file;
         EXPECT_EQ(ui::readDataImage(data.filePath(file)), expected) << file;
     }
@@ -26,7 +26,7 @@ TEST(DataImage, ReadsAsQtDoesWhateverTheName)
     picture.fill(Qt::darkCyan);
     const QString jpeg = dir.filePath("other.spl");
     ASSERT_TRUE(picture.save(jpeg, "JPEG"));
-    EXPECT_EQ(ui::readDataImage(jpeg), QImage(jpeg));
+    EXPECT_EQ(ui::readDataImage(jpeg), QImage(jpeg).convertToFormat(QImage::Format_ARGB32));
     EXPECT_FALSE(ui::readDataImage(jpeg).isNull());
     QFile fake(dir.filePath("fake.bmp"));
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
