@@ -296,12 +296,12 @@ def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> s
             "",
             f"The floor, on {os.cpu_count()} threads, median of {args.runs} runs: the sources read, "
             f"decoded by Qt to 8-bit RGBA, and written as PNG with libdeflate level 6 and the "
-            f"'{FLOOR_FILTER}' filter on every row; pure I/O is the sources' bytes read and written "
-            f"again.",
+            f"'{FLOOR_FILTER}' filter on every row. Synced: the same PNG files written with an fsync "
+            f"each. Pure I/O: the sources' bytes read and written again.",
             "",
-            "| sources | read | decode | PNG encode | PNG write | floor (all four) | pure I/O | "
-            "PNG output | vrem-cli on them |",
-            "|---|---:|---:|---:|---:|---:|---:|---:|---|",
+            "| sources | read | decode | PNG encode | PNG write | floor (these four) | write, synced | "
+            "pure I/O | PNG output | vrem-cli on them |",
+            "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|",
         ]
         for key, name, workload in (("png", "PNG", "single"), ("ico", ".ico", "decode")):
             stages = floors[key]
@@ -312,8 +312,8 @@ def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> s
                 f"| {stages['files']} {name} ({bytes_text(stages['read'][1])}) | "
                 f"{seconds_text(stages['read'][0])} | {seconds_text(stages['decode'][0])} | "
                 f"{seconds_text(stages['encode'][0])} | {seconds_text(stages['write'][0])} | "
-                f"{seconds_text(total)} | {seconds_text(io)} | {bytes_text(stages['write'][1])} | "
-                f"{seconds_text(medians[workload])} ({workload_title}) |")
+                f"{seconds_text(total)} | {seconds_text(stages['synced'][0])} | {seconds_text(io)} | "
+                f"{bytes_text(stages['write'][1])} | {seconds_text(medians[workload])} ({workload_title}) |")
     return "\n".join(lines) + "\n"
 
 

@@ -2,7 +2,8 @@
 // pictures as PNG costs with nothing else in the way. Decoding is Qt's (the readers vrem-cli
 // uses too); the writer is the least a PNG writer can do: 8-bit RGBA, one fixed filter on every
 // row, libdeflate at level 6, one IDAT. Each stage runs over all files on --threads threads and
-// is timed on its own; with --runs, each stage's median is printed.
+// is timed on its own; with --runs, each stage's median is printed. The PNGs are written twice,
+// plainly and with an fsync each, and the sources' bytes are copied, for the I/O alone.
 //
 // Usage: vrem_png_floor [--threads N] [--runs N] [--filter none|sub|up|average|paeth] [--keep]
 //                       IN OUT
@@ -11,7 +12,9 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -84,6 +87,18 @@ void putChunk(Bytes& out, const char* type, const std::uint8_t* data, std::size_
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data, data + size);
     putU32(out, libdeflate_crc32(0, out.data() + start, size + 4));
+}
+
+// The same write, then fsync: what a writer that makes each file durable pays on top.
+void writeFileSynced(const fs::path& path, const Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
 }
 
 Bytes encodePng(const QImage& image, int filter, libdeflate_compressor* compressor) {
@@ -173,7 +188,7 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     const std::size_t count = files.size();
 
-    const char* stages[] = {"read", "decode", "encode", "write", "copy"};
+    const char* stages[] = {"read", "decode", "encode", "write", "synced", "copy"};
     std::map<std::string, std::vector<double>> seconds;
     std::map<std::string, std::uint64_t> bytes;
     std::vector<libdeflate_compressor*> compressors;
@@ -182,6 +197,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(target);
         fs::create_directories(target / "png");
+        fs::create_directories(target / "synced");
         fs::create_directories(target / "copy");
         std::vector<Bytes> inputs(count), outputs(count);
         std::vector<QImage> images(count);
@@ -208,6 +224,9 @@ int main(int argc, char** argv) {
         timed("write", [&](std::size_t i, int) {
             writeFile(target / "png" / files[i].stem().concat(".png"), outputs[i]);
         });
+        timed("synced", [&](std::size_t i, int) {
+            writeFileSynced(target / "synced" / files[i].stem().concat(".png"), outputs[i]);
+        });
         // Pure output: the bytes just read, written again, so that read + copy is the I/O alone.
         timed("copy", [&](std::size_t i, int) { writeFile(target / "copy" / files[i].filename(), inputs[i]); });
 
@@ -217,7 +236,7 @@ int main(int argc, char** argv) {
             bytes["decode"] += static_cast<std::uint64_t>(images[i].sizeInBytes());
             bytes["encode"] += outputs[i].size();
         }
-        bytes["write"] = bytes["encode"];
+        bytes["write"] = bytes["synced"] = bytes["encode"];
         bytes["copy"] = bytes["read"];
     }
     if (!keep) fs::remove_all(target);
