@@ -16,6 +16,7 @@ Usage: peers.py --cli PATH --measure PATH [--floor PATH] [--work DIR] [--count N
 """
 
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -229,6 +230,10 @@ def main() -> None:
         shutil.rmtree(out, ignore_errors=True)
 
     load = (load_before, os.getloadavg()[0])
+    # Every run as measured, for a closer look than the tables give.
+    with open(os.path.join(work, "runs.json"), "w") as f:
+        json.dump({key: {tool: [vars(r) for r in runs] for tool, runs in tools.items()}
+                   for key, tools in results.items()} | {"floor": floors, "load": load}, f, indent=1)
     report = render(args, workloads, results, floors, load)
     print("\n" + report)
     with open(os.path.join(work, "results.md"), "w") as f:
