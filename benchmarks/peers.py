@@ -275,8 +275,8 @@ def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> s
 
     lines += [
         "",
-        "Output and resources, from the last run (CPU: user + system time of all the run's "
-        "processes; peak memory: the largest resident set of any one of them):",
+        "Output of the last run; CPU: median of the runs' user + system time, all their "
+        "processes together; peak memory: the largest resident set of any one process of any run:",
         "",
         "| workload | tool | files | output | against convert | CPU | peak memory | failed runs |",
         "|---|---|---:|---:|---:|---:|---:|---:|",
