@@ -1,196 +1,325 @@
 """vrem-cli against the tools a user would pick instead, in one go on the same files.
 
-Workloads: PNG pictures into single-image and multi-size icons, icons decoded to PNG, and the
-icon groups of Windows libraries extracted. Each tool is run the way its users run it: icotool,
-wrestool and ImageMagick's convert once per file in a shell loop, Pillow in one Python process,
-vrem-cli once with every file. The times are whole-process wall-clock times.
+Workloads: PNG pictures into single-image and multi-size icons, icons decoded to PNG, the icon
+groups of Windows libraries extracted, and one small picture made into an icon by one call.
+Every tool gets both cores: icotool, wrestool and ImageMagick's convert run once per file in two
+shell loops side by side, each over half of the files; Pillow hands the files to two worker
+processes; vrem-cli is called once with every file and uses its own threads. The tools take
+turns: the first run of each, then the second of each, and so on. Times are whole-process
+wall-clock times; peak memory is the largest resident set of any one process of a run.
 
-Usage: peers.py --cli PATH [--work DIR] [--count N] [--libraries N] [--runs N]
+The floor: the same pictures read, decoded by Qt and written as PNG by the least a PNG writer
+can do (benchmarks/png_floor.cpp), and the bytes alone read and written.
+
+Usage: peers.py --cli PATH --measure PATH [--floor PATH] [--work DIR] [--count N] [--libraries N]
+                [--runs N] [--seed N]
 """
 
 import argparse
+import json
 import os
-import random
 import shutil
+import statistics
 import subprocess
 import sys
-import time
+import tempfile
 
-from PIL import Image, ImageDraw
+from PIL import Image
+
+import peer_sources
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = sys.executable
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+FLOOR_FILTER = "up"
+SMALL_RUNS = 15
 
-# Shell loops for the tools run once per file; $1 is the input folder, $2 the output folder.
-# The file names are the benchmark's own; they are quoted all the same.
-LOOPS = {
-    "icotool-single": 'for f in "$1"/*.png; do b=${f##*/}; icotool -c -o "$2/${b%.png}.ico" "$f"; done',
-    "convert-single": 'for f in "$1"/*.png; do b=${f##*/}; "$3" "$f" "$2/${b%.png}.ico"; done',
-    "convert-multi": 'for f in "$1"/*.png; do b=${f##*/}; '
-                     '"$3" "$f" -define icon:auto-resize=256,48,32,16 "$2/${b%.png}.ico"; done',
-    "icotool-decode": 'for f in "$1"/*.ico; do icotool -x -o "$2" "$f"; done',
-    "convert-decode": 'for f in "$1"/*.ico; do b=${f##*/}; "$3" "$f" "$2/${b%.ico}.png"; done',
-    "wrestool-extract": 'for f in "$1"/*.dll; do wrestool -x -t 14 -o "$2" "$f"; done',
+# The body run for each file $f (base name $b) of a shell loop; $out is the output folder.
+BODIES = {
+    "icotool-single": 'icotool -c -o "$out/${b%.png}.ico" "$f"',
+    "convert-single": '"$convert" "$f" "$out/${b%.png}.ico"',
+    "convert-multi": '"$convert" "$f" -define icon:auto-resize=256,48,32,16 "$out/${b%.png}.ico"',
+    "icotool-decode": 'icotool -x -o "$out" "$f"',
+    "convert-decode": '"$convert" "$f" "$out/${b%.ico}.png"',
+    "wrestool-extract": 'wrestool -x -t 14 -o "$out" "$f"',
 }
+# Two loops in the background, each over one list of files; a failed file fails the run but
+# not the loop. $1 and $2 are the lists, $3 the output folder, $4 ImageMagick's convert.
+TWO_LOOPS = """
+out=$3 convert=$4
+one() {{ f=$1 b=${{1##*/}}; {body}; }}
+half() {{ rc=0; while IFS= read -r line; do one "$line" || rc=1; done < "$1"; return $rc; }}
+half "$1" & first=$!
+half "$2"; rc=$?
+wait $first || rc=1
+exit $rc
+"""
+# Two convert processes already fill the two cores; their own threads would only compete.
+CONVERT_ENV = {"MAGICK_THREAD_LIMIT": "1"}
 
 
-def picture(rng: random.Random, side: int) -> Image.Image:
-    """A picture with gradients, shapes, hard and soft edges and clear parts."""
-    image = Image.new("RGBA", (side, side), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(image)
-    base = [rng.randrange(256) for _ in range(3)]
-    for y in range(side):
-        shade = tuple(int(c * (0.4 + 0.6 * y / side)) for c in base)
-        draw.line([(side // 8, y), (side - side // 8, y)], fill=shade + (255,))
-    for _ in range(6):
-        x0, y0 = rng.randrange(side), rng.randrange(side)
-        x1, y1 = min(side - 1, x0 + rng.randrange(1, side)), min(side - 1, y0 + rng.randrange(1, side))
-        colour = tuple(rng.randrange(256) for _ in range(3)) + (rng.choice([255, 255, 160, 60]),)
-        (draw.ellipse if rng.random() < 0.5 else draw.rectangle)([x0, y0, x1, y1], fill=colour)
-    return image
+class Run:
+    def __init__(self, seconds: float, cpu: float, peak_rss: int, files: int, size: int, code: int):
+        self.seconds, self.cpu, self.peak_rss = seconds, cpu, peak_rss
+        self.files, self.size, self.code = files, size, code
 
 
-def shell_loop(name: str, source: str, target: str) -> list:
-    return ["bash", "-c", LOOPS[name], "bench", source, target, CONVERT]
+def folder_size(folder: str) -> tuple:
+    files = size = 0
+    for path, _, names in os.walk(folder):
+        for name in names:
+            files += 1
+            size += os.path.getsize(os.path.join(path, name))
+    return files, size
 
 
-def make_inputs(work: str, count: int, libraries: int, cli: str) -> None:
-    rng = random.Random(1234)
-    pngs = os.path.join(work, "png")
-    if not os.path.isdir(pngs) or len(os.listdir(pngs)) != count:
-        print(f"making {count} PNG pictures of 16 to 256 pixels", flush=True)
-        shutil.rmtree(pngs, ignore_errors=True)
-        os.makedirs(pngs)
-        for i in range(count):
-            picture(rng, rng.randint(16, 256)).save(os.path.join(pngs, f"pic{i:05d}.png"))
-
-    # Icons made by another program (icotool: 32-bit bitmaps), so decoding is not of our own files.
-    icos = os.path.join(work, "ico")
-    if not os.path.isdir(icos) or len(os.listdir(icos)) != count:
-        print(f"making {count} icons with icotool", flush=True)
-        shutil.rmtree(icos, ignore_errors=True)
-        os.makedirs(icos)
-        subprocess.run(shell_loop("icotool-single", pngs, icos), check=True)
-
-    # Libraries built with the mingw-w64 resource compiler and linker: ten groups each, of 16,
-    # 32, 48 and 256 (PNG) images.
-    dlls = os.path.join(work, "dll")
-    if not os.path.isdir(dlls) or len(os.listdir(dlls)) != libraries:
-        print(f"making {libraries} libraries with x86_64-w64-mingw32-windres", flush=True)
-        shutil.rmtree(dlls, ignore_errors=True)
-        os.makedirs(dlls)
-        build = os.path.join(work, "dll-build")
-        shutil.rmtree(build, ignore_errors=True)
-        os.makedirs(build)
-        groups = []
-        for g in range(40):
-            base = picture(rng, 256)
-            files = []
-            for side in (16, 32, 48, 256):
-                path = os.path.join(build, f"g{g}_{side}.png")
-                base.resize((side, side), Image.LANCZOS).save(path)
-                files.append(path)
-            ico = os.path.join(build, f"g{g}.ico")
-            subprocess.run(["icotool", "-c", "-o", ico] + files[:3] + ["-r", files[3]], check=True)
-            groups.append(ico)
-        for d in range(libraries):
-            rc = os.path.join(build, f"lib{d}.rc")
-            with open(rc, "w") as out:
-                for k in range(10):
-                    name = f"{k + 1}" if k % 3 else f"GROUP{k}"
-                    out.write(f'{name} ICON "{groups[(d * 7 + k) % len(groups)]}"\n')
-            obj = os.path.join(build, f"lib{d}.o")
-            subprocess.run(["x86_64-w64-mingw32-windres", "--preprocessor=cpp", rc, "-O", "coff", "-o", obj],
-                           check=True)
-            subprocess.run(["x86_64-w64-mingw32-ld", "--dll", "-e", "0", "-o",
-                            os.path.join(dlls, f"lib{d:04d}.dll"), obj], check=True)
+def run_once(measure: str, command: list, target: str, env: dict = None) -> Run:
+    """One whole-process run into an emptied folder: wall time, CPU time, peak memory, output."""
+    shutil.rmtree(target, ignore_errors=True)
+    os.makedirs(target)
+    # The previous tool's files are written out first, so no tool pays for another's.
+    os.sync()
+    with tempfile.TemporaryFile() as errors, tempfile.NamedTemporaryFile("r") as result:
+        code = subprocess.run([measure, result.name] + command, stdout=subprocess.DEVNULL, stderr=errors,
+                              env={**os.environ, **(env or {})}).returncode
+        fields = result.read().split()
+        if code != 0:
+            errors.seek(0)
+            sys.stderr.write(f"warning: {' '.join(command[:3])[:120]}... exited {code}: "
+                             f"{errors.read(400).decode(errors='replace')}\n")
+    if len(fields) != 5:
+        sys.exit(f"{measure} did not measure {command[0]}")
+    seconds, user, system, peak_kb = float(fields[0]), float(fields[1]), float(fields[2]), int(fields[3])
+    files, size = folder_size(target)
+    return Run(seconds, user + system, peak_kb * 1024, files, size, code)
 
 
-def timed(command: list, target: str, runs: int) -> tuple:
-    """The best wall-clock time of `runs` runs into an emptied folder, and the files written."""
-    best = None
-    for _ in range(runs):
-        shutil.rmtree(target, ignore_errors=True)
-        os.makedirs(target)
-        # The previous tool's files are written out first, so no tool pays for another's.
-        os.sync()
-        start = time.perf_counter()
-        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        elapsed = time.perf_counter() - start
-        if result.returncode != 0:
-            sys.stderr.write(f"warning: {' '.join(command[:3])}... exited {result.returncode}: "
-                             f"{result.stderr.decode(errors='replace')[:300]}\n")
-        best = elapsed if best is None else min(best, elapsed)
-    return best, len(os.listdir(target))
+def alternated(measure: str, commands: dict, target: str, runs: int) -> dict:
+    """Runs each tool `runs` times, taking turns; the first tool of each round changes."""
+    results = {tool: [] for tool in commands}
+    tools = list(commands)
+    for r in range(runs):
+        order = tools[r % len(tools):] + tools[:r % len(tools)]
+        for tool in order:
+            command, env = commands[tool]
+            results[tool].append(run_once(measure, command, target, env))
+    return results
+
+
+def write_lists(work: str, name: str, files: list) -> tuple:
+    """The files in two lists for the two loops: every other file, so both get a like mix."""
+    lists = []
+    for half in (0, 1):
+        path = os.path.join(work, "lists", f"{name}.{half}")
+        with open(path, "w") as out:
+            out.write("".join(f + "\n" for f in files[half::2]))
+        lists.append(path)
+    return tuple(lists)
+
+
+def two_loops(body: str, lists: tuple, target: str) -> tuple:
+    env = CONVERT_ENV if body.startswith("convert") else None
+    return (["bash", "-c", TWO_LOOPS.format(body=BODIES[body]), "peers", *lists, target, CONVERT], env)
+
+
+def package_version(package: str) -> str:
+    result = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True)
+    return result.stdout.split(":")[-1].split("+")[0].split("-")[0] or "?"
+
+
+def describe_tree() -> str:
+    result = subprocess.run(["git", "-C", HERE, "describe", "--always", "--dirty"], capture_output=True, text=True)
+    return result.stdout.strip() or "?"
+
+
+def seconds_text(value: float) -> str:
+    return f"{value * 1000:.0f} ms" if value < 1 else f"{value:.2f} s"
+
+
+def bytes_text(value: int) -> str:
+    return f"{value / 1e6:.1f} MB" if value >= 1e6 else f"{value / 1e3:.1f} kB"
+
+
+def floor(floor_cli: str, source: str, target: str, runs: int) -> dict:
+    result = subprocess.run([floor_cli, "--threads", str(os.cpu_count() or 2), "--runs", str(runs),
+                             "--filter", FLOOR_FILTER, source, target],
+                            capture_output=True, text=True, check=True)
+    stages = {}
+    for line in result.stdout.splitlines():
+        name, *values = line.split()
+        stages[name] = (float(values[0]), int(values[1])) if len(values) == 2 else int(values[0])
+    return stages
 
 
 def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
+    parser.add_argument("--measure", required=True, help="the vrem_measure program")
+    parser.add_argument("--floor", help="the vrem_png_floor program; without it, no floor")
     parser.add_argument("--work", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "vrem-bench"))
     parser.add_argument("--count", type=int, default=2000)
     parser.add_argument("--libraries", type=int, default=200)
-    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--seed", type=int, default=1234)
     args = parser.parse_args()
 
     work = args.work
-    os.makedirs(work, exist_ok=True)
-    make_inputs(work, args.count, args.libraries, args.cli)
+    os.makedirs(os.path.join(work, "lists"), exist_ok=True)
+    peer_sources.make_inputs(work, args.count, args.libraries, args.seed)
     png, ico, dll, out = (os.path.join(work, d) for d in ("png", "ico", "dll", "out"))
     pngs = sorted(os.path.join(png, f) for f in os.listdir(png))
     icos = sorted(os.path.join(ico, f) for f in os.listdir(ico))
     dlls = sorted(os.path.join(dll, f) for f in os.listdir(dll))
+    png_lists, ico_lists, dll_lists = (write_lists(work, n, f) for n, f in
+                                       (("png", pngs), ("ico", icos), ("dll", dlls)))
     pillow = [PYTHON, os.path.join(HERE, "pillow_worker.py")]
     sizes = ["-s", "16", "-s", "32", "-s", "48", "-s", "256"]
 
     workloads = [
-        (f"{len(pngs)} PNG -> single-image .ico", {
-            "vrem-cli": [args.cli, "convert"] + pngs + ["-o", out + "/"],
-            "icotool": shell_loop("icotool-single", png, out),
-            "convert": shell_loop("convert-single", png, out),
-            "Pillow": pillow + ["single", png, out],
+        ("single", f"{len(pngs)} PNG -> single-image .ico", {
+            "vrem-cli": ([args.cli, "convert"] + pngs + ["-o", out + "/"], None),
+            "icotool": two_loops("icotool-single", png_lists, out),
+            "convert": two_loops("convert-single", png_lists, out),
+            "Pillow": (pillow + ["single", png, out], None),
         }),
-        (f"{len(pngs)} PNG -> .ico of 16, 32, 48, 256", {
-            "vrem-cli": [args.cli, "convert"] + pngs + ["-o", out + "/"] + sizes,
-            "convert": shell_loop("convert-multi", png, out),
-            "Pillow": pillow + ["multi", png, out],
+        ("multi", f"{len(pngs)} PNG -> .ico of 16, 32, 48, 256", {
+            "vrem-cli": ([args.cli, "convert"] + pngs + ["-o", out + "/"] + sizes, None),
+            "convert": two_loops("convert-multi", png_lists, out),
+            "Pillow": (pillow + ["multi", png, out], None),
         }),
-        (f"{len(icos)} .ico -> PNG", {
-            "vrem-cli": [args.cli, "convert"] + icos + ["-o", out + "/", "--format", "png"],
-            "icotool": shell_loop("icotool-decode", ico, out),
-            "convert": shell_loop("convert-decode", ico, out),
-            "Pillow": pillow + ["decode", ico, out],
+        ("decode", f"{len(icos)} .ico -> PNG", {
+            "vrem-cli": ([args.cli, "convert"] + icos + ["-o", out + "/", "--format", "png"], None),
+            "icotool": two_loops("icotool-decode", ico_lists, out),
+            "convert": two_loops("convert-decode", ico_lists, out),
+            "Pillow": (pillow + ["decode", ico, out], None),
         }),
-        (f"icon groups of {len(dlls)} libraries -> .ico", {
-            "vrem-cli": [args.cli, "extract"] + dlls + ["-o", out],
-            "wrestool": shell_loop("wrestool-extract", dll, out),
+        ("extract", f"icon groups of {len(dlls)} libraries -> .ico", {
+            "vrem-cli": ([args.cli, "extract"] + dlls + ["-o", out], None),
+            "wrestool": two_loops("wrestool-extract", dll_lists, out),
         }),
     ]
-    tools = ["vrem-cli", "icotool", "wrestool", "convert", "Pillow"]
-    rows = []
-    for title, commands in workloads:
-        times = {}
-        for tool, command in commands.items():
-            print(f"{title}: {tool}", flush=True)
-            seconds, written = timed(command, out, args.runs)
-            times[tool] = seconds
-            print(f"  {seconds:.2f} s, {written} files", flush=True)
-        peers = {t: s for t, s in times.items() if t != "vrem-cli"}
-        fastest = min(peers, key=peers.get)
-        rows.append((title, times, fastest, peers[fastest] / times["vrem-cli"]))
+    # One call on one small file: the start-up of each tool is most of it.
+    small = next((p for p in pngs if _side(p) == 32), pngs[0])
+    small_out = os.path.join(out, "one.ico")
+    workloads.append(("one", f"one {_side(small)} px PNG -> .ico, one call", {
+        "vrem-cli": ([args.cli, "convert", small, "-o", small_out], None),
+        "icotool": (["icotool", "-c", "-o", small_out, small], None),
+        "convert": ([CONVERT, small, small_out], None),
+        "Pillow": (pillow + ["one", small, small_out], None),
+    }))
+
+    load_before = os.getloadavg()[0]
+    if load_before > 1:
+        print(f"warning: load average {load_before:.1f}: other work on the machine will slow every tool",
+              flush=True)
+    results = {}
+    for key, title, commands in workloads:
+        runs = SMALL_RUNS if key == "one" else args.runs
+        print(f"{title}: {', '.join(commands)}, {runs} runs each", flush=True)
+        results[key] = alternated(args.measure, commands, out, runs)
+        for tool, tool_runs in results[key].items():
+            times = " ".join(f"{r.seconds:.3f}" for r in tool_runs)
+            print(f"  {tool}: {times} s, {tool_runs[-1].files} files", flush=True)
     shutil.rmtree(out, ignore_errors=True)
 
-    lines = ["| workload | " + " | ".join(tools) + " | vrem-cli vs fastest peer |",
-             "|---|" + "---:|" * len(tools) + "---|"]
-    for title, times, fastest, ratio in rows:
-        cells = [f"{times[t]:.2f} s" if t in times else "n/a" for t in tools]
-        lines.append(f"| {title} | " + " | ".join(cells) + f" | {ratio:.1f}x faster than {fastest} |")
-    table = "\n".join(lines)
-    print("\nWhole-process wall-clock times, best of %d run(s), %d cores:\n" % (args.runs, os.cpu_count()))
-    print(table)
+    floors = {}
+    if args.floor:
+        for key, source in (("png", png), ("ico", ico)):
+            print(f"floor of {source}", flush=True)
+            floors[key] = floor(args.floor, source, out, args.runs)
+        shutil.rmtree(out, ignore_errors=True)
+
+    load = (load_before, os.getloadavg()[0])
+    # Every run as measured, for a closer look than the tables give.
+    with open(os.path.join(work, "runs.json"), "w") as f:
+        json.dump({key: {tool: [vars(r) for r in runs] for tool, runs in tools.items()}
+                   for key, tools in results.items()} | {"floor": floors, "load": load}, f, indent=1)
+    report = render(args, workloads, results, floors, load)
+    print("\n" + report)
     with open(os.path.join(work, "results.md"), "w") as f:
-        f.write(table + "\n")
+        f.write(report)
+
+
+def _side(path: str) -> int:
+    with Image.open(path) as image:
+        return image.width if image.width == image.height else 0
+
+
+def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> str:
+    tools = ["vrem-cli", "icotool", "wrestool", "convert", "Pillow"]
+    lines = [
+        f"{os.cpu_count()} cores; vrem-cli {describe_tree()}, icoutils {package_version('icoutils')}, "
+        f"ImageMagick {package_version('imagemagick-6.q16')}, Pillow {package_version('python3-pil')}, "
+        f"libdeflate {package_version('libdeflate0')}. Whole-process wall-clock time, median of "
+        f"{args.runs} alternated runs (of {SMALL_RUNS} for the one call), fastest and slowest in "
+        f"brackets; every peer on both cores. Load average {load[0]:.1f} before, {load[1]:.1f} after.",
+        "",
+        "| workload | " + " | ".join(tools) + " | vrem-cli against the fastest peer |",
+        "|---|" + "---:|" * len(tools) + "---|",
+    ]
+    for key, title, _ in workloads:
+        runs = results[key]
+        medians = {t: statistics.median(r.seconds for r in runs[t]) for t in runs}
+        cells = []
+        for tool in tools:
+            if tool not in runs:
+                cells.append("n/a")
+                continue
+            low, high = min(r.seconds for r in runs[tool]), max(r.seconds for r in runs[tool])
+            cells.append(f"{seconds_text(medians[tool])} ({seconds_text(low)}–{seconds_text(high)})")
+        peers = {t: s for t, s in medians.items() if t != "vrem-cli"}
+        fastest = min(peers, key=peers.get)
+        ratio = peers[fastest] / medians["vrem-cli"]
+        verdict = f"{ratio:.1f}x as fast as {fastest}" if ratio >= 1 else f"{1 / ratio:.1f}x slower than {fastest}"
+        lines.append(f"| {title} | " + " | ".join(cells) + f" | {verdict} |")
+
+    lines += [
+        "",
+        "Output of the last run; CPU: median of the runs' user + system time, all their "
+        "processes together; peak memory: the largest resident set of any one process of any run:",
+        "",
+        "| workload | tool | files | output | against convert | CPU | peak memory | failed runs |",
+        "|---|---|---:|---:|---:|---:|---:|---:|",
+    ]
+    for key, title, _ in workloads:
+        runs = results[key]
+        reference = runs["convert"][-1].size if "convert" in runs else None
+        for tool in tools:
+            if tool not in runs:
+                continue
+            last = runs[tool][-1]
+            against = f"{last.size / reference:.2f}" if reference else "n/a"
+            cpu = statistics.median(r.cpu for r in runs[tool])
+            failed = sum(1 for r in runs[tool] if r.code != 0)
+            lines.append(f"| {title} | {tool} | {last.files} | {bytes_text(last.size)} | {against} | "
+                         f"{seconds_text(cpu)} | {bytes_text(max(r.peak_rss for r in runs[tool]))} | {failed} |")
+
+    if floors:
+        medians = {key: statistics.median(r.seconds for r in results[key]["vrem-cli"])
+                   for key in ("single", "decode")}
+        lines += [
+            "",
+            f"The floor, on {os.cpu_count()} threads, median of {args.runs} runs: the sources read, "
+            f"decoded by Qt to 8-bit RGBA, and written as PNG with libdeflate level 6 and the "
+            f"'{FLOOR_FILTER}' filter on every row. Synced: the same PNG files written with an fsync "
+            f"each. Pure I/O: the sources' bytes read and written again.",
+            "",
+            "| sources | read | decode | PNG encode | PNG write | floor (these four) | write, synced | "
+            "pure I/O | PNG output | vrem-cli on them |",
+            "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|",
+        ]
+        for key, name, workload in (("png", "PNG", "single"), ("ico", ".ico", "decode")):
+            stages = floors[key]
+            total = sum(stages[s][0] for s in ("read", "decode", "encode", "write"))
+            io = stages["read"][0] + stages["copy"][0]
+            workload_title = next(title for k, title, _ in workloads if k == workload)
+            lines.append(
+                f"| {stages['files']} {name} ({bytes_text(stages['read'][1])}) | "
+                f"{seconds_text(stages['read'][0])} | {seconds_text(stages['decode'][0])} | "
+                f"{seconds_text(stages['encode'][0])} | {seconds_text(stages['write'][0])} | "
+                f"{seconds_text(total)} | {seconds_text(stages['synced'][0])} | {seconds_text(io)} | "
+                f"{bytes_text(stages['write'][1])} | {seconds_text(medians[workload])} ({workload_title}) |")
+    return "\n".join(lines) + "\n"
 
 
 if __name__ == "__main__":
