@@ -171,7 +171,8 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
         outputs << (taken.contains(name) ? QString() : name);
         taken.insert(name);
     }
-    const std::size_t failed = runBatch(inputs, threads, [&](std::size_t i) {
+    beginOutputBatch();
+    std::size_t failed = runBatch(inputs, threads, [&](std::size_t i) {
         const QString& input = inputs[static_cast<qsizetype>(i)];
         const QString& output = outputs[static_cast<qsizetype>(i)];
         if (output.isEmpty()) {
@@ -190,6 +191,7 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
         }
         return writeOutput(output, bytes.value);
     });
+    failed += finishOutputBatch();
     return failed == 0 ? kExitOk : kExitFailed;
 }
 

@@ -120,9 +120,11 @@ int runExtract(const QStringList& args)
     for (const QString& input : inputs)
         prefixes << uniqueName(safeName(QFileInfo(input).completeBaseName()), taken);
     const QDir folder(folderPath);
-    const std::size_t failed = runBatch(inputs, threads, [&](std::size_t i) {
+    beginOutputBatch();
+    std::size_t failed = runBatch(inputs, threads, [&](std::size_t i) {
         return extractFile(inputs[static_cast<qsizetype>(i)], prefixes[static_cast<qsizetype>(i)], folder);
     });
+    failed += finishOutputBatch();
     return failed == 0 ? kExitOk : kExitFailed;
 }
 

@@ -4,6 +4,7 @@
 // half-written or lost file. A read-only file is replaced only with --force; a symlink is
 // written through to the file it points to.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -14,7 +15,14 @@ namespace vrem::cli {
 // --force: read-only files are replaced too.
 void setReplaceReadOnly(bool replace);
 
-// An empty string when written, else the reason ("No space left on device").
+// An empty string when written, else the reason ("No space left on device"). Within a batch
+// the file is put in place when the batch finishes.
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes);
+
+// Outputs of many inputs (a folder output) are forced to disk together, not one by one
+// (files::WriteBatch), from beginOutputBatch until finishOutputBatch, which puts the last of
+// them in place, reports each that failed then and gives how many did.
+void beginOutputBatch();
+std::size_t finishOutputBatch();
 
 } // namespace vrem::cli

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -120,19 +121,30 @@ bool isWriterTemporaryName(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
+namespace {
+
+// A temporary file beside its target, written, locked and still open.
+struct Temporary {
+    int fd = -1;
+    QByteArray path;
+    QByteArray target;
+    QByteArray folder;
+};
+
+core::Result<Temporary> writeTemporary(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
 {
+    using R = core::Result<Temporary>;
     if (path.isEmpty())
-        return core::systemFailure(ENOENT);
+        return R::failure(core::systemFailure(ENOENT));
     const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        return core::systemFailure(EISDIR);
+        return R::failure(core::systemFailure(EISDIR));
     if (exists && !S_ISREG(existing.st_mode))
-        return core::systemFailure(EINVAL); // a device or a pipe is not replaced by a file
+        return R::failure(core::systemFailure(EINVAL)); // a device or a pipe is not replaced by a file
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
-        return core::systemFailure(EACCES);
+        return R::failure(core::systemFailure(EACCES));
 
     const QFileInfo targetInfo(QFile::decodeName(target));
     const QString folder = targetInfo.absolutePath();
@@ -142,7 +154,7 @@ core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return core::systemFailure(errno);
+        return R::failure(core::systemFailure(errno));
     ::flock(fd, LOCK_EX); // held until closed: a later run sees the file is in use
     if (exists) {
         ::fchmod(fd, existing.st_mode & 07777);
@@ -152,20 +164,93 @@ core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_
     } else {
         ::fchmod(fd, newFileMode());
     }
-
-    core::Error error = writeAll(fd, bytes);
-    if (!error && ::fsync(fd) != 0)
-        error = core::systemFailure(errno);
-    if (::close(fd) != 0 && !error)
-        error = core::systemFailure(errno);
-    if (!error && ::rename(temporary.constData(), target.constData()) != 0)
-        error = core::systemFailure(errno);
-    if (error) {
+    if (const core::Error error = writeAll(fd, bytes)) {
+        ::close(fd);
         ::unlink(temporary.constData());
-        return error;
+        return R::failure(error);
     }
-    syncFolder(QFile::encodeName(folder));
+    return {{fd, temporary, target, QFile::encodeName(folder)}, {}};
+}
+
+// Forces the file to disk, closes it and renames it over its target; removes it on failure.
+core::Error commitTemporary(const Temporary& file)
+{
+    core::Error error;
+    if (::fsync(file.fd) != 0)
+        error = core::systemFailure(errno);
+    if (::close(file.fd) != 0 && !error)
+        error = core::systemFailure(errno);
+    if (!error && ::rename(file.path.constData(), file.target.constData()) != 0)
+        error = core::systemFailure(errno);
+    if (error)
+        ::unlink(file.path.constData());
+    return error;
+}
+
+} // namespace
+
+core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
+{
+    const auto file = writeTemporary(path, bytes, options);
+    if (!file.ok())
+        return file.error;
+    if (const core::Error error = commitTemporary(file.value))
+        return error;
+    syncFolder(file.value.folder);
     return {};
+}
+
+struct WriteBatch::Pending {
+    QString path;
+    Temporary file;
+};
+
+WriteBatch::WriteBatch(std::size_t filesPerSync) : m_filesPerSync(filesPerSync == 0 ? 1 : filesPerSync) {}
+
+WriteBatch::~WriteBatch()
+{
+    for (const Pending& p : m_pending) {
+        ::close(p.file.fd);
+        ::unlink(p.file.path.constData());
+    }
+}
+
+core::Error WriteBatch::write(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
+{
+    auto file = writeTemporary(path, bytes, options);
+    if (!file.ok())
+        return file.error;
+    const std::lock_guard lock(m_mutex);
+    m_pending.push_back({path, std::move(file.value)});
+    if (m_pending.size() >= m_filesPerSync)
+        commitPending();
+    return {};
+}
+
+std::vector<std::pair<QString, core::Error>> WriteBatch::finish()
+{
+    const std::lock_guard lock(m_mutex);
+    commitPending();
+    return std::exchange(m_failures, {});
+}
+
+void WriteBatch::commitPending()
+{
+    if (m_pending.empty())
+        return;
+    // One sync of the whole file system writes every file out together; each file's own sync
+    // then finds nothing left to write and only reports that file's errors.
+    ::syncfs(m_pending.front().file.fd);
+    std::set<QByteArray> folders;
+    for (const Pending& p : m_pending) {
+        if (const core::Error error = commitTemporary(p.file))
+            m_failures.emplace_back(p.path, error);
+        else
+            folders.insert(p.file.folder);
+    }
+    m_pending.clear();
+    for (const QByteArray& folder : folders)
+        syncFolder(folder);
 }
 
 std::vector<std::uint8_t> encodeBitmap24(const core::Surface& picture)

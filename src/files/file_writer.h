@@ -5,7 +5,9 @@
 // system's reason is given ("No space left on device", "File too large").
 
 #include <cstdint>
+#include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -24,6 +26,34 @@ struct WriteOptions {
 // file keeps its permissions; a new one gets the usual ones (0666 less the umask).
 // The error is code Io with the errno and the system's words; no error: written.
 core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
+
+// Many files written the same way, for batches: each is written to its temporary file at once,
+// and they are forced to disk together, one sync for every `filesPerSync` files instead of one
+// each, then renamed into place. Thousands of small files would otherwise spend most of their
+// time waiting for the disk. Until then a file is not at its target; a file not yet in place
+// when the batch is destroyed is removed. Safe to use from several threads.
+class WriteBatch {
+public:
+    explicit WriteBatch(std::size_t filesPerSync = 256);
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    ~WriteBatch();
+
+    // Errors found while writing the temporary file (a full disk, a read-only target).
+    core::Error write(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
+    // Puts every file written so far in place; the paths that failed then, with their errors,
+    // including those of earlier syncs.
+    std::vector<std::pair<QString, core::Error>> finish();
+
+private:
+    struct Pending;
+    void commitPending();
+
+    std::size_t m_filesPerSync;
+    std::mutex m_mutex;
+    std::vector<Pending> m_pending;
+    std::vector<std::pair<QString, core::Error>> m_failures;
+};
 
 // Whether a name is one of the temporary files writeFileAtomically makes.
 bool isWriterTemporaryName(const QString& fileName);

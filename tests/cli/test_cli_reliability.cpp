@@ -75,6 +75,7 @@ TEST_F(Reliability, EveryWriterCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile
     writeFile("frame.cur", iconFile(noise(64, 2), IconKind::Cursor));
     writeFile("prog.exe", buildPe({{u"1", iconFile(noise(64, 3))}}));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("groups"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("icons"));
     struct Case {
         QStringList args;
         QString output;
@@ -86,6 +87,7 @@ TEST_F(Reliability, EveryWriterCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile
         {{"render", "noise.png", "-o", "rendered.png"}, "rendered.png"},
         {{"ani", "-o", "out.ani", "frame.cur", "frame.cur"}, "out.ani"},
         {{"extract", "prog.exe", "-o", "groups"}, "groups/prog-1.ico"},
+        {{"convert", "noise.png", "-o", "icons/"}, "icons/noise.ico"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

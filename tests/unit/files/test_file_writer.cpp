@@ -166,3 +166,33 @@ TEST(FileWriter, TemporaryFilesOfAKilledRunGoAtTheNextWriteButOnesInUseStay)
     EXPECT_TRUE(vrem::files::isWriterTemporaryName(QStringLiteral(".a b.ico.vrem-x1Y2z3")));
     EXPECT_FALSE(vrem::files::isWriterTemporaryName(QStringLiteral("a.ico.vrem-x1Y2z3")));
 }
+
+// A batch puts its files in place together: none is at its target before the batch syncs, each
+// is there with its bytes after, and nothing temporary is left, also of a batch never finished.
+TEST(WriteBatch, FilesArriveTogetherAndNothingTemporaryStays)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    put(folder.filePath("b.ico"), "the old b");
+    {
+        vrem::files::WriteBatch batch(3);
+        EXPECT_FALSE(batch.write(folder.filePath("a.ico"), filled(10, 1)));
+        EXPECT_FALSE(batch.write(folder.filePath("b.ico"), filled(20, 2)));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("a.ico")));
+        EXPECT_EQ(contents(folder.filePath("b.ico")), "the old b");
+        EXPECT_FALSE(batch.write(folder.filePath("c.ico"), filled(30, 3))); // the third syncs all three
+        EXPECT_EQ(contents(folder.filePath("a.ico")), QByteArray(10, 1));
+        EXPECT_EQ(contents(folder.filePath("b.ico")), QByteArray(20, 2));
+        EXPECT_FALSE(batch.write(folder.filePath("d.ico"), filled(40, 4)));
+        // A failure found while writing is given at once.
+        const Error error = batch.write(folder.filePath("missing/e.ico"), filled(5, 5));
+        EXPECT_EQ(error.systemError, ENOENT);
+        EXPECT_TRUE(batch.finish().empty());
+        EXPECT_EQ(contents(folder.filePath("d.ico")), QByteArray(40, 4));
+
+        EXPECT_FALSE(batch.write(folder.filePath("never.ico"), filled(7, 7)));
+    } // destroyed unfinished
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("never.ico")));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.ico", "b.ico", "c.ico", "d.ico"}));
+}
