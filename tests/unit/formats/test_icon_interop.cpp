@@ -103,6 +103,32 @@ QString pythonWithPillow()
     return {};
 }
 
+// The files as Pillow reads them, in RGBA. One interpreter for all files: each line is width,
+// height and the RGBA bytes in hex.
+std::vector<QImage> readWithPillow(const QString& python, const QStringList& files)
+{
+    const QString script = "import sys\nfrom PIL import Image\n"
+                           "for p in sys.argv[1:]:\n"
+                           "    im = Image.open(p).convert('RGBA')\n"
+                           "    print(im.width, im.height, im.tobytes().hex())\n";
+    const QStringList lines =
+        run(python, QStringList{"-c", script} + files, "python3-pil").split('\n', Qt::SkipEmptyParts);
+    std::vector<QImage> images;
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(' ');
+        if (parts.size() != 3)
+            break;
+        const QByteArray rgba = QByteArray::fromHex(parts[2].toLatin1());
+        const int w = parts[0].toInt(), h = parts[1].toInt();
+        if (rgba.size() != w * h * 4)
+            break;
+        images.push_back(QImage(reinterpret_cast<const uchar*>(rgba.constData()), w, h, w * 4,
+                                QImage::Format_RGBA8888).convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_EQ(images.size(), static_cast<std::size_t>(files.size())) << "Pillow could not read every file";
+    return images;
+}
+
 } // namespace
 
 TEST(IconInterop, PillowReadsWrittenIconsAtEveryDepth)
@@ -120,23 +146,10 @@ TEST(IconInterop, PillowReadsWrittenIconsAtEveryDepth)
             writeFile(files.back(), encodeIcon(s, kClear, depth).value);
             expected.push_back(expectedImage(s, depth));
         }
-    // One interpreter for all files: each line is width, height and the RGBA bytes in hex.
-    const QString script = "import sys\nfrom PIL import Image\n"
-                           "for p in sys.argv[1:]:\n"
-                           "    im = Image.open(p).convert('RGBA')\n"
-                           "    print(im.width, im.height, im.tobytes().hex())\n";
-    const QStringList lines =
-        run(python, QStringList{"-c", script} + files, "python3-pil").split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), files.size());
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QStringList parts = lines[i].split(' ');
-        ASSERT_EQ(parts.size(), 3);
-        const QByteArray rgba = QByteArray::fromHex(parts[2].toLatin1());
-        const int w = parts[0].toInt(), h = parts[1].toInt();
-        ASSERT_EQ(rgba.size(), w * h * 4);
-        QImage seen(reinterpret_cast<const uchar*>(rgba.constData()), w, h, w * 4, QImage::Format_RGBA8888);
-        expectSamePicture(seen.copy(), expected[static_cast<std::size_t>(i)], files[i].toStdString());
-    }
+    const std::vector<QImage> seen = readWithPillow(python, files);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        expectSamePicture(seen[i], expected[i], files[static_cast<qsizetype>(i)].toStdString());
 }
 
 // The PNG writer's files, read by Qt (through the system's libpng) and by Pillow, pixel for
@@ -177,25 +190,10 @@ TEST(PngInterop, QtAndPillowReadWrittenPngsExactly)
         ASSERT_TRUE(seen.load(files.back(), "PNG")) << files.back().toStdString();
         EXPECT_EQ(seen.convertToFormat(QImage::Format_ARGB32), image) << files.back().toStdString();
     }
-    const QString script = "import sys\nfrom PIL import Image\n"
-                           "for p in sys.argv[1:]:\n"
-                           "    im = Image.open(p)\n"
-                           "    im.load()\n"
-                           "    im = im.convert('RGBA')\n"
-                           "    print(im.width, im.height, im.tobytes().hex())\n";
-    const QStringList lines =
-        run(python, QStringList{"-c", script} + files, "python3-pil").split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), files.size());
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QStringList parts = lines[i].split(' ');
-        ASSERT_EQ(parts.size(), 3);
-        const QByteArray rgba = QByteArray::fromHex(parts[2].toLatin1());
-        const int w = parts[0].toInt(), h = parts[1].toInt();
-        ASSERT_EQ(rgba.size(), w * h * 4);
-        const QImage seen(reinterpret_cast<const uchar*>(rgba.constData()), w, h, w * 4, QImage::Format_RGBA8888);
-        EXPECT_EQ(seen.convertToFormat(QImage::Format_ARGB32), expected[static_cast<std::size_t>(i)])
-            << files[i].toStdString();
-    }
+    const std::vector<QImage> seen = readWithPillow(python, files);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], expected[i]) << files[static_cast<qsizetype>(i)].toStdString();
 }
 
 TEST(CursorInterop, IcotoolListsTheHotspotAndExtractsThePixels)
