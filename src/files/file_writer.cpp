@@ -220,37 +220,51 @@ core::Error WriteBatch::write(const QString& path, std::span<const std::uint8_t>
     auto file = writeTemporary(path, bytes, options);
     if (!file.ok())
         return file.error;
-    const std::lock_guard lock(m_mutex);
-    m_pending.push_back({path, std::move(file.value)});
-    if (m_pending.size() >= m_filesPerSync)
-        commitPending();
+    std::vector<Pending> ready;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.push_back({path, std::move(file.value)});
+        if (m_pending.size() >= m_filesPerSync)
+            ready.swap(m_pending);
+    }
+    // Other threads go on writing while this one waits for the disk.
+    commit(ready);
     return {};
 }
 
 std::vector<std::pair<QString, core::Error>> WriteBatch::finish()
 {
+    std::vector<Pending> ready;
+    {
+        const std::lock_guard lock(m_mutex);
+        ready.swap(m_pending);
+    }
+    commit(ready);
     const std::lock_guard lock(m_mutex);
-    commitPending();
     return std::exchange(m_failures, {});
 }
 
-void WriteBatch::commitPending()
+void WriteBatch::commit(const std::vector<Pending>& ready)
 {
-    if (m_pending.empty())
+    if (ready.empty())
         return;
     // One sync of the whole file system writes every file out together; each file's own sync
     // then finds nothing left to write and only reports that file's errors.
-    ::syncfs(m_pending.front().file.fd);
+    ::syncfs(ready.front().file.fd);
     std::set<QByteArray> folders;
-    for (const Pending& p : m_pending) {
+    std::vector<std::pair<QString, core::Error>> failures;
+    for (const Pending& p : ready) {
         if (const core::Error error = commitTemporary(p.file))
-            m_failures.emplace_back(p.path, error);
+            failures.emplace_back(p.path, error);
         else
             folders.insert(p.file.folder);
     }
-    m_pending.clear();
     for (const QByteArray& folder : folders)
         syncFolder(folder);
+    if (!failures.empty()) {
+        const std::lock_guard lock(m_mutex);
+        m_failures.insert(m_failures.end(), failures.begin(), failures.end());
+    }
 }
 
 std::vector<std::uint8_t> encodeBitmap24(const core::Surface& picture)

@@ -47,7 +47,7 @@ public:
 
 private:
     struct Pending;
-    void commitPending();
+    void commit(const std::vector<Pending>& ready);
 
     std::size_t m_filesPerSync;
     std::mutex m_mutex;
