@@ -45,6 +45,7 @@ constexpr std::array<Colour, 256> make256()
 constexpr std::array<Colour, 256> k256 = make256();
 
 constexpr int kCubeStep = 51;
+constexpr std::size_t kGreyStart = 224; // the 32 greys close the table
 
 // Level 0 to 5 of a channel in the cube, times the cell stride of the channel: the nearest
 // multiple of 51, never a tie (the step is odd).
@@ -80,24 +81,31 @@ struct CubeCell {
 constexpr std::array<CubeCell, 216> makeCubeCells()
 {
     std::array<CubeCell, 216> cells{};
+    // The cube's points follow the 16 in this order, its corners left out (they are among the 16).
+    std::uint8_t nextCubeEntry = 16;
     for (int ri = 0; ri < 6; ++ri)
         for (int gi = 0; gi < 6; ++gi)
             for (int bi = 0; bi < 6; ++bi) {
                 CubeCell& cell = cells[static_cast<std::size_t>((ri * 6 + gi) * 6 + bi)];
                 const int p[3] = {ri * kCubeStep, gi * kCubeStep, bi * kCubeStep};
                 const Colour point = RGB(p[0], p[1], p[2]);
-                for (std::size_t i = 0; i < k256.size(); ++i)
-                    if (k256[i] == point) {
-                        cell.cubeEntry = static_cast<std::uint8_t>(i);
-                        break;
-                    }
-                for (std::size_t i = 0; i < k256.size(); ++i) {
+                const auto corner = [](int level) { return level == 0 || level == 5; };
+                if (corner(ri) && corner(gi) && corner(bi)) {
+                    for (std::size_t i = 0; i < 16; ++i)
+                        if (k256[i] == point)
+                            cell.cubeEntry = static_cast<std::uint8_t>(i);
+                } else {
+                    cell.cubeEntry = nextCubeEntry++;
+                }
+                // Only the 16 and the greys are off the cube; another cube point is never nearer
+                // than the cell's own.
+                for (std::size_t i = 0; i < k256.size(); i = i == 15 ? kGreyStart : i + 1) {
                     const int e[3] = {channel(k256[i], 0), channel(k256[i], 8), channel(k256[i], 16)};
                     bool onCube = true;
                     for (int c = 0; c < 3; ++c)
                         onCube = onCube && e[c] % kCubeStep == 0;
                     if (onCube)
-                        continue; // another cube point is never nearer than the cell's own
+                        continue;
                     // d(x, e) - d(x, p) = |e|^2 - |p|^2 - 2 x.(e - p), smallest at that corner.
                     long margin = 0;
                     for (int c = 0; c < 3; ++c) {
@@ -118,6 +126,8 @@ constexpr std::array<CubeCell, 216> makeCubeCells()
 }
 
 constexpr std::array<CubeCell, 216> kCubeCells = makeCubeCells();
+static_assert(kCubeCells[215].cubeEntry == 15 && kCubeCells[214].cubeEntry == kGreyStart - 1,
+              "the cube's points lie between the 16 and the greys");
 
 int nearestIn256(int r, int g, int b)
 {
