@@ -128,6 +128,22 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
         }
         s.fill = fit == QLatin1String("fill");
     }
+    const bool indexed = iconLike && (s.depth == 1 || s.depth == 4 || s.depth == 8);
+    if (parsed.has(QStringLiteral("palette"))) {
+        const QString palette = parsed.last(QStringLiteral("palette")).toLower();
+        if (palette != QLatin1String("standard") && palette != QLatin1String("image")) {
+            reporter().usageError(kCommand, QStringLiteral("bad palette \"%1\" (use standard or image)").arg(palette));
+            return std::nullopt;
+        }
+        s.palette = palette == QLatin1String("image") ? formats::ColourReduction::Palette::Image
+                                                      : formats::ColourReduction::Palette::Standard;
+    }
+    s.dither = parsed.has(QStringLiteral("dither"));
+    if ((s.palette || s.dither) && !indexed) {
+        reporter().usageError(kCommand, QStringLiteral("--palette and --dither are for icons and cursors of 1, 4 "
+                                                       "or 8 bits (give --depth)"));
+        return std::nullopt;
+    }
     return s;
 }
 
@@ -206,6 +222,8 @@ int runConvert(const QStringList& args)
                                    {QStringLiteral("transparent"), {}},
                                    {QStringLiteral("hotspot"), {}},
                                    {QStringLiteral("fit"), {}},
+                                   {QStringLiteral("palette"), {}},
+                                   {QStringLiteral("dither"), {}, false},
                                    {QStringLiteral("format"), u'f'},
                                    {QStringLiteral("jobs"), u'j'}});
     if (!parsed)

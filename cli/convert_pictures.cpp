@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/surface.h"
 #include "files/file_writer.h"
+#include "formats/cursor_image.h"
 #include "formats/icon_set_writer.h"
 #include "formats/png_image.h"
 
@@ -123,12 +124,6 @@ const SourceImage& bestSource(const std::vector<SourceImage>& sources, QSize tar
     return *best;
 }
 
-QPoint scaledPoint(QPoint p, QSize from, QSize to)
-{
-    return {static_cast<int>(static_cast<qint64>(p.x()) * to.width() / from.width()),
-            static_cast<int>(static_cast<qint64>(p.y()) * to.height() / from.height())};
-}
-
 // Transparent pixels take the key colour, as in the editor's document.
 QImage flattened(const QImage& image, QRgb key)
 {
@@ -190,6 +185,16 @@ QImage fitPicture(const QImage& picture, QSize target, bool fill)
     painter.drawImage((target.width() - kept.width()) / 2, (target.height() - kept.height()) / 2, scaled);
     painter.end();
     return out;
+}
+
+QPoint fittedHotspot(QPoint hotspot, QSize source, QSize target, bool fill)
+{
+    if (fill || source == target)
+        return formats::scaledHotspot(hotspot, source, target);
+    // Proportions kept: the picture is scaled into a centred band, the rest is transparent.
+    const QSize kept = keptSize(source, target);
+    const QPoint offset((target.width() - kept.width()) / 2, (target.height() - kept.height()) / 2);
+    return formats::scaledHotspot(hotspot, source, kept) + offset;
 }
 
 core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings)
@@ -257,18 +262,26 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
                               .arg(largest->size.width())
                               .arg(largest->size.height())
                               .toStdString());
+    formats::ColourReduction reduction;
+    reduction.palette = settings.palette.value_or(plan.size() > 1 ? formats::ColourReduction::Palette::Image
+                                                                  : formats::ColourReduction::Palette::Standard);
+    reduction.dither = settings.dither;
     std::vector<formats::IconSetImage> images;
     images.reserve(plan.size());
     for (const Planned& p : plan) {
         formats::IconSetImage image;
         image.picture = fitPicture(p.source->image, p.size, settings.fill);
         image.depth = settings.depth;
+        image.reduction = reduction;
         if (unchanged(*p.source, p.size, settings))
             image.png = p.source->png;
+        // A given hotspot is in pixels of the largest image; a cursor's own hotspots are kept
+        // for the sizes it has (its image is the exact source of such a size) and carried to
+        // the others.
         if (settings.hotspot)
-            image.hotspot = scaledPoint(*settings.hotspot, largest->size, p.size);
+            image.hotspot = formats::scaledHotspot(*settings.hotspot, largest->size, p.size);
         else
-            image.hotspot = scaledPoint(p.source->hotspot, p.source->image.size(), p.size);
+            image.hotspot = fittedHotspot(p.source->hotspot, p.source->image.size(), p.size, settings.fill);
         images.push_back(std::move(image));
     }
     auto bytes = formats::encodeIconSet(images, settings.type == OutputType::Cursor ? formats::IconKind::Cursor

@@ -9,6 +9,7 @@
 #include <QRgb>
 #include <QSize>
 
+#include "formats/palette_reduction.h"
 #include "picture_input.h"
 
 namespace vrem::cli {
@@ -22,6 +23,11 @@ struct ConvertSettings {
     std::optional<QRgb> transparent;   // pixels of this colour become transparent
     std::optional<QPoint> hotspot;     // in pixels of the largest image
     bool fill = false;                 // stretch instead of keeping proportions
+    // The colour table of 4- and 8-bit images; when not given, the editor's rule: the fixed
+    // table for a file of one image (its bytes are the editor's), each image's own palette
+    // for a file of several.
+    std::optional<formats::ColourReduction::Palette> palette;
+    bool dither = false;               // Floyd-Steinberg at 1, 4 and 8 bits
 };
 
 // Output type by the file's extension (ico, cur, bmp, png; any case).
@@ -32,6 +38,9 @@ QString extensionOf(OutputType type);
 // kept and centred, the rest transparent. Enlargements repeat pixels, so pixel art stays crisp;
 // reductions average.
 QImage fitPicture(const QImage& picture, QSize target, bool fill);
+
+// Where the hotspot of a picture of size `source` lands in the image fitPicture makes of it.
+QPoint fittedHotspot(QPoint hotspot, QSize source, QSize target, bool fill);
 
 // The output file's bytes from the images of every input, in input order.
 core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings);

@@ -1,5 +1,7 @@
 #include "formats/cursor_image.h"
 
+#include <algorithm>
+
 #include "formats/icon_reader.h"
 
 namespace vrem::formats {
@@ -29,6 +31,18 @@ R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide,
     out.hotspot = dir.value.kind == IconKind::Cursor ? picture.value.hotspot
                                                      : QPoint(entry.width / 2, entry.height / 2);
     return {std::move(out), {}};
+}
+
+QPoint scaledHotspot(QPoint hotspot, QSize from, QSize to)
+{
+    if (from.isEmpty() || to.isEmpty())
+        return {};
+    // In whole numbers: (2 v to + from) / (2 from) is v to / from rounded, halves up.
+    auto scaled = [](int v, int fromSide, int toSide) {
+        const qint64 n = 2 * static_cast<qint64>(std::max(v, 0)) * toSide + fromSide;
+        return static_cast<int>(std::min<qint64>(n / (2 * static_cast<qint64>(fromSide)), toSide - 1));
+    };
+    return {scaled(hotspot.x(), from.width(), to.width()), scaled(hotspot.y(), from.height(), to.height())};
 }
 
 } // namespace vrem::formats

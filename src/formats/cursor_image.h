@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 #include "core/error.h"
 #include "formats/memory_budget.h"
@@ -25,5 +26,10 @@ struct CursorImage {
 // is counted against it first.
 core::Result<CursorImage> decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide = 64,
                                              MemoryBudget* budget = nullptr);
+
+// A hotspot of an image of size `from` carried to the same picture at size `to`: each
+// coordinate scaled and rounded to the nearest pixel (halves up), then kept inside `to`. An
+// empty `from` or `to` gives (0, 0).
+QPoint scaledHotspot(QPoint hotspot, QSize from, QSize to);
 
 } // namespace vrem::formats

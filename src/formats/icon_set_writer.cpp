@@ -48,7 +48,7 @@ core::Colour unusedColour(const QImage& argb)
     return c;
 }
 
-R encodeIndexed(const QImage& argb, int depth, EncodedImage& out)
+R encodeIndexed(const QImage& argb, int depth, const ColourReduction& reduction, EncodedImage& out)
 {
     const core::Colour clear = unusedColour(argb);
     std::vector<core::Colour> pixels;
@@ -58,7 +58,7 @@ R encodeIndexed(const QImage& argb, int depth, EncodedImage& out)
         for (int x = 0; x < argb.width(); ++x)
             pixels.push_back(qAlpha(line[x]) >= 128 ? core::fromQRgb(line[x]) : clear);
     }
-    auto icon = encodeIcon(argb.width(), argb.height(), pixels, clear, depth);
+    auto icon = encodeIcon(argb.width(), argb.height(), pixels, clear, depth, reduction);
     if (!icon.ok())
         return icon;
     // One directory, one entry, the image: keep the entry's descriptive bytes and the image.
@@ -135,12 +135,17 @@ R encodeIconSet(std::span<const IconSetImage> images, IconKind kind)
             e.entry[1] = static_cast<std::uint8_t>(h & 0xFF);
             e.entry[4] = 1;
             e.entry[6] = 32;
-            const bool asPng = w >= kPngSide || h >= kPngSide;
+            const bool asPng = image.storage == IconSetImage::Storage::Png ||
+                               (image.storage == IconSetImage::Storage::Automatic && (w >= kPngSide || h >= kPngSide));
             e.bytes = asPng && !image.png.empty() ? image.png : encodeIconImage32(argb, asPng);
             if (e.bytes.empty())
                 return R::failure(core::ErrorCode::TooLarge, "There is not enough memory to encode the image.");
+        } else if (image.storage == IconSetImage::Storage::Png && image.depth >= 1 && image.depth <= 24) {
+            return R::failure(core::ErrorCode::BadArgument,
+                              "Only 32-bit images can be stored as PNG, not an image of " +
+                                  std::to_string(image.depth) + " bits.");
         } else {
-            const R indexed = encodeIndexed(argb, image.depth, e);
+            const R indexed = encodeIndexed(argb, image.depth, image.reduction, e);
             if (!indexed.ok())
                 return indexed;
         }

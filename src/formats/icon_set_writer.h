@@ -2,8 +2,8 @@
 // Icon (.ico) and cursor (.cur) files of one or more images, as bytes; the caller puts them on
 // disk. Images at 1, 4, 8 and 24 bits are the editor's own bytes (encodeIcon), so a file of one
 // such image is byte for byte what the editor saves. Images at 32 bits are BGRA bitmaps with an
-// AND mask for programs that ignore alpha; an image with a side of 256 is stored as PNG, the
-// way large icons are stored, because its bitmap would be four times larger.
+// AND mask for programs that ignore alpha; by default an image with a side of 256 is stored as
+// PNG, the way large icons are stored, because its bitmap would be four times larger.
 
 #include <cstdint>
 #include <span>
@@ -14,6 +14,7 @@
 
 #include "core/error.h"
 #include "formats/icon_reader.h"
+#include "formats/palette_reduction.h"
 
 namespace vrem::formats {
 
@@ -25,10 +26,18 @@ struct IconSetImage {
     QPoint hotspot;  // cursors only: image pixels from the top left, 0 to 65535
     // The picture's own PNG data (8-bit RGBA), stored as it is when the image is stored as PNG.
     std::vector<std::uint8_t> png{};
+    // How a 1-, 4- or 8-bit image chooses its colours; the default is the editor's own bytes.
+    ColourReduction reduction{};
+    enum class Storage {
+        Automatic, // PNG for a 32-bit image with a side of 256, else a bitmap
+        Bitmap,
+        Png, // 32 bits only: PNG holds colours with alpha, not the indexed or 24-bit layouts
+    };
+    Storage storage = Storage::Automatic;
 };
 
 // Images are stored in the given order. Nothing is produced when there is no image, more than
-// 65535, or one has a side or depth the format cannot hold.
+// 65535, one has a side or depth the format cannot hold, or PNG storage at 1 to 24 bits.
 core::Result<std::vector<std::uint8_t>> encodeIconSet(std::span<const IconSetImage> images, IconKind kind);
 
 // The image bytes of one entry of a 32-bit icon: a bitmap (BGRA rows and AND mask, both

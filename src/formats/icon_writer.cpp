@@ -23,25 +23,6 @@ std::uint8_t redByte(Colour c) { return static_cast<std::uint8_t>(c & 0xFF); }
 std::uint8_t greenByte(Colour c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
 std::uint8_t blueByte(Colour c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
 
-// Icons repeat colours along a row; the last answer is kept.
-class Reducer {
-public:
-    explicit Reducer(std::span<const Colour> table) : m_table(table) {}
-    int index(Colour c)
-    {
-        if (c != m_lastColour) {
-            m_lastIndex = nearestColourIndex(m_table, c);
-            m_lastColour = c;
-        }
-        return m_lastIndex;
-    }
-
-private:
-    std::span<const Colour> m_table;
-    Colour m_lastColour = core::kOutside;
-    int m_lastIndex = 0;
-};
-
 void putIndex(std::uint8_t* row, int x, int depth, int index)
 {
     const auto v = static_cast<std::uint8_t>(index);
@@ -69,13 +50,14 @@ std::uint8_t bitsToByte(std::string_view bits)
     return static_cast<std::uint8_t>(value);
 }
 
-core::Result<Bytes> encodeIcon(const core::Surface& picture, Colour transparent, int depth)
+core::Result<Bytes> encodeIcon(const core::Surface& picture, Colour transparent, int depth,
+                               const ColourReduction& reduction)
 {
-    return encodeIcon(picture.width(), picture.height(), picture.pixels(), transparent, depth);
+    return encodeIcon(picture.width(), picture.height(), picture.pixels(), transparent, depth, reduction);
 }
 
 core::Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pixels, Colour transparent,
-                         int depth)
+                               int depth, const ColourReduction& reduction)
 {
     if (depth != 1 && depth != 4 && depth != 8 && depth != 24)
         return core::Result<Bytes>::failure(core::ErrorCode::UnsupportedDepth,
@@ -90,7 +72,13 @@ core::Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pi
         return core::Result<Bytes>::failure(core::ErrorCode::BadArgument,
                                       "The picture's pixels do not match its size.");
 
-    const std::span<const Colour> table = colourTable(depth);
+    IndexedPicture indexed;
+    if (depth != 24) {
+        indexed = reduceColours(width, height, pixels, transparent, depth, reduction);
+        // A made palette may be shorter than the table; the file always holds the whole table.
+        indexed.table.resize(colourTable(depth).size(), core::RGB(0, 0, 0));
+    }
+    const std::span<const Colour> table = indexed.table;
     const std::size_t xorRow = rowBytes(width, depth), andRow = rowBytes(width, 1);
     const auto xorSize = static_cast<std::uint32_t>(xorRow * h);
     const auto andSize = static_cast<std::uint32_t>(andRow * h);
@@ -133,8 +121,6 @@ core::Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pi
     const std::size_t xorStart = out.size();
     const std::size_t andStart = xorStart + xorSize;
     out.resize(andStart + andSize, 0);
-    Reducer reducer(table);
-    const int blackIndex = table.empty() ? 0 : nearestColourIndex(table, core::RGB(0, 0, 0));
     char bits[8];
     for (std::size_t fileRow = 0; fileRow < h; ++fileRow) {
         const Colour* src = pixels.data() + (h - 1 - fileRow) * w; // rows are stored bottom-up
@@ -149,7 +135,7 @@ core::Result<Bytes> encodeIcon(int width, int height, std::span<const Colour> pi
                     xorBits[3 * x + 2] = redByte(c);
                 }
             } else {
-                putIndex(xorBits, x, depth, clear ? blackIndex : reducer.index(c));
+                putIndex(xorBits, x, depth, indexed.indexes[(h - 1 - fileRow) * w + static_cast<std::size_t>(x)]);
             }
         }
         std::uint8_t* andBits = out.data() + andStart + fileRow * andRow;

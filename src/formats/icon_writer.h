@@ -15,6 +15,7 @@
 #include "core/colour.h"
 #include "core/surface.h"
 #include "core/error.h"
+#include "formats/palette_reduction.h"
 
 namespace vrem::formats {
 
@@ -27,13 +28,17 @@ constexpr std::size_t rowBytes(int width, int bits)
 }
 
 // The icon of a picture at 1, 4, 8 or 24 bits per pixel. A pixel of exactly `transparent`
-// becomes transparent (AND bit 1, colour black); every other pixel is opaque, reduced to the
-// fixed table of its depth (colour_tables.h) or kept as it is at 24 bits. Sides of 1 to 256
-// pixels; any other depth or size is refused and nothing is produced.
-core::Result<Bytes> encodeIcon(const core::Surface& picture, core::Colour transparent, int depth);
+// becomes transparent (AND bit 1, colour black); every other pixel is opaque, reduced as
+// `reduction` says (palette_reduction.h; by default to the fixed table of its depth,
+// colour_tables.h) or kept as it is at 24 bits. A palette made for the picture is written as
+// the colour table, padded with black to 16 or 256 entries; every other byte of the layout is
+// the same. Sides of 1 to 256 pixels; any other depth or size is refused and nothing is
+// produced.
+core::Result<Bytes> encodeIcon(const core::Surface& picture, core::Colour transparent, int depth,
+                               const ColourReduction& reduction = {});
 // The same from a plain buffer of width x height colours, row by row from the top.
 core::Result<Bytes> encodeIcon(int width, int height, std::span<const core::Colour> pixels,
-                         core::Colour transparent, int depth);
+                               core::Colour transparent, int depth, const ColourReduction& reduction = {});
 
 // The cursor of a single-image icon from encodeIcon: idType 2 and the hotspot (image pixels,
 // 0 to 65535) at offsets 10 to 13 in place of planes and bit count; every other byte of the

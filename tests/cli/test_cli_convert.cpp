@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include "cli_fixture.h"
+#include "formats/icon_set_writer.h"
 #include "formats/icon_writer.h"
 
 using namespace clitest;
@@ -104,6 +106,88 @@ TEST_F(Convert, FitTransparentAndHotspot)
     EXPECT_EQ(qAlpha(fill[0].pixel(0, 0)), 0) << "the --transparent colour is cleared";
     const CliRun info = cli({"info", "ratio.cur"});
     EXPECT_TRUE(info.out.contains("hotspot=31,2")) << info.out.toStdString();
+}
+
+// A cursor's own hotspots stay with the sizes it has and are scaled, rounded to the nearest
+// pixel, to the others; a given hotspot is scaled from the largest image the same way.
+TEST_F(Convert, HotspotsFollowEachSize)
+{
+    auto square = [](int side) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(kBlue);
+        return image;
+    };
+    const std::vector<vrem::formats::IconSetImage> sizes = {{square(32), 32, QPoint(3, 4)},
+                                                            {square(64), 32, QPoint(6, 8)}};
+    const auto cursor = vrem::formats::encodeIconSet(sizes, vrem::formats::IconKind::Cursor);
+    ASSERT_TRUE(cursor.ok());
+    writeFile("two.cur", cursor.value);
+
+    ASSERT_EQ(cli({"convert", "two.cur", "-o", "copy.cur"}).exitCode, 0);
+    const CliRun copy = cli({"info", "copy.cur"});
+    EXPECT_TRUE(copy.out.contains("width=32 height=32 depth=32 format=bmp hotspot=3,4")) << copy.out.toStdString();
+    EXPECT_TRUE(copy.out.contains("width=64 height=64 depth=32 format=bmp hotspot=6,8")) << copy.out.toStdString();
+
+    // 16 comes from the 32 image: 1.5 and 2 give 2,2 (not 1,2).
+    ASSERT_EQ(cli({"convert", "two.cur", "-o", "three.cur", "-s", "16", "-s", "32", "-s", "64", "--depth", "8"})
+                  .exitCode,
+              0);
+    const CliRun three = cli({"info", "three.cur"});
+    for (const char* line : {"width=16 height=16 depth=8 format=bmp hotspot=2,2",
+                             "width=32 height=32 depth=8 format=bmp hotspot=3,4",
+                             "width=64 height=64 depth=8 format=bmp hotspot=6,8"})
+        EXPECT_TRUE(three.out.contains(line)) << line << "\n" << three.out.toStdString();
+
+    ASSERT_EQ(cli({"convert", "two.cur", "-o", "given.cur", "-s", "64", "-s", "32", "-s", "24", "--hotspot", "63,5"})
+                  .exitCode,
+              0);
+    const CliRun given = cli({"info", "given.cur"});
+    for (const char* hotspot : {"hotspot=63,5", "hotspot=31,3", "hotspot=23,2"}) // 31.5 and 23.6 stay inside
+        EXPECT_TRUE(given.out.contains(hotspot)) << hotspot << "\n" << given.out.toStdString();
+
+    // A picture fitted into a band keeps its hotspot on the same pixel of the picture.
+    QImage wide(64, 32, QImage::Format_ARGB32);
+    wide.fill(kBlue);
+    const vrem::formats::IconSetImage wideCursor{wide, 32, QPoint(10, 30)};
+    writeFile("wide.cur", vrem::formats::encodeIconSet(std::span(&wideCursor, 1), vrem::formats::IconKind::Cursor).value);
+    ASSERT_EQ(cli({"convert", "wide.cur", "-o", "band.cur", "-s", "32"}).exitCode, 0);
+    const CliRun band = cli({"info", "band.cur"});
+    EXPECT_TRUE(band.out.contains("hotspot=5,23")) << band.out.toStdString(); // 15 rows, 8 below the band's top
+}
+
+// At 4 and 8 bits a palette made for the image keeps a gradient that the fixed one loses; it is
+// the default for several images, and one image stays the editor's file.
+TEST_F(Convert, PalettesAndDithering)
+{
+    QImage ramp(48, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            ramp.setPixel(x, y, qRgb(20 + 220 * x / 47, 40 + 160 * x / 47, 160 - 130 * x / 47));
+    savePng("ramp.png", ramp);
+    auto coloursOf = [](const QImage& image) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
+    };
+    ASSERT_EQ(cli({"convert", "ramp.png", "-o", "standard.ico", "--depth", "8"}).exitCode, 0);
+    ASSERT_EQ(cli({"convert", "ramp.png", "-o", "own.ico", "--depth", "8", "--palette", "image"}).exitCode, 0);
+    ASSERT_EQ(cli({"convert", "ramp.png", "-o", "two.ico", "--depth", "8", "-s", "48", "-s", "24"}).exitCode, 0);
+    ASSERT_EQ(cli({"convert", "ramp.png", "-o", "fixed.ico", "--depth", "8", "-s", "48", "-s", "24", "--palette",
+                   "standard"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(cli({"convert", "ramp.png", "-o", "plain4.ico", "--depth", "4", "--palette", "image"}).exitCode, 0);
+    ASSERT_EQ(cli({"convert", "ramp.png", "-o", "dither4.ico", "--depth", "4", "--palette", "image", "--dither"})
+                  .exitCode,
+              0);
+    EXPECT_LT(coloursOf(icotoolImages(path("standard.ico")).at(0)), 30);
+    EXPECT_EQ(icotoolImages(path("own.ico")).at(0), ramp);
+    EXPECT_EQ(icotoolImages(path("two.ico")).at(0), ramp) << "several images: each has its own palette";
+    EXPECT_EQ(icotoolImages(path("fixed.ico")).at(0), icotoolImages(path("standard.ico")).at(0));
+    EXPECT_EQ(coloursOf(icotoolImages(path("dither4.ico")).at(0)), 16);
+    EXPECT_NE(readFile("plain4.ico"), readFile("dither4.ico"));
 }
 
 TEST_F(Convert, BitmapAndPng)
@@ -226,6 +310,11 @@ TEST_F(Convert, UsageErrorsChangeNothing)
         {{"convert", "pic.png", "-o", "x.cur", "--hotspot", "1"}, "bad hotspot"},
         {{"convert", "pic.png", "-o", "x.ico", "--transparent", "red"}, "bad colour"},
         {{"convert", "pic.png", "-o", "x.ico", "--fit", "crop"}, "bad fit"},
+        {{"convert", "pic.png", "-o", "x.ico", "--depth", "8", "--palette", "adaptive"}, "bad palette \"adaptive\""},
+        {{"convert", "pic.png", "-o", "x.ico", "--depth", "8", "--dither=yes"}, "--dither takes no value"},
+        {{"convert", "pic.png", "-o", "x.ico", "--palette", "image"}, "--palette and --dither are for"},
+        {{"convert", "pic.png", "-o", "x.ico", "--depth", "24", "--dither"}, "--palette and --dither are for"},
+        {{"convert", "pic.png", "-o", "x.png", "--palette", "standard"}, "--palette and --dither are for"},
         {{"convert", "pic.png", "-o", "x.gif"}, "x.gif"},
         {{"convert", "pic.png", "-o", "out/", "--format", "gif"}, "bad format"},
         {{"convert", "pic.png", "-o", "x.ico", "--frobnicate"}, "unknown option --frobnicate"},
