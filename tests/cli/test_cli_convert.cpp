@@ -149,7 +149,8 @@ TEST_F(Convert, HotspotsFollowEachSize)
     QImage wide(64, 32, QImage::Format_ARGB32);
     wide.fill(kBlue);
     const vrem::formats::IconSetImage wideCursor{wide, 32, QPoint(10, 30)};
-    writeFile("wide.cur", vrem::formats::encodeIconSet(std::span(&wideCursor, 1), vrem::formats::IconKind::Cursor).value);
+    writeFile("wide.cur",
+              vrem::formats::encodeIconSet(std::span(&wideCursor, 1), vrem::formats::IconKind::Cursor).value);
     ASSERT_EQ(cli({"convert", "wide.cur", "-o", "band.cur", "-s", "32"}).exitCode, 0);
     const CliRun band = cli({"info", "band.cur"});
     EXPECT_TRUE(band.out.contains("hotspot=5,23")) << band.out.toStdString(); // 15 rows, 8 below the band's top

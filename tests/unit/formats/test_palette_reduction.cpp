@@ -85,8 +85,10 @@ Fidelity compare(const Picture& p, const QImage& image)
                 continue;
             ++rows;
             const QRgb have = image.pixel(x, y);
-            wanted[0] += vrem::core::redOf(want), wanted[1] += vrem::core::greenOf(want), wanted[2] += vrem::core::blueOf(want);
-            got[0] += qRed(have), got[1] += qGreen(have), got[2] += qBlue(have);
+            const int w[3] = {vrem::core::redOf(want), vrem::core::greenOf(want), vrem::core::blueOf(want)};
+            const int g[3] = {qRed(have), qGreen(have), qBlue(have)};
+            for (int k = 0; k < 3; ++k)
+                wanted[k] += w[k], got[k] += g[k];
         }
         for (int k = 0; k < 3 && rows; ++k, ++columnN)
             columnSum += std::pow((got[k] - wanted[k]) / rows, 2);
@@ -176,7 +178,9 @@ TEST(PaletteReduction, TransparentPixelsHaveTheirOwnBlackEntry)
     Picture p{9, 7, {}};
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            p.pixels.push_back((x + y) % 4 == 0 ? kKey : (x * 3 + y) % 15 == 0 ? RGB(0, 0, 0) : RGB(17 * ((x * 3 + y) % 15), 90, 200));
+            p.pixels.push_back((x + y) % 4 == 0        ? kKey
+                               : (x * 3 + y) % 15 == 0 ? RGB(0, 0, 0)
+                                                       : RGB(17 * ((x * 3 + y) % 15), 90, 200));
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         const auto icon = encodeIcon(p.width, p.height, p.pixels, kKey, 4, {Palette::Image, dither});
@@ -284,7 +288,8 @@ TEST(PaletteReduction, IconSetsCarryTheReductionAndTheStorageChoice)
         ASSERT_EQ(got.size(), want.size());
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x)
-                ASSERT_EQ(qAlpha(want.pixel(x, y)) ? want.pixel(x, y) : 0u, qAlpha(got.pixel(x, y)) ? got.pixel(x, y) : 0u)
+                ASSERT_EQ(qAlpha(want.pixel(x, y)) ? want.pixel(x, y) : 0u,
+                          qAlpha(got.pixel(x, y)) ? got.pixel(x, y) : 0u)
                     << x << "," << y;
     }
 
