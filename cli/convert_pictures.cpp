@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/colour.h"
+#include "core/hotspot.h"
 #include "core/rounding.h"
 #include "core/surface.h"
 #include "files/file_writer.h"
@@ -190,11 +191,11 @@ QImage fitPicture(const QImage& picture, QSize target, bool fill)
 QPoint fittedHotspot(QPoint hotspot, QSize source, QSize target, bool fill)
 {
     if (fill || source == target)
-        return formats::scaledHotspot(hotspot, source, target);
+        return core::scaleHotspot(hotspot, source, target);
     // Proportions kept: the picture is scaled into a centred band, the rest is transparent.
     const QSize kept = keptSize(source, target);
     const QPoint offset((target.width() - kept.width()) / 2, (target.height() - kept.height()) / 2);
-    return formats::scaledHotspot(hotspot, source, kept) + offset;
+    return core::scaleHotspot(hotspot, source, kept) + offset;
 }
 
 core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings)
@@ -279,7 +280,7 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
         // for the sizes it has (its image is the exact source of such a size) and carried to
         // the others.
         if (settings.hotspot)
-            image.hotspot = formats::scaledHotspot(*settings.hotspot, largest->size, p.size);
+            image.hotspot = core::scaleHotspot(*settings.hotspot, largest->size, p.size);
         else
             image.hotspot = fittedHotspot(p.source->hotspot, p.source->image.size(), p.size, settings.fill);
         images.push_back(std::move(image));

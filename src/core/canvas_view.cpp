@@ -41,6 +41,71 @@ AxisLayout AxisLayout::fit(int cells, int unitsPerCell, int availPx)
     return a;
 }
 
+AxisLayout AxisLayout::pitched(int cells, int unitsPerCell, int pitchPx)
+{
+    AxisLayout a;
+    a.cells = std::max(1, cells);
+    a.unitsPerCell = std::max(1, unitsPerCell);
+    const int pitch = std::max(1, pitchPx);
+    a.linePx = pitch - 1 >= kMinGridCellPx ? 1 : 0;
+    a.cellPx = pitch - a.linePx;
+    return a;
+}
+
+int CanvasView::defaultPitch(const Document& doc, int availPx)
+{
+    if (doc.imageWidth <= kMaxSide && doc.imageHeight <= kMaxSide) {
+        const AxisLayout a = layoutX(doc, availPx);
+        return a.cellPx + a.linePx;
+    }
+    return std::max(1, availPx / std::max(doc.imageWidth, doc.imageHeight));
+}
+
+std::pair<AxisLayout, AxisLayout> CanvasView::layouts(const Document& doc, int availPx, int pitchPx)
+{
+    if (pitchPx <= 0 && doc.imageWidth <= kMaxSide && doc.imageHeight <= kMaxSide)
+        return {layoutX(doc, availPx), layoutY(doc, availPx)};
+    const int pitch = pitchPx > 0 ? pitchPx : defaultPitch(doc, availPx);
+    return {AxisLayout::pitched(doc.imageWidth, doc.zoomX, pitch), AxisLayout::pitched(doc.imageHeight, doc.zoomY, pitch)};
+}
+
+namespace {
+
+QRgb over(QRgb top, int alpha, QRgb bottom)
+{
+    auto mix = [&](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+    return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
+}
+
+constexpr QRgb kCheckLight = 0xFFFFFFFF;
+constexpr QRgb kCheckDark = 0xFFCCCCCC;
+
+} // namespace
+
+QRgb CanvasView::shownColour(const Document& doc, int x, int y) const
+{
+    const Colour c = doc.image.pixel(x, y);
+    const int a = doc.image.alpha(x, y);
+    if (c == doc.transparentColour || a == 255)
+        return toQRgb(c);
+    return over(toQRgb(c), a, toQRgb(doc.transparentColour));
+}
+
+QImage CanvasView::shownImage(const Surface& picture, Colour transparent) const
+{
+    QImage img(picture.width(), picture.height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const Colour c = picture.pixel(x, y);
+            const int a = c == transparent ? 0 : picture.alpha(x, y);
+            const QRgb under = checkerboard ? (((x / 4 + y / 4) & 1) ? kCheckDark : kCheckLight) : toQRgb(transparent);
+            line[x] = a == 255 ? toQRgb(c) : over(toQRgb(c), a, under);
+        }
+    }
+    return img;
+}
+
 double AxisLayout::toUnits(double px) const
 {
     const int pitch = cellPx + linePx;
@@ -77,14 +142,34 @@ void CanvasView::renderCells(const Document& doc, const AxisLayout& ax, const Ax
                                                 std::min({doc.imageHeight, doc.image.height(), ay.cells})));
     if (valid.isEmpty() || img.width() < ax.totalPx() || img.height() < ay.totalPx())
         return;
+    // Checks of half a cell, or of four device pixels where cells are small.
+    const bool cellChecks = ax.cellPx >= 8 && ay.cellPx >= 8;
+    const int checkX = cellChecks ? (ax.cellPx + 1) / 2 : 4, checkY = cellChecks ? (ay.cellPx + 1) / 2 : 4;
     for (int row = valid.top(); row <= valid.bottom(); ++row) {
         const int top = ay.cellStart(row);
         for (int col = valid.left(); col <= valid.right(); ++col) {
             const int left = ax.cellStart(col);
-            const QRgb c = toQRgb(doc.image.pixel(col, row));
+            const Colour colour = doc.image.pixel(col, row);
+            const int alpha = colour == doc.transparentColour ? 0 : doc.image.alpha(col, row);
+            if (!checkerboard || alpha == 255) {
+                const QRgb c = alpha == 255 || colour == doc.transparentColour
+                                   ? toQRgb(colour)
+                                   : over(toQRgb(colour), alpha, toQRgb(doc.transparentColour));
+                for (int y = top; y < top + ay.cellPx; ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                    std::fill(line + left, line + left + ax.cellPx, c);
+                }
+                continue;
+            }
+            const QRgb light = over(toQRgb(colour), alpha, kCheckLight);
+            const QRgb dark = over(toQRgb(colour), alpha, kCheckDark);
             for (int y = top; y < top + ay.cellPx; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-                std::fill(line + left, line + left + ax.cellPx, c);
+                const int cy = cellChecks ? (y - top) / checkY : y / checkY;
+                for (int x = left; x < left + ax.cellPx; ++x) {
+                    const int cx = cellChecks ? (x - left) / checkX : x / checkX;
+                    line[x] = ((cx + cy) & 1) ? dark : light;
+                }
             }
         }
     }
@@ -105,10 +190,11 @@ QString positionReadoutText(const QString& msg28, double x, double y, int pixelS
     return msg28 + QStringLiteral(" (X,Y) is ") + QString::number(col) + QLatin1Char(',') + QString::number(row);
 }
 
-QString colourReadoutText(const QString& msg38, Colour c)
+QString colourReadoutText(const QString& msg38, Colour c, int alpha)
 {
-    return QStringLiteral("R=%1\r\nG=%2\r\nB=%3\r\n").arg(redOf(c)).arg(greenOf(c)).arg(blueOf(c)) + msg38 +
-           QString::number(c);
+    const QString opacity = alpha < 255 && c >= 0 ? QStringLiteral("  A=%1").arg(alpha) : QString();
+    return QStringLiteral("R=%1\r\nG=%2\r\nB=%3").arg(redOf(c)).arg(greenOf(c)).arg(blueOf(c)) + opacity +
+           QStringLiteral("\r\n") + msg38 + QString::number(c);
 }
 
 } // namespace vrem::core

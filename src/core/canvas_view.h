@@ -7,6 +7,8 @@
 // (k = imageWidth, k = imageHeight) take one more unit beyond the cells, so the whole view is
 // one unit wider and higher than the cells.
 
+#include <utility>
+
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
@@ -28,6 +30,10 @@ struct AxisLayout {
 
     // The largest layout that fits into availPx device pixels (at least one pixel each).
     static AxisLayout fit(int cells, int unitsPerCell, int availPx);
+    // A layout of pitchPx device pixels per cell: a one-pixel grid line and the rest cell, or
+    // no grid line at all when the cell would be under kMinGridCellPx.
+    static AxisLayout pitched(int cells, int unitsPerCell, int pitchPx);
+    static constexpr int kMinGridCellPx = 4;
     int totalPx() const { return cells * cellPx + (cells + 1) * linePx; }
     int lineStart(int k) const { return k * (cellPx + linePx); }
     int cellStart(int c) const { return lineStart(c) + linePx; }
@@ -55,6 +61,9 @@ public:
 
     // The canvas's own background: transparentColour at start-up and at the last New.
     Colour background = kStartTransparent;
+    // Transparent and partly transparent pixels over a checkerboard instead of over the
+    // transparent colour.
+    bool checkerboard = false;
     Colour gridColour = kGridColour;
     Colour frameColour = 0;
 
@@ -76,6 +85,17 @@ public:
     {
         return AxisLayout::fit(doc.imageHeight, doc.zoomY, availPx);
     }
+    // Both axes at a zoom of pitchPx device pixels per cell; 0 is the default zoom: the layouts
+    // above up to kMaxSide, and above it the largest whole pitch that fits availPx.
+    static std::pair<AxisLayout, AxisLayout> layouts(const Document& doc, int availPx, int pitchPx);
+    // The pitch (device pixels per cell) the default zoom gives.
+    static int defaultPitch(const Document& doc, int availPx);
+
+    // The picture as the canvas shows a pixel: the colour, a partly transparent one over the
+    // transparent colour. With the checkerboard, transparent pixels are left clear instead.
+    QRgb shownColour(const Document& doc, int x, int y) const;
+    // The picture at one pixel per image pixel as the canvas shows it (the previews).
+    QImage shownImage(const Surface& picture, Colour transparent) const;
 
     // The canvas rendered with the given layouts, in device pixels.
     QImage render(const Document& doc, const AxisLayout& x, const AxisLayout& y) const;
@@ -88,7 +108,8 @@ public:
 QString sizeLabelText(const QString& msg2, const QString& msg3, int width, int height);
 // "<msg28> (X,Y) is <col>,<row>" with one-based column and row, truncating.
 QString positionReadoutText(const QString& msg28, double x, double y, int pixelSizeX, int pixelSizeY);
-// "R=r", "G=g", "B=b", "<msg38><c>" on four lines joined by CR LF.
-QString colourReadoutText(const QString& msg38, Colour c);
+// "R=r", "G=g", "B=b", "<msg38><c>" on four lines joined by CR LF; a partly transparent colour
+// adds "  A=a" to the blue line.
+QString colourReadoutText(const QString& msg38, Colour c, int alpha = 255);
 
 } // namespace vrem::core

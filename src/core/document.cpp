@@ -1,5 +1,7 @@
 #include "core/document.h"
 
+#include <algorithm>
+
 #include "core/rounding.h"
 
 namespace vrem::core {
@@ -8,6 +10,8 @@ int zoomFactor(int side)
 {
     if (side <= 0)
         return kCanvasTarget;
+    if (side > kMaxSide)
+        return kLargeImageUnits;
     return static_cast<int>(roundHalfEven(static_cast<double>(kCanvasTarget) / side));
 }
 
@@ -25,6 +29,55 @@ void Document::applyPendingSize()
 {
     image = image.stretched(imageWidth, imageHeight);
     resizePending = false;
+}
+
+const Surface& Document::imageAt(int i) const
+{
+    return i == current ? image : family[static_cast<std::size_t>(i)].picture();
+}
+
+void Document::selectImage(int i)
+{
+    if (i < 0 || i >= imageCount() || i == current)
+        return;
+    if (resizePending)
+        applyPendingSize();
+    currentImage().setPicture(image);
+    current = i;
+    image = currentImage().picture();
+    currentImage().setPicture(Surface());
+    setSize(image.width(), image.height());
+}
+
+std::vector<FamilyImage> Document::images() const
+{
+    std::vector<FamilyImage> out = family;
+    out[static_cast<std::size_t>(current)].setPicture(resizePending ? image.stretched(imageWidth, imageHeight) : image);
+    return out;
+}
+
+void Document::setImages(std::vector<FamilyImage> images, int shown)
+{
+    if (images.empty())
+        {
+        FamilyImage only;
+        only.setPicture(image);
+        images.push_back(only);
+    }
+    family = std::move(images);
+    current = std::clamp(shown, 0, imageCount() - 1);
+    image = currentImage().picture();
+    currentImage().setPicture(Surface());
+    setSize(image.width(), image.height());
+    resizePending = false;
+}
+
+void Document::keepOnlyCurrent()
+{
+    FamilyImage kept = currentImage();
+    kept.setPicture(Surface());
+    family = {kept};
+    current = 0;
 }
 
 CellRef Document::pixelUnderPointer(double x, double y) const

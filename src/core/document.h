@@ -1,18 +1,56 @@
 #pragma once
-// The one open document: its size, zoom factors, transparent colour and the actual-size
-// surface image, the single store of its pixels.
+// The one open document: a family of images (the sizes and depths of one icon or cursor), of
+// which one is current. The current image's size, zoom factors and pixels are what every tool,
+// effect and readout works on: `image` is the single store of its pixels.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QPoint>
 
 #include "core/colour.h"
 #include "core/surface.h"
 
 namespace vrem::core {
 
+// The largest side the Icon Size command, pictures opened without the import window and the
+// canvas's own geometry take; images of a family go up to kMaxFamilySide.
 inline constexpr int kMaxSide = 64;
+inline constexpr int kMaxFamilySide = 256;
 // Canvas units across the zoomed canvas that the zoom factors aim for.
 inline constexpr int kCanvasTarget = 320;
+// Canvas units per image pixel for sides above kMaxSide, where the canvas is laid out by its
+// own zoom rather than by these units: enough units for a pointer to land in the cell it is on.
+inline constexpr int kLargeImageUnits = 16;
 
-// Canvas units per image pixel for a side of the given length: 320 / side, nearest integer.
+// Canvas units per image pixel for a side of the given length: 320 / side, nearest integer,
+// up to a side of kMaxSide; kLargeImageUnits above it.
 int zoomFactor(int side);
+
+// One image of the family. What it is saved as, and in a cursor where it points. Its pixels
+// are shared, never changed in place: copies of a family (the history's snapshots, an image
+// listed twice in a file) cost no pixels. The current image's are stale; see Document::image.
+struct FamilyImage {
+    std::shared_ptr<const Surface> pixels = std::make_shared<const Surface>();
+    int depth = 32;    // bits per pixel Save writes it at in a family of several: 1, 4, 8, 24, 32
+    bool png = false;  // stored as PNG data instead of a bitmap
+    QPoint hotspot;    // cursors: image pixels from the top left
+    // The PNG data a file held for the image and the pixels it gave: while the image still has
+    // those pixels, Save writes the data again as it came.
+    std::shared_ptr<const std::vector<std::uint8_t>> sourcePng{};
+    std::shared_ptr<const Surface> sourcePixels{};
+
+    const Surface& picture() const { return *pixels; }
+    // The file's PNG data when the image is unchanged since it was read; else nullptr.
+    const std::vector<std::uint8_t>* unchangedPng() const
+    {
+        if (!sourcePng || !sourcePixels || (pixels != sourcePixels && !(*pixels == *sourcePixels)))
+            return nullptr;
+        return sourcePng.get();
+    }
+    void setPicture(Surface picture) { pixels = std::make_shared<const Surface>(std::move(picture)); }
+};
 
 struct CellRef {
     int column = 0;
@@ -36,6 +74,26 @@ public:
     bool resizePending = false;
 
     Surface image;
+
+    // The family, in file order; never empty. See FamilyImage::pixels for the current one.
+    std::vector<FamilyImage> family{FamilyImage{}};
+    int current = 0;
+
+    int imageCount() const { return static_cast<int>(family.size()); }
+    bool hasSeveralImages() const { return family.size() > 1; }
+    // The pixels of image i, the current one's from `image`.
+    const Surface& imageAt(int i) const;
+    FamilyImage& currentImage() { return family[static_cast<std::size_t>(current)]; }
+    const FamilyImage& currentImage() const { return family[static_cast<std::size_t>(current)]; }
+    // Keeps the current image's pixels in the family and makes image i current: its size,
+    // zoom factors and pixels. A pending size change is applied first.
+    void selectImage(int i);
+    // Every image with its pixels, the current one's taken from `image`.
+    std::vector<FamilyImage> images() const;
+    // Replaces the family and shows image `current` (clamped).
+    void setImages(std::vector<FamilyImage> images, int current);
+    // A family of one: the current image alone, with its settings.
+    void keepOnlyCurrent();
 
     // Sets imageWidth/imageHeight and recomputes the zoom factors; pixels are untouched until
     // applyPendingSize.

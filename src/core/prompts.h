@@ -46,14 +46,6 @@ struct TextSettings {
     Colour colour = 0;
 };
 
-// One image of a multi-image icon or cursor, as the chooser lists it.
-struct IconImageChoice {
-    int width = 0;
-    int height = 0;
-    int depth = 0;
-    bool png = false;
-    QImage preview; // with alpha; null when the image cannot be read
-};
 
 struct FileAnswer {
     QString path;
@@ -80,8 +72,6 @@ public:
     virtual std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) = 0;
     // The document size from the size dialog. nullopt: cancelled.
     virtual std::optional<QSize> iconSize() = 0;
-    // Which image of a multi-image file to open, `preselected` first. nullopt: cancelled.
-    virtual std::optional<int> chooseIconImage(const std::vector<IconImageChoice>& images, int preselected) = 0;
     // The import window for a picture larger than `target`: the chosen area, scaled to at
     // most the target size (pixels of `transparent` are transparent). nullopt: cancelled.
     virtual std::optional<Surface> importPicture(const QImage& picture, QSize target, Colour transparent,

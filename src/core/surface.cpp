@@ -29,10 +29,64 @@ Colour Surface::pixel(double x, double y) const
     return pixel(static_cast<int>(fx), static_cast<int>(fy));
 }
 
+void Surface::setAlphaAt(std::size_t index, int alpha)
+{
+    if (m_alpha.empty()) {
+        if (alpha == 255)
+            return;
+        m_alpha.assign(m_pixels.size(), 255);
+    }
+    m_alpha[index] = static_cast<std::uint8_t>(alpha);
+}
+
 void Surface::setPixel(int x, int y, Colour c)
+{
+    if (!contains(x, y))
+        return;
+    const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+    m_pixels[i] = c;
+    setAlphaAt(i, m_penAlpha);
+}
+
+void Surface::setPixel(int x, int y, Colour c, int alpha)
+{
+    if (!contains(x, y))
+        return;
+    const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+    m_pixels[i] = c;
+    setAlphaAt(i, std::clamp(alpha, 0, 255));
+}
+
+void Surface::recolour(int x, int y, Colour c)
 {
     if (contains(x, y))
         m_pixels[static_cast<std::size_t>(y) * m_width + x] = c;
+}
+
+int Surface::alpha(int x, int y) const
+{
+    if (m_alpha.empty() || !contains(x, y))
+        return 255;
+    return m_alpha[static_cast<std::size_t>(y) * m_width + x];
+}
+
+void Surface::setPenAlpha(int alpha)
+{
+    m_penAlpha = std::clamp(alpha, 0, 255);
+}
+
+bool Surface::hasPartialAlpha() const
+{
+    return std::any_of(m_alpha.begin(), m_alpha.end(), [](std::uint8_t a) { return a != 255; });
+}
+
+bool Surface::operator==(const Surface& o) const
+{
+    if (m_width != o.m_width || m_height != o.m_height || m_pixels != o.m_pixels)
+        return false;
+    if (m_alpha.empty() || o.m_alpha.empty())
+        return !hasPartialAlpha() && !o.hasPartialAlpha();
+    return m_alpha == o.m_alpha;
 }
 
 void Surface::setPixel(double x, double y, Colour c)
@@ -88,8 +142,11 @@ void Surface::fillBox(int x1, int y1, int x2, int y2, Colour c)
     const int left = std::max(0, std::min(x1, x2)), right = std::min(m_width - 1, std::max(x1, x2));
     const int top = std::max(0, std::min(y1, y2)), bottom = std::min(m_height - 1, std::max(y1, y2));
     for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            m_pixels[static_cast<std::size_t>(y) * m_width + x] = c;
+        for (int x = left; x <= right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+            m_pixels[i] = c;
+            setAlphaAt(i, m_penAlpha);
+        }
 }
 
 void Surface::ellipseRows(double cx, double cy, double rx, double ry, bool filled, Colour c)
@@ -143,7 +200,7 @@ void Surface::drawSurface(const Surface& src, int x, int y, int w, int h)
         const int sy = static_cast<int>((static_cast<long long>(j) * src.height()) / h);
         for (int i = 0; i < w; ++i) {
             const int sx = static_cast<int>((static_cast<long long>(i) * src.width()) / w);
-            setPixel(x + i, y + j, src.pixel(sx, sy));
+            setPixel(x + i, y + j, src.pixel(sx, sy), src.alpha(sx, sy));
         }
     }
 }
@@ -151,6 +208,7 @@ void Surface::drawSurface(const Surface& src, int x, int y, int w, int h)
 void Surface::clear()
 {
     std::fill(m_pixels.begin(), m_pixels.end(), m_backColor);
+    m_alpha.clear();
 }
 
 void Surface::setBackColor(Colour c)
@@ -162,6 +220,7 @@ void Surface::setBackColor(Colour c)
 Surface Surface::stretched(int width, int height) const
 {
     Surface out(width, height, m_backColor);
+    out.m_penAlpha = m_penAlpha;
     out.drawSurface(*this, 0, 0, width, height);
     return out;
 }
@@ -183,11 +242,25 @@ QImage Surface::toImageKeyed(Colour transparent) const
     for (int y = 0; y < m_height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < m_width; ++x) {
-            const Colour c = m_pixels[static_cast<std::size_t>(y) * m_width + x];
-            line[x] = c == transparent ? qRgba(0, 0, 0, 0) : toQRgb(c);
+            const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+            const Colour c = m_pixels[i];
+            const int a = m_alpha.empty() ? 255 : m_alpha[i];
+            line[x] = c == transparent || a == 0 ? qRgba(0, 0, 0, 0) : qRgba(redOf(c), greenOf(c), blueOf(c), a);
         }
     }
     return img;
+}
+
+Surface Surface::keyedAtHalf(Colour transparent) const
+{
+    Surface out = *this;
+    if (!m_alpha.empty()) {
+        for (std::size_t i = 0; i < m_pixels.size(); ++i)
+            if (m_alpha[i] < kOpaqueAlpha)
+                out.m_pixels[i] = transparent;
+        out.m_alpha.clear();
+    }
+    return out;
 }
 
 Surface Surface::fromImageKeyed(const QImage& image, Colour transparent)
@@ -197,8 +270,11 @@ Surface Surface::fromImageKeyed(const QImage& image, Colour transparent)
     for (int y = 0; y < src.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         for (int x = 0; x < src.width(); ++x)
-            if (qAlpha(line[x]) >= kOpaqueAlpha)
-                s.m_pixels[static_cast<std::size_t>(y) * s.m_width + x] = fromQRgb(line[x]);
+            if (const int a = qAlpha(line[x]); a > 0) {
+                const std::size_t i = static_cast<std::size_t>(y) * s.m_width + x;
+                s.m_pixels[i] = fromQRgb(line[x]);
+                s.setAlphaAt(i, a);
+            }
     }
     return s;
 }

@@ -2,7 +2,12 @@
 // A picture surface with a user scale of one unit per pixel: the actual-size image and the
 // scratch surfaces. Coordinates are pixel units; a fractional coordinate addresses the pixel
 // that contains it. Reads outside give kOutside, writes outside are ignored.
+//
+// Each pixel has a colour and an opacity (0 to 255). The colour stays what the drawing rules
+// compare; a pixel of the document's transparent colour is transparent whatever its opacity.
+// A surface whose pixels are all opaque keeps no opacity plane at all.
 
+#include <cstdint>
 #include <vector>
 
 #include <QImage>
@@ -11,8 +16,8 @@
 
 namespace vrem::core {
 
-// The document's pixels are opaque or its transparent colour: a picture's pixel of at least
-// this alpha keeps its colour, a lighter one becomes transparent.
+// Files and views without partial opacity (1- to 24-bit icons, bitmaps, the clipboard's
+// colours) show a pixel of at least this alpha in its colour and a lighter one as transparent.
 inline constexpr int kOpaqueAlpha = 128;
 
 class Surface {
@@ -22,13 +27,26 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    QSize size() const { return {m_width, m_height}; }
     Colour backColor() const { return m_backColor; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
     Colour pixel(double x, double y) const;
     Colour pixel(int x, int y) const;
+    // Drawing calls give the pixels they set the pen's opacity (opaque unless set).
     void setPixel(double x, double y, Colour c);
     void setPixel(int x, int y, Colour c);
+
+    // Opacity of a pixel (255 outside the surface and where none was set).
+    int alpha(int x, int y) const;
+    // Colour and opacity together, as the drawing calls leave them.
+    void setPixel(int x, int y, Colour c, int alpha);
+    // A new colour, the pixel's opacity kept (colour filters).
+    void recolour(int x, int y, Colour c);
+    // The opacity the drawing calls paint with, 0 to 255.
+    int penAlpha() const { return m_penAlpha; }
+    void setPenAlpha(int alpha);
+    bool hasPartialAlpha() const;
 
     // Straight line including both end pixels; width > 1 stamps a square pen of that side.
     void drawLine(int x1, int y1, int x2, int y2, Colour c, int width = 1);
@@ -41,7 +59,8 @@ public:
     // outside it. Filled with `fill` when `filled`, outlined in `c`.
     void drawEllipse(double cx, double cy, double radius, Colour c, double aspect = 1.0,
                 bool filled = false, Colour fill = 0);
-    // Copies src to (x, y), stretched (nearest pixel) to w x h when both are positive.
+    // Copies src to (x, y), stretched (nearest pixel) to w x h when both are positive, with
+    // each pixel's opacity.
     void drawSurface(const Surface& src, int x, int y, int w = -1, int h = -1);
     // Erases every pixel to the background colour.
     void clear();
@@ -52,27 +71,49 @@ public:
     Surface stretched(int width, int height) const;
 
     const std::vector<Colour>& pixels() const { return m_pixels; }
-    bool operator==(const Surface& o) const
-    {
-        return m_width == o.m_width && m_height == o.m_height && m_pixels == o.m_pixels;
-    }
+    bool operator==(const Surface& o) const;
 
+    // The colours alone, opaque.
     QImage toImage() const;
-    // The picture with alpha: pixels of `transparent` become fully transparent.
+    // The picture with alpha: pixels of `transparent` become fully transparent, the others
+    // keep their opacity.
     QImage toImageKeyed(Colour transparent) const;
-    // From a picture with alpha: pixels below kOpaqueAlpha become `transparent`. The one way
-    // a decoded or pasted picture becomes document pixels.
+    // The same surface where every pixel is opaque or `transparent`: opacity below
+    // kOpaqueAlpha becomes `transparent`. What a file without partial opacity stores.
+    Surface keyedAtHalf(Colour transparent) const;
+    // From a picture with alpha: fully clear pixels become `transparent`, the others keep
+    // their colour and opacity (a colour equal to `transparent` reads as transparent). The one
+    // way a decoded or pasted picture becomes document pixels.
     static Surface fromImageKeyed(const QImage& image, Colour transparent);
     // Alpha is ignored: the image's colours become opaque pixels.
     static Surface fromImage(const QImage& image, Colour background);
 
 private:
     void ellipseRows(double cx, double cy, double rx, double ry, bool filled, Colour c);
+    void setAlphaAt(std::size_t index, int alpha);
 
     int m_width = 0;
     int m_height = 0;
     Colour m_backColor = 0;
+    int m_penAlpha = 255;
     std::vector<Colour> m_pixels;
+    std::vector<std::uint8_t> m_alpha; // empty: every pixel opaque
+};
+
+// Sets a surface's pen opacity for a scope and puts the old one back.
+class PenAlphaScope {
+public:
+    PenAlphaScope(Surface& surface, int alpha) : m_surface(surface), m_old(surface.penAlpha())
+    {
+        surface.setPenAlpha(alpha);
+    }
+    ~PenAlphaScope() { m_surface.setPenAlpha(m_old); }
+    PenAlphaScope(const PenAlphaScope&) = delete;
+    PenAlphaScope& operator=(const PenAlphaScope&) = delete;
+
+private:
+    Surface& m_surface;
+    int m_old;
 };
 
 // The picture as the document would show it, in Format_ARGB32: pixels below kOpaqueAlpha

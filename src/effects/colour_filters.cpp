@@ -85,7 +85,7 @@ void Inverse(Surface& picture, Colour transparent, std::optional<QRect> area)
             if (c == transparent)
                 continue;
             const Channels ch = split(c);
-            picture.setPixel(x, y, core::RGB(255 - ch.red, 255 - ch.green, 255 - ch.blue));
+            picture.recolour(x, y, core::RGB(255 - ch.red, 255 - ch.green, 255 - ch.blue));
         }
     }
 }
@@ -98,7 +98,7 @@ void grayLevel(Surface& picture, std::optional<QRect> area)
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const Channels ch = split(picture.pixel(x, y));
             const int gray = (ch.red + ch.green + ch.blue) / 3;
-            picture.setPixel(x, y, core::RGB(gray, gray, gray));
+            picture.recolour(x, y, core::RGB(gray, gray, gray));
         }
     }
 }
@@ -136,7 +136,7 @@ void blockPass(Surface& picture, const std::optional<QRect>& area, Fn pixel)
         const Block b = readBlock(picture, x, y);
         for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
             if (const std::optional<Colour> out = pixel(b, i))
-                picture.setPixel(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1], *out);
+                picture.recolour(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1], *out);
         }
     });
 }

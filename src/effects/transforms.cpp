@@ -16,7 +16,7 @@ Surface remapped(const Surface& picture, int width, int height, Fn from)
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
             const auto [ox, oy] = from(x, y);
-            out.setPixel(x, y, picture.pixel(ox, oy));
+            out.setPixel(x, y, picture.pixel(ox, oy), picture.alpha(ox, oy));
         }
     }
     return out;

@@ -18,15 +18,6 @@ namespace vrem::files {
 
 namespace {
 
-// The chooser shows images at 64 x 64 at most; larger ones are kept only at that size.
-QImage previewOf(const QImage& image)
-{
-    constexpr int kPreviewSide = 64;
-    if (image.width() <= kPreviewSide && image.height() <= kPreviewSide)
-        return image;
-    return image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 // The depth Save writes an opened icon at: its own, as near as the icon writer's depths allow.
 int saveDepthOf(int fileDepth)
 {
@@ -39,6 +30,12 @@ int saveDepthOf(int fileDepth)
     if (fileDepth <= 8)
         return 8;
     return 24;
+}
+
+// The depth an image of a family is saved at: its own, as near as the writer's depths allow.
+int familyDepthOf(int fileDepth)
+{
+    return fileDepth > 24 ? 32 : std::max(1, saveDepthOf(fileDepth));
 }
 
 } // namespace
@@ -110,50 +107,38 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             reportError(QString::fromStdString(directory.error.text));
             return std::nullopt;
         }
-        int index = formats::preferredIconEntry(directory.value);
-        if (directory.value.entries.size() > 1) {
-            // Previews at the chooser's size; an image listed many times is decoded once, and
-            // what all of them cost is counted against the budget.
-            const auto shared = formats::sharedImages(directory.value);
-            if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
-                reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.text));
-                return std::nullopt;
-            }
-            std::vector<core::IconImageChoice> choices;
-            for (std::size_t i = 0; i < directory.value.entries.size(); ++i) {
-                const formats::IconEntry& e = directory.value.entries[i];
-                core::IconImageChoice c{e.width, e.height, e.bitDepth, e.png, {}};
-                if (shared[i] != i) {
-                    c.preview = choices[shared[i]].preview;
-                } else if (!e.problem) {
-                    const auto decoded = formats::decodeIconImage(bytes.value, e);
-                    if (decoded.ok())
-                        c.preview =
-                            previewOf(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour)
-                                          .toImageKeyed(m_doc.transparentColour));
-                }
-                choices.push_back(c);
-            }
-            const auto chosen = m_prompts.chooseIconImage(choices, index);
-            if (!chosen)
-                return std::nullopt;
-            index = *chosen;
+        // The whole family opens; the image shown first is the one a single choice would be.
+        const auto shared = formats::sharedImages(directory.value);
+        if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
+            reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.text));
+            return std::nullopt;
         }
-        if (index < 0 || index >= static_cast<int>(directory.value.entries.size())) {
+        const auto fits = [&](int i) {
+            const formats::IconEntry& e = directory.value.entries[static_cast<std::size_t>(i)];
+            return e.width <= core::kMaxFamilySide && e.height <= core::kMaxFamilySide;
+        };
+        int preferred = formats::preferredIconEntry(directory.value);
+        if (preferred >= 0 && !fits(preferred))
+            preferred = formats::preferredIconEntry(directory.value, core::kMaxFamilySide);
+        if (preferred < 0) {
             // With no readable image, the first one's problem says why.
             const core::Error& why = directory.value.entries.front().problem;
             reportError(why ? QString::fromStdString(why.text)
                             : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
+        if (fits(preferred))
+            return readIconFamily(bytes.value, directory.value, shared, preferred);
+        // Only images larger than an icon's largest size: the largest goes through the import
+        // window, as a picture does.
         const auto decoded =
-            formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(index)]);
+            formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(preferred)]);
         if (!decoded.ok()) {
             reportError(QString::fromStdString(decoded.error.text));
             return std::nullopt;
         }
         picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour);
-        depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(index)].bitDepth);
+        depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(preferred)].bitDepth);
     } else {
         const auto image = readPictureFile(path, bytes.value);
         if (!image.ok()) {
@@ -175,14 +160,62 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     return Loaded{picture, depth};
 }
 
+std::optional<OpenCommands::Loaded> OpenCommands::readIconFamily(std::span<const std::uint8_t> bytes,
+                                                                 const formats::IconDirectory& directory,
+                                                                 const std::vector<std::size_t>& shared, int preferred)
+{
+    Loaded loaded;
+    std::vector<int> decodedAt(directory.entries.size(), -1); // family index of each entry
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const formats::IconEntry& e = directory.entries[i];
+        // An image no reader can show, or larger than an icon holds, is left out of the family.
+        if (e.problem || e.width > core::kMaxFamilySide || e.height > core::kMaxFamilySide)
+            continue;
+        if (shared[i] != i && decodedAt[shared[i]] >= 0) {
+            // Listed again: the same pixels, shared.
+            loaded.family.push_back(loaded.family[static_cast<std::size_t>(decodedAt[shared[i]])]);
+        } else {
+            const auto decoded = formats::decodeIconImage(bytes, e);
+            if (!decoded.ok()) {
+                if (static_cast<int>(i) == preferred) {
+                    reportError(QString::fromStdString(decoded.error.text));
+                    return std::nullopt;
+                }
+                continue;
+            }
+            core::FamilyImage image;
+            image.setPicture(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour));
+            image.depth = familyDepthOf(decoded.value.depth);
+            image.png = e.png;
+            image.hotspot = decoded.value.hotspot;
+            if (!decoded.value.png.empty()) {
+                image.sourcePng = std::make_shared<const std::vector<std::uint8_t>>(decoded.value.png);
+                image.sourcePixels = image.pixels;
+            }
+            loaded.family.push_back(std::move(image));
+        }
+        decodedAt[i] = static_cast<int>(loaded.family.size()) - 1;
+        if (static_cast<int>(i) == preferred)
+            loaded.current = decodedAt[i];
+    }
+    loaded.picture = loaded.family[static_cast<std::size_t>(loaded.current)].picture();
+    loaded.depth = saveDepthOf(directory.entries[static_cast<std::size_t>(preferred)].bitDepth);
+    return loaded;
+}
+
 void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHistory)
 {
     if (newHistory)
         m_host.clearHistory();
-    m_doc.setSize(loaded.picture.width(), loaded.picture.height());
-    m_doc.image = loaded.picture;
+    if (loaded.family.empty()) {
+        core::FamilyImage only;
+        only.setPicture(loaded.picture);
+        only.depth = loaded.depth > 0 ? loaded.depth : 32;
+        m_doc.setImages({only}, 0);
+    } else {
+        m_doc.setImages(loaded.family, loaded.current);
+    }
     m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
-    m_doc.resizePending = false;
     m_host.documentReplaced();
     m_host.showOpenedPath(documentPathFor(path));
     m_host.selectPencil();

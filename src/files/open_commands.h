@@ -4,12 +4,15 @@
 // dialog or an unreadable file leaves the editor as it was.
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "core/document.h"
 #include "core/prompts.h"
+#include "formats/icon_reader.h"
 
 class QSettings;
 
@@ -63,11 +66,17 @@ private:
     struct Loaded {
         core::Surface picture;
         int depth = 0; // the file's depth for Save; 0: none, Save asks for one
+        // An icon or cursor file: every image it holds, and the one shown first.
+        std::vector<core::FamilyImage> family{};
+        int current = 0;
     };
     // The picture the file holds, after the chooser and the import window; nothing when
     // cancelled or unreadable (reported).
     std::optional<Loaded> readPicture(const QString& path);
     std::optional<Loaded> readPictureOf(const QString& path);
+    // Every image of an icon or cursor file up to the largest icon size; `preferred` is shown.
+    std::optional<Loaded> readIconFamily(std::span<const std::uint8_t> bytes, const formats::IconDirectory& directory,
+                                         const std::vector<std::size_t>& shared, int preferred);
     // The file's icon (Extract); nothing when it cannot be had (reported).
     std::optional<Loaded> extractIcon(const QString& path);
     void apply(const Loaded& loaded, const QString& path, bool newHistory);

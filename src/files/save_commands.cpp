@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "core/app_paths.h"
+#include "core/family_edits.h"
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
@@ -56,6 +57,25 @@ QString withSaveExtension(const QString& path, SaveKind kind)
         (ext == QLatin1String("ico") || ext == QLatin1String("bmp") || ext == QLatin1String("cur")))
         return path;
     return path + QLatin1Char('.') + extensionOf(kind);
+}
+
+formats::ColourReduction rememberedColourReduction()
+{
+    auto settings = core::openSettings();
+    formats::ColourReduction r;
+    if (settings->value(QStringLiteral("SaveOptions/Palette")).toString() == QLatin1String("image"))
+        r.palette = formats::ColourReduction::Palette::Image;
+    r.dither = settings->value(QStringLiteral("SaveOptions/Dither"), false).toBool();
+    return r;
+}
+
+void rememberColourReduction(const formats::ColourReduction& reduction)
+{
+    auto settings = core::openSettings();
+    settings->setValue(QStringLiteral("SaveOptions/Palette"),
+                       reduction.palette == formats::ColourReduction::Palette::Image ? QStringLiteral("image")
+                                                                                    : QStringLiteral("standard"));
+    settings->setValue(QStringLiteral("SaveOptions/Dither"), reduction.dither);
 }
 
 void pushRecentFile(QSettings& settings, const QString& path)
@@ -142,7 +162,10 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
 
 bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool rename)
 {
-    const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
+    if (m_doc.hasSeveralImages())
+        return saveFamily(path, formats::IconKind::Icon, rename);
+    const auto icon = formats::encodeIcon(m_doc.image.keyedAtHalf(m_doc.transparentColour), m_doc.transparentColour,
+                                          m_doc.saveDepth, rememberedColourReduction());
     if (!icon.ok()) {
         m_prompts.message(m_language.message(i18n::Message::IconNotCopied), QString(), core::Buttons::Ok,
                           core::Icon::Warning);
@@ -157,7 +180,10 @@ bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool ren
 
 bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 {
-    const auto icon = formats::encodeIcon(m_doc.image, m_doc.transparentColour, m_doc.saveDepth);
+    if (m_doc.hasSeveralImages())
+        return saveFamily(path, formats::IconKind::Cursor, true);
+    const auto icon =
+        formats::encodeIcon(m_doc.image.keyedAtHalf(m_doc.transparentColour), m_doc.transparentColour, m_doc.saveDepth);
     if (!icon.ok()) {
         m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok,
                           core::Icon::Warning);
@@ -178,9 +204,100 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
     return reload(path, askBeforeScaling, true);
 }
 
+bool SaveCommands::chooseFamilyHotspot(std::vector<core::FamilyImage>& images)
+{
+    const core::FamilyImage& shown = images[static_cast<std::size_t>(m_doc.current)];
+    const auto icon = formats::encodeIcon(shown.picture().keyedAtHalf(m_doc.transparentColour), m_doc.transparentColour,
+                                          24);
+    if (!icon.ok()) {
+        m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok,
+                          core::Icon::Warning);
+        return false;
+    }
+    const auto hotspot = m_prompts.chooseHotspot(icon.value);
+    if (!hotspot)
+        return false;
+    const QSize from = shown.picture().size();
+    images[static_cast<std::size_t>(m_doc.current)].hotspot = *hotspot;
+    const QString carry = m_language.caption(QStringLiteral("Family"), QStringLiteral("CarryHotspot"),
+                                             QStringLiteral("Use this hotspot, scaled, for the other sizes too?"));
+    if (m_prompts.message(carry, QString(), core::Buttons::YesNo, core::Icon::Question) == core::Answer::Yes) {
+        for (core::FamilyImage& image : images)
+            image.hotspot = core::scaleHotspot(*hotspot, from, image.picture().size());
+    }
+    return true;
+}
+
+bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool rename)
+{
+    std::vector<core::FamilyImage> images = m_doc.images();
+    if (kind == formats::IconKind::Cursor && !chooseFamilyHotspot(images))
+        return false;
+    std::vector<formats::IconSetImage> set;
+    set.reserve(images.size());
+    for (const core::FamilyImage& image : images) {
+        formats::IconSetImage out;
+        out.picture = image.picture().toImageKeyed(m_doc.transparentColour);
+        out.depth = image.depth;
+        out.hotspot = image.hotspot;
+        // PNG holds colours with alpha; the indexed and 24-bit layouts are bitmaps only.
+        out.storage = image.png && image.depth == 32 ? formats::IconSetImage::Storage::Png
+                                                     : formats::IconSetImage::Storage::Bitmap;
+        if (const std::vector<std::uint8_t>* png = image.unchangedPng(); png && image.png && image.depth == 32)
+            out.png = *png; // an untouched image is written as it came
+        // Several images keep their colours: each indexed one gets a palette of its own.
+        out.reduction = {formats::ColourReduction::Palette::Image, rememberedColourReduction().dither};
+        set.push_back(std::move(out));
+    }
+    const auto bytes = formats::encodeIconSet(set, kind);
+    if (!bytes.ok()) {
+        reportError(bytes.error);
+        return false;
+    }
+    if (!writeOrReport(path, bytes.value))
+        return false;
+    // The hotspots are the family's once they are in the file.
+    for (std::size_t i = 0; i < images.size(); ++i)
+        m_doc.family[i].hotspot = images[i].hotspot;
+    if (rename)
+        m_host.setDocumentPath(path);
+    return reloadFamily(path);
+}
+
+bool SaveCommands::reloadFamily(const QString& path)
+{
+    const auto bytes = readFileBytes(path);
+    const auto directory = bytes.ok() ? formats::readIconDirectory(bytes.value)
+                                      : core::Result<formats::IconDirectory>::failure(bytes.error);
+    if (!directory.ok()) {
+        reportError(directory.error);
+        return false;
+    }
+    std::vector<core::FamilyImage> images = m_doc.images();
+    if (directory.value.entries.size() != images.size())
+        return false;
+    // What the file holds is what the user sees: each image as it reads back.
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const auto decoded = formats::decodeIconImage(bytes.value, directory.value.entries[i]);
+        if (!decoded.ok()) {
+            reportError(decoded.error);
+            return false;
+        }
+        images[i].setPicture(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour));
+        images[i].hotspot = decoded.value.hotspot;
+        images[i].sourcePng = decoded.value.png.empty()
+                                  ? nullptr
+                                  : std::make_shared<const std::vector<std::uint8_t>>(decoded.value.png);
+        images[i].sourcePixels = images[i].sourcePng ? images[i].pixels : nullptr;
+    }
+    m_doc.setImages(std::move(images), m_doc.current);
+    m_host.repaint();
+    return true;
+}
+
 bool SaveCommands::saveBitmap(const QString& path)
 {
-    if (!writeOrReport(path, encodeBitmap24(m_doc.image)))
+    if (!writeOrReport(path, encodeBitmap24(m_doc.image.keyedAtHalf(m_doc.transparentColour))))
         return false;
     m_host.setDocumentPath(path);
     return true;
@@ -214,7 +331,8 @@ bool SaveCommands::saveAs()
     const int depthBefore = m_doc.saveDepth;
     switch (kind) {
     case SaveKind::Icon:
-        if (!chooseIconDepth())
+        // A family of several keeps each image's own depth: nothing to ask.
+        if (!m_doc.hasSeveralImages() && !chooseIconDepth())
             return false;
         saved = saveIcon(path, true, true);
         break;
@@ -222,7 +340,8 @@ bool SaveCommands::saveAs()
         saved = saveBitmap(path);
         break;
     case SaveKind::Cursor:
-        chooseCursorDepth();
+        if (!m_doc.hasSeveralImages())
+            chooseCursorDepth();
         saved = saveCursor(path, true);
         break;
     }

@@ -5,9 +5,13 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "core/document.h"
 #include "core/error.h"
 #include "core/prompts.h"
+#include "formats/icon_directory.h"
+#include "formats/icon_set_writer.h"
 
 class QSettings;
 
@@ -48,7 +52,14 @@ public:
     // runs Save As, and a cancelled or failed save stops the caller too.
     bool askToSave();
 
+
 private:
+    // A family of several images: every image at its own depth and storage, and in a cursor
+    // each image's hotspot, without asking for a depth.
+    bool saveFamily(const QString& path, formats::IconKind kind, bool rename);
+    // The hotspot dialog for the current image; the others may take it, scaled.
+    bool chooseFamilyHotspot(std::vector<core::FamilyImage>& images);
+    bool reloadFamily(const QString& path);
     // `rename`: the document takes the path once the file is written.
     bool saveIcon(const QString& path, bool askBeforeScaling, bool rename);
     // The save options' depth for an icon; false when cancelled.
@@ -67,7 +78,14 @@ private:
     const i18n::LanguagePack& m_language;
     SaveHost& m_host;
     bool m_written = false; // the last write reached the disk
+
 };
+
+// How a single image saved at 4 or 8 bits chooses its colours, as the save options left it
+// (settings "SaveOptions/Palette": "standard" or "image", "SaveOptions/Dither"); the standard
+// palette without dithering until the user chooses otherwise.
+formats::ColourReduction rememberedColourReduction();
+void rememberColourReduction(const formats::ColourReduction& reduction);
 
 // Puts `path` at the top of the six recent files (keys "0" to "5" of "RecentFiles"), the
 // others moving down one place; the oldest goes. Duplicates are kept.

@@ -27,9 +27,4 @@ struct CursorImage {
 core::Result<CursorImage> decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide = 64,
                                              MemoryBudget* budget = nullptr);
 
-// A hotspot of an image of size `from` carried to the same picture at size `to`: each
-// coordinate scaled and rounded to the nearest pixel (halves up), then kept inside `to`. An
-// empty `from` or `to` gives (0, 0).
-QPoint scaledHotspot(QPoint hotspot, QSize from, QSize to);
-
 } // namespace vrem::formats

@@ -1,10 +1,12 @@
 #include "history/history.h"
 
+#include <algorithm>
+
 namespace vrem::history {
 
 void History::addSnapshot(const core::Document& doc)
 {
-    undoStack.push_back({doc.image, doc.imageWidth, doc.imageHeight});
+    undoStack.push_back({doc.image, doc.imageWidth, doc.imageHeight, doc.family, doc.current});
 }
 
 void History::clearHistory()
@@ -33,7 +35,10 @@ const Snapshot* History::redo()
 
 bool restoreSnapshot(core::Document& doc, const Snapshot& snapshot)
 {
-    const bool resized = snapshot.width != doc.imageWidth || snapshot.height != doc.imageHeight;
+    const bool otherImage = snapshot.current != doc.current || snapshot.family.size() != doc.family.size();
+    doc.family = snapshot.family;
+    doc.current = std::clamp(snapshot.current, 0, doc.imageCount() - 1);
+    const bool resized = otherImage || snapshot.width != doc.imageWidth || snapshot.height != doc.imageHeight;
     if (resized) {
         doc.setSize(snapshot.width, snapshot.height);
         doc.applyPendingSize();

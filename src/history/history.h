@@ -1,5 +1,6 @@
 #pragma once
-// The edit history: whole-image snapshots. The top of the undo stack is always the current
+// The edit history: whole-family snapshots (the current image and the family around it, so
+// adding, deleting or reordering images undoes too). The top of the undo stack is always the current
 // image; undoing shows the entry below it. A new edit does not empty the redo stack, so a
 // later Redo puts an undone state back on top of the new edit.
 
@@ -14,6 +15,9 @@ struct Snapshot {
     core::Surface picture; // an independent copy of image
     int width = 0;         // imageWidth when recorded
     int height = 0;        // imageHeight when recorded
+    // The family when recorded, its current image's pixels left out (they are `picture`).
+    std::vector<core::FamilyImage> family{core::FamilyImage{}};
+    int current = 0;
 };
 
 class History {
@@ -32,8 +36,9 @@ public:
     bool redoAvailable() const { return !redoStack.empty(); }
 };
 
-// Puts a snapshot into the document: its size and zoom first (the surface is stretched to the
-// new size), then its pixels. Returns whether the size changed. modified is left alone.
+// Puts a snapshot into the document: its family and current image, the image's size and zoom
+// (the surface is stretched to the new size), then its pixels. Returns whether the size or the
+// current image changed. modified is left alone.
 bool restoreSnapshot(core::Document& doc, const Snapshot& snapshot);
 
 } // namespace vrem::history

@@ -61,7 +61,7 @@ void FloatingPicture::drop(core::Document& doc)
         for (int j = 0; j < m_picture.width(); ++j) {
             const core::Colour c = m_picture.pixel(j, i);
             if (c != m_transparent)
-                doc.image.setPixel(at.column + j, at.row + i, c); // outside the image: lost
+                doc.image.setPixel(at.column + j, at.row + i, c, m_picture.alpha(j, i)); // outside the image: lost
         }
     clear();
 }

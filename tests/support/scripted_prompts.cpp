@@ -78,22 +78,12 @@ std::optional<QSize> ScriptedPrompts::iconSize()
     return next(sizeAnswers, "size dialog", std::optional<QSize>());
 }
 
-std::optional<int> ScriptedPrompts::chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected)
-{
-    preselectedImages.push_back(preselected);
-    choosableImages = images;
-    if (outOfMemoryWhileChoosing)
-        throw std::bad_alloc(); // as the chooser would when memory runs out
-    auto answer = next(imageAnswers, "image chooser", std::optional<int>());
-    if (answer && *answer == -1)
-        answer = preselected;
-    return answer;
-}
-
 std::optional<core::Surface> ScriptedPrompts::importPicture(const QImage& picture, QSize target,
                                                             core::Colour transparent, const QString&)
 {
     importTargets.push_back(target);
+    if (outOfMemoryWhileImporting)
+        throw std::bad_alloc(); // as the import window would when memory runs out
     if (whileImportWaits) {
         importWaiting = true;
         const auto during = std::exchange(whileImportWaits, nullptr);

@@ -30,10 +30,7 @@ public:
     std::deque<std::optional<QPoint>> hotspotAnswers;
     std::deque<std::optional<QSize>> sizeAnswers;
     int hotspotDialogs = 0;
-    std::deque<std::optional<int>> imageAnswers; // -1: take the preselected image
-    std::vector<int> preselectedImages;
-    std::vector<core::IconImageChoice> choosableImages; // of the last chooser
-    bool outOfMemoryWhileChoosing = false;
+    bool outOfMemoryWhileImporting = false; // the import window runs out of memory
     // Import answers: the area to choose in source pixels (and whether Aspect Ratio), or
     // nullopt to cancel. An empty queue cancels too, and counts as unexpected.
     struct ImportAnswer {
@@ -59,7 +56,6 @@ public:
     std::optional<int> saveOptions() override;
     std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
     std::optional<QSize> iconSize() override;
-    std::optional<int> chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected) override;
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
                                                const QString& transparentLabel) override;
     bool raisePendingImport() override;

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 namespace vrem::ui {
@@ -36,12 +39,73 @@ CanvasWidget::CanvasWidget(const core::Document& doc, const core::CanvasView& vi
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+int CanvasWidget::availablePx() const
+{
+    // Unzoomed, the scroll area keeps the canvas widget the size of what is visible.
+    const qreal dpr = devicePixelRatioF();
+    return static_cast<int>(std::floor(std::max(1, std::min(width(), height())) * dpr));
+}
+
 std::pair<core::AxisLayout, core::AxisLayout> CanvasWidget::layouts() const
 {
     // The canvas is square on screen whatever the document's shape: both axes get the same room.
+    return core::CanvasView::layouts(m_doc, availablePx(), m_pitch);
+}
+
+int CanvasWidget::shownPitch() const
+{
+    return m_pitch > 0 ? m_pitch : core::CanvasView::defaultPitch(m_doc, availablePx());
+}
+
+void CanvasWidget::updateMinimumSize()
+{
+    if (m_pitch <= 0) {
+        setMinimumSize(0, 0);
+        return;
+    }
+    const auto [ax, ay] = layouts();
     const qreal dpr = devicePixelRatioF();
-    const int avail = static_cast<int>(std::floor(std::max(1, std::min(width(), height())) * dpr));
-    return {core::CanvasView::layoutX(m_doc, avail), core::CanvasView::layoutY(m_doc, avail)};
+    setMinimumSize(static_cast<int>(std::ceil(ax.totalPx() / dpr)), static_cast<int>(std::ceil(ay.totalPx() / dpr)));
+}
+
+void CanvasWidget::setZoomPitch(int pitch)
+{
+    constexpr int kMaxPitch = 128;
+    pitch = std::clamp(pitch, 0, kMaxPitch);
+    if (pitch == m_pitch)
+        return;
+    m_pitch = pitch;
+    updateMinimumSize();
+    // In its scroll area the canvas takes its new size at once, so what follows (the anchor of
+    // a wheel zoom, a fit's pitch) sees it.
+    QWidget* viewport = parentWidget();
+    if (viewport && qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()))
+        resize(std::max(viewport->width(), minimumWidth()), std::max(viewport->height(), minimumHeight()));
+    invalidate();
+    emit zoomChanged(m_pitch);
+}
+
+void CanvasWidget::zoomBy(int steps, std::optional<QPointF> anchor)
+{
+    // Steps of about a quarter, whole device pixels, never below one pixel a cell.
+    const int from = shownPitch();
+    int to = from;
+    for (int i = 0; i < std::abs(steps); ++i)
+        to = steps > 0 ? std::max(to + 1, to * 5 / 4) : std::max(1, std::min(to - 1, to * 4 / 5));
+    if (to == from)
+        return;
+    const QPointF units = anchor ? toCanvasUnits(*anchor) : QPointF();
+    setZoomPitch(to);
+    QWidget* viewport = parentWidget();
+    auto* scroll = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (!scroll || !anchor)
+        return;
+    const auto [ax, ay] = layouts();
+    const qreal dpr = devicePixelRatioF();
+    const QPointF now = QPointF(canvasRect().topLeft()) + QPointF(ax.toPx(units.x()) / dpr, ay.toPx(units.y()) / dpr);
+    const QPointF shift = now - *anchor;
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->value() + qRound(shift.x()));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + qRound(shift.y()));
 }
 
 QRect CanvasWidget::canvasRect() const
@@ -84,6 +148,18 @@ void CanvasWidget::refreshCells(const QRect& cells)
                          (ax.lineStart(cells.right() + 1) - ax.lineStart(cells.left()) + ax.linePx) / dpr,
                          (ay.lineStart(cells.bottom() + 1) - ay.lineStart(cells.top()) + ay.linePx) / dpr);
     update(changed.translated(r.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void CanvasWidget::wheelEvent(QWheelEvent* e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        e->ignore(); // the scroll area scrolls
+        return;
+    }
+    const int steps = e->angleDelta().y() / 120;
+    if (steps != 0)
+        zoomBy(steps, e->position());
+    e->accept();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*)
@@ -232,7 +308,11 @@ QSize PreviewWidget::sizeHint() const
 
 QRect PreviewWidget::imageRect() const
 {
-    return {kMargin + kBacking, kMargin + kBacking, m_doc.image.width(), m_doc.image.height()};
+    // Images larger than the preview are shown scaled down to it.
+    const QSize size = m_doc.image.size().boundedTo(QSize(core::kMaxSide, core::kMaxSide)) == m_doc.image.size()
+                           ? m_doc.image.size()
+                           : m_doc.image.size().scaled(core::kMaxSide, core::kMaxSide, Qt::KeepAspectRatio);
+    return {QPoint(kMargin + kBacking, kMargin + kBacking), size};
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*)
@@ -242,7 +322,10 @@ void PreviewWidget::paintEvent(QPaintEvent*)
     p.fillRect(img.adjusted(-kBacking, -kBacking, kBacking, kBacking), QColor(255, 0, 0)); // Shape3
     p.setPen(QColor::fromRgb(core::toQRgb(m_view.frameColour)));
     p.drawRect(img.adjusted(-1, -1, 0, 0));
-    p.drawImage(img.topLeft(), m_doc.image.toImage());
+    QImage shown = m_view.shownImage(m_doc.image, m_doc.transparentColour);
+    if (shown.width() > core::kMaxSide || shown.height() > core::kMaxSide)
+        shown = shown.scaled(core::kMaxSide, core::kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawImage(img.topLeft(), shown);
 }
 
 } // namespace vrem::ui

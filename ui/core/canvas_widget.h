@@ -3,6 +3,8 @@
 // and as large as its area allows, and turns its pixel positions into canvas units for the
 // main window's press/move/release handlers.
 
+#include <optional>
+
 #include <QPainter>
 #include <QWidget>
 
@@ -28,6 +30,15 @@ public:
     QSize sizeHint() const override { return {420, 420}; }
     QSize minimumSizeHint() const override { return {240, 240}; }
 
+    // Zoom: device pixels per cell, 0 for the default (the fitted canvas). The canvas grows
+    // past its area when zoomed in, and the scroll area around it scrolls.
+    int zoomPitch() const { return m_pitch; }
+    int shownPitch() const;
+    void setZoomPitch(int pitch);
+    // One step in (+1) or out (-1) from the pitch shown now; keeps the canvas point under
+    // `anchor` (widget pixels) where it is when given.
+    void zoomBy(int steps, std::optional<QPointF> anchor = std::nullopt);
+
     // The region selection drawn over the canvas: its outline and its frozen overlay.
     void setSelection(const tools::RegionSelection* selection, const tools::FloatingPicture* floating)
     {
@@ -41,6 +52,8 @@ public:
     void refreshCells(const QRect& cells);
 
 signals:
+    // The zoom changed (Ctrl + wheel or a zoom command).
+    void zoomChanged(int pitch);
     // button: 1 left, 2 right, 4 middle (the held set on moves); shift: 1 Shift, 2 Ctrl, 4 Alt.
     void mouseDown(int button, int shift, double x, double y);
     void mouseMove(int button, int shift, double x, double y);
@@ -56,8 +69,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Device pixels the fitted canvas may take: the visible area's shorter side.
+    int availablePx() const;
+    void updateMinimumSize();
     void paintOverlays(QPainter& painter, const core::AxisLayout& x, const core::AxisLayout& y);
 
     const core::Document& m_doc;
@@ -67,6 +84,7 @@ private:
     const tools::RegionSelection* m_selection = nullptr;
     const tools::FloatingPicture* m_floating = nullptr;
     bool m_cacheValid = false;
+    int m_pitch = 0;
 };
 
 // image shown at one screen pixel per image pixel on its red backing panel Shape3, with

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
+#include "core/family_panel.h"
 #include "core/close_flow.h"
 #include "core/colour_swatch.h"
 #include "core/data_image.h"
@@ -129,6 +131,9 @@ void MainWindow::applyLanguage()
     language.load(languageFile);
     setSystemDialogsLanguage(language.locale());
     translateWindow(this, language);
+    m_widgets.familyPanel->applyLanguage(language);
+    m_widgets.previewsWindow->setWindowTitle(
+        language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one
     // keeps its name, so Save still writes to its file.
     if (!m_documentFile.isEmpty())
@@ -182,6 +187,8 @@ void MainWindow::repaintCanvas()
     m_state.view.choosePaintColours();
     m_widgets.canvas->invalidate();
     m_widgets.preview->update();
+    if (m_widgets.familyPanel)
+        refreshFamilyViews();
 }
 
 void MainWindow::addSnapshot()
@@ -251,9 +258,9 @@ void MainWindow::showPosition(double x, double y)
                                                                  m_state.document.zoomX, m_state.document.zoomY));
 }
 
-void MainWindow::showColour(core::Colour c)
+void MainWindow::showColour(core::Colour c, int alpha)
 {
-    m_widgets.colourReadout->setPlainText(core::colourReadoutText(message(i18n::Message::ColourLabel), c));
+    m_widgets.colourReadout->setPlainText(core::colourReadoutText(message(i18n::Message::ColourLabel), c, alpha));
 }
 
 
@@ -297,7 +304,10 @@ void MainWindow::newDocument()
     setUndoAvailable(false);
     m_state.history.clearHistory();
     clearToolSwitches();
-    // An empty document of the current size; the canvas takes the transparent colour too.
+    // An empty document of the current size, a family of one; the canvas takes the transparent
+    // colour too.
+    m_state.document.keepOnlyCurrent();
+    m_state.document.currentImage() = core::FamilyImage{};
     m_state.document.image =
         core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     m_state.view.background = m_state.document.transparentColour;

@@ -26,19 +26,24 @@
 #include "i18n/language_pack.h"
 
 class QComboBox;
+class QDockWidget;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
+class QSpinBox;
 class QAction;
 class QMenu;
 class QTimer;
 
 namespace vrem::ui {
 
+class BackgroundPreviews;
 class CanvasWidget;
 class ColourSwatch;
+class FamilyPanel;
 class PreviewWidget;
 class Skin;
 class SkinElement;
@@ -56,7 +61,13 @@ struct MainWindowWidgets {
     QWidget* toolBar = nullptr;
     QWidget* toolBox = nullptr;
     CanvasWidget* canvas = nullptr;
+    QScrollArea* canvasScroll = nullptr; // scrolls the canvas when it is zoomed past its area
     PreviewWidget* preview = nullptr;
+    FamilyPanel* familyPanel = nullptr;               // the family's images
+    BackgroundPreviews* backgroundPreviews = nullptr; // each image at 100 % on light, grey and dark
+    QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews
+    QSpinBox* leftOpacity = nullptr;                  // the two current colours' opacity, 0 to 255
+    QSpinBox* rightOpacity = nullptr;
     QLineEdit* sizeReadout = nullptr;
     QLineEdit* positionReadout = nullptr;
     QPlainTextEdit* colourReadout = nullptr;
@@ -134,6 +145,9 @@ public:
     void selectRegion();
     // The pointer shown over the canvas now.
     core::Pointer canvasPointerKind() const { return m_pointer; }
+
+    // Makes image `index` of the family current (the family panel, Ctrl+PageUp/PageDown).
+    void showImage(int index);
 
     // Keys: every key reaches this before the focused control. True when the key ran a command.
     bool handleKey(int keyCode, int shift);
@@ -219,7 +233,9 @@ protected:
 
 private:
     void showSizeReadout();
-    void showColour(core::Colour c);
+    void showColour(core::Colour c, int alpha = 255);
+    // The opacity of the pixel the canvas shows at canvas units (x, y); 255 off the cells.
+    int canvasAlphaAt(double x, double y) const;
     // The colour the canvas shows at canvas units (x, y).
     core::Colour canvasColourAt(double x, double y) const { return m_state.view.colourAt(m_state.document, x, y); }
     // The command-line step: opens (or extracts the icon of) the file the arguments name, after
@@ -277,6 +293,20 @@ private:
     void registerCommands();
     void registerEffectCommands();
     void registerSelectionCommands();
+    void registerFamilyCommands();
+    void setCheckerboard(bool on);
+    // The family panel and the previews window: shown as the user last chose, and always when
+    // a family of several images arrives.
+    void showFamilyViews(bool panel, bool previews);
+    // Runs an edit of the family; when it changed something, it is shown and recorded.
+    void editFamily(const std::function<bool()>& edit);
+    // The family panel and the background previews show the family as it is now.
+    void refreshFamilyViews();
+    void refreshCurrentThumbnail();
+    // The current image was drawn on: its thumbnail and previews follow shortly.
+    void currentImageDrawn();
+    // The opacity the tools paint with for a press of `button` (1 left: the left colour's).
+    int opacityByButton(int button) const;
     void selectionPress(double x, double y);
     void selectionMove(double x, double y);
     void selectionRelease();
@@ -311,6 +341,9 @@ private:
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;
     core::Colour m_strokeColor = 0;
+    int m_strokeAlpha = 255;
+    QTimer* m_familyRefresh = nullptr;
+    int m_shownImageCount = 1; // the family's size when the views were last refreshed
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;

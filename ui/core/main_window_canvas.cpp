@@ -1,7 +1,10 @@
 // The canvas's press, move and release dispatch: each event tests the tool flags in a fixed
 // order and runs the first branch that applies. The tools' own steps live in src/tools.
 
+#include <cmath>
+
 #include <QApplication>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "core/canvas_widget.h"
@@ -15,6 +18,8 @@ namespace vrem::ui {
 
 void MainWindow::canvasPressed(int button, int, double x, double y)
 {
+    // Every tool paints with the opacity of the colour of its button.
+    const core::PenAlphaScope pen(m_state.document.image, opacityByButton(button));
     // The previews are about as thick as the outline the brush will draw.
     m_state.view.lineOverlay.widthUnits = m_state.view.shapeOverlay.widthUnits =
         (2 * m_state.document.brushWidth + 1) * m_state.document.zoomX;
@@ -30,8 +35,10 @@ void MainWindow::canvasPressed(int button, int, double x, double y)
     } else if (m_state.tools.pickColor) {
         ColourSwatch* target = button == 1 ? m_widgets.leftSwatch : m_widgets.rightSwatch;
         const core::Colour picked = tools::pickedColour(m_state.view, m_state.document, x, y);
-        if (picked != core::kOutside) // no colour outside the canvas
+        if (picked != core::kOutside) { // no colour outside the canvas
             target->setColour(picked);
+            (button == 1 ? m_widgets.leftOpacity : m_widgets.rightOpacity)->setValue(canvasAlphaAt(x, y));
+        }
     } else {
         if (m_state.tools.textDraw)
             pressText(button, x, y);
@@ -51,6 +58,7 @@ void MainWindow::canvasPressed(int button, int, double x, double y)
             m_state.document.modified = true;
             m_strokeColor = m_state.tools.eraseIt ? m_state.document.transparentColour
                                                   : tools::colourByButton(button, leftColour(), rightColour());
+            m_strokeAlpha = m_state.tools.eraseIt ? 255 : opacityByButton(button);
             stampStroke(x, y);
         }
     }
@@ -59,7 +67,7 @@ void MainWindow::canvasPressed(int button, int, double x, double y)
 void MainWindow::canvasMoved(int buttons, int, double x, double y)
 {
     showPosition(x, y);
-    showColour(canvasColourAt(x, y));
+    showColour(canvasColourAt(x, y), canvasAlphaAt(x, y));
     if (m_state.tools.okToMove && m_state.floating.inside(x, y))
         setPointer(core::Pointer::Hand);
     if (m_state.floating.dragging()) {
@@ -80,12 +88,14 @@ void MainWindow::canvasMoved(int buttons, int, double x, double y)
         m_state.document.modified = true;
         m_strokeColor = m_state.tools.eraseIt ? m_state.document.transparentColour
                                               : tools::colourByHeldButtons(buttons, leftColour(), rightColour());
+        m_strokeAlpha = m_state.tools.eraseIt ? 255 : opacityByButton(buttons == 1 ? 1 : 2);
         stampStroke(x, y);
     }
 }
 
 void MainWindow::canvasReleased(int button, int, double x, double y)
 {
+    const core::PenAlphaScope pen(m_state.document.image, opacityByButton(button));
     if (m_state.tools.pickColor || m_state.tools.floodDraw)
         return;
     if (m_state.floating.dragging()) {
@@ -152,13 +162,24 @@ void MainWindow::releaseShape(const tools::ShapeTool& shape, int button, double 
 
 void MainWindow::stampStroke(double x, double y)
 {
+    const core::PenAlphaScope pen(m_state.document.image, m_strokeAlpha);
     const QRect cells = tools::stamp(m_state.document.image, m_state.document.pixelUnderPointer(x, y),
                                      m_state.document.brushWidth, m_strokeColor);
     // Only the stamped cells are shown now; the full repaint waits for the release.
     if (!cells.isEmpty()) {
         m_widgets.canvas->refreshCells(cells);
         m_widgets.preview->update();
+        currentImageDrawn();
     }
+}
+
+int MainWindow::canvasAlphaAt(double x, double y) const
+{
+    const core::Colour c = canvasColourAt(x, y);
+    if (c == core::kOutside || c == m_state.view.gridColour || !std::isfinite(x) || !std::isfinite(y))
+        return 255;
+    const core::Document& doc = m_state.document;
+    return doc.image.alpha(static_cast<int>(std::floor(x)) / doc.zoomX, static_cast<int>(std::floor(y)) / doc.zoomY);
 }
 
 } // namespace vrem::ui

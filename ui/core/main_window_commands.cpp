@@ -56,6 +56,7 @@ void MainWindow::registerCommands()
     setCommand(QStringLiteral("ViewAnimatedCursor"), [this] { openAniViewer(); });
     setCommand(QStringLiteral("Extract"), [this] { m_open->extract(); });
     setCommand(QStringLiteral("Size"), [this] { changeIconSize(); });
+    registerFamilyCommands();
     // Commands of features still to come are added here, one line each, as they land.
 }
 

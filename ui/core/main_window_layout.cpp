@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,9 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/background_previews.h"
 #include "core/canvas_widget.h"
+#include "core/family_panel.h"
 #include "core/colour_swatch.h"
 #include "core/command_table.h"
 #include "core/main_window.h"
@@ -91,6 +95,14 @@ void MainWindow::buildMenus()
     QMenu* effects = addMenu(nullptr, "nmuEffects");
     addItems(effects, {"FlipHorizontally", "FlipVertically", "RotatePlus90", "RotateMinus90"});
 
+    QMenu* view = addMenu(nullptr, "mnuView");
+    addItems(view, {"ZoomIn", "ZoomOut", "ZoomFit", "Checkerboard", "FamilyPanel", "BackgroundPreviews",
+                    "PreviousImage", "NextImage"});
+    if (QAction* zoomIn = action(QStringLiteral("mnuZoomIn")))
+        zoomIn->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    for (const char* toggle : {"mnuCheckerboard", "mnuFamilyPanel", "mnuBackgroundPreviews"})
+        action(QString::fromLatin1(toggle))->setCheckable(true);
+
     QMenu* other = addMenu(nullptr, "mnuOther");
     addItems(other, {"CreateAnimatedCursor", "ViewAnimatedCursor"});
 
@@ -165,6 +177,19 @@ QWidget* MainWindow::buildRightPanel()
     colours->addWidget(m_widgets.palette);
     colours->addStretch(1);
     v->addLayout(colours);
+    // The two colours' opacity: 255 paints opaque pixels, less paints see-through ones.
+    auto* opacity = new QHBoxLayout;
+    opacity->addWidget(named(new QLabel(panel), QStringLiteral("lblOpacity")));
+    for (QSpinBox** spin : {&m_widgets.leftOpacity, &m_widgets.rightOpacity}) {
+        *spin = new QSpinBox(panel);
+        (*spin)->setRange(0, 255);
+        (*spin)->setValue(255);
+        (*spin)->setAccelerated(true);
+        opacity->addWidget(*spin);
+    }
+    m_widgets.leftOpacity->setObjectName(QStringLiteral("txtOpacityLeft"));
+    m_widgets.rightOpacity->setObjectName(QStringLiteral("txtOpacityRight"));
+    v->addLayout(opacity);
     m_widgets.moreColoursButton = named(new QPushButton(panel), QStringLiteral("cmdMore"));
     v->addWidget(m_widgets.moreColoursButton);
 
@@ -244,12 +269,38 @@ void MainWindow::buildLayout()
     m_widgets.titleLabel->setAlignment(Qt::AlignCenter);
     middle->addWidget(m_widgets.titleLabel);
     m_widgets.canvas = new CanvasWidget(m_state.document, m_state.view, central);
-    middle->addWidget(m_widgets.canvas, 1);
+    // The canvas fills its area; zoomed past it, the area scrolls.
+    m_widgets.canvasScroll = named(new QScrollArea(central), QStringLiteral("picCanvasScroll"));
+    m_widgets.canvasScroll->setFrameShape(QFrame::NoFrame);
+    m_widgets.canvasScroll->setWidgetResizable(true);
+    m_widgets.canvasScroll->setMinimumSize(m_widgets.canvas->minimumSizeHint());
+    m_widgets.canvasScroll->viewport()->setAutoFillBackground(false);
+    m_widgets.canvasScroll->setWidget(m_widgets.canvas);
+    middle->addWidget(m_widgets.canvasScroll, 1);
     m_widgets.pathLabel = named(new QLabel(central), QStringLiteral("lblPath"));
     m_widgets.pathLabel->hide();
     body->addLayout(middle, 1);
+    // The family's images beside the canvas; shown for a family of several, or on request, so a
+    // single image keeps the whole canvas area.
+    m_widgets.familyPanel = new FamilyPanel(central);
+    m_widgets.familyPanel->hide();
+    body->addWidget(m_widgets.familyPanel);
 
     body->addWidget(buildRightPanel());
+
+    // Every image on light, grey and dark backgrounds at 100 %: a tool window of its own, as
+    // large images need the room.
+    m_widgets.previewsWindow = named(new QDockWidget(this), QStringLiteral("dockPreviews"));
+    m_widgets.previewsWindow->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                                          QDockWidget::DockWidgetFloatable);
+    m_widgets.backgroundPreviews = new BackgroundPreviews(m_widgets.previewsWindow);
+    m_widgets.previewsWindow->setWidget(m_widgets.backgroundPreviews);
+    addDockWidget(Qt::RightDockWidgetArea, m_widgets.previewsWindow);
+    m_widgets.previewsWindow->setFloating(true);
+    // It appears beside the editor without taking the keys from it.
+    m_widgets.previewsWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_widgets.previewsWindow->setFocusPolicy(Qt::NoFocus);
+    m_widgets.previewsWindow->hide();
     buildMenus();
 
     connect(m_widgets.canvas, &CanvasWidget::mouseDown, this, &MainWindow::canvasPressed);

@@ -166,10 +166,12 @@ std::optional<int> QtPrompts::saveOptions()
     dress(m_saveOptions, "smallForm");
     if (m_skin)
         m_skin->skinControlAs(QStringLiteral("Frame"), m_saveOptions->depthFrame);
+    m_saveOptions->loadColourChoices();
     if (m_saveOptions->exec() != QDialog::Accepted) {
         delete m_saveOptions; // Cancel discards the choice: the next Save As starts at 8 bits
         return std::nullopt;
     }
+    m_saveOptions->storeColourChoices();
     return m_saveOptions->depth();
 }
 
@@ -199,39 +201,6 @@ std::optional<QSize> QtPrompts::iconSize()
     if (m_iconSize->exec() != QDialog::Accepted)
         return std::nullopt;
     return m_iconSize->chosen();
-}
-
-std::optional<int> QtPrompts::chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected)
-{
-    QDialog dlg(m_parent);
-    dlg.setObjectName(QStringLiteral("frmChooseImage"));
-    dlg.setWindowTitle(QStringLiteral("Open"));
-    auto* list = new QListWidget(&dlg);
-    list->setIconSize(QSize(64, 64));
-    list->setMinimumSize(300, 260);
-    for (const core::IconImageChoice& c : images) {
-        const QString depth =
-            c.png ? QStringLiteral("%1 bits, PNG").arg(c.depth) : QStringLiteral("%1 bits").arg(c.depth);
-        auto* item = new QListWidgetItem(QStringLiteral("%1 x %2, %3").arg(c.width).arg(c.height).arg(depth), list);
-        if (!c.preview.isNull())
-            item->setIcon(QIcon(QPixmap::fromImage(c.preview.scaled(64, 64, Qt::KeepAspectRatio,
-                                                                      c.width < 64 ? Qt::FastTransformation
-                                                                                   : Qt::SmoothTransformation))));
-        else
-            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    }
-    list->setCurrentRow(std::max(0, preselected));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    auto* v = new QVBoxLayout(&dlg);
-    v->addWidget(list);
-    v->addWidget(buttons);
-    dress(&dlg, "smallForm");
-    if (dlg.exec() != QDialog::Accepted || list->currentRow() < 0)
-        return std::nullopt;
-    return list->currentRow();
 }
 
 std::optional<core::Surface> QtPrompts::importPicture(const QImage& picture, QSize target, core::Colour transparent,

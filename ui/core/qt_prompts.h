@@ -32,7 +32,6 @@ public:
     std::optional<int> saveOptions() override;
     std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
     std::optional<QSize> iconSize() override;
-    std::optional<int> chooseIconImage(const std::vector<core::IconImageChoice>& images, int preselected) override;
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
                                                const QString& transparentLabel) override;
     bool raisePendingImport() override;

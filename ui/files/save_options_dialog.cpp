@@ -1,5 +1,6 @@
 #include "files/save_options_dialog.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/dialog_buttons.h"
+#include "files/save_commands.h"
 
 namespace vrem::ui {
 
@@ -30,14 +32,45 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* parent)
     twentyFourBits = option("opt24Bit", "24 Bit - True Color");
     eightBits->setChecked(true);
 
+    // The fixed palettes keep Windows' own colours; one made for the image keeps the picture.
+    paletteFrame = new QGroupBox(QStringLiteral("Colours at 4 and 8 bits"), this);
+    paletteFrame->setObjectName(QStringLiteral("FramePalette"));
+    auto* palette = new QVBoxLayout(paletteFrame);
+    standardPalette = new QRadioButton(QStringLiteral("Standard palette"), paletteFrame);
+    standardPalette->setObjectName(QStringLiteral("optPaletteStandard"));
+    imagePalette = new QRadioButton(QStringLiteral("Palette made for the image"), paletteFrame);
+    imagePalette->setObjectName(QStringLiteral("optPaletteImage"));
+    dither = new QCheckBox(QStringLiteral("Dither"), paletteFrame);
+    dither->setObjectName(QStringLiteral("chkDither"));
+    for (QWidget* w : std::initializer_list<QWidget*>{standardPalette, imagePalette, dither})
+        palette->addWidget(w);
+    loadColourChoices();
+
     makeOkCancelButtons(this, okButton, cancelButton);
     okButton->setDefault(true); // Enter is OK
     QHBoxLayout* buttons = buttonRow({okButton, cancelButton});
     auto* v = new QVBoxLayout(this);
     v->addWidget(depthFrame);
+    v->addWidget(paletteFrame);
     v->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SaveOptionsDialog::loadColourChoices()
+{
+    const formats::ColourReduction chosen = files::rememberedColourReduction();
+    (chosen.palette == formats::ColourReduction::Palette::Image ? imagePalette : standardPalette)->setChecked(true);
+    dither->setChecked(chosen.dither);
+}
+
+void SaveOptionsDialog::storeColourChoices() const
+{
+    formats::ColourReduction chosen;
+    chosen.palette =
+        imagePalette->isChecked() ? formats::ColourReduction::Palette::Image : formats::ColourReduction::Palette::Standard;
+    chosen.dither = dither->isChecked();
+    files::rememberColourReduction(chosen);
 }
 
 int SaveOptionsDialog::depth() const

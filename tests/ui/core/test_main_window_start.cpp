@@ -1,3 +1,4 @@
+#include <QScrollArea>
 #include <QAction>
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -164,7 +165,8 @@ TEST_F(FreshStart, ReadoutsFollowThePointerAndTheGrid)
 TEST_F(FreshStart, CanvasWidgetConvertsItsPixelsToCanvasUnits)
 {
     ui::MainWindow& f = start();
-    f.widgets().canvas->resize(650, 700);
+    f.widgets().canvasScroll->resize(650, 700); // the canvas's area; the canvas fills it
+    EXPECT_EQ(f.widgets().canvas->size(), QSize(650, 700));
     const QRect r = f.widgets().canvas->canvasRect();
     EXPECT_EQ(r.width(), 642); // 33 lines of 2 pixels, 32 cells of 18
     EXPECT_EQ(r.height(), 642);

@@ -68,18 +68,13 @@ protected:
 
 } // namespace
 
-TEST_F(CraftedFiles, OpenListsAThousandCopiesOfOneLargeImageAtPreviewSize)
+TEST_F(CraftedFiles, AThousandCopiesOfOneImageLargerThanIconsImportOnce)
 {
     ui::MainWindow& f = start();
     const QString path = write("repeated.ico", crafted::iconRepeating(crafted::png(1024), 1000));
-    prompts.imageAnswers = {999};
     prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 1024, 1024), false}};
     runOn(f, "Open", path);
-    ASSERT_EQ(prompts.choosableImages.size(), 1000u);
-    for (const core::IconImageChoice& c : prompts.choosableImages) {
-        EXPECT_EQ(QSize(c.width, c.height), QSize(1024, 1024));
-        EXPECT_EQ(c.preview.size(), QSize(64, 64));
-    }
+    EXPECT_EQ(f.state().document.imageCount(), 1); // no image of an icon's size to make a family of
     ASSERT_EQ(prompts.importTargets.size(), 1u);
     EXPECT_EQ(f.state().document.imageWidth, 64);
     EXPECT_EQ(f.state().document.image.pixel(10, 10), core::fromQRgb(qRgb(40, 90, 200)));
@@ -91,16 +86,16 @@ TEST_F(CraftedFiles, OpenRefusesFilesPastTheBudgetOrWithDamagedChunksAndKeepsThe
     markDocument(f);
     runOn(f, "Open", write("distinct.ico", crafted::iconOfDistinctPngs(80, 1024)));
     expectDocumentKept(f, "Error:distinct.ico: Reading the file takes more memory than the limit of 256 MiB.");
-    EXPECT_TRUE(prompts.choosableImages.empty()); // refused before the chooser
+    EXPECT_EQ(f.state().document.imageCount(), 1); // refused before any image was decoded
 
     runOn(f, "Open", write("claiming.ico", crafted::iconWithClaimingPngChunk()));
     expectDocumentKept(f, "Error:The PNG image ends inside one of its chunks.");
 
     // Memory that runs out all the same is reported; the document stays.
-    const QString two = write("two.ico", crafted::iconOf({crafted::png(16), crafted::png(32)}, {0, 1}));
-    prompts.outOfMemoryWhileChoosing = true;
-    runOn(f, "Open", two);
-    expectDocumentKept(f, "Error:two.ico: There is not enough memory to read the file.");
+    const QString big = write("big.ico", crafted::iconOf({crafted::png(300)}, {0}));
+    prompts.outOfMemoryWhileImporting = true;
+    runOn(f, "Open", big);
+    expectDocumentKept(f, "Error:big.ico: There is not enough memory to read the file.");
 }
 
 TEST_F(CraftedFiles, ExtractReadsAProgramListingOneImage65535Times)

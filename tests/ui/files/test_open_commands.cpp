@@ -140,30 +140,28 @@ TEST_F(Opening, LargePicturesGoThroughTheImportWindow)
     f.runCommand("Open");
     EXPECT_EQ(f.state().document.image.pixel(0, 0), RGB(1, 1, 1));
 
-    // A 256 x 256 icon imports into its own size, at most 64 x 64.
+    // A 256 x 256 icon opens at its own size: icons keep every image as it is.
+    const size_t imports = prompts.importTargets.size();
     answerOpenDialog(icon("huge.ico", 256, 256));
-    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 256, 256), true}};
     f.runCommand("Open");
-    EXPECT_EQ(prompts.importTargets.back(), QSize(64, 64));
-    EXPECT_EQ(f.state().document.imageWidth, 64);
+    EXPECT_EQ(prompts.importTargets.size(), imports);
+    EXPECT_EQ(f.state().document.imageWidth, 256);
+    EXPECT_EQ(f.state().document.image.pixel(5, 5), RGB(10, 120, 200));
 }
 
-TEST_F(Opening, MultiImageIconsOpenTheChosenImage)
+TEST_F(Opening, MultiImageIconsOpenWholeWithTheLargestUpTo64Shown)
 {
     ui::MainWindow& f = start();
     const QString path =
         multiIcon("multi.ico", {iconBytes(16, 16), iconBytes(48, 48), iconBytes(32, 32), iconBytes(128, 128)});
     answerOpenDialog(path);
-    prompts.imageAnswers = {-1}; // the preselected one
     f.runCommand("Open");
-    ASSERT_EQ(prompts.preselectedImages.size(), 1u);
-    EXPECT_EQ(prompts.preselectedImages[0], 1); // the largest not above 64 x 64
-    EXPECT_EQ(f.state().document.imageWidth, 48);
-    answerOpenDialog(path);
-    prompts.imageAnswers = {3};
-    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 128, 128), false}};
-    f.runCommand("Open");
-    EXPECT_EQ(prompts.importTargets.size(), 1u);
+    const core::Document& doc = f.state().document;
+    EXPECT_EQ(doc.imageCount(), 4);
+    EXPECT_EQ(doc.current, 1); // the largest not above 64 x 64
+    EXPECT_EQ(doc.imageWidth, 48);
+    EXPECT_EQ(doc.imageAt(3).width(), 128); // every image at its own size, no import window
+    EXPECT_TRUE(prompts.importTargets.empty());
 }
 
 TEST_F(Opening, OpenAndExtractChangeNothingUntilThePictureIsIn)
@@ -281,17 +279,15 @@ TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
     while (it.hasNext()) {
         const QString path = it.next();
         prompts.asked.clear();
-        prompts.imageAnswers = {-1};
         prompts.importAnswers = {std::nullopt};
         const bool ok = f.openFile(path);
         if (ok) {
             ++opened;
-            EXPECT_LE(f.state().document.imageWidth, 64) << path.toStdString();
+            EXPECT_LE(f.state().document.imageWidth, core::kMaxFamilySide) << path.toStdString();
         } else if (!prompts.asked.empty()) {
             ++refused;
             EXPECT_TRUE(prompts.asked.back().text.startsWith("Error:")) << path.toStdString();
         }
-        prompts.imageAnswers.clear();
         prompts.importAnswers.clear();
     }
     EXPECT_GT(opened, 60);
@@ -305,16 +301,15 @@ TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
 
 #include "core/single_instance.h"
 
-TEST_F(Opening, TheChosenImageSetsTheImportSize)
+TEST_F(Opening, AFamilyKeepsItsLargeImagesAtTheirOwnSize)
 {
     ui::MainWindow& f = start();
     answerOpenDialog(multiIcon("family.ico", {iconBytes(16, 16), iconBytes(256, 256)}));
-    prompts.imageAnswers = {1};
-    prompts.importAnswers = {test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 256, 256), false}};
     f.runCommand("Open");
-    ASSERT_EQ(prompts.importTargets.size(), 1u);
-    EXPECT_EQ(prompts.importTargets[0], QSize(64, 64));
-    EXPECT_EQ(f.state().document.imageWidth, 64);
+    EXPECT_TRUE(prompts.importTargets.empty());
+    EXPECT_EQ(f.state().document.imageWidth, 16);
+    f.showImage(1);
+    EXPECT_EQ(f.state().document.imageWidth, 256);
 }
 
 TEST_F(Opening, OnlyOneImportWaitsAndASecondCommandBringsItForward)

@@ -114,8 +114,13 @@ TEST(IconReader, AlphaDecidesAtThirtyTwoBitsUnlessItIsAllZero)
         return std::vector<std::uint8_t>{10, 20, 30, a0, 10, 20, 30, a1, 10, 20, 30, a2, 10, 20, 30, a3, mask, 0, 0, 0};
     };
     const Colour c = RGB(30, 20, 10);
-    // The mask says the opposite of the alpha channel; alpha wins, 128 is opaque.
-    EXPECT_EQ(picture(iconAround(4, 2, 32, row(255, 128, 127, 0, 0xC0))), fromRows(4, {c, c, kClear, kClear}));
+    // The mask says the opposite of the alpha channel; alpha wins and is kept as it is. Where
+    // partial alpha cannot be kept, 128 is opaque.
+    const Surface soft = picture(iconAround(4, 2, 32, row(255, 128, 127, 0, 0xC0)));
+    EXPECT_EQ(soft.keyedAtHalf(kClear), fromRows(4, {c, c, kClear, kClear}));
+    EXPECT_EQ(soft.pixel(2, 0), c);
+    EXPECT_EQ(soft.pixel(3, 0), kClear);
+    EXPECT_EQ(std::vector<int>({soft.alpha(0, 0), soft.alpha(1, 0), soft.alpha(2, 0)}), std::vector<int>({255, 128, 127}));
     // Old-style 32-bit images leave alpha at 0 and rely on the mask.
     EXPECT_EQ(picture(iconAround(4, 2, 32, row(0, 0, 0, 0, 0xA0))), fromRows(4, {kClear, c, kClear, c}));
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/hotspot.h"
 #include "formats/colour_tables.h"
 #include "formats/cursor_image.h"
 #include "formats/icon_reader.h"
@@ -324,6 +325,6 @@ TEST(ScaledHotspot, RoundsToTheNearestPixelInsideTheImage)
         {{3, 4}, {32, 32}, {0, 16}, {0, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(scaledHotspot(c.hotspot, c.from, c.to), c.want)
+        EXPECT_EQ(vrem::core::scaleHotspot(c.hotspot, c.from, c.to), c.want)
             << c.hotspot.x() << "," << c.hotspot.y() << " from " << c.from.width() << " to " << c.to.width();
 }

@@ -1,0 +1,215 @@
+// The family of images: the family panel and its edits, switching the current image, the
+// previews on light and dark backgrounds, the zoom, the checkerboard and the two colours'
+// opacity. The edits themselves live in src/core/family_edits.
+
+#include <QAction>
+#include <QDockWidget>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "core/app_paths.h"
+#include "core/background_previews.h"
+#include "core/canvas_widget.h"
+#include "core/family_edits.h"
+#include "core/family_panel.h"
+#include "core/main_window.h"
+
+namespace vrem::ui {
+
+namespace {
+
+constexpr auto kCheckerboardSetting = "View/Checkerboard";
+constexpr auto kFamilyPanelSetting = "View/FamilyPanel";
+constexpr auto kPreviewsSetting = "View/BackgroundPreviews";
+
+void remember(const char* key, bool on)
+{
+    auto settings = core::openSettings();
+    if (settings->value(QString::fromLatin1(key), false).toBool() != on)
+        settings->setValue(QString::fromLatin1(key), on);
+}
+
+} // namespace
+
+void MainWindow::registerFamilyCommands()
+{
+    setCommand(QStringLiteral("ZoomIn"), [this] { m_widgets.canvas->zoomBy(1); });
+    setCommand(QStringLiteral("ZoomOut"), [this] { m_widgets.canvas->zoomBy(-1); });
+    setCommand(QStringLiteral("ZoomFit"), [this] { m_widgets.canvas->setZoomPitch(0); });
+    setCommand(QStringLiteral("Checkerboard"), [this] { setCheckerboard(!m_state.view.checkerboard); });
+    setCommand(QStringLiteral("FamilyPanel"), [this] {
+        const bool on = !m_widgets.familyPanel->isVisible();
+        remember(kFamilyPanelSetting, on);
+        showFamilyViews(on, m_widgets.previewsWindow->isVisible());
+    });
+    setCommand(QStringLiteral("BackgroundPreviews"), [this] {
+        const bool on = !m_widgets.previewsWindow->isVisible();
+        remember(kPreviewsSetting, on);
+        showFamilyViews(m_widgets.familyPanel->isVisible(), on);
+    });
+    connect(m_widgets.previewsWindow, &QDockWidget::visibilityChanged, this, [this](bool) {
+        if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
+            item->setChecked(!m_widgets.previewsWindow->isHidden());
+    });
+    setCommand(QStringLiteral("PreviousImage"), [this] { showImage(m_state.document.current - 1); });
+    setCommand(QStringLiteral("NextImage"), [this] { showImage(m_state.document.current + 1); });
+
+    FamilyPanel* panel = m_widgets.familyPanel;
+    connect(panel, &FamilyPanel::currentRequested, this, [this](int index) { showImage(index); });
+    connect(panel, &FamilyPanel::addRequested, this, [this](int width, int height, bool resample) {
+        editFamily([&] { return core::addFamilyImage(m_state.document, QSize(width, height), resample) >= 0; });
+    });
+    connect(panel, &FamilyPanel::duplicateRequested, this,
+            [this] { editFamily([&] { return core::duplicateCurrentImage(m_state.document) >= 0; }); });
+    connect(panel, &FamilyPanel::deleteRequested, this,
+            [this] { editFamily([&] { return core::deleteCurrentImage(m_state.document); }); });
+    connect(panel, &FamilyPanel::moveUpRequested, this,
+            [this] { editFamily([&] { return core::moveCurrentImage(m_state.document, -1); }); });
+    connect(panel, &FamilyPanel::moveDownRequested, this,
+            [this] { editFamily([&] { return core::moveCurrentImage(m_state.document, 1); }); });
+    connect(panel, &FamilyPanel::depthRequested, this, [this](int depth) {
+        editFamily([&] {
+            core::FamilyImage& image = m_state.document.currentImage();
+            if (image.depth == depth)
+                return false;
+            image.depth = depth;
+            image.png = image.png && depth == 32; // PNG holds 32 bits only
+            return true;
+        });
+    });
+    connect(panel, &FamilyPanel::storageRequested, this, [this](bool png) {
+        editFamily([&] {
+            core::FamilyImage& image = m_state.document.currentImage();
+            if (image.png == png)
+                return false;
+            image.png = png;
+            if (png)
+                image.depth = 32;
+            return true;
+        });
+    });
+
+    m_familyRefresh = new QTimer(this);
+    m_familyRefresh->setSingleShot(true);
+    m_familyRefresh->setInterval(40); // a stroke's moves are shown in the previews a few times a second
+    connect(m_familyRefresh, &QTimer::timeout, this, [this] { refreshCurrentThumbnail(); });
+
+    auto settings = core::openSettings();
+    setCheckerboard(settings->value(QString::fromLatin1(kCheckerboardSetting), false).toBool());
+    showFamilyViews(settings->value(QString::fromLatin1(kFamilyPanelSetting), false).toBool(),
+                    settings->value(QString::fromLatin1(kPreviewsSetting), false).toBool());
+}
+
+void MainWindow::showFamilyViews(bool panel, bool previews)
+{
+    m_widgets.familyPanel->setVisible(panel);
+    if (previews && m_widgets.previewsWindow->isHidden()) {
+        // Beside the window's right edge the first time, where it hides nothing of the canvas.
+        if (m_widgets.previewsWindow->isFloating() && !m_widgets.previewsWindow->property("placed").toBool()) {
+            m_widgets.previewsWindow->resize(320, 480);
+            m_widgets.previewsWindow->move(geometry().right() - 340, geometry().top() + 60);
+            m_widgets.previewsWindow->setProperty("placed", true);
+        }
+    }
+    m_widgets.previewsWindow->setVisible(previews);
+    if (QAction* item = action(QStringLiteral("mnuFamilyPanel")))
+        item->setChecked(panel);
+    if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
+        item->setChecked(previews);
+    refreshFamilyViews();
+}
+
+void MainWindow::setCheckerboard(bool on)
+{
+    m_state.view.checkerboard = on;
+    if (QAction* item = action(QStringLiteral("mnuCheckerboard")))
+        item->setChecked(on);
+    remember(kCheckerboardSetting, on);
+    repaintCanvas();
+}
+
+void MainWindow::showImage(int index)
+{
+    core::Document& doc = m_state.document;
+    if (index < 0 || index >= doc.imageCount() || index == doc.current || importPending())
+        return;
+    // A selection or a floating picture belongs to the image it was made on.
+    if (m_state.floating.active() || m_state.selection.outlineVisible())
+        runCommand(QStringLiteral("CancelSelect"));
+    doc.selectImage(index);
+    m_widgets.canvas->setZoomPitch(0);
+    showSizeReadout();
+    repaintCanvas();
+    refreshFamilyViews();
+}
+
+void MainWindow::editFamily(const std::function<bool()>& edit)
+{
+    if (importPending())
+        return;
+    if (m_state.floating.active() || m_state.selection.outlineVisible())
+        runCommand(QStringLiteral("CancelSelect"));
+    if (!edit())
+        return;
+    m_state.document.modified = true;
+    m_widgets.canvas->setZoomPitch(0);
+    showSizeReadout();
+    repaintCanvas();
+    addSnapshot();
+}
+
+void MainWindow::refreshFamilyViews()
+{
+    const core::Document& doc = m_state.document;
+    // A family of several that arrives (opened, or a size added) shows its views.
+    if (doc.imageCount() > 1 && m_shownImageCount <= 1) {
+        m_shownImageCount = doc.imageCount();
+        showFamilyViews(true, true);
+        return;
+    }
+    m_shownImageCount = doc.imageCount();
+    const bool panel = m_widgets.familyPanel->isVisible(), previews = !m_widgets.previewsWindow->isHidden();
+    if (!panel && !previews)
+        return; // nothing shows the family: nothing to prepare
+    std::vector<FamilyPanelEntry> entries;
+    std::vector<QImage> pictures;
+    for (int i = 0; i < doc.imageCount(); ++i) {
+        const core::Surface& pixels = doc.imageAt(i);
+        const core::FamilyImage& image = doc.family[static_cast<std::size_t>(i)];
+        QImage picture = pixels.toImageKeyed(doc.transparentColour);
+        entries.push_back({picture, pixels.width(), pixels.height(), image.depth, image.png});
+        pictures.push_back(std::move(picture));
+    }
+    if (panel)
+        m_widgets.familyPanel->setEntries(entries, doc.current);
+    if (previews)
+        m_widgets.backgroundPreviews->setImages(pictures);
+}
+
+void MainWindow::refreshCurrentThumbnail()
+{
+    const core::Document& doc = m_state.document;
+    const bool panel = m_widgets.familyPanel->isVisible(), previews = !m_widgets.previewsWindow->isHidden();
+    if (!panel && !previews)
+        return;
+    const QImage picture = doc.image.toImageKeyed(doc.transparentColour);
+    if (panel)
+        m_widgets.familyPanel->updateThumbnail(doc.current, picture);
+    if (previews)
+        m_widgets.backgroundPreviews->updateImage(doc.current, picture);
+}
+
+void MainWindow::currentImageDrawn()
+{
+    if (!m_familyRefresh->isActive())
+        m_familyRefresh->start();
+}
+
+int MainWindow::opacityByButton(int button) const
+{
+    return (button == 1 ? m_widgets.leftOpacity : m_widgets.rightOpacity)->value();
+}
+
+} // namespace vrem::ui
