@@ -36,6 +36,8 @@ exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
   done
   sleep 1.0
   if [ -n "${SHOT_KEYS:-}" ]; then
+    # Without a window manager nothing gives the editor the focus: its shortcuts need it.
+    xdotool search --onlyvisible --name "Vellumarine" windowfocus --sync >/dev/null 2>&1 || true
     xdotool key --delay 150 $SHOT_KEYS
     sleep 0.5
   fi

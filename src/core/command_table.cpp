@@ -88,7 +88,7 @@ const std::vector<Command>& commandTable()
         {.name = "ZoomIn", .menuItem = "mnuZoomIn", .shortcut = "Ctrl++"},
         {.name = "ZoomOut", .menuItem = "mnuZoomOut", .shortcut = "Ctrl+-"},
         {.name = "ZoomFit", .menuItem = "mnuZoomFit", .shortcut = "Ctrl+0"},
-        {.name = "Checkerboard", .menuItem = "mnuCheckerboard"},
+        {.name = "Checkerboard", .menuItem = "mnuCheckerboard", .shortcut = "Ctrl+Shift+K"},
         {.name = "FamilyPanel", .menuItem = "mnuFamilyPanel", .shortcut = "Ctrl+Shift+F"},
         {.name = "BackgroundPreviews", .menuItem = "mnuBackgroundPreviews", .shortcut = "Ctrl+Shift+B"},
         {.name = "PreviousImage", .menuItem = "mnuPrevImage", .shortcut = "Ctrl+PgUp"},

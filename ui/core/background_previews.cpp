@@ -55,8 +55,8 @@ public:
         if (index < 0 || index >= count() || band < 0 || band >= BackgroundPreviews::kBandCount)
             return {};
         const QImage& img = m_images[static_cast<size_t>(index)];
-        const int top = band * m_bandHeight + m_gap + (m_tallest - img.height()) / 2;
-        return QRect(m_left[static_cast<size_t>(index)], top, img.width(), img.height());
+        const int left = band * m_bandWidth + m_gap + (m_widest - img.width()) / 2;
+        return QRect(left, m_top[static_cast<size_t>(index)], img.width(), img.height());
     }
 
     QSize sizeHint() const override { return m_logicalSize; }
@@ -69,11 +69,11 @@ protected:
         QPainter p(this);
         const qreal dpr = devicePixelRatioF();
         p.scale(1 / dpr, 1 / dpr);
-        const int w = static_cast<int>(std::ceil(width() * dpr));
+        const int h = static_cast<int>(std::ceil(height() * dpr));
         for (int band = 0; band < BackgroundPreviews::kBandCount; ++band) {
-            const int bottom = band == BackgroundPreviews::kBandCount - 1 ? static_cast<int>(std::ceil(height() * dpr))
-                                                                          : (band + 1) * m_bandHeight;
-            p.fillRect(QRect(0, band * m_bandHeight, w, bottom - band * m_bandHeight),
+            const int right = band == BackgroundPreviews::kBandCount - 1 ? static_cast<int>(std::ceil(width() * dpr))
+                                                                         : (band + 1) * m_bandWidth;
+            p.fillRect(QRect(band * m_bandWidth, 0, right - band * m_bandWidth, h),
                        QColor::fromRgb(BackgroundPreviews::kBackgrounds[band]));
             for (int i = 0; i < count(); ++i)
                 p.drawImage(imageArea(band, i).topLeft(), m_images[static_cast<size_t>(i)]);
@@ -103,16 +103,16 @@ private:
         const qreal dpr = devicePixelRatioF();
         m_laidOutDpr = dpr;
         m_gap = static_cast<int>(std::lround(kGap * dpr));
-        m_left.clear();
-        m_tallest = 0;
-        int x = m_gap;
+        m_top.clear();
+        m_widest = 0;
+        int y = m_gap;
         for (const QImage& img : m_images) {
-            m_left.push_back(x);
-            x += img.width() + m_gap;
-            m_tallest = std::max(m_tallest, img.height());
+            m_top.push_back(y);
+            y += img.height() + m_gap;
+            m_widest = std::max(m_widest, img.width());
         }
-        m_bandHeight = m_tallest + 2 * m_gap;
-        const QSize device(std::max(x, 2 * m_gap), BackgroundPreviews::kBandCount * m_bandHeight);
+        m_bandWidth = m_widest + 2 * m_gap;
+        const QSize device(BackgroundPreviews::kBandCount * m_bandWidth, std::max(y, 2 * m_gap));
         m_logicalSize = QSize(static_cast<int>(std::ceil(device.width() / dpr)),
                               static_cast<int>(std::ceil(device.height() / dpr)));
         setMinimumSize(m_logicalSize);
@@ -121,10 +121,10 @@ private:
     }
 
     std::vector<QImage> m_images;
-    std::vector<int> m_left; // each image's left edge in device pixels
-    int m_tallest = 0;
+    std::vector<int> m_top; // each image's top edge in device pixels
+    int m_widest = 0;
     int m_gap = kGap;
-    int m_bandHeight = 2 * kGap;
+    int m_bandWidth = 2 * kGap;
     qreal m_laidOutDpr = 0;
     QSize m_logicalSize;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Every image of the family at its real size, one image pixel on one device pixel, drawn with
 // its alpha over a light, a mid-grey and a dark background at once, so soft edges can be judged
-// on any desktop. Three bands, one per background, each holding the images side by side; the
-// view scrolls when the family is larger than the space it is given.
+// on any desktop. Three bands side by side, one per background, each holding the images one
+// above the other; the view scrolls when the family is larger than the space it is given.
 
 #include <QImage>
 #include <QRect>
@@ -19,7 +19,7 @@ class PreviewBands;
 class BackgroundPreviews : public QWidget {
     Q_OBJECT
 public:
-    // The bands' backgrounds, top to bottom.
+    // The bands' backgrounds, left to right.
     static constexpr QRgb kBackgrounds[] = {0xFFF5F5F5, 0xFF808080, 0xFF202020};
     static constexpr int kBandCount = 3;
 

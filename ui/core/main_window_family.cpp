@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -23,6 +25,12 @@ namespace {
 constexpr auto kCheckerboardSetting = "View/Checkerboard";
 constexpr auto kFamilyPanelSetting = "View/FamilyPanel";
 constexpr auto kPreviewsSetting = "View/BackgroundPreviews";
+
+QRect screenGeometryOf(const QWidget* w)
+{
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
 
 void remember(const char* key, bool on)
 {
@@ -104,21 +112,32 @@ void MainWindow::registerFamilyCommands()
 
 void MainWindow::showFamilyViews(bool panel, bool previews)
 {
+    const bool placed = m_widgets.previewsWindow->property("placed").toBool();
     m_widgets.familyPanel->setVisible(panel);
-    if (previews && m_widgets.previewsWindow->isHidden()) {
-        // Beside the window's right edge the first time, where it hides nothing of the canvas.
-        if (m_widgets.previewsWindow->isFloating() && !m_widgets.previewsWindow->property("placed").toBool()) {
-            m_widgets.previewsWindow->resize(320, 480);
-            m_widgets.previewsWindow->move(geometry().right() - 340, geometry().top() + 60);
-            m_widgets.previewsWindow->setProperty("placed", true);
-        }
-    }
     m_widgets.previewsWindow->setVisible(previews);
     if (QAction* item = action(QStringLiteral("mnuFamilyPanel")))
         item->setChecked(panel);
     if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
         item->setChecked(previews);
     refreshFamilyViews();
+    if (previews && !placed && m_widgets.previewsWindow->isFloating()) {
+        // The first time beside the window where the screen has room, else in the screen's
+        // bottom right corner, over the lower part of the colour panel.
+        const QRect screen = screenGeometryOf(this);
+        const QSize wanted = m_widgets.backgroundPreviews->sizeHint() + QSize(24, 40);
+        const QSize size(std::clamp(wanted.width(), 200, screen.width() * 2 / 3),
+                         std::clamp(wanted.height(), 150, screen.height() * 2 / 3));
+        const QRect frame = frameGeometry();
+        QPoint at(frame.right() + 1, frame.top());
+        QSize shown = size;
+        if (screen.right() - frame.right() >= 320) // narrower beside the window, scrolling
+            shown.setWidth(std::min(size.width(), screen.right() - frame.right()));
+        else
+            at = QPoint(screen.right() - size.width(), screen.bottom() - size.height());
+        m_widgets.previewsWindow->resize(shown);
+        m_widgets.previewsWindow->move(at);
+        m_widgets.previewsWindow->setProperty("placed", true);
+    }
 }
 
 void MainWindow::setCheckerboard(bool on)
@@ -163,10 +182,12 @@ void MainWindow::editFamily(const std::function<bool()>& edit)
 void MainWindow::refreshFamilyViews()
 {
     const core::Document& doc = m_state.document;
-    // A family of several that arrives (opened, or a size added) shows its views.
+    // A family of several that arrives (opened, or a size added) shows its panel, and its
+    // previews where the screen has room for them beside the window.
     if (doc.imageCount() > 1 && m_shownImageCount <= 1) {
         m_shownImageCount = doc.imageCount();
-        showFamilyViews(true, true);
+        const bool room = frameGeometry().right() + 320 < screenGeometryOf(this).right();
+        showFamilyViews(true, room || !m_widgets.previewsWindow->isHidden());
         return;
     }
     m_shownImageCount = doc.imageCount();

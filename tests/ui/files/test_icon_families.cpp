@@ -112,6 +112,8 @@ TEST_F(Families, AppIconOpensWholeAndCtrlSChangesOnlyTheDrawnPixel)
     EXPECT_TRUE(doc.family[3].png);
     EXPECT_EQ(doc.family[0].depth, 8);
     EXPECT_EQ(f.widgets().familyPanel->count(), 4);
+    EXPECT_TRUE(f.widgets().familyPanel->isVisible());
+    f.runCommand("BackgroundPreviews");
     EXPECT_EQ(f.widgets().backgroundPreviews->count(), 4);
     EXPECT_EQ(doc.image.alpha(24, 1), qAlpha(before[2].pixel(24, 1))); // soft edges kept
 
