@@ -1,8 +1,10 @@
 // Repaint cost of the zoomed canvas. Run: QT_QPA_PLATFORM=offscreen build/bin/vrem_bench
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 #include "core/canvas_view.h"
 #include "core/canvas_widget.h"
 #include "core/main_window.h"
+#include "formats/icon_set_writer.h"
 
 using namespace vrem;
 
@@ -90,6 +93,88 @@ void BM_PencilStroke64(benchmark::State& state)
                                                                   benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PencilStroke64)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A family of six sizes (16 to 64 as 32-bit bitmaps, 256 as PNG) of one soft-edged picture.
+QString writeFamily(const QTemporaryDir& dir)
+{
+    std::vector<formats::IconSetImage> images;
+    for (int side : {16, 24, 32, 48, 64, 256}) {
+        QImage picture(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const double d = std::hypot(x - side / 2.0, y - side / 2.0) / (side / 2.0);
+                const int a = std::clamp(static_cast<int>((1.0 - d) * 4 * 255), 0, 255);
+                picture.setPixel(x, y, qRgba(x * 255 / side, y * 255 / side, 128, a));
+            }
+        images.push_back({picture, 32});
+    }
+    const auto bytes = formats::encodeIconSet(images, formats::IconKind::Icon);
+    const QString path = dir.filePath(QStringLiteral("family.ico"));
+    QFile f(path);
+    if (!bytes.ok() || !f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(reinterpret_cast<const char*>(bytes.value.data()), static_cast<qint64>(bytes.value.size()));
+    return path;
+}
+
+// Opening the six-image family in the window: reading, decoding, the family panel shown.
+void BM_OpenFamily6(benchmark::State& state)
+{
+    QTemporaryDir home;
+    const auto form_ = startedForm(home);
+    const QString path = writeFamily(home);
+    for (auto _ : state) {
+        if (!form_->openFile(path))
+            state.SkipWithError("the family did not open");
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenFamily6)->Unit(benchmark::kMillisecond);
+
+// Ctrl+S of the six-image family after an edit of its 48: every image encoded (the untouched
+// 256 PNG copied as it came), written, synced, renamed and read back.
+void BM_SaveFamily6(benchmark::State& state)
+{
+    QTemporaryDir home;
+    const auto form_ = startedForm(home);
+    ui::MainWindow& form = *form_;
+    const QString path = writeFamily(home);
+    form.openFile(path);
+    for (auto _ : state) {
+        form.state().document.image.setPixel(3, 3, core::RGB(255, 0, 0));
+        form.state().document.modified = true;
+        form.runCommand(QStringLiteral("Save"));
+        if (form.state().document.modified)
+            state.SkipWithError("the family was not saved");
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SaveFamily6)->Unit(benchmark::kMillisecond);
+
+// One pencil move on a 256 x 256 image fitted to the canvas, with the family panel and the
+// previews following: the stamp, the cells' repaint and the window's paint.
+void BM_PencilMove256(benchmark::State& state)
+{
+    QTemporaryDir home;
+    const auto form_ = startedForm(home);
+    ui::MainWindow& form = *form_;
+    form.openFile(writeFamily(home));
+    form.showImage(5);
+    form.show();
+    form.repaintCanvas();
+    QApplication::processEvents();
+    const double side = 256.0 * form.state().document.zoomX;
+    form.canvasPressed(1, 0, 1, 1);
+    int i = 0;
+    for (auto _ : state) {
+        const double t = ++i * 0.0031;
+        form.canvasMoved(1, 0, side / 2 + side * 0.45 * std::sin(t), side / 2 + side * 0.45 * std::cos(t * 1.3));
+        QApplication::processEvents();
+    }
+    form.canvasReleased(1, 0, 1, 1);
+    state.counters["canvas_px"] = form.widgets().canvas->canvasRect().width();
+}
+BENCHMARK(BM_PencilMove256)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -209,9 +209,11 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
                 if (c == m_floating->transparent())
                     continue;
                 const int ux = (at.column + x) * m_doc.zoomX, uy = (at.row + y) * m_doc.zoomY;
+                QColor shown = QColor::fromRgb(core::toQRgb(c));
+                shown.setAlpha(pic.alpha(x, y)); // a see-through pixel lets the canvas show through
                 p.fillRect(QRectF(toWidget(QPointF(ux, uy)),
                                   toWidget(QPointF(ux + m_doc.zoomX, uy + m_doc.zoomY))),
-                           QColor::fromRgb(core::toQRgb(c)));
+                           shown);
             }
     }
     const bool floatFrame = m_floating && m_floating->active() && m_floating->outlineVisible();

@@ -3,6 +3,7 @@
 // calls into the display-free subsystems for everything that is not layout or dispatch.
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <QRect>
@@ -344,6 +345,9 @@ private:
     int m_strokeAlpha = 255;
     QTimer* m_familyRefresh = nullptr;
     int m_shownImageCount = 1; // the family's size when the views were last refreshed
+    // The pictures of the family's other images as the views last showed them, by their pixels.
+    std::map<const core::Surface*, std::pair<std::shared_ptr<const core::Surface>, QImage>> m_familyPictures;
+    core::Colour m_familyPicturesTransparent = -1;
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;

@@ -2,6 +2,8 @@
 // previews on light and dark backgrounds, the zoom, the checkerboard and the two colours'
 // opacity. The edits themselves live in src/core/family_edits.
 
+#include <map>
+
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -196,13 +198,30 @@ void MainWindow::refreshFamilyViews()
         return; // nothing shows the family: nothing to prepare
     std::vector<FamilyPanelEntry> entries;
     std::vector<QImage> pictures;
+    // The other images' pixels never change in place: their pictures are made once and kept
+    // while the family holds those pixels.
+    std::map<const core::Surface*, std::pair<std::shared_ptr<const core::Surface>, QImage>> kept;
     for (int i = 0; i < doc.imageCount(); ++i) {
         const core::Surface& pixels = doc.imageAt(i);
         const core::FamilyImage& image = doc.family[static_cast<std::size_t>(i)];
-        QImage picture = pixels.toImageKeyed(doc.transparentColour);
+        QImage picture;
+        if (i == doc.current) {
+            picture = pixels.toImageKeyed(doc.transparentColour);
+        } else if (const auto listed = kept.find(image.pixels.get()); listed != kept.end()) {
+            picture = listed->second.second; // the same pixels listed again
+        } else if (const auto it = m_familyPictures.find(image.pixels.get());
+                   it != m_familyPictures.end() && m_familyPicturesTransparent == doc.transparentColour) {
+            picture = it->second.second;
+        } else {
+            picture = pixels.toImageKeyed(doc.transparentColour);
+        }
+        if (i != doc.current)
+            kept[image.pixels.get()] = {image.pixels, picture};
         entries.push_back({picture, pixels.width(), pixels.height(), image.depth, image.png});
         pictures.push_back(std::move(picture));
     }
+    m_familyPictures = std::move(kept);
+    m_familyPicturesTransparent = doc.transparentColour;
     if (panel)
         m_widgets.familyPanel->setEntries(entries, doc.current);
     if (previews)

@@ -80,6 +80,17 @@ TEST_F(CraftedFiles, AThousandCopiesOfOneImageLargerThanIconsImportOnce)
     EXPECT_EQ(f.state().document.image.pixel(10, 10), core::fromQRgb(qRgb(40, 90, 200)));
 }
 
+TEST_F(CraftedFiles, AnImageListedAThousandTimesOpensAsOneSharedPicture)
+{
+    ui::MainWindow& f = start();
+    runOn(f, "Open", write("listed.ico", crafted::iconRepeating(crafted::png(256), 1000)));
+    const core::Document& doc = f.state().document;
+    ASSERT_EQ(doc.imageCount(), 1000);
+    // Every entry holds the same pixels, once in memory, and so does each history step.
+    EXPECT_EQ(doc.family[1].pixels, doc.family[999].pixels);
+    EXPECT_EQ(f.state().history.undoStack.back().family[2].pixels, doc.family[2].pixels);
+}
+
 TEST_F(CraftedFiles, OpenRefusesFilesPastTheBudgetOrWithDamagedChunksAndKeepsTheDocument)
 {
     ui::MainWindow& f = start();

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -18,6 +20,7 @@
 #include "core/canvas_widget.h"
 #include "core/family_panel.h"
 #include "files/file_bytes.h"
+#include "files/save_options_dialog.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
 #include "support/main_window_fixture.h"
@@ -262,4 +265,36 @@ TEST_F(Families, OpacityPaintsSeeThroughPixelsAndThePickerTakesIt)
     f.runCommand("Checkerboard");
     EXPECT_TRUE(f.state().view.checkerboard);
     EXPECT_TRUE(core::openSettings()->value("View/Checkerboard").toBool());
+}
+
+TEST_F(Families, TheSaveOptionsPaletteKeepsAGradientsColours)
+{
+    // The dialog shows and remembers the choice.
+    {
+        ui::SaveOptionsDialog dialog;
+        EXPECT_TRUE(dialog.standardPalette->isChecked());
+        dialog.imagePalette->setChecked(true);
+        dialog.dither->setChecked(true);
+        dialog.storeColourChoices();
+        ui::SaveOptionsDialog again;
+        EXPECT_TRUE(again.imagePalette->isChecked());
+        EXPECT_TRUE(again.dither->isChecked());
+        again.dither->setChecked(false);
+        again.storeColourChoices();
+    }
+    // A 48 px gradient saved at 8 bits with the image's own palette keeps every colour.
+    ui::MainWindow& f = start();
+    core::Document& doc = f.state().document;
+    doc.setSize(48, 48);
+    doc.image = core::Surface(48, 48, doc.transparentColour);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            doc.image.setPixel(x, y, RGB(20 + x * 4, 40 + x * 3, 160 - x * 2));
+    prompts.fileAnswers.push_back(core::FileAnswer{dir + "/gradient.ico", 0});
+    prompts.depthAnswers = {8};
+    f.runCommand("SaveAs");
+    const std::vector<QImage> saved = imagesOf(dir + "/gradient.ico");
+    ASSERT_EQ(saved.size(), 1u);
+    for (int x = 0; x < 48; ++x)
+        EXPECT_EQ(saved[0].pixel(x, 7), qRgb(20 + x * 4, 40 + x * 3, 160 - x * 2)) << x;
 }
