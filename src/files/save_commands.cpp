@@ -182,18 +182,11 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 {
     if (m_doc.hasSeveralImages())
         return saveFamily(path, formats::IconKind::Cursor, true);
-    const auto icon =
-        formats::encodeIcon(m_doc.image.keyedAtHalf(m_doc.transparentColour), m_doc.transparentColour, m_doc.saveDepth);
-    if (!icon.ok()) {
-        m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok,
-                          core::Icon::Warning);
+    const auto asked = askHotspot(m_doc.image, m_doc.saveDepth);
+    if (!asked)
         return false;
-    }
-    // The hotspot dialog tries the cursor on its own; the target is written once it is chosen.
-    const auto hotspot = m_prompts.chooseHotspot(icon.value);
-    if (!hotspot)
-        return false;
-    const auto cursor = formats::iconToCursor(icon.value, hotspot->x(), hotspot->y());
+    const auto& [icon, hotspot] = *asked;
+    const auto cursor = formats::iconToCursor(icon, hotspot.x(), hotspot.y());
     if (!cursor.ok()) {
         reportError(cursor.error);
         return false;
@@ -204,26 +197,36 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
     return reload(path, askBeforeScaling, true);
 }
 
-bool SaveCommands::chooseFamilyHotspot(std::vector<core::FamilyImage>& images)
+std::optional<std::pair<std::vector<std::uint8_t>, QPoint>> SaveCommands::askHotspot(const core::Surface& picture,
+                                                                                   int depth)
 {
-    const core::FamilyImage& shown = images[static_cast<std::size_t>(m_doc.current)];
-    const auto icon = formats::encodeIcon(shown.picture().keyedAtHalf(m_doc.transparentColour), m_doc.transparentColour,
-                                          24);
+    auto icon = formats::encodeIcon(picture.keyedAtHalf(m_doc.transparentColour), m_doc.transparentColour, depth);
     if (!icon.ok()) {
         m_prompts.message(m_language.message(i18n::Message::CursorNotCopied), QString(), core::Buttons::Ok,
                           core::Icon::Warning);
-        return false;
+        return std::nullopt;
     }
+    // The hotspot dialog tries the cursor on its own; the target is written once it is chosen.
     const auto hotspot = m_prompts.chooseHotspot(icon.value);
     if (!hotspot)
+        return std::nullopt;
+    return std::pair{std::move(icon.value), *hotspot};
+}
+
+bool SaveCommands::chooseFamilyHotspot(std::vector<core::FamilyImage>& images)
+{
+    const core::FamilyImage& shown = images[static_cast<std::size_t>(m_doc.current)];
+    const auto asked = askHotspot(shown.picture(), 24);
+    if (!asked)
         return false;
+    const QPoint hotspot = asked->second;
     const QSize from = shown.picture().size();
-    images[static_cast<std::size_t>(m_doc.current)].hotspot = *hotspot;
+    images[static_cast<std::size_t>(m_doc.current)].hotspot = hotspot;
     const QString carry = m_language.caption(QStringLiteral("Family"), QStringLiteral("CarryHotspot"),
                                              QStringLiteral("Use this hotspot, scaled, for the other sizes too?"));
     if (m_prompts.message(carry, QString(), core::Buttons::YesNo, core::Icon::Question) == core::Answer::Yes) {
         for (core::FamilyImage& image : images)
-            image.hotspot = core::scaleHotspot(*hotspot, from, image.picture().size());
+            image.hotspot = core::scaleHotspot(hotspot, from, image.picture().size());
     }
     return true;
 }

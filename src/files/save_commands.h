@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/document.h"
@@ -57,6 +59,9 @@ private:
     // A family of several images: every image at its own depth and storage, and in a cursor
     // each image's hotspot, without asking for a depth.
     bool saveFamily(const QString& path, formats::IconKind kind, bool rename);
+    // The hotspot dialog for the picture as a cursor of `depth` bits: the icon it tried and the
+    // hotspot chosen; nothing when the icon cannot be made (reported) or the dialog is cancelled.
+    std::optional<std::pair<std::vector<std::uint8_t>, QPoint>> askHotspot(const core::Surface& picture, int depth);
     // The hotspot dialog for the current image; the others may take it, scaled.
     bool chooseFamilyHotspot(std::vector<core::FamilyImage>& images);
     bool reloadFamily(const QString& path);

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/app_paths.h"
 #include "core/background_previews.h"
@@ -242,6 +243,18 @@ TEST_F(Families, LargeImagesFitZoomAndScroll)
     QTest::keyClick(&f, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(canvas->zoomPitch(), 0);
     EXPECT_EQ(canvas->shownPitch(), fit);
+
+    // Ctrl + wheel zooms about the pointer: the cell under it stays under it.
+    const QPoint at = cellCentre(f, 100, 60);
+    QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    EXPECT_GT(canvas->shownPitch(), fit);
+    // The pointer has not moved on the screen; the canvas scrolled beneath it.
+    const QPointF nowAt = canvas->toCanvasUnits(canvas->mapFromGlobal(wheel.globalPosition()));
+    const core::CellRef under = f.state().document.pixelUnderPointer(nowAt.x(), nowAt.y());
+    EXPECT_NEAR(under.column, 100, 1);
+    EXPECT_NEAR(under.row, 60, 1);
 }
 
 TEST_F(Families, OpacityPaintsSeeThroughPixelsAndThePickerTakesIt)
