@@ -109,6 +109,7 @@ bool MainWindow::startUp()
         }
     }
     show();
+    restoreFamilyViews();
     emit mainWindowShown();
 
     m_widgets.transparentSwatch->setColour(m_state.document.transparentColour);

@@ -299,6 +299,8 @@ private:
     // The family panel and the previews window: shown as the user last chose, and always when
     // a family of several images arrives.
     void showFamilyViews(bool panel, bool previews);
+    // The views as the user left them, once the window is on the screen.
+    void restoreFamilyViews();
     // Runs an edit of the family; when it changed something, it is shown and recorded.
     void editFamily(const std::function<bool()>& edit);
     // The family panel and the background previews show the family as it is now.

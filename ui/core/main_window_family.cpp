@@ -50,14 +50,14 @@ void MainWindow::registerFamilyCommands()
     setCommand(QStringLiteral("ZoomFit"), [this] { m_widgets.canvas->setZoomPitch(0); });
     setCommand(QStringLiteral("Checkerboard"), [this] { setCheckerboard(!m_state.view.checkerboard); });
     setCommand(QStringLiteral("FamilyPanel"), [this] {
-        const bool on = !m_widgets.familyPanel->isVisible();
+        const bool on = m_widgets.familyPanel->isHidden();
         remember(kFamilyPanelSetting, on);
-        showFamilyViews(on, m_widgets.previewsWindow->isVisible());
+        showFamilyViews(on, !m_widgets.previewsWindow->isHidden());
     });
     setCommand(QStringLiteral("BackgroundPreviews"), [this] {
-        const bool on = !m_widgets.previewsWindow->isVisible();
+        const bool on = m_widgets.previewsWindow->isHidden();
         remember(kPreviewsSetting, on);
-        showFamilyViews(m_widgets.familyPanel->isVisible(), on);
+        showFamilyViews(!m_widgets.familyPanel->isHidden(), on);
     });
     connect(m_widgets.previewsWindow, &QDockWidget::visibilityChanged, this, [this](bool) {
         if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
@@ -106,8 +106,12 @@ void MainWindow::registerFamilyCommands()
     m_familyRefresh->setInterval(40); // a stroke's moves are shown in the previews a few times a second
     connect(m_familyRefresh, &QTimer::timeout, this, [this] { refreshCurrentThumbnail(); });
 
+    setCheckerboard(core::openSettings()->value(QString::fromLatin1(kCheckerboardSetting), false).toBool());
+}
+
+void MainWindow::restoreFamilyViews()
+{
     auto settings = core::openSettings();
-    setCheckerboard(settings->value(QString::fromLatin1(kCheckerboardSetting), false).toBool());
     showFamilyViews(settings->value(QString::fromLatin1(kFamilyPanelSetting), false).toBool(),
                     settings->value(QString::fromLatin1(kPreviewsSetting), false).toBool());
 }
@@ -193,7 +197,7 @@ void MainWindow::refreshFamilyViews()
         return;
     }
     m_shownImageCount = doc.imageCount();
-    const bool panel = m_widgets.familyPanel->isVisible(), previews = !m_widgets.previewsWindow->isHidden();
+    const bool panel = !m_widgets.familyPanel->isHidden(), previews = !m_widgets.previewsWindow->isHidden();
     if (!panel && !previews)
         return; // nothing shows the family: nothing to prepare
     std::vector<FamilyPanelEntry> entries;
@@ -231,7 +235,7 @@ void MainWindow::refreshFamilyViews()
 void MainWindow::refreshCurrentThumbnail()
 {
     const core::Document& doc = m_state.document;
-    const bool panel = m_widgets.familyPanel->isVisible(), previews = !m_widgets.previewsWindow->isHidden();
+    const bool panel = !m_widgets.familyPanel->isHidden(), previews = !m_widgets.previewsWindow->isHidden();
     if (!panel && !previews)
         return;
     const QImage picture = doc.image.toImageKeyed(doc.transparentColour);

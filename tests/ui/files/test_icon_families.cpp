@@ -185,6 +185,12 @@ TEST_F(Families, PanelEditsAreHistoryStepsAndKeysSwitchImages)
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     core::Document& doc = f.state().document;
+    // A single image keeps the whole canvas area until the panel is asked for; that is remembered.
+    EXPECT_TRUE(f.widgets().familyPanel->isHidden());
+    f.runCommand("FamilyPanel");
+    EXPECT_FALSE(f.widgets().familyPanel->isHidden());
+    EXPECT_EQ(f.widgets().familyPanel->count(), 1);
+    EXPECT_TRUE(core::openSettings()->value("View/FamilyPanel").toBool());
     doc.image.setPixel(3, 3, RGB(0, 0, 255));
     emit f.widgets().familyPanel->addRequested(256, 256, true);
     ASSERT_EQ(doc.imageCount(), 2);
