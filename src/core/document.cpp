@@ -58,8 +58,7 @@ std::vector<FamilyImage> Document::images() const
 
 void Document::setImages(std::vector<FamilyImage> images, int shown)
 {
-    if (images.empty())
-        {
+    if (images.empty()) {
         FamilyImage only;
         only.setPicture(image);
         images.push_back(only);
