@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "convert_pictures.h"
 #include "output_file.h"
+#include "xcursor_convert.h"
 
 namespace vrem::cli {
 
@@ -68,7 +69,22 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     ConvertSettings s;
     s.type = type;
     const bool iconLike = type == OutputType::Icon || type == OutputType::Cursor;
-    s.depth = iconLike || type == OutputType::Png ? 32 : 24;
+    // X cursors keep their pictures as they are: 32 bits, no colour made transparent.
+    const bool xcursorLike = type == OutputType::Xcursor || type == OutputType::AnimatedCursor;
+    s.depth = iconLike || xcursorLike || type == OutputType::Png ? 32 : 24;
+    if (xcursorLike) {
+        const QString what = type == OutputType::Xcursor ? QStringLiteral("X cursor") : QStringLiteral(".ani");
+        for (const QString& option : {QStringLiteral("depth"), QStringLiteral("transparent"), QStringLiteral("palette"),
+                                     QStringLiteral("dither"), QStringLiteral("hotspot")})
+            if (parsed.has(option)) {
+                reporter().usageError(kCommand, QStringLiteral("--%1 is not for %2 output").arg(option, what));
+                return std::nullopt;
+            }
+        if (type == OutputType::AnimatedCursor && parsed.has(QStringLiteral("size"))) {
+            reporter().usageError(kCommand, QStringLiteral("--size is not for .ani output"));
+            return std::nullopt;
+        }
+    }
     if (parsed.has(QStringLiteral("depth"))) {
         const QString text = parsed.last(QStringLiteral("depth"));
         const auto depth = parseInt(text, 1, 32);
@@ -95,7 +111,7 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
         if (std::find(s.sizes.begin(), s.sizes.end(), *size) == s.sizes.end())
             s.sizes.push_back(*size);
     }
-    if (!iconLike && s.sizes.size() > 1) {
+    if (!iconLike && type != OutputType::Xcursor && s.sizes.size() > 1) {
         reporter().usageError(kCommand, QStringLiteral("a .%1 file holds one picture; give one --size")
                                             .arg(extensionOf(type)));
         return std::nullopt;
@@ -147,8 +163,20 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     return s;
 }
 
+// An X cursor or an animated cursor of the inputs; errors are reported.
+std::optional<Bytes> cursorOf(const QStringList& inputs, const ConvertSettings& settings)
+{
+    if (settings.type == OutputType::Xcursor)
+        return xcursorOf(inputs, settings);
+    return animatedCursorOf(inputs);
+}
+
 int convertOne(const QStringList& inputs, const QString& output, const ConvertSettings& settings)
 {
+    if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor) {
+        const auto bytes = cursorOf(inputs, settings);
+        return bytes && writeOutput(output, *bytes) ? kExitOk : kExitFailed;
+    }
     std::vector<SourceImage> sources;
     bool failed = false;
     for (const QString& input : inputs) {
@@ -182,8 +210,10 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
     QStringList outputs;
     QSet<QString> taken;
     for (const QString& input : inputs) {
-        QString name = QDir(folder).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') +
-                                             extensionOf(settings.type));
+        // X cursors are named without an extension, as in cursor themes.
+        const QString extension = extensionOf(settings.type);
+        QString name = QDir(folder).filePath(QFileInfo(input).completeBaseName() +
+                                             (extension.isEmpty() ? QString() : QLatin1Char('.') + extension));
         outputs << (taken.contains(name) ? QString() : name);
         taken.insert(name);
     }
@@ -194,6 +224,10 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
         if (output.isEmpty()) {
             reporter().error(input, QStringLiteral("skipped: an earlier input has the same name in %1").arg(folder));
             return false;
+        }
+        if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor) {
+            const auto bytes = cursorOf({input}, settings);
+            return bytes && writeOutput(output, *bytes);
         }
         auto loaded = loadPictures(input);
         if (!loaded.ok()) {
@@ -244,6 +278,9 @@ int runConvert(const QStringList& args)
         extension =
             parsed->has(QStringLiteral("format")) ? parsed->last(QStringLiteral("format")) : QStringLiteral("ico");
     else if (parsed->has(QStringLiteral("format")) &&
+             parsed->last(QStringLiteral("format")).compare(QLatin1String("xcursor"), Qt::CaseInsensitive) == 0)
+        extension = parsed->last(QStringLiteral("format")); // an X cursor may have any name
+    else if (parsed->has(QStringLiteral("format")) &&
              parsed->last(QStringLiteral("format")).compare(extension, Qt::CaseInsensitive) != 0) {
         reporter().usageError(kCommand, QStringLiteral("--format is for a folder output; %1 names its own type")
                                             .arg(output));
@@ -252,9 +289,9 @@ int runConvert(const QStringList& args)
     const auto type = outputTypeOf(extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension);
     if (!type) {
         reporter().usageError(kCommand,
-                              batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp or png)").arg(extension)
-                                    : QStringLiteral("%1: the output ends in .ico, .cur, .bmp or .png, or "
-                                                     "is a folder ending in /")
+                              batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp, png, ani or xcursor)").arg(extension)
+                                    : QStringLiteral("%1: the output ends in .ico, .cur, .bmp, .png or .ani, "
+                                                     "has no extension (an X cursor), or is a folder ending in /")
                                           .arg(output));
         return kExitUsage;
     }

@@ -157,6 +157,10 @@ std::optional<OutputType> outputTypeOf(const QString& extension)
         return OutputType::Bitmap;
     if (e == QLatin1String("png"))
         return OutputType::Png;
+    if (e == QLatin1String("ani"))
+        return OutputType::AnimatedCursor;
+    if (e.isEmpty() || e == QLatin1String("xcursor"))
+        return OutputType::Xcursor;
     return std::nullopt;
 }
 
@@ -167,6 +171,8 @@ QString extensionOf(OutputType type)
     case OutputType::Cursor: return QStringLiteral("cur");
     case OutputType::Bitmap: return QStringLiteral("bmp");
     case OutputType::Png: return QStringLiteral("png");
+    case OutputType::AnimatedCursor: return QStringLiteral("ani");
+    case OutputType::Xcursor: return {};
     }
     return {};
 }
@@ -203,6 +209,8 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
     using R = core::Result<Bytes>;
     if (sources.empty())
         return R::failure(core::ErrorCode::BadArgument, "no picture to convert");
+    if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor)
+        return R::failure(core::ErrorCode::BadArgument, "X cursors and animated cursors are made elsewhere");
     if (settings.transparent)
         for (SourceImage& s : sources)
             clearColour(s.image, *settings.transparent);

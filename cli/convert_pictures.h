@@ -14,7 +14,8 @@
 
 namespace vrem::cli {
 
-enum class OutputType { Icon, Cursor, Bitmap, Png };
+// Xcursor and AnimatedCursor are written by xcursor_convert.h, not by convertPictures.
+enum class OutputType { Icon, Cursor, Bitmap, Png, Xcursor, AnimatedCursor };
 
 struct ConvertSettings {
     OutputType type = OutputType::Icon;
@@ -30,7 +31,8 @@ struct ConvertSettings {
     bool dither = false;               // Floyd-Steinberg at 1, 4 and 8 bits
 };
 
-// Output type by the file's extension (ico, cur, bmp, png; any case).
+// Output type by the file's extension (ico, cur, bmp, png, ani; any case); no extension, or
+// "xcursor" as a --format, is an X cursor, as X cursor themes name their files.
 std::optional<OutputType> outputTypeOf(const QString& extension);
 QString extensionOf(OutputType type);
 

@@ -1,4 +1,4 @@
-// vrem-cli info and render: what an icon, cursor or animated cursor holds, and one of its
+// vrem-cli info and render: what an icon, cursor, animated cursor or X cursor holds, and one of its
 // images as a PNG file.
 
 #include <QFileInfo>
@@ -11,6 +11,7 @@
 #include "formats/icon_reader.h"
 #include "formats/pe_icons.h"
 #include "formats/png_image.h"
+#include "formats/xcursor.h"
 #include "output_file.h"
 #include "picture_input.h"
 
@@ -122,10 +123,29 @@ bool infoFile(const QString& path)
                                    group.name, describe(group.directory, i, ++number)));
         return true;
     }
+    case formats::FileKind::Xcursor: {
+        const auto frames = formats::readXcursor(bytes.value);
+        if (!frames.ok()) {
+            reporter().error(path, reasonOf(frames.error));
+            return false;
+        }
+        for (std::size_t i = 0; i < frames.value.size(); ++i) {
+            const formats::XcursorFrame& f = frames.value[i];
+            printLine(path + QStringLiteral(": index=%1 size=%2 width=%3 height=%4 hotspot=%5,%6 delay=%7")
+                                 .arg(i + 1)
+                                 .arg(f.nominalSize)
+                                 .arg(f.image.width())
+                                 .arg(f.image.height())
+                                 .arg(f.hotspot.x())
+                                 .arg(f.hotspot.y())
+                                 .arg(f.delayMs));
+        }
+        return true;
+    }
     case formats::FileKind::Picture:
         break;
     }
-    reporter().error(path, QStringLiteral("not an icon, cursor or animated cursor"));
+    reporter().error(path, QStringLiteral("not an icon, cursor, animated cursor or X cursor"));
     return false;
 }
 
@@ -198,6 +218,17 @@ int runRender(const QStringList& args)
         for (const formats::AniFrame& frame : cursor.value.frames)
             images.push_back({frame.picture.image.convertToFormat(QImage::Format_ARGB32), 32, frame.picture.hotspot});
         what = QStringLiteral("frame");
+        if (!index)
+            index = 1;
+    } else if (formats::sniffFileKind(bytes.value) == formats::FileKind::Xcursor) {
+        // Every image of an X cursor, numbered as info lists them.
+        const auto frames = formats::readXcursor(bytes.value);
+        if (!frames.ok()) {
+            reporter().error(path, reasonOf(frames.error));
+            return kExitFailed;
+        }
+        for (const formats::XcursorFrame& frame : frames.value)
+            images.push_back({frame.image, 32, frame.hotspot});
         if (!index)
             index = 1;
     } else if (formats::sniffFileKind(bytes.value) == formats::FileKind::Picture) {

@@ -11,6 +11,8 @@
 #include "files/picture_file.h"
 #include "formats/file_kind.h"
 #include "formats/png_image.h"
+#include "formats/xcursor.h"
+#include "xcursor_convert.h"
 
 namespace vrem::cli {
 
@@ -107,6 +109,12 @@ core::Result<std::vector<SourceImage>> loadPictures(const QString& path)
     case formats::FileKind::Program:
         return R::failure(core::ErrorCode::NotAPicture,
                           "a program or library is not a picture; 'vrem-cli extract' gives its icons");
+    case formats::FileKind::Xcursor: {
+        const auto frames = formats::readXcursor(bytes.value);
+        if (!frames.ok())
+            return R::failure(reasonOf(frames.error));
+        return {stillImagesOf(frames.value), {}};
+    }
     case formats::FileKind::Picture:
         break;
     }

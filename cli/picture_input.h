@@ -34,7 +34,8 @@ core::Result<files::MappedFile> mapInput(const QString& path);
 // One image of an icon or cursor with its alpha (PNG images and 32-bit bitmaps keep partial
 // alpha, masks give alpha 0).
 // Every readable image of an icon or cursor in file order, or the one picture of any other
-// file the editor opens. Animated cursors are refused (their frames are read with render).
+// file the editor opens; of an X cursor, the first image of each size with its hotspot.
+// Animated cursors are refused (their frames are read with render).
 core::Result<std::vector<SourceImage>> loadPictures(const QString& path);
 
 // The image a converter takes from several: the largest, the deepest among equals.

@@ -11,6 +11,8 @@ packages=(
   qt6-image-formats-plugins libwmf-bin adwaita-icon-theme hicolor-icon-theme
   python3-pil icoutils desktop-file-utils
   libdeflate-dev # the PNG writer
+  libxcursor-dev # the X cursor reader and writer
+  x11-apps # tests: xcursorgen makes X cursors to read back
   libx11-dev # benchmarks/startup.sh: the watcher that sees the main window mapped
   qt6-translations-l10n
   clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizer runtimes

@@ -1,5 +1,6 @@
 #include "formats/ani_writer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -64,8 +65,11 @@ core::Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> 
     return {length, {}};
 }
 
-core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
-                                                             int rate)
+namespace {
+
+// Both forms: with no rates every frame lasts `rate`; with rates a "rate" chunk follows "anih".
+core::Result<std::vector<std::uint8_t>> writeFrames(const std::vector<std::vector<std::uint8_t>>& frameFiles, int rate,
+                                                    std::span<const std::uint32_t> rates)
 {
     using R = core::Result<std::vector<std::uint8_t>>;
     if (rate < 1)
@@ -74,11 +78,15 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     sizes.reserve(frameFiles.size());
     for (const auto& frame : frameFiles)
         sizes.push_back(frame.size());
-    const auto length = animatedCursorLength(sizes);
+    auto length = animatedCursorLength(sizes);
     if (!length.ok())
         return R::failure(length.error);
+    const std::uint64_t rateChunk = rates.empty() ? 0 : kChunkHeader + 4 * std::uint64_t{rates.size()};
+    if (length.value + rateChunk > kMaxWrittenBytes)
+        return R::failure(core::ErrorCode::BadArgument, "The frames are too large for one animated cursor (at most " +
+                                                            std::to_string(kMaxWrittenBytes) + " bytes in all).");
 
-    const auto fileLength = static_cast<std::uint32_t>(length.value);
+    const auto fileLength = static_cast<std::uint32_t>(length.value + rateChunk);
     const auto frameCount = static_cast<std::uint32_t>(frameFiles.size());
     std::vector<std::uint8_t> out;
     out.reserve(fileLength);
@@ -103,8 +111,15 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     appendLe32(out, static_cast<std::uint32_t>(rate));
     appendLe32(out, kFlagIconFrames);
 
+    if (!rates.empty()) {
+        appendId(out, "rate");
+        appendLe32(out, static_cast<std::uint32_t>(4 * rates.size()));
+        for (std::uint32_t r : rates)
+            appendLe32(out, r);
+    }
+
     appendId(out, "LIST");
-    appendLe32(out, fileLength - static_cast<std::uint32_t>(kWrittenHeaderBytes) + 4);
+    appendLe32(out, fileLength - static_cast<std::uint32_t>(kWrittenHeaderBytes + rateChunk) + 4);
     appendId(out, "fram");
     for (const auto& frame : frameFiles) {
         appendId(out, "icon");
@@ -115,6 +130,26 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     }
     assert(out.size() == fileLength);
     return {std::move(out), {}};
+}
+
+} // namespace
+
+core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+                                                             int rate)
+{
+    return writeFrames(frameFiles, rate, {});
+}
+
+core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+                                                             std::span<const std::uint32_t> rates)
+{
+    using R = core::Result<std::vector<std::uint8_t>>;
+    if (rates.size() != frameFiles.size())
+        return R::failure(core::ErrorCode::BadArgument, "An animated cursor needs one display rate per frame.");
+    if (std::find(rates.begin(), rates.end(), 0u) != rates.end() ||
+        std::find_if(rates.begin(), rates.end(), [](std::uint32_t r) { return r > 0x7fffffffu; }) != rates.end())
+        return R::failure(core::ErrorCode::BadArgument, "The display rate must be at least 1.");
+    return writeFrames(frameFiles, rates.empty() ? 1 : static_cast<int>(rates.front()), rates);
 }
 
 } // namespace vrem::formats

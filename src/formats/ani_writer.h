@@ -6,8 +6,9 @@
 // a "LIST"/"fram" with one "icon" chunk per frame holding the frame file byte for byte. A
 // frame of odd length is followed by one zero pad byte, as RIFF requires: its chunk's size
 // stays the frame's own length, the sizes of the lists around it count the pad. Frames are
-// normally of even length, and then there is no pad byte anywhere. There is no "rate" and no
-// "seq " chunk: each frame is shown once, in list order, for the same time.
+// normally of even length, and then there is no pad byte anywhere. There is no "seq " chunk:
+// each frame is shown once, in list order; only files given a time per frame have a "rate"
+// chunk, right after "anih".
 
 #include <cstdint>
 #include <span>
@@ -27,5 +28,10 @@ core::Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> 
 // when animatedCursorLength refuses the sizes or the rate is below 1.
 core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
                                                              int rate);
+
+// The same with a time per frame (jiffies, each at least 1, one per frame), kept in a "rate"
+// chunk of 4 bytes a frame after "anih"; the header's display rate is the first frame's.
+core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+                                                             std::span<const std::uint32_t> rates);
 
 } // namespace vrem::formats

@@ -4,6 +4,7 @@
 
 #include "formats/icon_directory.h"
 #include "formats/little_endian.h"
+#include "formats/xcursor.h"
 
 namespace vrem::formats {
 
@@ -21,6 +22,8 @@ FileKind sniffFileKind(std::span<const std::uint8_t> bytes)
         return FileKind::AnimatedCursor;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z')
         return FileKind::Program;
+    if (isXcursor(bytes))
+        return FileKind::Xcursor;
     return FileKind::Picture;
 }
 

@@ -9,8 +9,9 @@
 namespace vrem::formats {
 
 // Program: a Windows program or library ("MZ"), whose icon and cursor groups are read.
-// Picture: anything else, left to the picture readers.
-enum class FileKind { Icon, Cursor, AnimatedCursor, Program, Picture };
+// Xcursor: an X cursor file ("Xcur"), read by vrem-cli; the editor leaves it to the picture
+// readers as before. Picture: anything else, left to the picture readers.
+enum class FileKind { Icon, Cursor, AnimatedCursor, Program, Picture, Xcursor };
 
 FileKind sniffFileKind(std::span<const std::uint8_t> bytes);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/ani_format.h"
+#include "formats/ani_reader.h"
 #include "formats/ani_writer.h"
 #include "ani/display_rate.h"
 #include "formats/icon_writer.h"
@@ -195,4 +196,30 @@ TEST(AniWriter, RefusesWhatTheFormatCannotHold)
     const std::uint64_t huge = std::numeric_limits<std::uint64_t>::max() - 100;
     EXPECT_FALSE(animatedCursorLength(std::vector<std::uint64_t>{huge}).ok());
     EXPECT_EQ(animatedCursorLength(std::vector<std::uint64_t>{766, 766}).value, 170u + 2 * (8 + 766));
+}
+
+TEST(AniWriter, ATimePerFrameIsARateChunkAfterTheHeader)
+{
+    const std::vector<Bytes> frames = {cursor766(1, 2), cursor766(3, 4), cursor766(5, 6)};
+    const std::vector<std::uint32_t> rates = {3, 7, 1};
+    const auto file = writeAnimatedCursor(frames, rates);
+    ASSERT_TRUE(file.ok()) << file.error.text;
+    // The header and the frames are where a file of one rate has them, moved by the chunk.
+    const auto plain = writeAnimatedCursor(frames, 3);
+    ASSERT_TRUE(plain.ok());
+    const std::size_t rateAt = kWrittenHeaderBytes - 12;
+    ASSERT_EQ(file.value.size(), plain.value.size() + 8 + 4 * rates.size());
+    EXPECT_TRUE(std::equal(plain.value.begin() + 8, plain.value.begin() + rateAt, file.value.begin() + 8));
+    EXPECT_EQ(textAt(file.value, rateAt, 4), "rate");
+    EXPECT_EQ(readLe32(file.value, rateAt + 4), 12u);
+    EXPECT_TRUE(std::equal(plain.value.begin() + rateAt, plain.value.end(), file.value.begin() + rateAt + 8 + 12));
+
+    const auto read = readAnimatedCursor(file.value);
+    ASSERT_TRUE(read.ok()) << read.error.text;
+    EXPECT_EQ(read.value.rates, rates);
+    EXPECT_EQ(read.value.sequence, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(read.value.frames[1].picture.hotspot, QPoint(3, 4));
+
+    EXPECT_EQ(writeAnimatedCursor(frames, std::vector<std::uint32_t>{3, 0, 1}).error.code, ErrorCode::BadArgument);
+    EXPECT_EQ(writeAnimatedCursor(frames, std::vector<std::uint32_t>{3, 1}).error.code, ErrorCode::BadArgument);
 }

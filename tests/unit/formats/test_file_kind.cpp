@@ -20,6 +20,8 @@ TEST(FileKind, TheFirstBytesDecideWhateverTheName)
         {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'C', 'O', 'N'}, FileKind::AnimatedCursor},
         {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, FileKind::Picture},
         {{'M', 'Z'}, FileKind::Program},
+        {{'X', 'c', 'u', 'r', 16, 0, 0, 0}, FileKind::Xcursor},
+        {{'X', 'c', 'u'}, FileKind::Picture},
         {{0x89, 'P', 'N', 'G'}, FileKind::Picture},
         {{}, FileKind::Picture},
     };

@@ -1,0 +1,282 @@
+#include "xcursor_convert.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+#include "cli_common.h"
+#include "formats/ani_reader.h"
+#include "formats/ani_writer.h"
+#include "formats/icon_bitmap.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "formats/memory_budget.h"
+
+namespace vrem::cli {
+
+namespace {
+
+// The largest side a .cur file holds.
+constexpr int kMaxCursorSide = 256;
+
+// The frames of one nominal size, in playing order.
+using Tracks = std::map<int, std::vector<formats::XcursorFrame>>;
+
+int nominalSizeOf(const QImage& image)
+{
+    return std::max(image.width(), image.height());
+}
+
+// An image of a frame at another size, its hotspot carried along.
+formats::XcursorFrame scaledFrame(const formats::XcursorFrame& from, QSize size, bool fill)
+{
+    formats::XcursorFrame frame;
+    frame.image = fitPicture(from.image, size, fill).convertToFormat(QImage::Format_ARGB32);
+    frame.hotspot = fittedHotspot(from.hotspot, from.image.size(), size, fill);
+    frame.nominalSize = std::max(size.width(), size.height());
+    frame.delayMs = from.delayMs;
+    return frame;
+}
+
+// Every step of an animated cursor as a frame of each size its frames hold; a frame lacking
+// a size another frame has is scaled to it from its largest image.
+std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes, const ConvertSettings& settings)
+{
+    const auto cursor = formats::readAnimatedCursor(bytes, formats::kMaxIconSide);
+    if (!cursor.ok())
+        return reasonOf(cursor.error);
+    formats::MemoryBudget budget;
+    // Per frame: the deepest image of each size.
+    std::vector<std::map<int, SourceImage>> frames;
+    for (const formats::AniFrame& frame : cursor.value.frames) {
+        const auto directory = formats::readIconDirectory(frame.file);
+        if (!directory.ok())
+            return reasonOf(directory.error);
+        std::map<int, SourceImage> sizes;
+        for (const formats::IconEntry& entry : directory.value.entries) {
+            if (entry.problem)
+                continue;
+            if (!budget.spend(formats::pictureBytes(entry.width, entry.height)))
+                return reasonOf(budget.exceeded());
+            auto image = formats::decodeIconImage(frame.file, entry);
+            if (!image.ok())
+                continue;
+            const int size = nominalSizeOf(image.value.image);
+            const auto same = sizes.find(size);
+            if (same == sizes.end() || image.value.depth > same->second.depth)
+                sizes[size] = std::move(image.value);
+        }
+        if (sizes.empty())
+            return core::Error{core::ErrorCode::Corrupt, 0,
+                               "frame " + std::to_string(frames.size() + 1) + " holds no image that can be read"};
+        frames.push_back(std::move(sizes));
+    }
+    std::vector<int> allSizes;
+    for (const auto& frame : frames)
+        for (const auto& [size, image] : frame)
+            allSizes.push_back(size);
+    std::sort(allSizes.begin(), allSizes.end());
+    allSizes.erase(std::unique(allSizes.begin(), allSizes.end()), allSizes.end());
+
+    const auto& steps = cursor.value.sequence;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        const auto& frame = frames[static_cast<std::size_t>(steps[step])];
+        // A still cursor has no delay; a step stored with none is shown as briefly as can be.
+        const std::uint32_t rate = step < cursor.value.rates.size() ? cursor.value.rates[step]
+                                                                    : cursor.value.header.displayRate;
+        const int delay = std::max(1, jiffiesToMs(rate));
+        for (int size : allSizes) {
+            formats::XcursorFrame out;
+            if (const auto own = frame.find(size); own != frame.end()) {
+                out.image = own->second.image;
+                out.hotspot = own->second.hotspot;
+                out.nominalSize = size;
+                out.delayMs = delay;
+            } else {
+                const SourceImage& largest = frame.rbegin()->second;
+                out = scaledFrame({largest.image, largest.hotspot, 0, delay}, QSize(size, size), settings.fill);
+            }
+            tracks[size].push_back(std::move(out));
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int jiffiesToMs(std::uint32_t jiffies)
+{
+    return static_cast<int>(std::min<std::uint64_t>((std::uint64_t{jiffies} * 1000 + 30) / 60, INT_MAX));
+}
+
+std::uint32_t msToJiffies(int ms)
+{
+    const std::uint64_t jiffies = (static_cast<std::uint64_t>(std::max(ms, 0)) * 60 + 500) / 1000;
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(jiffies, 1));
+}
+
+std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings)
+{
+    Tracks tracks;
+    bool failed = false;
+    for (const QString& input : inputs) {
+        auto bytes = readInput(input);
+        if (!bytes.ok()) {
+            reporter().error(input, bytes.error);
+            failed = true;
+            continue;
+        }
+        const formats::FileKind kind = formats::sniffFileKind(bytes.value);
+        if (kind == formats::FileKind::Xcursor) {
+            auto frames = formats::readXcursor(bytes.value);
+            if (!frames.ok()) {
+                reporter().error(input, reasonOf(frames.error));
+                failed = true;
+                continue;
+            }
+            for (formats::XcursorFrame& frame : frames.value)
+                tracks[frame.nominalSize].push_back(std::move(frame));
+        } else if (kind == formats::FileKind::AnimatedCursor) {
+            if (const auto error = addAnimatedCursor(tracks, bytes.value, settings)) {
+                reporter().error(input, *error);
+                failed = true;
+            }
+        } else {
+            auto pictures = loadPictures(input);
+            if (!pictures.ok()) {
+                reporter().error(input, pictures.error);
+                failed = true;
+                continue;
+            }
+            // One still image per size: the deepest an icon has of it.
+            std::map<int, const SourceImage*> chosen;
+            for (const SourceImage& s : pictures.value) {
+                auto& best = chosen[nominalSizeOf(s.image)];
+                if (!best || s.depth > best->depth)
+                    best = &s;
+            }
+            for (const auto& [size, s] : chosen)
+                tracks[size].push_back({s->image.convertToFormat(QImage::Format_ARGB32), s->hotspot, size, 0});
+        }
+    }
+    if (failed)
+        return std::nullopt;
+    if (tracks.empty()) {
+        reporter().error(inputs.front(), QStringLiteral("no picture to convert"));
+        return std::nullopt;
+    }
+
+    // Sizes asked for that the inputs lack come from the largest size, step by step.
+    const std::vector<formats::XcursorFrame> largest = tracks.rbegin()->second;
+    for (QSize size : settings.sizes) {
+        const int nominal = std::max(size.width(), size.height());
+        if (tracks.count(nominal))
+            continue;
+        for (const formats::XcursorFrame& frame : largest)
+            tracks[nominal].push_back(scaledFrame(frame, size, settings.fill));
+    }
+
+    std::vector<formats::XcursorFrame> frames;
+    for (auto& [size, track] : tracks)
+        for (formats::XcursorFrame& frame : track)
+            frames.push_back(std::move(frame));
+    auto bytes = formats::writeXcursor(frames);
+    if (!bytes.ok()) {
+        reporter().error(inputs.front(), reasonOf(bytes.error));
+        return std::nullopt;
+    }
+    return std::move(bytes.value);
+}
+
+std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>& frames)
+{
+    std::vector<SourceImage> images;
+    std::vector<int> seen;
+    for (const formats::XcursorFrame& frame : frames) {
+        if (std::find(seen.begin(), seen.end(), frame.nominalSize) != seen.end())
+            continue;
+        seen.push_back(frame.nominalSize);
+        images.push_back({frame.image, 32, frame.hotspot});
+    }
+    return images;
+}
+
+core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& frames)
+{
+    using R = core::Result<Bytes>;
+    // The sizes in the order the file lists them.
+    std::vector<std::vector<const formats::XcursorFrame*>> tracks;
+    std::vector<int> sizes;
+    for (const formats::XcursorFrame& frame : frames) {
+        const auto at = std::find(sizes.begin(), sizes.end(), frame.nominalSize);
+        if (at == sizes.end()) {
+            sizes.push_back(frame.nominalSize);
+            tracks.push_back({&frame});
+        } else {
+            tracks[static_cast<std::size_t>(at - sizes.begin())].push_back(&frame);
+        }
+    }
+    if (tracks.empty())
+        return R::failure(core::ErrorCode::BadArgument, "no picture to convert");
+    const auto& lead = *std::max_element(tracks.begin(), tracks.end(),
+                                         [](const auto& a, const auto& b) { return a.size() < b.size(); });
+
+    std::vector<Bytes> files;
+    std::vector<std::uint32_t> rates;
+    for (std::size_t step = 0; step < lead.size(); ++step) {
+        std::vector<formats::IconSetImage> images;
+        for (const auto& track : tracks) {
+            const formats::XcursorFrame& frame = *track[std::min(step, track.size() - 1)];
+            // A cursor file's sides stop at 256 pixels; larger images are fitted into that.
+            QSize size = frame.image.size();
+            if (size.width() > kMaxCursorSide || size.height() > kMaxCursorSide)
+                size = size.scaled(kMaxCursorSide, kMaxCursorSide, Qt::KeepAspectRatio);
+            formats::IconSetImage image;
+            image.picture = fitPicture(frame.image, size, true);
+            image.hotspot = fittedHotspot(frame.hotspot, frame.image.size(), size, true);
+            images.push_back(std::move(image));
+        }
+        auto file = formats::encodeIconSet(images, formats::IconKind::Cursor);
+        if (!file.ok())
+            return R::failure(reasonOf(file.error));
+        files.push_back(std::move(file.value));
+        rates.push_back(msToJiffies(lead[step]->delayMs));
+    }
+    auto bytes = formats::writeAnimatedCursor(files, rates);
+    if (!bytes.ok())
+        return R::failure(reasonOf(bytes.error));
+    return {std::move(bytes.value), {}};
+}
+
+std::optional<Bytes> animatedCursorOf(const QStringList& inputs)
+{
+    if (inputs.size() != 1) {
+        reporter().error(inputs.front(), QStringLiteral("an .ani output is made from one X cursor; 'vrem-cli ani' "
+                                                        "builds one from cursor files"));
+        return std::nullopt;
+    }
+    const QString& input = inputs.front();
+    const auto bytes = readInput(input);
+    if (!bytes.ok()) {
+        reporter().error(input, bytes.error);
+        return std::nullopt;
+    }
+    if (formats::sniffFileKind(bytes.value) != formats::FileKind::Xcursor) {
+        reporter().error(input, QStringLiteral("not an X cursor; 'vrem-cli ani' builds an animated cursor from "
+                                               "cursor files"));
+        return std::nullopt;
+    }
+    const auto frames = formats::readXcursor(bytes.value);
+    if (!frames.ok()) {
+        reporter().error(input, reasonOf(frames.error));
+        return std::nullopt;
+    }
+    auto file = animatedCursorOf(frames.value);
+    if (!file.ok()) {
+        reporter().error(input, file.error);
+        return std::nullopt;
+    }
+    return std::move(file.value);
+}
+
+} // namespace vrem::cli

@@ -1,0 +1,37 @@
+#pragma once
+// vrem-cli convert to and from X cursors: the sizes, hotspots and animation steps of cursors,
+// animated cursors and pictures carried into an X cursor file, and an X cursor's sizes and
+// frames into a .cur or .ani file.
+
+#include <vector>
+
+#include <QStringList>
+
+#include "convert_pictures.h"
+#include "formats/xcursor.h"
+
+namespace vrem::cli {
+
+// The X cursor of these inputs: every size of a cursor or icon, every step of an animated
+// cursor (its time in milliseconds, several sizes where its frames have several images), the
+// images of an X cursor as they are, other pictures at their own size. Sizes asked for with
+// --size that the inputs lack are scaled from the largest image of each step. Errors are
+// reported against their input; nothing is given then.
+std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings);
+
+// The first image of each size of an X cursor, with its hotspot, as the pictures of a .cur.
+std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>& frames);
+
+// An animated cursor of an X cursor's frames: step i holds frame i of every size (the last
+// one of a size that has fewer) and lasts frame i's delay of the size with the most frames, in
+// jiffies, at least 1.
+core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& frames);
+
+// The animated cursor of one X cursor input; errors are reported against the input.
+std::optional<Bytes> animatedCursorOf(const QStringList& inputs);
+
+// Jiffies (1/60 s) to milliseconds, rounded, and back (at least 1).
+int jiffiesToMs(std::uint32_t jiffies);
+std::uint32_t msToJiffies(int ms);
+
+} // namespace vrem::cli

@@ -1,0 +1,38 @@
+#pragma once
+// X cursor files, the cursors of X11 and Wayland desktops, read and written through
+// libXcursor's file API on bytes in memory: no display is needed. A file holds images of one
+// or more nominal sizes; the images of one size, in a row, are that size's animation, each
+// shown for its delay.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <QImage>
+#include <QPoint>
+
+#include "core/error.h"
+
+namespace vrem::formats {
+
+// The largest side libXcursor accepts.
+inline constexpr int kMaxXcursorSide = 0x7fff;
+
+struct XcursorFrame {
+    QImage image;        // Format_ARGB32, straight alpha (the file keeps premultiplied ARGB)
+    QPoint hotspot;      // image pixels
+    int nominalSize = 0; // the size the frame is listed under; 0 on write: max(width, height)
+    int delayMs = 0;     // 0 for a still cursor
+};
+
+// Whether the bytes start with the "Xcur" magic.
+bool isXcursor(std::span<const std::uint8_t> bytes);
+
+// Every image of the file in file order. The declared sizes are checked against the memory
+// budget before anything is decoded; broken files give an error value.
+core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t> bytes);
+
+// The whole file for these frames, in the order given.
+core::Result<std::vector<std::uint8_t>> writeXcursor(std::span<const XcursorFrame> frames);
+
+} // namespace vrem::formats
