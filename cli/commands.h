@@ -10,6 +10,7 @@ int runExtract(const QStringList& args);
 int runAni(const QStringList& args);
 int runInfo(const QStringList& args);
 int runRender(const QStringList& args);
+int runTheme(const QStringList& args);
 
 // The help text of a command ("" for the overview), as --help prints it.
 QString helpText(const QString& command);

@@ -104,6 +104,28 @@ QString helpText(const QString& command)
             "  --max-memory SIZE        what reading one file may take (default 256M)\n"
             "\n"
             "Exit codes: 0 done, 1 the file or image could not be read, 2 bad usage.");
+    if (command == QLatin1String("theme"))
+        return QStringLiteral(
+            "Usage: vrem-cli theme SOURCE (-o OUTDIR | --install) [--name NAME] [options]\n"
+            "\n"
+            "Makes an X cursor theme, OUTDIR/NAME/index.theme and OUTDIR/NAME/cursors/, from a\n"
+            "folder of Windows cursors (.cur, .ani). Each file's part (arrow, help, working,\n"
+            "busy, cross, text, handwriting, unavailable, vertical, horizontal, diagonal1,\n"
+            "diagonal2, move, alternate, link, pin, person) comes from the pack's install.inf,\n"
+            "else from its name; each part is written under its X name (arrow: left_ptr) with\n"
+            "the other names programs ask for (default, pointer, wait, text...) as links. Every\n"
+            "size keeps its hotspot, every step of an animated cursor its time.\n"
+            "\n"
+            "  -o, --output OUTDIR      the folder the theme's folder is made in\n"
+            "  --install                make it in $XDG_DATA_HOME/icons (~/.local/share/icons)\n"
+            "  -n, --name NAME          the theme's name (default: SOURCE's folder name)\n"
+            "  --map ROLE=FILE          this file plays this part (repeat for more)\n"
+            "  --sizes N,N,...          add these sizes, scaled, where a cursor lacks them\n"
+            "  --max-memory SIZE        what reading one file may take (default 256M)\n"
+            "\n"
+            "It prints each part with its file and where the part came from, then the parts\n"
+            "that are missing.\n"
+            "Exit codes: 0 done, 1 some cursors failed, 2 bad usage.");
     return QStringLiteral(
         "Usage: vrem-cli COMMAND [options] [FILE...]\n"
         "\n"
@@ -117,6 +139,7 @@ QString helpText(const QString& command)
         "  ani       an animated cursor from cursor files\n"
         "  info      the images of icons, cursors, animated and X cursors, one line each\n"
         "  render    one image or frame to PNG\n"
+        "  theme     an X cursor theme from a folder of Windows cursors\n"
         "\n"
         "  vrem-cli COMMAND --help   the command's options\n"
         "  vrem-cli --version        the version\n"

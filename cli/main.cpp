@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
     }
     using Command = int (*)(const QStringList&);
     const std::pair<const char*, Command> commands[] = {
-        {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni}, {"info", runInfo}, {"render", runRender}};
+        {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni}, {"info", runInfo}, {"render", runRender}, {"theme", runTheme}};
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name))
             continue;

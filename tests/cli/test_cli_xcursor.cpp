@@ -1,8 +1,11 @@
 // vrem-cli convert, info and render with X cursors, run as a user runs them.
 
+#include <filesystem>
 #include <string_view>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "cli_fixture.h"
 #include "core/hotspot.h"
@@ -10,6 +13,12 @@
 #include "formats/icon_reader.h"
 #include "formats/little_endian.h"
 #include "formats/xcursor.h"
+
+// Last: X11's headers define None, Bool and Status as macros.
+#include <X11/Xcursor/Xcursor.h>
+#undef None
+#undef Bool
+#undef Status
 
 using namespace clitest;
 
@@ -212,3 +221,86 @@ TEST_F(XcursorCli, BrokenInputsAndWrongRequestsSayWhy)
 }
 
 } // namespace
+
+namespace {
+
+// One image of libXcursor's own reading: nominal size, hotspot and delay.
+struct LoadedImage {
+    unsigned size, xhot, yhot, delay;
+};
+
+std::vector<LoadedImage> loadedImages(XcursorImages* images)
+{
+    std::vector<LoadedImage> out;
+    if (!images)
+        return out;
+    for (int i = 0; i < images->nimage; ++i)
+        out.push_back({images->images[i]->size, images->images[i]->xhot, images->images[i]->yhot,
+                       images->images[i]->delay});
+    XcursorImagesDestroy(images);
+    return out;
+}
+
+} // namespace
+
+TEST_F(XcursorCli, ThemeOfAWindowsPackLoadsByNameThroughLibXcursor)
+{
+    // A pack as people download it: two cursors of two sizes with their own hotspots, an
+    // animated cursor with a sequence and a time per step, and an install.inf naming two parts.
+    cursorOf("Normal Select.cur", quadrants(32, 32));                                  // (4,6) at 32
+    savePng(QStringLiteral("16.png"), quadrants(16, 16));
+    savePng(QStringLiteral("32.png"), quadrants(32, 32));
+    ASSERT_EQ(cli({"convert", "16.png", "32.png", "-o", "Link Select.cur", "--hotspot", "10,2"}).exitCode, 0);
+    const Bytes a = readFile("Normal Select.cur"), b = readFile("Link Select.cur");
+    writeFile("wait.ani", chunk("RIFF", joined("ACON", {chunk("anih", dwords({36, 2, 3, 0, 0, 0, 0, 6, 3})),
+                                                        chunk("rate", dwords({6, 12, 6})),
+                                                        chunk("seq ", dwords({0, 1, 0})),
+                                                        chunk("LIST", joined("fram", {chunk("icon", a),
+                                                                                      chunk("icon", b)}))})));
+    writeFile("install.inf", QByteArray("[Version]\r\nsignature=\"$CHICAGO$\"\r\n[Scheme.Reg]\r\n"
+                                        "HKCU,\"Control Panel\\Cursors\\Schemes\",\"%SCHEME%\",,"
+                                        "\"%10%\\%DIR%\\%pointer%,,,%10%\\%DIR%\\%busy%\"\r\n"
+                                        "[Strings]\r\nDIR = \"Cursors\\Tiny\"\r\nSCHEME = \"Tiny\"\r\n"
+                                        "pointer = \"normal select.cur\"\r\nbusy = \"WAIT.ani\"\r\n"));
+    QDir(m_dir.path()).mkdir("pack");
+    for (const char* f : {"Normal Select.cur", "Link Select.cur", "wait.ani", "install.inf"})
+        QFile::rename(path(f), path(QString("pack/") + f));
+
+    const QString data = path("data");
+    const CliRun r = cli({"theme", "pack", "--install", "--name", "Tiny", "--sizes", "48"}, {},
+                         {"XDG_DATA_HOME=" + data});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("arrow: Normal Select.cur (from install.inf) -> cursors/left_ptr")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("busy: wait.ani (from install.inf) -> cursors/watch"));
+    EXPECT_TRUE(r.out.contains("link: Link Select.cur (guessed from its name) -> cursors/hand2"));
+    EXPECT_TRUE(r.out.contains("missing: help, working, cross"));
+    const QString theme = data + "/icons/Tiny";
+    EXPECT_TRUE(QFile::exists(theme + "/index.theme"));
+    // Aliases are relative links to the role's file.
+    for (const auto& [alias, target] : {std::pair{"default", "left_ptr"}, {"pointer", "hand2"}, {"wait", "watch"}}) {
+        const QFileInfo link(theme + "/cursors/" + alias);
+        EXPECT_TRUE(link.isSymLink()) << alias;
+        EXPECT_EQ(QFile::symLinkTarget(link.filePath()), theme + "/cursors/" + target);
+        EXPECT_EQ(std::filesystem::read_symlink(link.filePath().toStdString()).string(), target); // relative
+    }
+
+    // libXcursor finds the theme by name in XDG_DATA_HOME, as the desktop would.
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XCURSOR_PATH", (data + "/icons").toUtf8());
+    const auto arrow = loadedImages(XcursorLibraryLoadImages("left_ptr", "Tiny", 32));
+    ASSERT_EQ(arrow.size(), 1u);
+    EXPECT_EQ(arrow[0].size, 32u);
+    EXPECT_EQ(std::pair(arrow[0].xhot, arrow[0].yhot), std::pair(4u, 6u));
+    const auto scaled = loadedImages(XcursorLibraryLoadImages("default", "Tiny", 48)); // an alias, a size added
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(std::pair(scaled[0].xhot, scaled[0].yhot), std::pair(6u, 9u));
+    const auto busy = loadedImages(XcursorLibraryLoadImages("wait", "Tiny", 32));
+    ASSERT_EQ(busy.size(), 3u); // the sequence a, b, a
+    EXPECT_EQ(busy[0].delay, 100u);
+    EXPECT_EQ(busy[1].delay, 200u);
+    EXPECT_EQ(busy[2].delay, 100u);
+    EXPECT_EQ(std::pair(busy[1].xhot, busy[1].yhot), std::pair(10u, 2u));
+    const auto small = loadedImages(XcursorLibraryLoadImages("hand2", "Tiny", 16));
+    ASSERT_EQ(small.size(), 1u);
+    EXPECT_EQ(std::pair(small[0].xhot, small[0].yhot), std::pair(5u, 1u));
+}
