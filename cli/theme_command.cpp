@@ -204,6 +204,17 @@ int runTheme(const QStringList& args)
             missing << r.name;
     if (!missing.isEmpty())
         printLine(QStringLiteral("missing: ") + missing.join(QStringLiteral(", ")));
+    if (install) {
+        // libXcursor, which X programs load cursors with, looks in ~/.icons rather than in the
+        // data folder: the theme is linked there too, unless something of that name is there.
+        const QDir icons(QDir::home().filePath(QStringLiteral(".icons")));
+        const QString link = icons.filePath(name);
+        if (QFileInfo(link).isSymLink() && QFileInfo(link).symLinkTarget() != theme.absolutePath())
+            printLine(QStringLiteral("note: %1 links elsewhere; left as it is").arg(link));
+        else if (!QFileInfo::exists(link) && !QFileInfo(link).isSymLink() &&
+                 !(QDir().mkpath(icons.path()) && QFile::link(theme.absolutePath(), link)))
+            reporter().note(link, QStringLiteral("cannot link the theme there; X programs may not find it"));
+    }
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     printLine(QStringLiteral("%1 cursors written to %2 in %3 ms").arg(written).arg(theme.path()).arg(ms));

@@ -266,9 +266,10 @@ TEST_F(XcursorCli, ThemeOfAWindowsPackLoadsByNameThroughLibXcursor)
     for (const char* f : {"Normal Select.cur", "Link Select.cur", "wait.ani", "install.inf"})
         QFile::rename(path(f), path(QString("pack/") + f));
 
-    const QString data = path("data");
+    const QString data = path("data"), home = path("home");
+    QDir().mkpath(home);
     const CliRun r = cli({"theme", "pack", "--install", "--name", "Tiny", "--sizes", "48"}, {},
-                         {"XDG_DATA_HOME=" + data});
+                         {"XDG_DATA_HOME=" + data, "HOME=" + home});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("arrow: Normal Select.cur (from install.inf) -> cursors/left_ptr")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("busy: wait.ani (from install.inf) -> cursors/watch"));
@@ -284,9 +285,11 @@ TEST_F(XcursorCli, ThemeOfAWindowsPackLoadsByNameThroughLibXcursor)
         EXPECT_EQ(std::filesystem::read_symlink(link.filePath().toStdString()).string(), target); // relative
     }
 
-    // libXcursor finds the theme by name in XDG_DATA_HOME, as the desktop would.
-    qputenv("XDG_DATA_HOME", data.toUtf8());
-    qputenv("XCURSOR_PATH", (data + "/icons").toUtf8());
+    // libXcursor finds the installed theme by name, as X programs would: through ~/.icons.
+    EXPECT_EQ(QFileInfo(home + "/.icons/Tiny").symLinkTarget(), theme);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    qunsetenv("XCURSOR_PATH");
     const auto arrow = loadedImages(XcursorLibraryLoadImages("left_ptr", "Tiny", 32));
     ASSERT_EQ(arrow.size(), 1u);
     EXPECT_EQ(arrow[0].size, 32u);
@@ -303,4 +306,5 @@ TEST_F(XcursorCli, ThemeOfAWindowsPackLoadsByNameThroughLibXcursor)
     const auto small = loadedImages(XcursorLibraryLoadImages("hand2", "Tiny", 16));
     ASSERT_EQ(small.size(), 1u);
     EXPECT_EQ(std::pair(small[0].xhot, small[0].yhot), std::pair(5u, 1u));
+    qputenv("HOME", oldHome);
 }
