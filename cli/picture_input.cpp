@@ -1,5 +1,6 @@
 #include "picture_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -12,7 +13,6 @@
 #include "formats/file_kind.h"
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
-#include "xcursor_convert.h"
 
 namespace vrem::cli {
 
@@ -164,6 +164,19 @@ bool needsGuiToLoad(const QString& path)
     QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
     const QString text = decode(head);
     return text.trimmed().startsWith(QLatin1Char('<'));
+}
+
+std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>& frames)
+{
+    std::vector<SourceImage> images;
+    std::vector<int> seen;
+    for (const formats::XcursorFrame& frame : frames) {
+        if (std::find(seen.begin(), seen.end(), frame.nominalSize) != seen.end())
+            continue;
+        seen.push_back(frame.nominalSize);
+        images.push_back({frame.image, 32, frame.hotspot});
+    }
+    return images;
 }
 
 } // namespace vrem::cli

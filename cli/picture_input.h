@@ -14,6 +14,7 @@
 #include "files/file_bytes.h"
 #include "formats/file_kind.h"
 #include "formats/icon_reader.h"
+#include "formats/xcursor.h"
 
 namespace vrem::cli {
 
@@ -40,6 +41,9 @@ core::Result<std::vector<SourceImage>> loadPictures(const QString& path);
 
 // The image a converter takes from several: the largest, the deepest among equals.
 std::size_t largestImage(const std::vector<SourceImage>& images);
+
+// The first image of each size of an X cursor, with its hotspot, as the pictures of a .cur.
+std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>& frames);
 
 // Whether a path needs the GUI parts of Qt (fonts for SVG text, metafiles drawn through SVG):
 // by its extension, or by content that may be SVG whatever the name.

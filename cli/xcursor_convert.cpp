@@ -188,19 +188,6 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
     return std::move(bytes.value);
 }
 
-std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>& frames)
-{
-    std::vector<SourceImage> images;
-    std::vector<int> seen;
-    for (const formats::XcursorFrame& frame : frames) {
-        if (std::find(seen.begin(), seen.end(), frame.nominalSize) != seen.end())
-            continue;
-        seen.push_back(frame.nominalSize);
-        images.push_back({frame.image, 32, frame.hotspot});
-    }
-    return images;
-}
-
 core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& frames)
 {
     using R = core::Result<Bytes>;

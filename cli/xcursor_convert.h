@@ -19,9 +19,6 @@ namespace vrem::cli {
 // reported against their input; nothing is given then.
 std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings);
 
-// The first image of each size of an X cursor, with its hotspot, as the pictures of a .cur.
-std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>& frames);
-
 // An animated cursor of an X cursor's frames: step i holds frame i of every size (the last
 // one of a size that has fewer) and lasts frame i's delay of the size with the most frames, in
 // jiffies, at least 1.
