@@ -12,6 +12,7 @@
 #include "formats/ani_reader.h"
 #include "formats/icon_reader.h"
 #include "formats/little_endian.h"
+#include "support/riff.h"
 #include "formats/xcursor.h"
 
 // Last: X11's headers define None, Bool and Status as macros.
@@ -21,6 +22,9 @@
 #undef Status
 
 using namespace clitest;
+using vrem::test::chunk;
+using vrem::test::dwords;
+using vrem::test::joined;
 
 namespace {
 
@@ -42,32 +46,6 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
 };
-
-Bytes dwords(std::initializer_list<std::uint32_t> values)
-{
-    Bytes b;
-    for (std::uint32_t v : values)
-        vrem::formats::appendLe32(b, v);
-    return b;
-}
-
-Bytes chunk(std::string_view id, const Bytes& data)
-{
-    Bytes b(id.begin(), id.end());
-    vrem::formats::appendLe32(b, static_cast<std::uint32_t>(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
-    if (data.size() % 2)
-        b.push_back(0);
-    return b;
-}
-
-Bytes joined(std::string_view head, std::initializer_list<Bytes> parts)
-{
-    Bytes b(head.begin(), head.end());
-    for (const Bytes& p : parts)
-        b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
 
 TEST_F(XcursorCli, CursorSizesAndHotspotsGoThereAndBackUnchanged)
 {

@@ -12,6 +12,7 @@
 #include "files/file_bytes.h"
 #include "formats/icon_writer.h"
 #include "formats/little_endian.h"
+#include "support/riff.h"
 #include "support/corpus.h"
 
 using namespace vrem::formats;
@@ -19,7 +20,10 @@ using vrem::core::ErrorCode;
 using vrem::core::Colour;
 using vrem::core::RGB;
 using vrem::core::Surface;
+using vrem::test::chunk;
 using vrem::test::corpusFile;
+using vrem::test::dwords;
+using vrem::test::joined;
 
 namespace {
 
@@ -32,33 +36,6 @@ Bytes cursorFile(int w, int h, Colour colour, int hotX, int hotY)
     s.setPixel(0, 0, kClear);
     const auto icon = vrem::formats::encodeIcon(s, kClear, 24);
     return vrem::formats::iconToCursor(icon.value, hotX, hotY).value;
-}
-
-Bytes dwords(std::initializer_list<std::uint32_t> values)
-{
-    Bytes b;
-    for (std::uint32_t v : values)
-        vrem::formats::appendLe32(b, v);
-    return b;
-}
-
-// A RIFF chunk, followed by a pad byte when its size is odd unless told otherwise.
-Bytes chunk(std::string_view id, const Bytes& data, bool pad = true)
-{
-    Bytes b(id.begin(), id.end());
-    vrem::formats::appendLe32(b, static_cast<std::uint32_t>(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
-    if (pad && data.size() % 2)
-        b.push_back(0);
-    return b;
-}
-
-Bytes joined(std::string_view head, std::initializer_list<Bytes> parts)
-{
-    Bytes b(head.begin(), head.end());
-    for (const Bytes& p : parts)
-        b.insert(b.end(), p.begin(), p.end());
-    return b;
 }
 
 Bytes list(std::string_view type, std::initializer_list<Bytes> chunks) { return chunk("LIST", joined(type, chunks)); }
