@@ -421,6 +421,12 @@ void FamilyPanel::applyLanguage(const i18n::LanguagePack& pack)
         combo->setToolTip(text(toolTipKey(combo)));
     for (QAction* a : {m_custom, m_resample})
         a->setText(text(a->objectName()));
+    // Longer words than English widen the panel rather than cutting its buttons' captions.
+    const QMargins margins = layout()->contentsMargins();
+    int buttons = margins.left() + margins.right() + 2 * 2; // the edit row's two gaps
+    for (QToolButton* b : {m_add, m_duplicate, m_delete})
+        buttons += b->sizeHint().width();
+    setFixedWidth(std::max(kPanelWidth, buttons));
 }
 
 QStringList FamilyPanel::languageKeys()
