@@ -270,7 +270,9 @@ Surface Surface::fromImageKeyed(const QImage& image, Colour transparent)
     for (int y = 0; y < src.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         for (int x = 0; x < src.width(); ++x)
-            if (const int a = qAlpha(line[x]); a > 0) {
+            if (const int a = qAlpha(line[x]); a > 0 && fromQRgb(line[x]) != transparent) {
+                // A pixel of the transparent colour is transparent whatever its opacity, so
+                // it keeps none: the same picture always gives the same document.
                 const std::size_t i = static_cast<std::size_t>(y) * s.m_width + x;
                 s.m_pixels[i] = fromQRgb(line[x]);
                 s.setAlphaAt(i, a);

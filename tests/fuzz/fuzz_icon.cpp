@@ -33,10 +33,12 @@ void roundTrip(const core::Surface& picture, const formats::IconEntry& entry, Ic
     if (picture.width() > 256 || picture.height() > 256)
         return; // the writers refuse these sides, as they should
 
-    // 24 bits keeps every colour and the transparent pixels.
-    const auto at24 = formats::encodeIcon(picture, kClear, 24);
+    // 24 bits keeps every colour and the transparent pixels; partial opacity is cut at half,
+    // as Save does for a file without an alpha channel.
+    const core::Surface keyed = picture.keyedAtHalf(kClear);
+    const auto at24 = formats::encodeIcon(keyed, kClear, 24);
     FUZZ_CHECK(at24.ok());
-    FUZZ_CHECK(readBackOnly(at24.value, IconKind::Icon) == picture);
+    FUZZ_CHECK(readBackOnly(at24.value, IconKind::Icon) == keyed);
 
     // The set writer: a bitmap with alpha, or PNG for a side of 256, and the cursor's hotspot.
     formats::IconSetImage image{picture.toImageKeyed(kClear), 32, {}};

@@ -65,6 +65,14 @@ TEST(PixelAlpha, PicturesKeepPartialAlphaAndFilesWithoutItCutAtHalf)
     const Surface cut = s.keyedAtHalf(kClear);
     EXPECT_EQ(cut.pixel(1, 0), kClear);
     EXPECT_FALSE(cut.hasPartialAlpha());
+
+    // A half-clear pixel of the transparent colour is simply transparent: written and read
+    // again, the document is the same.
+    QImage keyColoured(1, 1, QImage::Format_ARGB32);
+    keyColoured.setPixel(0, 0, qRgba(core::redOf(kClear), core::greenOf(kClear), core::blueOf(kClear), 141));
+    const Surface key = Surface::fromImageKeyed(keyColoured, kClear);
+    EXPECT_EQ(key, Surface(1, 1, kClear));
+    EXPECT_EQ(Surface::fromImageKeyed(key.toImageKeyed(kClear), kClear), key);
 }
 
 TEST(PixelAlpha, PenOpacityDrawsAndEffectsKeepAlpha)
@@ -173,9 +181,11 @@ TEST(Family, ResamplingKeepsSoftEdgesWithoutDarkFringes)
     EXPECT_EQ(small.pixel(2, 8), core::RGB(255, 255, 255));
     EXPECT_EQ(small.pixel(13, 8), kClear);
     // Edge pixels are partly clear and stay white, never greyed by the clear side.
-    for (int x = 0; x < 16; ++x)
-        if (small.pixel(x, 8) != kClear)
+    for (int x = 0; x < 16; ++x) {
+        if (small.pixel(x, 8) != kClear) {
             EXPECT_EQ(small.pixel(x, 8), core::RGB(255, 255, 255)) << x;
+        }
+    }
 }
 
 TEST(Family, HotspotsScaleRoundedAndInside)
