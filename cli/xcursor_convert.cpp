@@ -11,6 +11,7 @@
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
 #include "formats/memory_budget.h"
+#include "formats/xcursor_animation.h"
 
 namespace vrem::cli {
 
@@ -84,7 +85,7 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
         // A still cursor has no delay; a step stored with none is shown as briefly as can be.
         const std::uint32_t rate = step < cursor.value.rates.size() ? cursor.value.rates[step]
                                                                     : cursor.value.header.displayRate;
-        const int delay = std::max(1, jiffiesToMs(rate));
+        const int delay = std::max(1, formats::jiffiesToMs(rate));
         for (int size : allSizes) {
             formats::XcursorFrame out;
             if (const auto own = frame.find(size); own != frame.end()) {
@@ -103,17 +104,6 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
 }
 
 } // namespace
-
-int jiffiesToMs(std::uint32_t jiffies)
-{
-    return static_cast<int>(std::min<std::uint64_t>((std::uint64_t{jiffies} * 1000 + 30) / 60, INT_MAX));
-}
-
-std::uint32_t msToJiffies(int ms)
-{
-    const std::uint64_t jiffies = (static_cast<std::uint64_t>(std::max(ms, 0)) * 60 + 500) / 1000;
-    return static_cast<std::uint32_t>(std::max<std::uint64_t>(jiffies, 1));
-}
 
 std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings)
 {
@@ -191,18 +181,7 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
 core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& frames)
 {
     using R = core::Result<Bytes>;
-    // The sizes in the order the file lists them.
-    std::vector<std::vector<const formats::XcursorFrame*>> tracks;
-    std::vector<int> sizes;
-    for (const formats::XcursorFrame& frame : frames) {
-        const auto at = std::find(sizes.begin(), sizes.end(), frame.nominalSize);
-        if (at == sizes.end()) {
-            sizes.push_back(frame.nominalSize);
-            tracks.push_back({&frame});
-        } else {
-            tracks[static_cast<std::size_t>(at - sizes.begin())].push_back(&frame);
-        }
-    }
+    const auto tracks = formats::xcursorTracks(frames);
     if (tracks.empty())
         return R::failure(core::ErrorCode::BadArgument, "no picture to convert");
     const auto& lead = *std::max_element(tracks.begin(), tracks.end(),
@@ -227,7 +206,7 @@ core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& f
         if (!file.ok())
             return R::failure(reasonOf(file.error));
         files.push_back(std::move(file.value));
-        rates.push_back(msToJiffies(lead[step]->delayMs));
+        rates.push_back(formats::msToJiffies(lead[step]->delayMs));
     }
     auto bytes = formats::writeAnimatedCursor(files, rates);
     if (!bytes.ok())

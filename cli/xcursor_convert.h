@@ -27,8 +27,4 @@ core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& f
 // The animated cursor of one X cursor input; errors are reported against the input.
 std::optional<Bytes> animatedCursorOf(const QStringList& inputs);
 
-// Jiffies (1/60 s) to milliseconds, rounded, and back (at least 1).
-int jiffiesToMs(std::uint32_t jiffies);
-std::uint32_t msToJiffies(int ms);
-
 } // namespace vrem::cli

@@ -1,9 +1,11 @@
 #include "files/open_commands.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include "core/app_paths.h"
+#include "core/family_edits.h"
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
@@ -12,6 +14,8 @@
 #include "formats/file_kind.h"
 #include "formats/icon_reader.h"
 #include "formats/memory_budget.h"
+#include "formats/xcursor.h"
+#include "formats/xcursor_animation.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::files {
@@ -30,6 +34,49 @@ int saveDepthOf(int fileDepth)
     if (fileDepth <= 8)
         return 8;
     return 24;
+}
+
+bool startsAsXcursor(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return formats::isXcursor(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                        static_cast<std::size_t>(head.size())));
+}
+
+// The family of a still X cursor: each size an image of 32 bits with its own hotspot.
+std::vector<core::FamilyImage> xcursorFamily(const std::vector<formats::XcursorFrame>& frames,
+                                             core::Colour transparent)
+{
+    std::vector<core::FamilyImage> family;
+    for (const formats::XcursorFrame& frame : frames) {
+        if (frame.image.width() > core::kMaxFamilySide || frame.image.height() > core::kMaxFamilySide)
+            continue;
+        core::FamilyImage image = core::newFamilyImage(frame.image.size(), transparent);
+        image.setPicture(core::Surface::fromImageKeyed(frame.image, transparent));
+        image.depth = 32;
+        image.hotspot = frame.hotspot;
+        family.push_back(std::move(image));
+    }
+    return family;
+}
+
+// The image shown first: the largest up to the classic largest side, else the smallest.
+int preferredXcursorImage(const std::vector<core::FamilyImage>& family)
+{
+    int best = 0;
+    const auto sideOf = [&](int i) {
+        const core::Surface& p = family[static_cast<std::size_t>(i)].picture();
+        return std::max(p.width(), p.height());
+    };
+    for (int i = 1; i < static_cast<int>(family.size()); ++i) {
+        const bool fits = sideOf(i) <= core::kMaxSide, bestFits = sideOf(best) <= core::kMaxSide;
+        if ((fits && (!bestFits || sideOf(i) > sideOf(best))) || (!fits && !bestFits && sideOf(i) < sideOf(best)))
+            best = i;
+    }
+    return best;
 }
 
 // The depth an image of a family is saved at: its own, as near as the writer's depths allow.
@@ -56,7 +103,18 @@ QStringList openFilters(const i18n::LanguagePack& language)
 
 bool opensAsPicture(const QString& path)
 {
-    return core::isPictureFile(path);
+    return core::isPictureFile(path) || startsAsXcursor(path);
+}
+
+bool isAnimatedXcursorFile(const QString& path)
+{
+    if (!startsAsXcursor(path))
+        return false;
+    const auto bytes = readFileBytes(path);
+    if (!bytes.ok())
+        return false;
+    const auto frames = formats::readXcursor(bytes.value);
+    return frames.ok() && formats::isAnimatedXcursor(frames.value);
 }
 
 QString documentPathFor(const QString& path)
@@ -139,6 +197,28 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
         }
         picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour);
         depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(preferred)].bitDepth);
+    } else if (kind == formats::FileKind::Xcursor) {
+        const auto frames = formats::readXcursor(bytes.value);
+        if (!frames.ok()) {
+            reportError(QString::fromStdString(frames.error.text));
+            return std::nullopt;
+        }
+        if (formats::isAnimatedXcursor(frames.value)) {
+            Loaded animation;
+            animation.animation = true;
+            return animation;
+        }
+        Loaded loaded;
+        loaded.family = xcursorFamily(frames.value, m_doc.transparentColour);
+        if (loaded.family.empty()) {
+            // Only images beyond an icon's largest side: the first through the import window.
+            picture = core::Surface::fromImageKeyed(frames.value.front().image, m_doc.transparentColour);
+        } else {
+            loaded.current = preferredXcursorImage(loaded.family);
+            loaded.picture = loaded.family[static_cast<std::size_t>(loaded.current)].picture();
+            loaded.depth = 24; // a single image saves in colour, as an opened 32-bit cursor does
+            return loaded;
+        }
     } else {
         const auto image = readPictureFile(path, bytes.value);
         if (!image.ok()) {
@@ -231,6 +311,10 @@ bool OpenCommands::openFile(const QString& path)
     const auto loaded = readPicture(path);
     if (!loaded)
         return false;
+    if (loaded->animation) {
+        m_host.playAnimation(path);
+        return false;
+    }
     apply(*loaded, path, false);
     return true;
 }
@@ -295,6 +379,10 @@ bool OpenCommands::open()
     const auto loaded = readPicture(*path);
     if (!loaded)
         return false;
+    if (loaded->animation) {
+        m_host.playAnimation(*path);
+        return false;
+    }
     apply(*loaded, *path, true);
     return true;
 }

@@ -38,13 +38,19 @@ public:
     virtual void recentFilesChanged() = 0;
     // Label5's text, shown in the import window.
     virtual QString transparentLabel() const = 0;
+    // An animation the document cannot hold plays in the animated-cursor viewer instead; the
+    // document stays as it is.
+    virtual void playAnimation(const QString& path) = 0;
 };
 
 // The picture kinds Open reads, as the open dialog's filters ("All pictures" first), named in
 // the language.
 QStringList openFilters(const i18n::LanguagePack& language);
-// Whether a dropped or recent file is opened as a picture (else its icon is extracted).
+// Whether a dropped or recent file is opened as a picture (else its icon is extracted). X
+// cursors, which usually have no extension, are known by their first bytes.
 bool opensAsPicture(const QString& path);
+// Whether the file is an X cursor of several frames, which the viewer plays.
+bool isAnimatedXcursorFile(const QString& path);
 // "/a/b.bmp" -> "/a/b.ico": an opened file is saved as an icon.
 QString documentPathFor(const QString& path);
 
@@ -69,6 +75,7 @@ private:
         // An icon or cursor file: every image it holds, and the one shown first.
         std::vector<core::FamilyImage> family{};
         int current = 0;
+        bool animation = false; // handed to the viewer: nothing to load
     };
     // The picture the file holds, after the chooser and the import window; nothing when
     // cancelled or unreadable (reported).

@@ -12,6 +12,7 @@
 #include "files/file_writer.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_writer.h"
+#include "formats/xcursor.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::files {
@@ -391,6 +392,67 @@ bool SaveCommands::save()
     if (saved)
         m_doc.modified = false;
     return saved;
+}
+
+namespace {
+
+std::vector<formats::XcursorFrame> xcursorFramesOf(const std::vector<core::FamilyImage>& images,
+                                                   core::Colour transparent)
+{
+    std::vector<formats::XcursorFrame> frames;
+    frames.reserve(images.size());
+    for (const core::FamilyImage& image : images) {
+        formats::XcursorFrame frame;
+        frame.image = image.picture().toImageKeyed(transparent).convertToFormat(QImage::Format_ARGB32);
+        frame.hotspot = QPoint(std::clamp(image.hotspot.x(), 0, frame.image.width() - 1),
+                               std::clamp(image.hotspot.y(), 0, frame.image.height() - 1));
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+} // namespace
+
+bool SaveCommands::exportXcursor()
+{
+    std::vector<core::FamilyImage> images = m_doc.images();
+    if (images.size() > 1) {
+        if (!chooseFamilyHotspot(images))
+            return false;
+    } else {
+        const auto asked = askHotspot(images.front().picture(), 24);
+        if (!asked)
+            return false;
+        images.front().hotspot = asked->second;
+    }
+
+    auto settings = core::openSettings();
+    const QString dirKey = QStringLiteral("ComDiaSettings/cdExportXcursorDirSetting");
+    core::FileRequest request;
+    request.title = m_language.caption(QStringLiteral("Form1"), QStringLiteral("mnuExportXcursor"),
+                                       QStringLiteral("Export as X Cursor"))
+                        .remove(QLatin1Char('&'));
+    request.filters = {m_language.filterName(QStringLiteral("XCursors"), QStringLiteral("X cursors")) +
+                       QStringLiteral(" (*)")};
+    request.folder = settings->value(dirKey).toString();
+    // X cursors are named by their role and carry no extension: "arrow.cur" offers "arrow".
+    request.fileName = QFileInfo(core::N4P(m_host.documentPath())).completeBaseName();
+    const auto answer = m_prompts.saveFile(request);
+    if (!answer)
+        return false;
+
+    const auto bytes = formats::writeXcursor(xcursorFramesOf(images, m_doc.transparentColour));
+    if (!bytes.ok()) {
+        reportError(bytes.error);
+        return false;
+    }
+    if (!writeOrReport(answer->path, bytes.value))
+        return false;
+    settings->setValue(dirKey, answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
+    // The hotspots chosen are the family's from now on, as after saving a cursor.
+    for (std::size_t i = 0; i < images.size() && i < m_doc.family.size(); ++i)
+        m_doc.family[i].hotspot = images[i].hotspot;
+    return true;
 }
 
 bool SaveCommands::askToSave()

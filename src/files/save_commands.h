@@ -50,6 +50,9 @@ public:
     // Each returns true when the document was written; false when cancelled or failed.
     bool saveAs();
     bool save();
+    // Writes the family as an X cursor, each size with its hotspot (asked as Save As a cursor
+    // asks). The document keeps its name and stays as modified as it was.
+    bool exportXcursor();
     // Before New, Open and Extract replace the document: true when the caller may go on. Yes
     // runs Save As, and a cancelled or failed save stops the caller too.
     bool askToSave();

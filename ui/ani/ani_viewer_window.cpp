@@ -16,6 +16,8 @@
 #include "core/prompts.h"
 #include "files/file_bytes.h"
 #include "formats/memory_budget.h"
+#include "formats/xcursor.h"
+#include "formats/xcursor_animation.h"
 
 namespace vrem::ui {
 
@@ -80,7 +82,16 @@ bool AniViewerWindow::openFile(const QString& path)
         using R = core::Result<formats::AnimatedCursor>;
         try {
             const auto bytes = files::readFileBytes(path);
-            return bytes.ok() ? formats::readAnimatedCursor(bytes.value) : R::failure(bytes.error);
+            if (!bytes.ok())
+                return R::failure(bytes.error);
+            if (formats::isXcursor(bytes.value)) {
+                // An X cursor's frames of one size play as the steps of an animated cursor.
+                const auto frames = formats::readXcursor(bytes.value);
+                if (!frames.ok())
+                    return R::failure(frames.error);
+                return R{formats::xcursorAnimation(frames.value), {}};
+            }
+            return formats::readAnimatedCursor(bytes.value);
         } catch (const std::bad_alloc&) {
             return R::failure(core::ErrorCode::TooLarge, formats::kOutOfMemory);
         }

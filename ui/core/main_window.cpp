@@ -358,7 +358,8 @@ bool MainWindow::openArguments(const QStringList& args)
                            core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
-    if (QFileInfo(request->path).suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0) {
+    if (QFileInfo(request->path).suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0 ||
+        files::isAnimatedXcursorFile(request->path)) {
         // An animated cursor (double-clicked in a file manager) plays in the viewer, beside
         // the document, which stays as it is.
         viewAnimatedCursor(request->path);
@@ -367,7 +368,8 @@ bool MainWindow::openArguments(const QStringList& args)
     if (importPending() || !askToSave())
         return false;
     // The document, its name and its title change only once the file has been read.
-    return request->open ? openFile(request->path) : extractFile(request->path);
+    return request->open || files::opensAsPicture(request->path) ? openFile(request->path)
+                                                                  : extractFile(request->path);
 }
 
 void MainWindow::argumentsHandedOff(const QStringList& args)

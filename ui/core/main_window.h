@@ -209,6 +209,7 @@ public:
     void clearHistory() override;
     void clearToolSwitches() override;
     QString transparentLabel() const override;
+    void playAnimation(const QString& path) override { viewAnimatedCursor(path); }
     // Files dropped on the window or the canvas: the first one is loaded.
     bool filesDropped(const QList<QUrl>& urls);
 

@@ -47,6 +47,7 @@ void MainWindow::registerCommands()
     registerSelectionCommands();
     setCommand(QStringLiteral("Save"), [this] { m_save->save(); });
     setCommand(QStringLiteral("SaveAs"), [this] { m_save->saveAs(); });
+    setCommand(QStringLiteral("ExportXcursor"), [this] { m_save->exportXcursor(); });
     setCommand(QStringLiteral("New"), [this] { newDocument(); });
     setCommand(QStringLiteral("Open"), [this] { m_open->open(); });
     setCommand(QStringLiteral("CreateAnimatedCursor"), [this] { openAniBuilder(); });

@@ -80,7 +80,7 @@ void MainWindow::buildMenus()
     };
 
     QMenu* file = addMenu(nullptr, "mnuFile");
-    addItems(file, {"New", "Open", "Extract", "Save", "SaveAs", "Size"});
+    addItems(file, {"New", "Open", "Extract", "Save", "SaveAs", "ExportXcursor", "Size"});
     m_recentMenu = addMenu(file, "mnuRecentFiles");
     addItems(file, {"Associate", "Exit"});
 
