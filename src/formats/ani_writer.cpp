@@ -1,7 +1,6 @@
 #include "formats/ani_writer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <string>
 
 #include "formats/ani_format.h"
@@ -23,15 +22,6 @@ constexpr std::uint64_t padded(std::uint64_t size)
 void appendId(std::vector<std::uint8_t>& out, std::string_view id)
 {
     out.insert(out.end(), id.begin(), id.end());
-}
-
-// A text chunk: the text and its terminating zero; both texts give even sizes.
-void appendText(std::vector<std::uint8_t>& out, std::string_view id, std::string_view text)
-{
-    appendId(out, id);
-    appendLe32(out, static_cast<std::uint32_t>(text.size() + 1));
-    appendId(out, text);
-    out.push_back(0);
 }
 
 constexpr std::uint32_t infoListSize()
@@ -67,12 +57,37 @@ core::Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> 
 
 namespace {
 
-// Both forms: with no rates every frame lasts `rate`; with rates a "rate" chunk follows "anih".
-core::Result<std::vector<std::uint8_t>> writeFrames(const std::vector<std::vector<std::uint8_t>>& frameFiles, int rate,
-                                                    std::span<const std::uint32_t> rates)
+void appendChunkHeader(std::vector<std::uint8_t>& out, std::string_view id, std::uint32_t size)
+{
+    appendId(out, id);
+    appendLe32(out, size);
+}
+
+// The size field at `at` gets the length of what follows it up to the end of `out`.
+void patchSize(std::vector<std::uint8_t>& out, std::size_t at)
+{
+    const auto size = static_cast<std::uint32_t>(out.size() - at - 4);
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+}
+
+// A text chunk of any length, padded to an even length as RIFF requires.
+void appendPaddedText(std::vector<std::uint8_t>& out, std::string_view id, std::string_view text)
+{
+    appendChunkHeader(out, id, static_cast<std::uint32_t>(text.size() + 1));
+    appendId(out, text);
+    out.push_back(0);
+    if ((text.size() + 1) % 2)
+        out.push_back(0);
+}
+
+} // namespace
+
+core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+                                                             const AniTiming& timing)
 {
     using R = core::Result<std::vector<std::uint8_t>>;
-    if (rate < 1)
+    if (timing.rate < 1)
         return R::failure(core::ErrorCode::BadArgument, "The display rate must be at least 1.");
     std::vector<std::uint64_t> sizes;
     sizes.reserve(frameFiles.size());
@@ -81,63 +96,85 @@ core::Result<std::vector<std::uint8_t>> writeFrames(const std::vector<std::vecto
     auto length = animatedCursorLength(sizes);
     if (!length.ok())
         return R::failure(length.error);
-    const std::uint64_t rateChunk = rates.empty() ? 0 : kChunkHeader + 4 * std::uint64_t{rates.size()};
-    if (length.value + rateChunk > kMaxWrittenBytes)
+    const std::size_t steps = timing.sequence.empty() ? frameFiles.size() : timing.sequence.size();
+    if (steps > kMaxFrames)
+        return R::failure(core::ErrorCode::BadArgument, "An animated cursor plays at most " +
+                                                            std::to_string(kMaxFrames) + " steps, not " +
+                                                            std::to_string(steps) + ".");
+    for (std::uint32_t frame : timing.sequence)
+        if (frame >= frameFiles.size())
+            return R::failure(core::ErrorCode::BadArgument,
+                              "Step frame " + std::to_string(frame + 1) + " is not one of the " +
+                                  std::to_string(frameFiles.size()) + " frames.");
+    if (!timing.rates.empty() && timing.rates.size() != steps)
+        return R::failure(core::ErrorCode::BadArgument, "An animated cursor needs one display rate per step.");
+    if (std::find(timing.rates.begin(), timing.rates.end(), 0u) != timing.rates.end() ||
+        std::find_if(timing.rates.begin(), timing.rates.end(), [](std::uint32_t r) { return r > 0x7fffffffu; }) !=
+            timing.rates.end())
+        return R::failure(core::ErrorCode::BadArgument, "The display rate must be at least 1.");
+    const std::string title = timing.title.value_or(std::string(kInfoName));
+    const std::string author = timing.author.value_or(std::string(kInfoArtist));
+    const std::uint64_t extra = 2 * (kChunkHeader + 4 * std::uint64_t{steps}) + title.size() + author.size() + 4;
+    if (length.value + extra > kMaxWrittenBytes)
         return R::failure(core::ErrorCode::BadArgument, "The frames are too large for one animated cursor (at most " +
                                                             std::to_string(kMaxWrittenBytes) + " bytes in all).");
 
-    const auto fileLength = static_cast<std::uint32_t>(length.value + rateChunk);
-    const auto frameCount = static_cast<std::uint32_t>(frameFiles.size());
     std::vector<std::uint8_t> out;
-    out.reserve(fileLength);
-
-    appendId(out, "RIFF");
-    appendLe32(out, fileLength - 8);
+    out.reserve(static_cast<std::size_t>(length.value + extra));
+    appendChunkHeader(out, "RIFF", 0);
     appendId(out, "ACON");
 
-    appendId(out, "LIST");
-    appendLe32(out, infoListSize());
-    appendId(out, "INFO");
-    appendText(out, "INAM", kInfoName);
-    appendText(out, "IART", kInfoArtist);
-
-    appendId(out, "anih");
-    appendLe32(out, kAnihSize);
-    appendLe32(out, kAnihSize); // the header's own size
-    appendLe32(out, frameCount);
-    appendLe32(out, frameCount); // steps: every frame once
-    for (int i = 0; i < 4; ++i)
-        appendLe32(out, 0); // width, height, bit count, planes: taken from the frames
-    appendLe32(out, static_cast<std::uint32_t>(rate));
-    appendLe32(out, kFlagIconFrames);
-
-    if (!rates.empty()) {
-        appendId(out, "rate");
-        appendLe32(out, static_cast<std::uint32_t>(4 * rates.size()));
-        for (std::uint32_t r : rates)
-            appendLe32(out, r);
+    if (!title.empty() || !author.empty()) {
+        appendChunkHeader(out, "LIST", 0);
+        const std::size_t info = out.size() - 4;
+        appendId(out, "INFO");
+        if (!title.empty())
+            appendPaddedText(out, "INAM", title);
+        if (!author.empty())
+            appendPaddedText(out, "IART", author);
+        patchSize(out, info);
     }
 
-    appendId(out, "LIST");
-    appendLe32(out, fileLength - static_cast<std::uint32_t>(kWrittenHeaderBytes + rateChunk) + 4);
+    appendChunkHeader(out, "anih", kAnihSize);
+    appendLe32(out, kAnihSize); // the header's own size
+    appendLe32(out, static_cast<std::uint32_t>(frameFiles.size()));
+    appendLe32(out, static_cast<std::uint32_t>(steps));
+    for (int i = 0; i < 4; ++i)
+        appendLe32(out, 0); // width, height, bit count, planes: taken from the frames
+    appendLe32(out, timing.rates.empty() ? static_cast<std::uint32_t>(timing.rate) : timing.rates.front());
+    appendLe32(out, kFlagIconFrames | (timing.sequence.empty() ? 0 : kFlagSequence));
+
+    if (!timing.rates.empty()) {
+        appendChunkHeader(out, "rate", static_cast<std::uint32_t>(4 * steps));
+        for (std::uint32_t r : timing.rates)
+            appendLe32(out, r);
+    }
+    if (!timing.sequence.empty()) {
+        appendChunkHeader(out, "seq ", static_cast<std::uint32_t>(4 * steps));
+        for (std::uint32_t frame : timing.sequence)
+            appendLe32(out, frame);
+    }
+
+    appendChunkHeader(out, "LIST", 0);
+    const std::size_t list = out.size() - 4;
     appendId(out, "fram");
     for (const auto& frame : frameFiles) {
-        appendId(out, "icon");
-        appendLe32(out, static_cast<std::uint32_t>(frame.size()));
+        appendChunkHeader(out, "icon", static_cast<std::uint32_t>(frame.size()));
         out.insert(out.end(), frame.begin(), frame.end());
         if (frame.size() % 2)
             out.push_back(0);
     }
-    assert(out.size() == fileLength);
+    patchSize(out, list);
+    patchSize(out, 4);
     return {std::move(out), {}};
 }
-
-} // namespace
 
 core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
                                                              int rate)
 {
-    return writeFrames(frameFiles, rate, {});
+    AniTiming timing;
+    timing.rate = rate;
+    return writeAnimatedCursor(frameFiles, timing);
 }
 
 core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
@@ -146,10 +183,10 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     using R = core::Result<std::vector<std::uint8_t>>;
     if (rates.size() != frameFiles.size())
         return R::failure(core::ErrorCode::BadArgument, "An animated cursor needs one display rate per frame.");
-    if (std::find(rates.begin(), rates.end(), 0u) != rates.end() ||
-        std::find_if(rates.begin(), rates.end(), [](std::uint32_t r) { return r > 0x7fffffffu; }) != rates.end())
-        return R::failure(core::ErrorCode::BadArgument, "The display rate must be at least 1.");
-    return writeFrames(frameFiles, rates.empty() ? 1 : static_cast<int>(rates.front()), rates);
+    AniTiming timing;
+    timing.rates.assign(rates.begin(), rates.end());
+    timing.rate = 1;
+    return writeAnimatedCursor(frameFiles, timing);
 }
 
 } // namespace vrem::formats

@@ -11,7 +11,9 @@
 // chunk, right after "anih".
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/error.h"
@@ -33,5 +35,21 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
 // chunk of 4 bytes a frame after "anih"; the header's display rate is the first frame's.
 core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
                                                              std::span<const std::uint32_t> rates);
+
+// What a file may hold beyond frames and one display rate.
+struct AniTiming {
+    int rate = 10;                       // jiffies of every step when `rates` is empty
+    std::vector<std::uint32_t> rates;    // one per step (each at least 1): a "rate" chunk
+    std::vector<std::uint32_t> sequence; // the frame of each step: a "seq " chunk; empty: each frame once
+    // The "INFO" texts; unset: the builder's own. An empty text leaves its chunk out.
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+};
+
+// The general form: "anih" counts the steps of `sequence` (or one per frame) and gets the
+// sequence flag with a "seq " chunk, which follows "rate". Frames, rates and indexes are
+// checked; nothing is produced for a file that could not be read back as given.
+core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<std::vector<std::uint8_t>>& frameFiles,
+                                                             const AniTiming& timing);
 
 } // namespace vrem::formats

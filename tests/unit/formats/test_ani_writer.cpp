@@ -223,3 +223,43 @@ TEST(AniWriter, ATimePerFrameIsARateChunkAfterTheHeader)
     EXPECT_EQ(writeAnimatedCursor(frames, std::vector<std::uint32_t>{3, 0, 1}).error.code, ErrorCode::BadArgument);
     EXPECT_EQ(writeAnimatedCursor(frames, std::vector<std::uint32_t>{3, 1}).error.code, ErrorCode::BadArgument);
 }
+
+TEST(AniWriter, StepsReplayFramesThroughASequenceWithTheirOwnRatesAndTexts)
+{
+    const std::vector<Bytes> frames = {cursor766(1, 2), cursor766(3, 4), cursor766(5, 6)};
+    AniTiming timing;
+    timing.rates = {6, 12, 6, 12};
+    timing.sequence = {0, 1, 2, 1};
+    timing.title = "Busy"; // odd with its zero: padded
+    timing.author = "Ann";
+    const auto file = writeAnimatedCursor(frames, timing);
+    ASSERT_TRUE(file.ok()) << file.error.text;
+    EXPECT_EQ(file.value.size() % 2, 0u);
+    EXPECT_EQ(readLe32(file.value, 4), file.value.size() - 8);
+    const std::size_t anih = 12 + 8 + 4 + (8 + 6) + (8 + 4);
+    EXPECT_EQ(textAt(file.value, anih, 4), "anih");
+    EXPECT_EQ(readLe32(file.value, anih + 8 + 4), 3u);     // frames
+    EXPECT_EQ(readLe32(file.value, anih + 8 + 8), 4u);     // steps
+    EXPECT_EQ(readLe32(file.value, anih + 8 + 32), 3u);    // icon frames and a sequence
+    EXPECT_EQ(textAt(file.value, anih + 8 + 36 + 8 + 16, 4), "seq ");
+
+    const auto read = readAnimatedCursor(file.value);
+    ASSERT_TRUE(read.ok()) << read.error.text;
+    EXPECT_EQ(read.value.frames.size(), 3u);
+    EXPECT_EQ(read.value.sequence, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_EQ(read.value.rates, timing.rates);
+
+    // Texts left out, and what cannot be read back as given.
+    AniTiming bare;
+    bare.title = "";
+    bare.author = "";
+    const auto plain = writeAnimatedCursor(frames, bare);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(textAt(plain.value, 12, 4), "anih");
+    AniTiming outside = timing;
+    outside.sequence = {0, 3, 1, 2};
+    EXPECT_EQ(writeAnimatedCursor(frames, outside).error.code, ErrorCode::BadArgument);
+    AniTiming short_ = timing;
+    short_.rates = {6, 12, 6};
+    EXPECT_EQ(writeAnimatedCursor(frames, short_).error.code, ErrorCode::BadArgument);
+}
