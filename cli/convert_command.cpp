@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "animation_output.h"
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
@@ -70,18 +71,23 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     s.type = type;
     const bool iconLike = type == OutputType::Icon || type == OutputType::Cursor;
     // X cursors keep their pictures as they are: 32 bits, no colour made transparent.
-    const bool xcursorLike = type == OutputType::Xcursor || type == OutputType::AnimatedCursor;
+    const bool xcursorLike =
+        type == OutputType::Xcursor || type == OutputType::AnimatedCursor || type == OutputType::Gif;
     s.depth = iconLike || xcursorLike || type == OutputType::Png ? 32 : 24;
     if (xcursorLike) {
-        const QString what = type == OutputType::Xcursor ? QStringLiteral("X cursor") : QStringLiteral(".ani");
+        const QString what = type == OutputType::Xcursor ? QStringLiteral("X cursor")
+                             : type == OutputType::Gif   ? QStringLiteral(".gif")
+                                                         : QStringLiteral(".ani");
+        // An animation becomes an .ani of one size with a hotspot, as a .cur would.
+        const bool framesFromPictures = type == OutputType::AnimatedCursor;
         for (const QString& option : {QStringLiteral("depth"), QStringLiteral("transparent"), QStringLiteral("palette"),
                                      QStringLiteral("dither"), QStringLiteral("hotspot")})
-            if (parsed.has(option)) {
+            if (parsed.has(option) && !(framesFromPictures && option == QLatin1String("hotspot"))) {
                 reporter().usageError(kCommand, QStringLiteral("--%1 is not for %2 output").arg(option, what));
                 return std::nullopt;
             }
-        if (type == OutputType::AnimatedCursor && parsed.has(QStringLiteral("size"))) {
-            reporter().usageError(kCommand, QStringLiteral("--size is not for .ani output"));
+        if (type == OutputType::Gif && parsed.has(QStringLiteral("size"))) {
+            reporter().usageError(kCommand, QStringLiteral("--size is not for .gif output"));
             return std::nullopt;
         }
     }
@@ -126,8 +132,8 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     }
     if (parsed.has(QStringLiteral("hotspot"))) {
         const QString text = parsed.last(QStringLiteral("hotspot"));
-        if (type != OutputType::Cursor) {
-            reporter().usageError(kCommand, QStringLiteral("--hotspot is for .cur output only"));
+        if (type != OutputType::Cursor && type != OutputType::AnimatedCursor) {
+            reporter().usageError(kCommand, QStringLiteral("--hotspot is for .cur and .ani output only"));
             return std::nullopt;
         }
         s.hotspot = parsePoint(text);
@@ -163,17 +169,50 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     return s;
 }
 
-// An X cursor or an animated cursor of the inputs; errors are reported.
+// An X cursor, an animated cursor or a GIF animation of the inputs; errors are reported.
 std::optional<Bytes> cursorOf(const QStringList& inputs, const ConvertSettings& settings)
 {
     if (settings.type == OutputType::Xcursor)
         return xcursorOf(inputs, settings);
+    if (settings.type == OutputType::AnimatedCursor || settings.type == OutputType::Gif) {
+        const QString& input = inputs.front();
+        if (inputs.size() != 1) {
+            reporter().error(input, QStringLiteral("a .%1 output is made from one animation; 'vrem-cli ani' builds "
+                                                   "an animated cursor from several files")
+                                        .arg(extensionOf(settings.type)));
+            return std::nullopt;
+        }
+        if (settings.type == OutputType::Gif) {
+            auto gif = gifOf(input);
+            if (!gif.ok()) {
+                reporter().error(input, gif.error);
+                return std::nullopt;
+            }
+            return std::move(gif.value);
+        }
+        const auto bytes = readInput(input);
+        if (!bytes.ok()) {
+            reporter().error(input, bytes.error);
+            return std::nullopt;
+        }
+        if (formats::sniffFileKind(bytes.value) == formats::FileKind::Picture) {
+            const auto animation = loadAnimation(input);
+            auto ani = animation.ok() ? animatedCursorOfAnimation(animation.value, settings)
+                                      : core::Result<Bytes>::failure(animation.error);
+            if (!ani.ok()) {
+                reporter().error(input, ani.error);
+                return std::nullopt;
+            }
+            return std::move(ani.value);
+        }
+    }
     return animatedCursorOf(inputs);
 }
 
 int convertOne(const QStringList& inputs, const QString& output, const ConvertSettings& settings)
 {
-    if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor) {
+    if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor ||
+        settings.type == OutputType::Gif) {
         const auto bytes = cursorOf(inputs, settings);
         return bytes && writeOutput(output, *bytes) ? kExitOk : kExitFailed;
     }
@@ -225,7 +264,8 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
             reporter().error(input, QStringLiteral("skipped: an earlier input has the same name in %1").arg(folder));
             return false;
         }
-        if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor) {
+        if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor ||
+            settings.type == OutputType::Gif) {
             const auto bytes = cursorOf({input}, settings);
             return bytes && writeOutput(output, *bytes);
         }
@@ -289,8 +329,8 @@ int runConvert(const QStringList& args)
     const auto type = outputTypeOf(extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension);
     if (!type) {
         reporter().usageError(kCommand,
-                              batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp, png, ani or xcursor)").arg(extension)
-                                    : QStringLiteral("%1: the output ends in .ico, .cur, .bmp, .png or .ani, "
+                              batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp, png, ani, gif or xcursor)").arg(extension)
+                                    : QStringLiteral("%1: the output ends in .ico, .cur, .bmp, .png, .ani or .gif, "
                                                      "has no extension (an X cursor), or is a folder ending in /")
                                           .arg(output));
         return kExitUsage;

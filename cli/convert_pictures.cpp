@@ -159,6 +159,8 @@ std::optional<OutputType> outputTypeOf(const QString& extension)
         return OutputType::Png;
     if (e == QLatin1String("ani"))
         return OutputType::AnimatedCursor;
+    if (e == QLatin1String("gif"))
+        return OutputType::Gif;
     if (e.isEmpty() || e == QLatin1String("xcursor"))
         return OutputType::Xcursor;
     return std::nullopt;
@@ -172,6 +174,7 @@ QString extensionOf(OutputType type)
     case OutputType::Bitmap: return QStringLiteral("bmp");
     case OutputType::Png: return QStringLiteral("png");
     case OutputType::AnimatedCursor: return QStringLiteral("ani");
+    case OutputType::Gif: return QStringLiteral("gif");
     case OutputType::Xcursor: return {};
     }
     return {};

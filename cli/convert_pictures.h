@@ -14,8 +14,9 @@
 
 namespace vrem::cli {
 
-// Xcursor and AnimatedCursor are written by xcursor_convert.h, not by convertPictures.
-enum class OutputType { Icon, Cursor, Bitmap, Png, Xcursor, AnimatedCursor };
+// Xcursor and AnimatedCursor are written by xcursor_convert.h and animation_output.h, Gif by
+// animation_output.h, not by convertPictures.
+enum class OutputType { Icon, Cursor, Bitmap, Png, Xcursor, AnimatedCursor, Gif };
 
 struct ConvertSettings {
     OutputType type = OutputType::Icon;
@@ -31,7 +32,7 @@ struct ConvertSettings {
     bool dither = false;               // Floyd-Steinberg at 1, 4 and 8 bits
 };
 
-// Output type by the file's extension (ico, cur, bmp, png, ani; any case); no extension, or
+// Output type by the file's extension (ico, cur, bmp, png, ani, gif; any case); no extension, or
 // "xcursor" as a --format, is an X cursor, as X cursor themes name their files.
 std::optional<OutputType> outputTypeOf(const QString& extension);
 QString extensionOf(OutputType type);

@@ -94,6 +94,16 @@ bool infoFile(const QString& path)
                 printLine(path + QStringLiteral(": frame=") + QString::number(f + 1) + QLatin1Char(' ') +
                           describe(directory.value, i, i + 1) + QStringLiteral(" rate=") + QString::number(rate));
         }
+        // A file that replays frames lists its steps too: which frame each shows, how long.
+        const auto& sequence = cursor.value.sequence;
+        bool inOrder = sequence.size() == cursor.value.frames.size();
+        for (std::size_t s = 0; inOrder && s < sequence.size(); ++s)
+            inOrder = sequence[s] == static_cast<int>(s);
+        if (!inOrder)
+            for (std::size_t s = 0; s < sequence.size(); ++s)
+                printLine(path + QStringLiteral(": step=") + QString::number(s + 1) + QStringLiteral(" frame=") +
+                          QString::number(sequence[s] + 1) + QStringLiteral(" rate=") +
+                          QString::number(cursor.value.rates[s]));
         return true;
     }
     case formats::FileKind::Icon:

@@ -12,6 +12,7 @@ packages=(
   python3-pil icoutils desktop-file-utils
   libdeflate-dev # the PNG writer
   libxcursor-dev # the X cursor reader and writer
+  libgif-dev # the GIF writer of animated cursors
   x11-apps # tests: xcursorgen makes X cursors to read back
   libx11-dev # benchmarks/startup.sh: the watcher that sees the main window mapped
   qt6-translations-l10n

@@ -1,0 +1,91 @@
+#include "animation_output.h"
+
+#include "ani/ani_steps.h"
+#include "formats/ani_reader.h"
+#include "formats/gif_writer.h"
+#include "formats/icon_bitmap.h"
+#include "formats/icon_reader.h"
+#include "formats/xcursor_animation.h"
+
+namespace vrem::cli {
+
+core::Result<Bytes> cursorOfFrame(const QImage& image, const ConvertSettings& settings)
+{
+    ConvertSettings cursor = settings;
+    cursor.type = OutputType::Cursor;
+    SourceImage source;
+    source.image = image.convertToFormat(QImage::Format_ARGB32);
+    return convertPictures({std::move(source)}, cursor);
+}
+
+core::Result<Bytes> animatedCursorOfAnimation(const std::vector<AnimationFrame>& frames,
+                                              const ConvertSettings& settings)
+{
+    std::vector<ani::AniStep> steps;
+    steps.reserve(frames.size());
+    for (const AnimationFrame& frame : frames) {
+        auto cursor = cursorOfFrame(frame.image, settings);
+        if (!cursor.ok())
+            return cursor;
+        steps.push_back({std::move(cursor.value), formats::msToJiffies(frame.delayMs)});
+    }
+    const ani::PlannedCursor plan = ani::planSteps(steps);
+    auto bytes = formats::writeAnimatedCursor(plan.frames, plan.timing);
+    if (!bytes.ok())
+        return core::Result<Bytes>::failure(reasonOf(bytes.error));
+    return bytes;
+}
+
+core::Result<Bytes> gifOf(const QString& input)
+{
+    using R = core::Result<Bytes>;
+    const auto bytes = readInput(input);
+    if (!bytes.ok())
+        return R::failure(bytes.error);
+    std::vector<formats::GifFrame> frames;
+    const auto addCursor = [&](const formats::AnimatedCursor& cursor) {
+        for (std::size_t step = 0; step < cursor.sequence.size(); ++step) {
+            const auto& frame = cursor.frames[static_cast<std::size_t>(cursor.sequence[step])];
+            frames.push_back({frame.picture.image, formats::jiffiesToMs(std::max<std::uint32_t>(1, cursor.rates[step]))});
+        }
+    };
+    switch (formats::sniffFileKind(bytes.value)) {
+    case formats::FileKind::AnimatedCursor: {
+        const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
+        if (!cursor.ok())
+            return R::failure(reasonOf(cursor.error));
+        addCursor(cursor.value);
+        break;
+    }
+    case formats::FileKind::Xcursor: {
+        const auto xcursor = formats::readXcursor(bytes.value);
+        if (!xcursor.ok())
+            return R::failure(reasonOf(xcursor.error));
+        addCursor(formats::xcursorAnimation(xcursor.value, formats::kMaxIconSide));
+        break;
+    }
+    case formats::FileKind::Icon:
+    case formats::FileKind::Cursor:
+    case formats::FileKind::Program: {
+        auto pictures = loadPictures(input);
+        if (!pictures.ok())
+            return R::failure(pictures.error);
+        frames.push_back({pictures.value[largestImage(pictures.value)].image, 0});
+        break;
+    }
+    case formats::FileKind::Picture: {
+        const auto animation = loadAnimation(input);
+        if (!animation.ok())
+            return R::failure(animation.error);
+        for (const AnimationFrame& frame : animation.value)
+            frames.push_back({frame.image, frame.delayMs});
+        break;
+    }
+    }
+    auto gif = formats::writeGifAnimation(frames);
+    if (!gif.ok())
+        return R::failure(reasonOf(gif.error));
+    return gif;
+}
+
+} // namespace vrem::cli

@@ -1,0 +1,27 @@
+#pragma once
+// Animated cursors made from animations and pictures, and GIF animations made from animated
+// cursors: the timing goes both ways (jiffies in a cursor, hundredths of a second in a GIF).
+
+#include <vector>
+
+#include <QString>
+
+#include "animation_input.h"
+#include "convert_pictures.h"
+
+namespace vrem::cli {
+
+// The cursor file of one frame picture, made as convert makes a .cur (`settings.type` is
+// taken as Cursor; the hotspot is 0,0 unless given).
+core::Result<Bytes> cursorOfFrame(const QImage& image, const ConvertSettings& settings);
+
+// An animated cursor of these frames, each shown for its delay (at least one jiffy);
+// identical frames are stored once and replayed through a sequence.
+core::Result<Bytes> animatedCursorOfAnimation(const std::vector<AnimationFrame>& frames,
+                                              const ConvertSettings& settings);
+
+// A GIF animation of an animated cursor (every step, its frame's largest image up to 256),
+// an X cursor's frames, or any animation or picture; errors are reasons.
+core::Result<Bytes> gifOf(const QString& input);
+
+} // namespace vrem::cli
