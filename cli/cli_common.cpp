@@ -207,4 +207,29 @@ std::optional<int> parseInt(const QString& text, int min, int max)
     return v;
 }
 
+std::optional<QSize> parseSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})(?:[xX](\\d{1,4}))?$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int w = match.captured(1).toInt();
+    const int h = match.captured(2).isEmpty() ? w : match.captured(2).toInt();
+    if (w < 1 || h < 1 || w > 256 || h > 256)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+std::optional<QPoint> parsePoint(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5}),(\\d{1,5})$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int x = match.captured(1).toInt(), y = match.captured(2).toInt();
+    if (x > 0xFFFF || y > 0xFFFF)
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
 } // namespace vrem::cli

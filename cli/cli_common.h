@@ -9,6 +9,8 @@
 
 #include <QMap>
 #include <QString>
+#include <QPoint>
+#include <QSize>
 #include <QStringList>
 
 #include "core/error.h"
@@ -84,5 +86,9 @@ std::optional<std::uint64_t> parseMemorySize(const QString& text);
 
 // A whole number from min to max, or nothing.
 std::optional<int> parseInt(const QString& text, int min, int max);
+// "WxH" or "N", sides of 1 to 256 pixels.
+std::optional<QSize> parseSize(const QString& text);
+// "X,Y", each 0 to 65535.
+std::optional<QPoint> parsePoint(const QString& text);
 
 } // namespace vrem::cli

@@ -20,31 +20,6 @@ namespace {
 
 const QString kCommand = QStringLiteral("convert");
 
-std::optional<QSize> parseSize(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})(?:[xX](\\d{1,4}))?$"));
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int w = match.captured(1).toInt();
-    const int h = match.captured(2).isEmpty() ? w : match.captured(2).toInt();
-    if (w < 1 || h < 1 || w > 256 || h > 256)
-        return std::nullopt;
-    return QSize(w, h);
-}
-
-std::optional<QPoint> parsePoint(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5}),(\\d{1,5})$"));
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int x = match.captured(1).toInt(), y = match.captured(2).toInt();
-    if (x > 0xFFFF || y > 0xFFFF)
-        return std::nullopt;
-    return QPoint(x, y);
-}
-
 std::optional<QRgb> parseColour(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
