@@ -1,11 +1,14 @@
 #include "ani/ani_builder.h"
 
+#include <algorithm>
+
 #include "formats/ani_writer.h"
 
 namespace vrem::ani {
 
 std::optional<core::Result<FrameBytes>> buildAnimatedCursor(const QStringList& framePaths, int rate,
-                                                               const FrameReader& read, FrameFailure onFailure)
+                                                               const FrameReader& read, FrameFailure onFailure,
+                                                               const std::vector<std::uint32_t>& rates)
 {
     std::vector<FrameBytes> frames;
     bool failed = false;
@@ -21,6 +24,10 @@ std::optional<core::Result<FrameBytes>> buildAnimatedCursor(const QStringList& f
     }
     if (failed)
         return std::nullopt;
+    if (!rates.empty() && std::any_of(rates.begin(), rates.end(), [&](std::uint32_t r) { return r != rates.front(); }))
+        return formats::writeAnimatedCursor(frames, std::span(rates));
+    if (!rates.empty())
+        rate = static_cast<int>(std::min<std::uint32_t>(rates.front(), 0x7fffffff));
     return formats::writeAnimatedCursor(frames, rate);
 }
 

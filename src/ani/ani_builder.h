@@ -26,8 +26,10 @@ enum class FrameFailure {
 
 // Every frame is read before anything is built: a cursor missing a frame would play wrongly,
 // so any unusable frame gives nothing. Otherwise the .ani file showing each frame `rate`
-// jiffies in list order, or why it cannot be made.
+// jiffies in list order, or why it cannot be made. With `rates` (one per frame) that differ,
+// each frame is shown for its own; equal ones are one rate, as the file of one interval is.
 std::optional<core::Result<FrameBytes>> buildAnimatedCursor(const QStringList& framePaths, int rate,
-                                                               const FrameReader& read, FrameFailure onFailure);
+                                                               const FrameReader& read, FrameFailure onFailure,
+                                                               const std::vector<std::uint32_t>& rates = {});
 
 } // namespace vrem::ani

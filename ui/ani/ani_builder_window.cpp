@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStorageInfo>
+#include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@
 #include "ani/cursor_test.h"
 #include "ani/ani_builder.h"
 #include "ani/display_rate.h"
+#include "formats/xcursor_animation.h"
 #include "core/app_paths.h"
 #include "core/prompts.h"
 #include "files/file_bytes.h"
@@ -70,8 +72,20 @@ AniBuilderWindow::AniBuilderWindow(core::Prompts& prompts, const i18n::LanguageP
     framePreview->setFixedSize(72, 72);
     framePreview->setAlignment(Qt::AlignCenter);
     framePreview->setFrameShape(QFrame::StyledPanel);
-    frameList = new QListWidget(this);
+    frameList = new QTableWidget(0, 2, this);
     frameList->setObjectName(QStringLiteral("lstFiles"));
+    frameList->setHorizontalHeaderLabels(
+        {language.caption(QStringLiteral("frmAni"), QStringLiteral("colFrame"), QStringLiteral("Frame")),
+         language.caption(QStringLiteral("frmAni"), QStringLiteral("colDuration"), QStringLiteral("ms"))});
+    frameList->verticalHeader()->hide();
+    frameList->setShowGrid(false);
+    frameList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frameList->setSelectionMode(QAbstractItemView::SingleSelection);
+    frameList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
+    frameList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    frameList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    frameList->verticalHeader()->setDefaultSectionSize(frameList->fontMetrics().height() + 4);
     addButton = button(this, "cmdAdd", "->");
     addAllButton = button(this, "cmdAddAll", "->>>");
     deleteButton = button(this, "cmdDelete", "<-");
@@ -135,9 +149,9 @@ AniBuilderWindow::AniBuilderWindow(core::Prompts& prompts, const i18n::LanguageP
             preview(QDir(m_folder).filePath(name));
     });
     connect(fileList, &QListWidget::itemDoubleClicked, this, &AniBuilderWindow::addClicked);
-    connect(frameList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            preview(frameList->item(row)->data(Qt::UserRole).toString());
+    connect(frameList, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0 && frameList->item(row, 0))
+            preview(frameList->item(row, 0)->data(Qt::UserRole).toString());
     });
     connect(addButton, &QPushButton::clicked, this, &AniBuilderWindow::addClicked);
     connect(addAllButton, &QPushButton::clicked, this, &AniBuilderWindow::addAllClicked);
@@ -177,16 +191,45 @@ void AniBuilderWindow::storeFolderSettings()
 QStringList AniBuilderWindow::frames() const
 {
     QStringList out;
-    for (int i = 0; i < frameList->count(); ++i)
-        out << frameList->item(i)->data(Qt::UserRole).toString();
+    for (int i = 0; i < frameList->rowCount(); ++i)
+        out << frameList->item(i, 0)->data(Qt::UserRole).toString();
+    return out;
+}
+
+std::optional<std::vector<std::optional<int>>> AniBuilderWindow::durations()
+{
+    std::vector<std::optional<int>> out;
+    for (int i = 0; i < frameList->rowCount(); ++i) {
+        const QTableWidgetItem* cell = frameList->item(i, 1);
+        const QString text = cell ? cell->text().trimmed() : QString();
+        if (text.isEmpty()) {
+            out.push_back(std::nullopt);
+            continue;
+        }
+        bool ok = false;
+        const int ms = text.toInt(&ok);
+        if (!ok || ms < 1) {
+            frameList->setCurrentCell(i, 1);
+            showError(m_language.message(i18n::Message::IntervalTooShort));
+            return std::nullopt;
+        }
+        out.push_back(ms);
+    }
     return out;
 }
 
 void AniBuilderWindow::addFrame(const QString& path)
 {
-    auto* item = new QListWidgetItem(QFileInfo(path).fileName(), frameList);
-    item->setData(Qt::UserRole, path);
-    item->setToolTip(path);
+    const int row = frameList->rowCount();
+    frameList->insertRow(row);
+    auto* name = new QTableWidgetItem(QFileInfo(path).fileName());
+    name->setData(Qt::UserRole, path);
+    name->setToolTip(path);
+    name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+    frameList->setItem(row, 0, name);
+    auto* duration = new QTableWidgetItem;
+    duration->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    frameList->setItem(row, 1, duration);
 }
 
 void AniBuilderWindow::preview(const QString& path)
@@ -224,22 +267,21 @@ void AniBuilderWindow::deleteClicked()
     const int p = frameList->currentRow();
     if (p < 0)
         return;
-    delete frameList->takeItem(p);
-    const int count = frameList->count();
+    frameList->removeRow(p);
+    const int count = frameList->rowCount();
     if (p > 0)
-        frameList->setCurrentRow(p - 1);
+        frameList->setCurrentCell(p - 1, 0);
     else if (p < count - 1)
-        frameList->setCurrentRow(p + 1);
+        frameList->setCurrentCell(p + 1, 0);
     else if (count > 0)
-        frameList->setCurrentRow(0);
+        frameList->setCurrentCell(0, 0);
     else
-        frameList->setCurrentRow(-1);
+        frameList->setCurrentCell(-1, -1);
 }
 
 void AniBuilderWindow::deleteAllClicked()
 {
-    while (frameList->count() > 0)
-        delete frameList->takeItem(frameList->count() - 1);
+    frameList->setRowCount(0);
 }
 
 QString AniBuilderWindow::createClicked()
@@ -249,10 +291,18 @@ QString AniBuilderWindow::createClicked()
         showError(m_language.message(i18n::Message::IntervalTooShort));
         return {};
     }
-    if (frameList->count() == 0) {
+    if (frameList->rowCount() == 0) {
         showError(m_language.message(i18n::Message::NoFrames), true);
         return {};
     }
+    const auto own = durations();
+    if (!own)
+        return {};
+    // A frame with a time of its own is shown that long; the others take the interval.
+    std::vector<std::uint32_t> rates;
+    if (std::any_of(own->begin(), own->end(), [](const std::optional<int>& d) { return d.has_value(); }))
+        for (const std::optional<int>& d : *own)
+            rates.push_back(d ? formats::msToJiffies(*d) : static_cast<std::uint32_t>(*rate));
     auto settings = core::openSettings();
     core::FileRequest request;
     request.title = windowTitle();
@@ -278,7 +328,7 @@ QString AniBuilderWindow::createClicked()
             }
             return std::move(bytes.value);
         },
-        ani::FrameFailure::StopAtFirst);
+        ani::FrameFailure::StopAtFirst, rates);
     if (!written)
         return {};
     if (!written->ok()) {

@@ -5,12 +5,16 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <vector>
+
 class QComboBox;
 class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTableWidget;
 class QPushButton;
 class QTreeView;
 
@@ -34,6 +38,9 @@ public:
     void showFolder(const QString& folder);
     QString folder() const { return m_folder; }
     QStringList frames() const; // full paths, in order
+    // Each frame's own time in milliseconds; nothing where it takes the interval. A cell that
+    // holds no whole number of 1 or more is reported and gives nothing at all.
+    std::optional<std::vector<std::optional<int>>> durations();
 
     void addClicked();
     void addAllClicked();
@@ -47,7 +54,8 @@ public:
     QTreeView* folderTree = nullptr;
     QListWidget* fileList = nullptr;
     QLabel* framePreview = nullptr;
-    QListWidget* frameList = nullptr;
+    // The chosen frames: the file, and its own time in milliseconds (empty: the interval).
+    QTableWidget* frameList = nullptr;
     QPushButton* addButton = nullptr;
     QPushButton* addAllButton = nullptr;
     QPushButton* deleteButton = nullptr;

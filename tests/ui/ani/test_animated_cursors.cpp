@@ -4,11 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include "formats/ani_reader.h"
@@ -83,18 +84,18 @@ TEST_F(AnimatedCursors, FrameListAddDeleteAndReselection)
     window.addAllClicked();
     window.fileList->setCurrentRow(0);
     window.addClicked(); // the same file twice is listed twice
-    EXPECT_EQ(window.frameList->count(), 3);
-    window.frameList->setCurrentRow(0);
+    EXPECT_EQ(window.frameList->rowCount(), 3);
+    window.frameList->setCurrentCell(0, 0);
     window.deleteClicked();
     EXPECT_EQ(window.frameList->currentRow(), 1); // the new second entry
     window.deleteAllClicked();
-    EXPECT_EQ(window.frameList->count(), 0);
+    EXPECT_EQ(window.frameList->rowCount(), 0);
     window.deleteClicked(); // nothing chosen: nothing happens
     window.addAllClicked();
-    window.frameList->setCurrentRow(0);
+    window.frameList->setCurrentCell(0, 0);
     window.deleteClicked();
     window.deleteClicked();
-    EXPECT_EQ(window.frameList->count(), 0);
+    EXPECT_EQ(window.frameList->rowCount(), 0);
     EXPECT_EQ(window.frameList->currentRow(), -1);
 }
 
@@ -129,6 +130,42 @@ TEST_F(AnimatedCursors, CreateWritesTheFramesAndStartsTheTest)
     EXPECT_FALSE(window.framePreview->pixmap().isNull());
     QTest::mouseClick(&window, Qt::LeftButton);
     EXPECT_FALSE(window.test()->running());
+}
+
+TEST_F(AnimatedCursors, ADurationTypedForOneFrameGivesEachFrameItsOwnTime)
+{
+    ui::MainWindow& f = start();
+    ui::AniBuilderWindow window(prompts, f.language);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showFolder(dir + "/a");
+    window.addAllClicked();
+    ASSERT_EQ(window.frameList->rowCount(), 2);
+    window.intervalField->setText("100"); // a tenth of it, 10 jiffies, as the builder always stored
+
+    // The second frame's time cell, typed into as the user does.
+    window.frameList->setFocus();
+    window.frameList->setCurrentCell(1, 1);
+    // Keys go where the keyboard sends them: the first opens the cell's editor.
+    for (char c : std::string("250"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(window.frameList->item(1, 1)->text(), QString("250")); // the edit is committed after the key
+    prompts.fileAnswers = {core::FileAnswer{dir + "/timed.ani", 0}};
+    ASSERT_EQ(window.createClicked(), dir + "/timed.ani");
+    auto cursor = formats::readAnimatedCursor(files::readFileBytes(dir + "/timed.ani").value);
+    ASSERT_TRUE(cursor.ok());
+    EXPECT_EQ(cursor.value.rates, (std::vector<std::uint32_t>{10, 15}));
+
+    // The same time on every frame is one rate, as a file of one interval; a bad time is refused.
+    window.frameList->item(1, 1)->setText("");
+    prompts.fileAnswers = {core::FileAnswer{dir + "/plain.ani", 0}};
+    ASSERT_EQ(window.createClicked(), dir + "/plain.ani");
+    const auto plain = files::readFileBytes(dir + "/plain.ani").value;
+    EXPECT_EQ(std::string(plain.begin(), plain.end()).find("rate"), std::string::npos);
+    window.frameList->item(0, 1)->setText("0");
+    EXPECT_TRUE(window.createClicked().isEmpty());
+    EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::IntervalTooShort));
 }
 
 TEST_F(AnimatedCursors, ACursorCutShortByTheFileSizeLimitKeepsTheOldFile)
