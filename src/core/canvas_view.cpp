@@ -151,6 +151,24 @@ void CanvasView::renderCells(const Document& doc, const AxisLayout& ax, const Ax
             const int left = ax.cellStart(col);
             const Colour colour = doc.image.pixel(col, row);
             const int alpha = colour == doc.transparentColour ? 0 : doc.image.alpha(col, row);
+            // The onion skin's pixel at a third of its opacity, where this image is clear.
+            int ghostAlpha = 0;
+            QRgb ghost = 0;
+            if (alpha == 0 && onion && onion->width() == doc.image.width() && onion->height() == doc.image.height()) {
+                const Colour o = onion->pixel(col, row);
+                if (o != doc.transparentColour) {
+                    ghost = toQRgb(o);
+                    ghostAlpha = onion->alpha(col, row) / 3;
+                }
+            }
+            if (ghostAlpha > 0) {
+                const QRgb c = over(ghost, ghostAlpha, toQRgb(doc.transparentColour));
+                for (int y = top; y < top + ay.cellPx; ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                    std::fill(line + left, line + left + ax.cellPx, c);
+                }
+                continue;
+            }
             if (!checkerboard || alpha == 255) {
                 const QRgb c = alpha == 255 || colour == doc.transparentColour
                                    ? toQRgb(colour)

@@ -7,6 +7,7 @@
 // (k = imageWidth, k = imageHeight) take one more unit beyond the cells, so the whole view is
 // one unit wider and higher than the cells.
 
+#include <memory>
 #include <utility>
 
 #include <QImage>
@@ -64,6 +65,8 @@ public:
     // Transparent and partly transparent pixels over a checkerboard instead of over the
     // transparent colour.
     bool checkerboard = false;
+    // The onion skin: another frame shown faintly where the image is clear (same size only).
+    std::shared_ptr<const Surface> onion;
     Colour gridColour = kGridColour;
     Colour frameColour = 0;
 

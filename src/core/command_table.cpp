@@ -94,6 +94,10 @@ const std::vector<Command>& commandTable()
         {.name = "BackgroundPreviews", .menuItem = "mnuBackgroundPreviews", .shortcut = "Ctrl+Shift+B"},
         {.name = "PreviousImage", .menuItem = "mnuPrevImage", .shortcut = "Ctrl+PgUp"},
         {.name = "NextImage", .menuItem = "mnuNextImage", .shortcut = "Ctrl+PgDown"},
+        {.name = "PreviousFrame", .menuItem = "mnuPrevFrame", .shortcut = "Alt+PgUp"},
+        {.name = "NextFrame", .menuItem = "mnuNextFrame", .shortcut = "Alt+PgDown"},
+        {.name = "PlayAnimation", .menuItem = "mnuPlayAnimation", .shortcut = "Ctrl+Shift+P"},
+        {.name = "OnionSkin", .menuItem = "mnuOnionSkin", .shortcut = "Ctrl+Shift+O"},
         // The canvas's pop-up menu acts without the Edit items' rules.
         {.name = "PopCut", .menuItem = "mnuPopCut"},
         {.name = "PopCopy", .menuItem = "mnuPopCopy"},

@@ -71,6 +71,49 @@ void Document::setImages(std::vector<FamilyImage> images, int shown)
     resizePending = false;
 }
 
+void Document::selectFrame(int i)
+{
+    if (i < 0 || i >= static_cast<int>(frames.size()) || i == currentFrame)
+        return;
+    if (resizePending)
+        applyPendingSize();
+    frames[static_cast<std::size_t>(currentFrame)] = {images(), current};
+    currentFrame = i;
+    const AnimationFrame& shown = frames[static_cast<std::size_t>(i)];
+    setImages(shown.images, shown.current);
+}
+
+std::vector<AnimationFrame> Document::animationFrames() const
+{
+    std::vector<AnimationFrame> out = frames;
+    if (!out.empty())
+        out[static_cast<std::size_t>(currentFrame)] = {images(), current};
+    return out;
+}
+
+void Document::setAnimation(std::vector<AnimationFrame> all, std::vector<int> steps,
+                            std::vector<std::uint32_t> stepRates, int shown)
+{
+    if (all.empty()) {
+        clearAnimation();
+        return;
+    }
+    frames = std::move(all);
+    sequence = std::move(steps);
+    rates = std::move(stepRates);
+    currentFrame = std::clamp(shown, 0, static_cast<int>(frames.size()) - 1);
+    const AnimationFrame& frame = frames[static_cast<std::size_t>(currentFrame)];
+    setImages(frame.images, frame.current);
+}
+
+void Document::clearAnimation()
+{
+    frames.clear();
+    sequence.clear();
+    rates.clear();
+    currentFrame = 0;
+}
+
 void Document::keepOnlyCurrent()
 {
     FamilyImage kept = currentImage();

@@ -52,6 +52,12 @@ struct FamilyImage {
     void setPicture(Surface picture) { pixels = std::make_shared<const Surface>(std::move(picture)); }
 };
 
+// One frame of an animated cursor: a family of its own (a cursor file in the .ani).
+struct AnimationFrame {
+    std::vector<FamilyImage> images;
+    int current = 0;
+};
+
 struct CellRef {
     int column = 0;
     int row = 0;
@@ -78,6 +84,25 @@ public:
     // The family, in file order; never empty. See FamilyImage::pixels for the current one.
     std::vector<FamilyImage> family{FamilyImage{}};
     int current = 0;
+
+    // An animated cursor: its frames, the current one being `family` (its entry here is stale),
+    // and the steps that play them: the frame of each and for how long, in jiffies (1/60 s).
+    // No frames: an icon or cursor.
+    std::vector<AnimationFrame> frames;
+    int currentFrame = 0;
+    std::vector<int> sequence;
+    std::vector<std::uint32_t> rates;
+
+    bool isAnimation() const { return !frames.empty(); }
+    // Keeps the current frame's family and makes frame i current, its current image shown.
+    void selectFrame(int i);
+    // Every frame with its images, the current frame's taken from the family.
+    std::vector<AnimationFrame> animationFrames() const;
+    // Replaces the document's images with an animation and shows frame `shown`.
+    void setAnimation(std::vector<AnimationFrame> frames, std::vector<int> sequence, std::vector<std::uint32_t> rates,
+                      int shown);
+    // No longer an animation: the current frame's family stays.
+    void clearAnimation();
 
     int imageCount() const { return static_cast<int>(family.size()); }
     bool hasSeveralImages() const { return family.size() > 1; }

@@ -11,6 +11,7 @@
 #include "files/file_icon.h"
 #include "files/picture_file.h"
 #include "files/save_commands.h"
+#include "formats/ani_reader.h"
 #include "formats/file_kind.h"
 #include "formats/icon_reader.h"
 #include "formats/memory_budget.h"
@@ -94,8 +95,8 @@ QStringList openFilters(const i18n::LanguagePack& language)
         return language.filterName(QLatin1String(key), QLatin1String(english)) + QStringLiteral(" (") + patterns +
                QLatin1Char(')');
     };
-    return {filter("AllPictures", "All pictures", QStringLiteral("*.ico *.cur *.bmp ") + others),
-            filter("Icons", "Icons", QStringLiteral("*.ico *.cur")),
+    return {filter("AllPictures", "All pictures", QStringLiteral("*.ico *.cur *.ani *.bmp ") + others),
+            filter("Icons", "Icons", QStringLiteral("*.ico *.cur *.ani")),
             filter("Images", "Images", QStringLiteral("*.bmp")),
             filter("OtherPictures", "Other pictures", others),
             filter("AllFiles", "All Files", QStringLiteral("*"))};
@@ -123,6 +124,16 @@ QString documentPathFor(const QString& path)
     if (info.suffix().isEmpty())
         return path + QStringLiteral(".ico");
     return path.left(path.size() - info.suffix().size()) + QStringLiteral("ico");
+}
+
+QString animationPathFor(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0)
+        return path;
+    if (info.suffix().isEmpty())
+        return path + QStringLiteral(".ani");
+    return path.left(path.size() - info.suffix().size()) + QStringLiteral("ani");
 }
 
 OpenCommands::OpenCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language,
@@ -159,6 +170,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     core::Surface picture;
     int depth = 0; // none yet for a picture that is not an icon
     const formats::FileKind kind = formats::sniffFileKind(bytes.value);
+    if (kind == formats::FileKind::AnimatedCursor)
+        return readAnimation(path, bytes.value);
     if (kind == formats::FileKind::Icon || kind == formats::FileKind::Cursor) {
         const auto directory = formats::readIconDirectory(bytes.value);
         if (!directory.ok()) {
@@ -283,11 +296,52 @@ std::optional<OpenCommands::Loaded> OpenCommands::readIconFamily(std::span<const
     return loaded;
 }
 
+std::optional<OpenCommands::Loaded> OpenCommands::readAnimation(const QString& path,
+                                                                std::span<const std::uint8_t> bytes)
+{
+    const auto cursor = formats::readAnimatedCursor(bytes, core::kMaxFamilySide);
+    if (!cursor.ok()) {
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(cursor.error.text));
+        return std::nullopt;
+    }
+    Loaded loaded;
+    for (const formats::AniFrame& frame : cursor.value.frames) {
+        const auto directory = formats::readIconDirectory(frame.file);
+        if (!directory.ok()) {
+            reportError(QString::fromStdString(directory.error.text));
+            return std::nullopt;
+        }
+        const auto shared = formats::sharedImages(directory.value);
+        if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
+            reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.text));
+            return std::nullopt;
+        }
+        // The reader chose each frame's image up to the largest family side: that one is shown.
+        const int preferred = formats::preferredIconEntry(directory.value, core::kMaxFamilySide);
+        auto family = preferred < 0 ? std::nullopt : readIconFamily(frame.file, directory.value, shared, preferred);
+        if (!family)
+            return std::nullopt;
+        loaded.frames.push_back({std::move(family->family), family->current});
+    }
+    loaded.sequence = cursor.value.sequence;
+    // A step stored with no time plays as briefly as can be; it is saved so.
+    for (std::uint32_t rate : cursor.value.rates)
+        loaded.rates.push_back(std::max<std::uint32_t>(rate, 1));
+    loaded.family = loaded.frames.front().images;
+    loaded.current = loaded.frames.front().current;
+    loaded.picture = loaded.family[static_cast<std::size_t>(loaded.current)].picture();
+    loaded.depth = 24;
+    return loaded;
+}
+
 void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHistory)
 {
     if (newHistory)
         m_host.clearHistory();
-    if (loaded.family.empty()) {
+    m_doc.clearAnimation();
+    if (!loaded.frames.empty()) {
+        m_doc.setAnimation(loaded.frames, loaded.sequence, loaded.rates, 0);
+    } else if (loaded.family.empty()) {
         core::FamilyImage only;
         only.setPicture(loaded.picture);
         only.depth = loaded.depth > 0 ? loaded.depth : 32;
@@ -297,7 +351,7 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
     }
     m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
     m_host.documentReplaced();
-    m_host.showOpenedPath(documentPathFor(path));
+    m_host.showOpenedPath(loaded.frames.empty() ? documentPathFor(path) : animationPathFor(path));
     m_host.selectPencil();
     m_host.addSnapshot();
     m_doc.modified = false;

@@ -53,6 +53,8 @@ bool opensAsPicture(const QString& path);
 bool isAnimatedXcursorFile(const QString& path);
 // "/a/b.bmp" -> "/a/b.ico": an opened file is saved as an icon.
 QString documentPathFor(const QString& path);
+// "/a/b.ani" stays; "/a/b" -> "/a/b.ani": an opened animation is saved as one.
+QString animationPathFor(const QString& path);
 
 class OpenCommands {
 public:
@@ -76,7 +78,13 @@ private:
         std::vector<core::FamilyImage> family{};
         int current = 0;
         bool animation = false; // handed to the viewer: nothing to load
+        // An animated cursor: every frame's images and the steps that play them.
+        std::vector<core::AnimationFrame> frames{};
+        std::vector<int> sequence{};
+        std::vector<std::uint32_t> rates{};
     };
+    // Every frame of an animated cursor, each with all its images.
+    std::optional<Loaded> readAnimation(const QString& path, std::span<const std::uint8_t> bytes);
     // The picture the file holds, after the chooser and the import window; nothing when
     // cancelled or unreadable (reported).
     std::optional<Loaded> readPicture(const QString& path);

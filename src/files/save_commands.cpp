@@ -11,6 +11,7 @@
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "formats/icon_reader.h"
+#include "formats/ani_writer.h"
 #include "formats/icon_writer.h"
 #include "formats/xcursor.h"
 #include "i18n/language_pack.h"
@@ -232,16 +233,16 @@ bool SaveCommands::chooseFamilyHotspot(std::vector<core::FamilyImage>& images)
     return true;
 }
 
-bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool rename)
+namespace {
+
+// The images of a family as the icon writer takes them: each at its own depth and storage.
+std::vector<formats::IconSetImage> iconSetOf(const std::vector<core::FamilyImage>& images, core::Colour transparent)
 {
-    std::vector<core::FamilyImage> images = m_doc.images();
-    if (kind == formats::IconKind::Cursor && !chooseFamilyHotspot(images))
-        return false;
     std::vector<formats::IconSetImage> set;
     set.reserve(images.size());
     for (const core::FamilyImage& image : images) {
         formats::IconSetImage out;
-        out.picture = image.picture().toImageKeyed(m_doc.transparentColour);
+        out.picture = image.picture().toImageKeyed(transparent);
         out.depth = image.depth;
         out.hotspot = image.hotspot;
         // PNG holds colours with alpha; the indexed and 24-bit layouts are bitmaps only.
@@ -253,7 +254,17 @@ bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool 
         out.reduction = {formats::ColourReduction::Palette::Image, rememberedColourReduction().dither};
         set.push_back(std::move(out));
     }
-    const auto bytes = formats::encodeIconSet(set, kind);
+    return set;
+}
+
+} // namespace
+
+bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool rename)
+{
+    std::vector<core::FamilyImage> images = m_doc.images();
+    if (kind == formats::IconKind::Cursor && !chooseFamilyHotspot(images))
+        return false;
+    const auto bytes = formats::encodeIconSet(iconSetOf(images, m_doc.transparentColour), kind);
     if (!bytes.ok()) {
         reportError(bytes.error);
         return false;
@@ -307,8 +318,45 @@ bool SaveCommands::saveBitmap(const QString& path)
     return true;
 }
 
+bool SaveCommands::saveAnimation(const QString& path)
+{
+    // Each frame is a cursor file of all its images, with their hotspots as they are.
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const core::AnimationFrame& frame : m_doc.animationFrames()) {
+        auto bytes = formats::encodeIconSet(iconSetOf(frame.images, m_doc.transparentColour), formats::IconKind::Cursor);
+        if (!bytes.ok()) {
+            reportError(bytes.error);
+            return false;
+        }
+        frames.push_back(std::move(bytes.value));
+    }
+    formats::AniTiming timing;
+    const std::size_t steps = m_doc.sequence.size();
+    bool inOrder = steps == frames.size();
+    for (std::size_t i = 0; i < steps; ++i) {
+        timing.sequence.push_back(static_cast<std::uint32_t>(std::max(0, m_doc.sequence[i])));
+        inOrder = inOrder && m_doc.sequence[i] == static_cast<int>(i);
+    }
+    if (inOrder)
+        timing.sequence.clear();
+    timing.rates = m_doc.rates;
+    timing.rates.resize(steps, timing.rates.empty() ? 10 : timing.rates.back());
+    if (std::all_of(timing.rates.begin(), timing.rates.end(), [&](std::uint32_t r) { return r == timing.rates.front(); })) {
+        timing.rate = timing.rates.empty() ? 10 : static_cast<int>(std::min<std::uint32_t>(timing.rates.front(), 0x7fffffff));
+        timing.rates.clear();
+    }
+    const auto bytes = formats::writeAnimatedCursor(frames, timing);
+    if (!bytes.ok()) {
+        reportError(bytes.error);
+        return false;
+    }
+    return writeOrReport(path, bytes.value);
+}
+
 bool SaveCommands::saveAs()
 {
+    if (m_doc.isAnimation())
+        return saveAnimationAs();
     auto settings = core::openSettings();
     core::FileRequest request;
     request.title = QStringLiteral("Save As");
@@ -367,6 +415,32 @@ bool SaveCommands::saveAs()
     return true;
 }
 
+bool SaveCommands::saveAnimationAs()
+{
+    auto settings = core::openSettings();
+    core::FileRequest request;
+    request.title = QStringLiteral("Save As");
+    request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
+                       QStringLiteral(" (*.ani)")};
+    request.folder = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting")).toString();
+    request.fileName = core::N4P(m_host.documentPath());
+    const auto answer = m_prompts.saveFile(request);
+    if (!answer)
+        return false;
+    QString path = answer->path;
+    if (!path.endsWith(QLatin1String(".ani"), Qt::CaseInsensitive))
+        path += QStringLiteral(".ani");
+    if (!saveAnimation(path))
+        return false;
+    settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
+                       path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+    m_host.setDocumentPath(path);
+    m_doc.modified = false;
+    pushRecentFile(*settings, path);
+    m_host.recentFilesChanged();
+    return true;
+}
+
 bool SaveCommands::save()
 {
     const QString path = m_host.documentPath();
@@ -382,6 +456,8 @@ bool SaveCommands::save()
         saved = saveIcon(path, false, false);
     } else if (ext == QLatin1String("BMP")) {
         saved = saveBitmap(path);
+    } else if (ext == QLatin1String("ANI") && m_doc.isAnimation()) {
+        saved = saveAnimation(path);
     } else if (ext == QLatin1String("CUR")) {
         if (m_doc.saveDepth == 0)
             chooseCursorDepth();

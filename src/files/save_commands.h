@@ -68,6 +68,9 @@ private:
     // The hotspot dialog for the current image; the others may take it, scaled.
     bool chooseFamilyHotspot(std::vector<core::FamilyImage>& images);
     bool reloadFamily(const QString& path);
+    // An animated cursor: every frame a cursor of all its images, the steps' times and order.
+    bool saveAnimation(const QString& path);
+    bool saveAnimationAs();
     // `rename`: the document takes the path once the file is written.
     bool saveIcon(const QString& path, bool askBeforeScaling, bool rename);
     // The save options' depth for an icon; false when cancelled.

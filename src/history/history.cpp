@@ -6,7 +6,8 @@ namespace vrem::history {
 
 void History::addSnapshot(const core::Document& doc)
 {
-    undoStack.push_back({doc.image, doc.imageWidth, doc.imageHeight, doc.family, doc.current});
+    undoStack.push_back({doc.image, doc.imageWidth, doc.imageHeight, doc.family, doc.current, doc.frames,
+                         doc.currentFrame, doc.sequence, doc.rates});
 }
 
 void History::clearHistory()
@@ -35,7 +36,12 @@ const Snapshot* History::redo()
 
 bool restoreSnapshot(core::Document& doc, const Snapshot& snapshot)
 {
-    const bool otherImage = snapshot.current != doc.current || snapshot.family.size() != doc.family.size();
+    const bool otherImage = snapshot.current != doc.current || snapshot.family.size() != doc.family.size() ||
+                            snapshot.currentFrame != doc.currentFrame;
+    doc.frames = snapshot.frames;
+    doc.currentFrame = snapshot.currentFrame;
+    doc.sequence = snapshot.sequence;
+    doc.rates = snapshot.rates;
     doc.family = snapshot.family;
     doc.current = std::clamp(snapshot.current, 0, doc.imageCount() - 1);
     const bool resized = otherImage || snapshot.width != doc.imageWidth || snapshot.height != doc.imageHeight;

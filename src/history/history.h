@@ -18,6 +18,11 @@ struct Snapshot {
     // The family when recorded, its current image's pixels left out (they are `picture`).
     std::vector<core::FamilyImage> family{core::FamilyImage{}};
     int current = 0;
+    // An animation's other frames (the current one's entry is stale) and its steps.
+    std::vector<core::AnimationFrame> frames{};
+    int currentFrame = 0;
+    std::vector<int> sequence{};
+    std::vector<std::uint32_t> rates{};
 };
 
 class History {

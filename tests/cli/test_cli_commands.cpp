@@ -204,9 +204,11 @@ TEST_F(Commands, AniRefusesBadIntervalsAndFrames)
         EXPECT_EQ(r.exitCode, 2) << interval;
         EXPECT_TRUE(r.err.contains("bad interval")) << r.err.toStdString();
     }
-    const CliRun r = cli({"ani", "-o", "x.ani", "a.cur", "pic.png", "gone.cur"});
+    writeFile("notes.txt", QByteArray("not a picture"));
+    const CliRun r = cli({"ani", "-o", "x.ani", "a.cur", "pic.png", "notes.txt", "gone.cur"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("vrem-cli: pic.png: not a cursor or icon file")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("pic.png")) << r.err.toStdString(); // a picture is a frame too
+    EXPECT_TRUE(r.err.contains("vrem-cli: notes.txt: not a picture that can be read")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("vrem-cli: gone.cur: cannot read")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("x.ani")));
     EXPECT_EQ(cli({"ani", "a.cur"}).exitCode, 2);

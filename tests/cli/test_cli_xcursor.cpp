@@ -178,12 +178,13 @@ TEST_F(XcursorCli, BrokenInputsAndWrongRequestsSayWhy)
     EXPECT_FALSE(QFile::exists(path("x.cur")));
 
     savePng("pic.png", quadrants(16, 16));
-    CliRun r = cli({"convert", "pic.png", "-o", "pic.ani"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("not an X cursor")) << r.err.toStdString();
+    // A still picture is an animated cursor of one step.
+    CliRun r = cli({"convert", "pic.png", "-o", "pic.ani", "--size", "32"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const QStringList& args : {QStringList{"convert", "pic.png", "-o", "x", "--depth", "8"},
                                     QStringList{"convert", "pic.png", "-o", "x", "--hotspot", "1,1"},
-                                    QStringList{"convert", "pic.png", "-o", "x.ani", "--size", "16"}}) {
+                                    QStringList{"convert", "pic.png", "-o", "x.ani", "--depth", "8"},
+                                    QStringList{"convert", "pic.png", "-o", "x.gif", "--size", "16"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         r = cli(args);
         EXPECT_EQ(r.exitCode, 2);

@@ -317,9 +317,26 @@ QRect PreviewWidget::imageRect() const
     return {QPoint(kMargin + kBacking, kMargin + kBacking), size};
 }
 
+void PreviewWidget::showPlaying(const QImage& frame)
+{
+    m_playing = frame;
+    update();
+}
+
 void PreviewWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (!m_playing.isNull()) {
+        // The frame at its own size over the transparent colour, as the pointer would show it.
+        const QSize size = m_playing.size().boundedTo(QSize(core::kMaxSide, core::kMaxSide)) == m_playing.size()
+                               ? m_playing.size()
+                               : m_playing.size().scaled(core::kMaxSide, core::kMaxSide, Qt::KeepAspectRatio);
+        const QRect img(QPoint(kMargin + kBacking, kMargin + kBacking), size);
+        p.fillRect(img.adjusted(-kBacking, -kBacking, kBacking, kBacking), QColor(255, 0, 0));
+        p.fillRect(img, QColor::fromRgb(core::toQRgb(m_doc.transparentColour)));
+        p.drawImage(img, m_playing);
+        return;
+    }
     const QRect img = imageRect();
     p.fillRect(img.adjusted(-kBacking, -kBacking, kBacking, kBacking), QColor(255, 0, 0)); // Shape3
     p.setPen(QColor::fromRgb(core::toQRgb(m_view.frameColour)));

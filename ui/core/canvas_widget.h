@@ -96,6 +96,9 @@ public:
     QSize sizeHint() const override;
     // Where image sits inside the widget.
     QRect imageRect() const;
+    // An animation playing shows its frames here instead of the image; a null image ends it.
+    void showPlaying(const QImage& frame);
+    bool playing() const { return !m_playing.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +106,7 @@ protected:
 private:
     const core::Document& m_doc;
     const core::CanvasView& m_view;
+    QImage m_playing;
 };
 
 int buttonValue(Qt::MouseButton b);

@@ -17,6 +17,7 @@
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
 #include "core/family_panel.h"
+#include "core/frame_strip.h"
 #include "core/close_flow.h"
 #include "core/colour_swatch.h"
 #include "core/data_image.h"
@@ -133,6 +134,7 @@ void MainWindow::applyLanguage()
     setSystemDialogsLanguage(language.locale());
     translateWindow(this, language);
     m_widgets.familyPanel->applyLanguage(language);
+    m_widgets.frameStrip->applyLanguage(language);
     m_widgets.previewsWindow->setWindowTitle(
         language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one
@@ -190,6 +192,8 @@ void MainWindow::repaintCanvas()
     m_widgets.preview->update();
     if (m_widgets.familyPanel)
         refreshFamilyViews();
+    if (m_widgets.frameStrip && m_playTimer)
+        refreshFrameStrip();
 }
 
 void MainWindow::addSnapshot()
@@ -307,6 +311,7 @@ void MainWindow::newDocument()
     clearToolSwitches();
     // An empty document of the current size, a family of one; the canvas takes the transparent
     // colour too.
+    m_state.document.clearAnimation();
     m_state.document.keepOnlyCurrent();
     m_state.document.currentImage() = core::FamilyImage{};
     m_state.document.image =

@@ -45,6 +45,7 @@ class BackgroundPreviews;
 class CanvasWidget;
 class ColourSwatch;
 class FamilyPanel;
+class FrameStrip;
 class PreviewWidget;
 class Skin;
 class SkinElement;
@@ -65,6 +66,7 @@ struct MainWindowWidgets {
     QScrollArea* canvasScroll = nullptr; // scrolls the canvas when it is zoomed past its area
     PreviewWidget* preview = nullptr;
     FamilyPanel* familyPanel = nullptr;               // the family's images
+    FrameStrip* frameStrip = nullptr;                 // an animated cursor's steps
     BackgroundPreviews* backgroundPreviews = nullptr; // each image at 100 % on light, grey and dark
     QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews
     QSpinBox* leftOpacity = nullptr;                  // the two current colours' opacity, 0 to 255
@@ -296,6 +298,14 @@ private:
     void registerEffectCommands();
     void registerSelectionCommands();
     void registerFamilyCommands();
+    void registerFrameCommands();
+    // An animated cursor's steps: show one (its frame becomes current), play them in the
+    // preview, the onion skin, and the strip as the document is now.
+    void showStep(int step);
+    void showPlayingStep();
+    void playAnimation(bool play);
+    void setOnionSkin(bool on);
+    void refreshFrameStrip();
     void setCheckerboard(bool on);
     // The family panel and the previews window: shown as the user last chose, and always when
     // a family of several images arrives.
@@ -347,6 +357,10 @@ private:
     core::Colour m_strokeColor = 0;
     int m_strokeAlpha = 255;
     QTimer* m_familyRefresh = nullptr;
+    QTimer* m_playTimer = nullptr;
+    int m_playStep = 0;     // the step the preview shows while playing
+    int m_currentStep = 0;  // the step whose frame is being edited
+    bool m_onionSkin = false;
     int m_shownImageCount = 1; // the family's size when the views were last refreshed
     // The pictures of the family's other images as the views last showed them, by their pixels.
     std::map<const core::Surface*, std::pair<std::shared_ptr<const core::Surface>, QImage>> m_familyPictures;

@@ -58,6 +58,7 @@ void MainWindow::registerCommands()
     setCommand(QStringLiteral("Extract"), [this] { m_open->extract(); });
     setCommand(QStringLiteral("Size"), [this] { changeIconSize(); });
     registerFamilyCommands();
+    registerFrameCommands();
     // Commands of features still to come are added here, one line each, as they land.
 }
 

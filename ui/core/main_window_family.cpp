@@ -18,6 +18,7 @@
 #include "core/canvas_widget.h"
 #include "core/family_edits.h"
 #include "core/family_panel.h"
+#include "core/frame_strip.h"
 #include "core/main_window.h"
 
 namespace vrem::ui {
@@ -236,9 +237,12 @@ void MainWindow::refreshCurrentThumbnail()
 {
     const core::Document& doc = m_state.document;
     const bool panel = !m_widgets.familyPanel->isHidden(), previews = !m_widgets.previewsWindow->isHidden();
-    if (!panel && !previews)
+    const bool frames = doc.isAnimation() && !m_widgets.frameStrip->isHidden();
+    if (!panel && !previews && !frames)
         return;
     const QImage picture = doc.image.toImageKeyed(doc.transparentColour);
+    if (frames)
+        m_widgets.frameStrip->updateThumbnail(doc.currentFrame, picture);
     if (panel)
         m_widgets.familyPanel->updateThumbnail(doc.current, picture);
     if (previews)

@@ -18,6 +18,7 @@
 #include "core/background_previews.h"
 #include "core/canvas_widget.h"
 #include "core/family_panel.h"
+#include "core/frame_strip.h"
 #include "core/colour_swatch.h"
 #include "core/command_table.h"
 #include "core/main_window.h"
@@ -97,10 +98,11 @@ void MainWindow::buildMenus()
 
     QMenu* view = addMenu(nullptr, "mnuView");
     addItems(view, {"ZoomIn", "ZoomOut", "ZoomFit", "Checkerboard", "FamilyPanel", "BackgroundPreviews",
-                    "PreviousImage", "NextImage"});
+                    "PreviousImage", "NextImage", "PreviousFrame", "NextFrame", "PlayAnimation", "OnionSkin"});
     if (QAction* zoomIn = action(QStringLiteral("mnuZoomIn")))
         zoomIn->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
-    for (const char* toggle : {"mnuCheckerboard", "mnuFamilyPanel", "mnuBackgroundPreviews"})
+    for (const char* toggle :
+         {"mnuCheckerboard", "mnuFamilyPanel", "mnuBackgroundPreviews", "mnuPlayAnimation", "mnuOnionSkin"})
         action(QString::fromLatin1(toggle))->setCheckable(true);
 
     QMenu* other = addMenu(nullptr, "mnuOther");
@@ -285,6 +287,10 @@ void MainWindow::buildLayout()
     m_widgets.familyPanel = new FamilyPanel(central);
     m_widgets.familyPanel->hide();
     body->addWidget(m_widgets.familyPanel);
+    // An animated cursor's steps, shown while one is open.
+    m_widgets.frameStrip = new FrameStrip(central);
+    m_widgets.frameStrip->hide();
+    body->addWidget(m_widgets.frameStrip);
 
     body->addWidget(buildRightPanel());
 

@@ -1,0 +1,155 @@
+// Animated cursors in the editor: opened, each frame is an image family of its own in a strip
+// of steps; the current frame is drawn on with real pointer events, Alt+PageDown moves
+// between steps, Play runs the steps in the preview, the onion skin shows the frame before,
+// and Ctrl+S writes the file back with its order, times and hotspots, which the viewer plays.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ani/ani_viewer_window.h"
+#include "ani/cursor_test.h"
+#include "core/canvas_widget.h"
+#include "core/frame_strip.h"
+#include "files/file_bytes.h"
+#include "files/file_writer.h"
+#include "formats/ani_reader.h"
+#include "formats/ani_writer.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+#include "support/main_window_fixture.h"
+
+using namespace vrem;
+using vrem::test::MainWindowFixture;
+
+namespace {
+
+QImage block(int side, QRgb colour)
+{
+    QImage img(side, side, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = side / 4; y < side * 3 / 4; ++y)
+        for (int x = side / 4; x < side * 3 / 4; ++x)
+            img.setPixel(x, y, colour);
+    return img;
+}
+
+std::vector<std::uint8_t> cursorFile(QRgb colour, QPoint hotspot, bool twoSizes)
+{
+    std::vector<formats::IconSetImage> images = {{block(32, colour), 32, hotspot}};
+    if (twoSizes)
+        images.push_back({block(16, colour), 32, hotspot / 2});
+    return formats::encodeIconSet(images, formats::IconKind::Cursor).value;
+}
+
+class AnimationFrames : public MainWindowFixture {
+protected:
+    QString writeAni()
+    {
+        formats::AniTiming timing;
+        timing.sequence = {0, 1, 2, 1};
+        timing.rates = {6, 12, 6, 12};
+        const std::vector<std::vector<std::uint8_t>> frames = {cursorFile(qRgb(255, 0, 0), {1, 2}, true),
+                                                               cursorFile(qRgb(0, 255, 0), {3, 4}, false),
+                                                               cursorFile(qRgb(0, 0, 255), {5, 6}, false)};
+        const auto bytes = formats::writeAnimatedCursor(frames, timing);
+        EXPECT_TRUE(bytes.ok());
+        const QString path = folder.path() + "/busy.ani";
+        EXPECT_FALSE(files::writeFileAtomically(path, bytes.value));
+        return path;
+    }
+    static QPoint cellCentre(ui::MainWindow& f, int x, int y)
+    {
+        ui::CanvasWidget* c = f.widgets().canvas;
+        const auto [ax, ay] = c->layouts();
+        return c->canvasRect().topLeft() + QPoint(ax.cellStart(x) + ax.cellPx / 2, ay.cellStart(y) + ay.cellPx / 2);
+    }
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(AnimationFrames, OpenEditOneFrameAndSaveKeepsOrderTimesAndHotspots)
+{
+    const QString path = writeAni();
+    ui::MainWindow& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    prompts.fileAnswers.push_back(core::FileAnswer{path, 0});
+    f.runCommand("Open");
+    const core::Document& doc = f.state().document;
+    ASSERT_TRUE(doc.isAnimation());
+    ASSERT_EQ(doc.frames.size(), 3u);
+    EXPECT_EQ(doc.imageCount(), 2); // the first frame holds two sizes
+    EXPECT_EQ(f.documentPath(), path);
+    ui::FrameStrip* strip = f.widgets().frameStrip;
+    ASSERT_TRUE(strip->isVisible());
+    ASSERT_EQ(strip->count(), 4);
+    EXPECT_EQ(strip->list->item(3)->text(), QString("4: frame 2, 200 ms"));
+
+    // Alt+PageDown to the second step: the green frame, its own hotspot.
+    QTest::keyClick(&f, Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(doc.currentFrame, 1);
+    EXPECT_EQ(strip->current(), 1);
+    EXPECT_EQ(doc.image.pixel(16, 16), core::RGB(0, 255, 0));
+    EXPECT_EQ(doc.currentImage().hotspot, QPoint(3, 4));
+
+    // The onion skin shows the red frame faintly where the green one is clear.
+    f.runCommand("OnionSkin");
+    ASSERT_TRUE(f.state().view.onion);
+    EXPECT_EQ(f.state().view.onion->pixel(10, 10), core::RGB(255, 0, 0));
+    f.runCommand("OnionSkin");
+    EXPECT_FALSE(f.state().view.onion);
+
+    // One pixel drawn on the green frame, and the last step made longer in the strip.
+    QTest::mouseClick(f.widgets().canvas, Qt::LeftButton, {}, cellCentre(f, 2, 2));
+    EXPECT_EQ(doc.image.pixel(2, 2), core::RGB(255, 0, 0));
+    strip->list->setCurrentRow(3);
+    EXPECT_EQ(doc.currentFrame, 1);
+    strip->duration->setValue(300);
+    EXPECT_EQ(doc.rates[3], 18u);
+    EXPECT_TRUE(doc.modified);
+
+    // Undo takes the time back, then the pixel; redo brings both.
+    f.runCommand("Undo");
+    EXPECT_EQ(doc.rates[3], 12u);
+    f.runCommand("Undo");
+    EXPECT_EQ(doc.image.pixel(2, 2), doc.transparentColour);
+    f.runCommand("Redo");
+    f.runCommand("Redo");
+    EXPECT_EQ(doc.image.pixel(2, 2), core::RGB(255, 0, 0));
+    EXPECT_EQ(doc.rates[3], 18u);
+
+    // Play runs the steps in the preview until stopped.
+    strip->playButton->click();
+    EXPECT_TRUE(f.widgets().preview->playing());
+    strip->playButton->click();
+    EXPECT_FALSE(f.widgets().preview->playing());
+
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc.modified);
+    EXPECT_TRUE(prompts.fileRequests.size() == 1); // Save asked for nothing
+    const auto bytes = files::readFileBytes(path);
+    const auto back = formats::readAnimatedCursor(bytes.value);
+    ASSERT_TRUE(back.ok()) << back.error.text;
+    EXPECT_EQ(back.value.frames.size(), 3u);
+    EXPECT_EQ(back.value.sequence, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_EQ(back.value.rates, (std::vector<std::uint32_t>{6, 12, 6, 18}));
+    EXPECT_EQ(back.value.frames[1].picture.image.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(back.value.frames[1].picture.hotspot, QPoint(3, 4));
+    EXPECT_EQ(back.value.frames[2].picture.hotspot, QPoint(5, 6));
+    EXPECT_EQ(qAlpha(back.value.frames[2].picture.image.pixel(2, 2)), 0); // the others unchanged
+    const auto first = formats::readIconDirectory(back.value.frames[0].file);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value.entries.size(), 2u);
+    EXPECT_EQ(QPoint(first.value.entries[1].hotspotX, first.value.entries[1].hotspotY), QPoint(1, 2) / 2);
+
+    // The viewer plays the saved file with the same times.
+    ui::AniViewerWindow viewer(prompts, f.language, &f);
+    ASSERT_TRUE(viewer.openFile(path));
+    ASSERT_EQ(viewer.frameList->count(), 4);
+    EXPECT_TRUE(viewer.frameList->item(3)->text().endsWith("300 ms"));
+    viewer.test()->end();
+}

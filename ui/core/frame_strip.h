@@ -1,0 +1,67 @@
+#pragma once
+// The strip beside the canvas that lists the steps of an animated cursor (one row per step:
+// the frame's thumbnail and "3: frame 2, 100 ms"), with Play and the selected step's time. It
+// holds no document: the window hands it the steps and acts on its requests.
+
+#include <QImage>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace vrem::i18n {
+class LanguagePack;
+}
+
+namespace vrem::ui {
+
+struct FrameStripStep {
+    QImage thumbnail; // the frame's current image, any format
+    int frame = 0;    // the frame it shows, from 0
+    int ms = 0;       // how long
+};
+
+class FrameStrip : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kSection = QStringLiteral("FrameStrip");
+
+    explicit FrameStrip(QWidget* parent = nullptr);
+
+    // Replaces the list; `current` is the highlighted step.
+    void setSteps(const std::vector<FrameStripStep>& steps, int current);
+    // New pixels for every step showing `frame` while it is drawn on.
+    void updateThumbnail(int frame, const QImage& thumbnail);
+    void setPlaying(bool playing);
+    void applyLanguage(const i18n::LanguagePack& pack);
+
+    int count() const;
+    int current() const;
+    // A row's text: "3: frame 2, 100 ms".
+    QString stepText(int step, const FrameStripStep& entry) const;
+
+    QListWidget* list = nullptr;
+    QPushButton* playButton = nullptr;
+    QSpinBox* duration = nullptr;
+
+signals:
+    void stepRequested(int step);
+    void durationRequested(int step, int ms);
+    void playToggled(bool play);
+
+private:
+    QString text(const char* key, const char* english) const;
+
+    QLabel* m_title = nullptr;
+    QLabel* m_durationLabel = nullptr;
+    std::vector<FrameStripStep> m_steps;
+    std::map<QString, QString> m_texts;
+    bool m_filling = false; // the list or spin box is being set, not changed by the user
+};
+
+} // namespace vrem::ui
