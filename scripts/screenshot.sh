@@ -3,7 +3,7 @@
 # writes a PNG of the screen. Usage: scripts/screenshot.sh OUT.png [WIDTHxHEIGHT] [-- editor args]
 # SHOT_LANG=Deutsch starts it in that language; SHOT_KEYS="shift+r" types those keys first;
 # SHOT_XDOTOOL="mousemove 200 110 mousedown 1 mousemove 300 200 mouseup 1" then runs xdotool with
-# those commands (drags on the canvas).
+# those commands (drags on the canvas); several runs are separated by ";".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-screenshot.png}")
@@ -42,8 +42,12 @@ exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     sleep 0.5
   fi
   if [ -n "${SHOT_XDOTOOL:-}" ]; then
-    xdotool $SHOT_XDOTOOL
-    sleep 0.5
+    # Several xdotool runs separated by ";" (its "type" takes the rest of its line).
+    IFS=";" read -ra runs <<<"$SHOT_XDOTOOL"
+    for run in "${runs[@]}"; do
+      xdotool $run
+      sleep 0.5
+    done
   fi
   import -window root "$SHOT_OUT"
   echo "wrote $SHOT_OUT"
