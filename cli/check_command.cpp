@@ -121,7 +121,11 @@ int runCheck(const QStringList& args)
         reporter().usageError(command, QStringLiteral("-o and --in-place go with --fix"));
         return kExitUsage;
     }
-    if (options.fix && toOutput == options.inPlace) {
+    if (toOutput && options.inPlace) {
+        reporter().usageError(command, QStringLiteral("-o and --in-place do not go together"));
+        return kExitUsage;
+    }
+    if (options.fix && !toOutput && !options.inPlace) {
         reporter().usageError(command, QStringLiteral("--fix needs either -o OUT or --in-place"));
         return kExitUsage;
     }

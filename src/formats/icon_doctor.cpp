@@ -165,6 +165,27 @@ ImageFacts imageFacts(std::span<const std::uint8_t> file, const IconEntry& e)
     return f;
 }
 
+// The picture with the AND mask's clear pixels made clear: for a 32-bit bitmap whose alpha is
+// all opaque, the mask is what its maker meant.
+QImage withMaskApplied(QImage image, std::span<const std::uint8_t> file, const IconEntry& e)
+{
+    const auto bytes = file.subspan(e.offset, e.size);
+    const auto layout = readIconBitmapLayout(bytes, e.directoryWidth, e.directoryHeight);
+    if (!layout.ok())
+        return image;
+    const IconBitmapLayout& l = layout.value;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < std::min(l.andRows, image.height()); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(image.height() - 1 - row));
+        for (int x = 0; x < image.width(); ++x) {
+            const auto xs = static_cast<std::size_t>(x);
+            if (byteAt(bytes, l.andOffset + static_cast<std::size_t>(row) * l.andRowBytes + xs / 8) & (0x80u >> (xs % 8)))
+                line[x] = 0;
+        }
+    }
+    return image;
+}
+
 int storedDepth(const IconEntry& e)
 {
     return e.png ? 32 : e.bitDepth;
@@ -255,9 +276,10 @@ void checkIcon(std::span<const std::uint8_t> file, Profile profile, const Sink& 
         }
         if (e.colourCount != expectedColourCount(e))
             sink.add(e.colourCount == 0 ? Severity::Note : Severity::Warning,
-                     "the directory says " + num(static_cast<std::uint64_t>(e.colourCount)) + " colours but a " +
-                         num(static_cast<std::uint64_t>(storedDepth(e))) + "-bit image has " +
-                         (expectedColourCount(e) ? num(static_cast<std::uint64_t>(expectedColourCount(e))) : std::string("256 or more (0)")),
+                     "the directory counts " + num(static_cast<std::uint64_t>(e.colourCount)) + " colours but the " +
+                         num(static_cast<std::uint64_t>(storedDepth(e))) + "-bit image " +
+                         (expectedColourCount(e) ? "has " + num(static_cast<std::uint64_t>(expectedColourCount(e)))
+                                                 : std::string("takes 0, too many to count")),
                      where, "colour-count");
 
         if (shared[i] != i) {
@@ -402,9 +424,10 @@ core::Result<Bytes> fixIcon(std::span<const std::uint8_t> file, Profile profile)
         const bool bigBitmap32 = !e.png && e.bitDepth == 32 && std::max(e.width, e.height) == kMaxListedSide;
         const bool badAlpha = !e.png && e.bitDepth == 32 &&
                               ((f.alphaAllZero && f.maskHasOpaque) || (!f.alphaAllZero && f.disagreements > 0 && !f.alphaAllOpaque));
-        if (smallPng || bigBitmap32 || badAlpha || (!e.png && f.maskShort)) {
+        const bool maskOnly = !e.png && e.bitDepth == 32 && f.alphaAllOpaque && f.maskHasClear;
+        if (smallPng || bigBitmap32 || badAlpha || maskOnly || (!e.png && f.maskShort)) {
             if (e.bitDepth == 32 || e.png) {
-                kept.push_back(reencoded32(decoded.image, hotspot));
+                kept.push_back(reencoded32(maskOnly ? withMaskApplied(decoded.image, file, e) : decoded.image, hotspot));
                 continue;
             }
             // A short mask at a lower depth: the same depth again, the editor's bytes.

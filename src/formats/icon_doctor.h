@@ -33,7 +33,8 @@ const char* severityName(Finding::Severity severity); // "error", "warning", "no
 std::vector<Finding> checkIconFile(std::span<const std::uint8_t> bytes, Profile profile);
 
 // The mended file: the directory rewritten from the images, unreadable and duplicate images
-// dropped, alpha rebuilt where it is missing, small PNG images stored as bitmaps, missing
+// dropped, alpha rebuilt from the AND mask where
+// it is all 0 (or all opaque while the mask clears pixels), small PNG images stored as bitmaps, missing
 // standard sizes of an application icon resampled from the nearest larger image, hotspots
 // moved inside their image, an animated cursor's sizes, pads, counts and rates corrected.
 // Images that need no change keep their bytes. checkIconFile of the result finds no error;
