@@ -197,12 +197,6 @@ int expectedColourCount(const IconEntry& e)
     return depth < 8 ? 1 << depth : 0;
 }
 
-// Whether an entry's image can be read whole: its header and its pixels.
-bool decodable(std::span<const std::uint8_t> file, const IconEntry& e)
-{
-    return !e.problem && e.width <= kMaxListedSide && e.height <= kMaxListedSide && decodeIconImage(file, e).ok();
-}
-
 void checkIcon(std::span<const std::uint8_t> file, Profile profile, const Sink& sink)
 {
     const auto directory = readIconDirectory(file);
@@ -414,9 +408,15 @@ core::Result<Bytes> fixIcon(std::span<const std::uint8_t> file, Profile profile)
     std::vector<Kept> kept;
     std::set<std::tuple<int, int, int>> kinds;
     for (const IconEntry& e : dir.entries) {
-        if (!decodable(file, e) || !kinds.insert({e.width, e.height, storedDepth(e)}).second)
+        // The first readable image of each size and depth; the others are dropped.
+        const auto key = std::make_tuple(e.width, e.height, storedDepth(e));
+        if (e.problem || e.width > kMaxListedSide || e.height > kMaxListedSide || kinds.count(key))
             continue;
-        const DecodedIcon decoded = decodeIconImage(file, e).value;
+        auto decodedOrNot = decodeIconImage(file, e);
+        if (!decodedOrNot.ok())
+            continue;
+        kinds.insert(key);
+        const DecodedIcon decoded = std::move(decodedOrNot.value);
         const QPoint hotspot = cursor ? QPoint(std::min(e.hotspotX, e.width - 1), std::min(e.hotspotY, e.height - 1))
                                       : QPoint();
         const ImageFacts f = imageFacts(file, e);

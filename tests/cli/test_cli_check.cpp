@@ -14,6 +14,7 @@
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
 #include "formats/little_endian.h"
+#include "formats/xcursor.h"
 #include "support/corpus.h"
 #include "support/riff.h"
 
@@ -430,6 +431,22 @@ TEST_F(ThumbnailCli, IconsCursorsAndAnimatedCursorsAsAFileManagerAsks)
                 for (int x = 0; x < thumb.width(); x += 5)
                     ASSERT_EQ(thumb.pixel(x, y), thumb.pixel(x / factor * factor, y / factor * factor));
         }
+    }
+}
+
+TEST_F(ThumbnailCli, XCursorsByPathToo)
+{
+    // Sizes 24 and 48: at 32 the 24 is shown as it is, at 16 the 24 shrinks.
+    std::vector<vrem::formats::XcursorFrame> frames{{quadrants(24, 24), {1, 1}, 24, 0},
+                                                    {quadrants(48, 48), {2, 2}, 48, 0}};
+    writeFile("left_ptr", vrem::formats::writeXcursor(frames).value);
+    for (const auto& [size, side] : {std::pair{32, 24}, std::pair{16, 16}, std::pair{100, 96}}) {
+        const CliRun r = cli({"thumbnail", "-s", QString::number(size), path("left_ptr"), "thumb.png"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage thumb(path("thumb.png"));
+        EXPECT_EQ(thumb.size(), QSize(side, side)) << size;
+        EXPECT_EQ(quadrantColour(thumb, 0), qRgba(255, 0, 0, 255)) << size;
+        EXPECT_EQ(qAlpha(quadrantColour(thumb, 3)), 0) << size;
     }
 }
 
