@@ -2,19 +2,22 @@
 // X cursor, as its thumbnailer entry (data/thumbnailers/vrem.thumbnailer) runs it.
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "formats/ani_reader.h"
+#include "formats/icon_doctor.h"
 #include "formats/icon_bitmap.h"
 #include "formats/icon_reader.h"
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
-#include "output_file.h"
 #include "picture_input.h"
 
 namespace vrem::cli {
@@ -88,12 +91,15 @@ core::Result<QImage> pictureOf(std::span<const std::uint8_t> bytes, int size)
     case formats::FileKind::Cursor:
         return iconImage(bytes, size);
     case formats::FileKind::AnimatedCursor: {
-        // The frame the first step shows, at the size that suits the thumbnail.
-        const auto cursor = formats::readAnimatedCursor(bytes, formats::kMaxIconSide);
-        if (!cursor.ok())
-            return R::failure(reasonOf(cursor.error));
-        const auto frame = static_cast<std::size_t>(cursor.value.sequence.empty() ? 0 : cursor.value.sequence.front());
-        return iconImage(cursor.value.frames.at(frame).file, size);
+        // The frame the first step shows, at the size that suits the thumbnail; the other
+        // frames are not decoded.
+        const auto frame = formats::firstShownFrame(bytes);
+        if (frame.empty())
+            return R::failure(core::ErrorCode::NoImages, "the animated cursor holds no frames");
+        const auto kind = formats::sniffFileKind(frame);
+        if (kind != formats::FileKind::Icon && kind != formats::FileKind::Cursor)
+            return R::failure(core::ErrorCode::Unsupported, "the animated cursor's first frame is no cursor");
+        return iconImage(frame, size);
     }
     case formats::FileKind::Xcursor: {
         const auto frames = formats::readXcursor(bytes);
@@ -130,6 +136,23 @@ QImage fitted(const QImage& image, int size)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
         .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
+}
+
+// An empty string when written, else the reason.
+QString writeThumbnail(const QString& output, const std::vector<std::uint8_t>& png)
+{
+    QTemporaryFile temp(output + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return temp.errorString();
+    if (temp.write(reinterpret_cast<const char*>(png.data()), static_cast<qint64>(png.size())) !=
+            static_cast<qint64>(png.size()) ||
+        !temp.flush())
+        return temp.errorString();
+    temp.close();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(output).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    temp.setAutoRemove(false);
+    return {};
 }
 
 } // namespace
@@ -181,7 +204,9 @@ int runThumbnail(const QStringList& args)
         return kExitFailed;
     }
     // Written beside the output and renamed over it, so a failure leaves no thumbnail behind.
-    const QString error = writeOutputFile(output, png);
+    // Not forced to disk: the file manager reads it at once and keeps its own copy, and a
+    // sync would cost more than making the thumbnail.
+    const QString error = writeThumbnail(output, png);
     if (!error.isEmpty()) {
         reporter().error(output, QStringLiteral("cannot write: ") + error);
         return kExitFailed;

@@ -818,6 +818,20 @@ std::vector<Finding> checkIconFile(std::span<const std::uint8_t> bytes, Profile 
     return out;
 }
 
+std::span<const std::uint8_t> firstShownFrame(std::span<const std::uint8_t> animatedCursor)
+{
+    if (sniffFileKind(animatedCursor) != FileKind::AnimatedCursor)
+        return {};
+    std::vector<Finding> ignored;
+    const AniParts parts = parseAni(animatedCursor, Sink{&ignored, {}});
+    const std::uint32_t frameCount = parts.anih ? readLe32(parts.anih->data, 4) : 0;
+    const std::size_t frames = std::min<std::size_t>(frameCount ? frameCount : parts.frames.size(), parts.frames.size());
+    if (frames == 0)
+        return {};
+    const std::uint32_t first = parts.seq && parts.seq->data.size() >= 4 ? readLe32(parts.seq->data, 0) : 0;
+    return parts.frames[first < frames ? first : 0];
+}
+
 core::Result<std::vector<std::uint8_t>> fixIconFile(std::span<const std::uint8_t> bytes, Profile profile)
 {
     using R = core::Result<Bytes>;

@@ -41,4 +41,8 @@ std::vector<Finding> checkIconFile(std::span<const std::uint8_t> bytes, Profile 
 // a file that cannot be mended so (no readable image left) gives an error value instead.
 core::Result<std::vector<std::uint8_t>> fixIconFile(std::span<const std::uint8_t> bytes, Profile profile);
 
+// The icon or cursor file an animated cursor shows first (the frame of its first step), found
+// without decoding any frame; empty when the file has none. For previews of many files.
+std::span<const std::uint8_t> firstShownFrame(std::span<const std::uint8_t> animatedCursor);
+
 } // namespace vrem::formats

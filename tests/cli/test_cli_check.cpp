@@ -450,6 +450,23 @@ TEST_F(ThumbnailCli, XCursorsByPathToo)
     }
 }
 
+TEST_F(ThumbnailCli, AnAnimatedCursorShowsTheFrameOfItsFirstStep)
+{
+    const auto cursorOf = [](QRgb colour) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(colour);
+        const IconSetImage one{image, 32, QPoint(1, 1)};
+        return vrem::formats::encodeIconSet(std::span(&one, 1), IconKind::Cursor).value;
+    };
+    writeFile("steps.ani", ani(anih(2, 2, 6, 3), {chunk("seq ", dwords({1, 0}))},
+                               {cursorOf(qRgb(255, 0, 0)), cursorOf(qRgb(0, 255, 0))}));
+    const CliRun r = runEntry("steps.ani", 64, "thumb.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage thumb(path("thumb.png"));
+    EXPECT_EQ(thumb.size(), QSize(64, 64));
+    EXPECT_EQ(thumb.pixel(10, 10), qRgb(0, 255, 0));
+}
+
 TEST_F(ThumbnailCli, BrokenFilesLeaveNoThumbnail)
 {
     Bytes broken = goodFile(IconKind::Icon, {32});

@@ -1,5 +1,5 @@
-// The icon doctor on arbitrary bytes: checking never fails, and a mended copy, when there is
-// one, has no error left.
+// The icon doctor on arbitrary bytes: checking never fails, a mended copy, when there is one,
+// has no error left, and an animated cursor's first frame lies inside the file.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto findings = vrem::formats::checkIconFile(bytes, profile);
     for (const Finding& f : findings)
         FUZZ_CHECK(!f.what.empty() && !f.code.empty());
+    const auto first = vrem::formats::firstShownFrame(bytes);
+    FUZZ_CHECK(first.empty() || (first.data() >= data && first.data() + first.size() <= data + size));
     const auto mended = vrem::formats::fixIconFile(bytes, profile);
     if (mended.ok()) {
         const auto again = vrem::formats::checkIconFile(mended.value, profile);
