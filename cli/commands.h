@@ -11,6 +11,8 @@ int runAni(const QStringList& args);
 int runInfo(const QStringList& args);
 int runRender(const QStringList& args);
 int runTheme(const QStringList& args);
+int runCheck(const QStringList& args);
+int runThumbnail(const QStringList& args);
 
 // The help text of a command ("" for the overview), as --help prints it.
 QString helpText(const QString& command);

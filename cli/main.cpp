@@ -26,9 +26,12 @@ int main(int argc, char* argv[])
 
     // SVG and metafile pictures draw text, which needs Qt's GUI part; it runs offscreen. The
     // other commands start faster with the core part alone.
+    // check and thumbnail read only icons and cursors: a file manager waits on each thumbnail.
+    const bool iconsOnly = !args.isEmpty() && (args.front() == QLatin1String("check") ||
+                                               args.front() == QLatin1String("thumbnail"));
     bool gui = false;
     for (const QString& a : args)
-        gui = gui || needsGuiToLoad(a);
+        gui = gui || (!iconsOnly && needsGuiToLoad(a));
     std::unique_ptr<QCoreApplication> app;
     if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -55,7 +58,8 @@ int main(int argc, char* argv[])
     }
     using Command = int (*)(const QStringList&);
     const std::pair<const char*, Command> commands[] = {
-        {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni}, {"info", runInfo}, {"render", runRender}, {"theme", runTheme}};
+        {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni},     {"info", runInfo},
+        {"render", runRender},   {"theme", runTheme},     {"check", runCheck}, {"thumbnail", runThumbnail}};
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name))
             continue;
