@@ -352,6 +352,7 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
     m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
     m_host.documentReplaced();
     m_host.showOpenedPath(loaded.frames.empty() ? documentPathFor(path) : animationPathFor(path));
+    m_host.fileOpened(path);
     m_host.selectPencil();
     m_host.addSnapshot();
     m_doc.modified = false;

@@ -41,6 +41,8 @@ public:
     // An animation the document cannot hold plays in the animated-cursor viewer instead; the
     // document stays as it is.
     virtual void playAnimation(const QString& path) = 0;
+    // The file the document was read from (Check Icon looks at it).
+    virtual void fileOpened(const QString& path) { (void)path; }
 };
 
 // The picture kinds Open reads, as the open dialog's filters ("All pictures" first), named in

@@ -292,6 +292,7 @@ QString MainWindow::documentPath() const
 void MainWindow::setDocumentPath(const QString& path)
 {
     showDocumentPath(path, QStringLiteral(" - Quillet"));
+    m_fileOnDisk = path; // saved there
 }
 
 void MainWindow::repaint()
@@ -312,6 +313,7 @@ void MainWindow::newDocument()
     // An empty document of the current size, a family of one; the canvas takes the transparent
     // colour too.
     m_state.document.clearAnimation();
+    m_fileOnDisk.clear();
     m_state.document.keepOnlyCurrent();
     m_state.document.currentImage() = core::FamilyImage{};
     m_state.document.image =

@@ -212,6 +212,7 @@ public:
     void clearToolSwitches() override;
     QString transparentLabel() const override;
     void playAnimation(const QString& path) override { viewAnimatedCursor(path); }
+    void fileOpened(const QString& path) override { m_fileOnDisk = path; }
     // Files dropped on the window or the canvas: the first one is loaded.
     bool filesDropped(const QList<QUrl>& urls);
 
@@ -281,6 +282,8 @@ private:
     void openAniViewer();
     // The viewer, not modal, playing the animated cursor `path` (from the command line).
     void viewAnimatedCursor(const QString& path);
+    // Check Icon: the file last opened or saved, else one chosen.
+    void openCheckWindow();
     void showAbout();
     void showHelp();
     void associateIcons();
@@ -369,6 +372,7 @@ private:
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;
     QString m_documentFile; // the document's file; empty while untitled
+    QString m_fileOnDisk;   // the file last opened or saved, which Check Icon looks at
     QString m_titleSuffix;
     QList<QStringList> m_handOffs; // command lines handed over, oldest first
     bool m_handingOff = false;

@@ -23,6 +23,7 @@
 #include "core/virtual_keys.h"
 #include "ani/ani_builder_window.h"
 #include "ani/ani_viewer_window.h"
+#include "files/check_window.h"
 #include "i18n/apply_language.h"
 #include "files/file_association.h"
 #include "i18n/about_window.h"
@@ -48,6 +49,7 @@ void MainWindow::registerCommands()
     setCommand(QStringLiteral("Save"), [this] { m_save->save(); });
     setCommand(QStringLiteral("SaveAs"), [this] { m_save->saveAs(); });
     setCommand(QStringLiteral("ExportXcursor"), [this] { m_save->exportXcursor(); });
+    setCommand(QStringLiteral("CheckIcon"), [this] { openCheckWindow(); });
     setCommand(QStringLiteral("New"), [this] { newDocument(); });
     setCommand(QStringLiteral("Open"), [this] { m_open->open(); });
     setCommand(QStringLiteral("CreateAnimatedCursor"), [this] { openAniBuilder(); });
@@ -74,6 +76,30 @@ void MainWindow::openAniViewer()
     AniViewerWindow window(*m_prompts, language, this);
     dressWindow(&window);
     window.exec();
+}
+
+void MainWindow::openCheckWindow()
+{
+    QString path = m_fileOnDisk;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        core::FileRequest request;
+        request.title = language.caption(QStringLiteral("frmCheck"), QStringLiteral("frmCheck"),
+                                         QStringLiteral("Check Icon"));
+        request.filters = {language.filterName(QStringLiteral("Icons"), QStringLiteral("Icons")) +
+                           QStringLiteral(" (*.ico *.cur *.ani)")};
+        const auto answer = m_prompts->openFile(request);
+        if (!answer)
+            return;
+        path = answer->path;
+    }
+    auto* window = new CheckWindow(*m_prompts, language, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    dressWindow(window);
+    if (!window->checkFile(path)) {
+        delete window;
+        return;
+    }
+    window->show();
 }
 
 void MainWindow::viewAnimatedCursor(const QString& path)

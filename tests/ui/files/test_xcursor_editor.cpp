@@ -92,8 +92,9 @@ TEST_F(XcursorEditor, StillCursorOpensAsFamilyAndExportsWithItsHotspots)
             for (int x = 0; x < want.width(); ++x) {
                 const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
                 ASSERT_EQ(qAlpha(a), qAlpha(b)) << i << ": " << x << "," << y;
-                if (qAlpha(a) == 255)
+                if (qAlpha(a) == 255) {
                     ASSERT_EQ(a, b) << i << ": " << x << "," << y;
+                }
             }
     }
 }
@@ -125,4 +126,47 @@ TEST_F(XcursorEditor, AnimatedCursorPlaysInTheViewerFromTheCommandLineAndFromOpe
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(f.documentPath(), QString("Untitled"));
     viewer->close();
+}
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "files/check_window.h"
+#include "formats/icon_reader.h"
+#include "formats/icon_set_writer.h"
+
+// Check Icon looks at the file last opened: a small cursor stored as PNG, which old loaders
+// refuse, is named, and a mended copy saved beside it checks clean and opens as a bitmap.
+TEST_F(XcursorEditor, CheckIconListsWhatOtherProgramsTripOverAndSavesAMendedCopy)
+{
+    formats::IconSetImage image{shape(32, qRgb(200, 0, 0)), 32, QPoint(1, 1)};
+    image.storage = formats::IconSetImage::Storage::Png;
+    const auto bytes = formats::encodeIconSet(std::span(&image, 1), formats::IconKind::Cursor);
+    ASSERT_TRUE(bytes.ok());
+    const QString path = folder.path() + "/small.cur";
+    ASSERT_FALSE(files::writeFileAtomically(path, bytes.value));
+    ui::MainWindow& f = start();
+    prompts.fileAnswers.push_back(core::FileAnswer{path, 0});
+    f.runCommand("Open");
+    f.runCommand("CheckIcon");
+    auto* window = f.findChild<ui::CheckWindow*>();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->file(), path);
+    ASSERT_GE(window->findingsList->topLevelItemCount(), 1);
+    const QString first = window->findingsList->topLevelItem(0)->text(0);
+    EXPECT_TRUE(first.contains("PNG")) << first.toStdString();
+    EXPECT_TRUE(window->mendButton->isEnabled());
+
+    prompts.fileAnswers.push_back(core::FileAnswer{folder.path() + "/small-mended.cur", 0});
+    ASSERT_EQ(window->mendClicked(), folder.path() + "/small-mended.cur");
+    EXPECT_EQ(prompts.fileRequests.back().fileName, QString("small (mended).cur"));
+    EXPECT_EQ(window->findingsList->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->mendButton->isEnabled());
+    const auto mended = files::readFileBytes(folder.path() + "/small-mended.cur");
+    const auto directory = formats::readIconDirectory(mended.value);
+    ASSERT_TRUE(directory.ok());
+    EXPECT_FALSE(directory.value.entries[0].png);
+    EXPECT_EQ(directory.value.entries[0].hotspotX, 1);
+    window->close();
 }

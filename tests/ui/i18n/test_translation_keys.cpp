@@ -41,6 +41,15 @@ const std::map<QString, std::set<QString>> kWrittenByTheWindow = {
     {"form1", {"shselx_1", "shselx_2"}}, {"frmani", {"picprev"}}, {"viewani", {"picpreview"}},
     {"frmselect", {"label1", "label2"}}};
 
+// Keys a window reads itself for what is no control: the builder's column headings.
+const std::map<QString, std::set<QString>> kReadByTheWindow = {{"frmani", {"colframe", "colduration"}}};
+
+bool readByTheWindow(const QString& section, const QString& key)
+{
+    const auto it = kReadByTheWindow.find(section);
+    return it != kReadByTheWindow.end() && it->second.count(key);
+}
+
 bool writtenByTheWindow(const QString& section, const QString& control)
 {
     const auto it = kWrittenByTheWindow.find(section);
@@ -82,7 +91,8 @@ TEST_F(TranslationKeys, EveryControlHasItsEnglishTextAndEveryEnglishTextItsContr
         for (const QString& key : english.keys(section)) {
             const QString k = key.toLower();
             // The window's own key is its title.
-            EXPECT_TRUE(k == section || controls.count(k)) << "no control for " << key.toStdString();
+            EXPECT_TRUE(k == section || controls.count(k) || readByTheWindow(section, k))
+                << "no control for " << key.toStdString();
         }
     }
 }
