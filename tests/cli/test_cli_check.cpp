@@ -247,10 +247,11 @@ TEST_F(CheckCli, SoundFilesHaveNothingToReport)
 
 TEST_F(CheckCli, EachFaultIsNamedAndTheMendedCopyHasNoErrors)
 {
+    int number = 0;
     for (const BrokenCase& c : brokenCases()) {
         SCOPED_TRACE(c.name);
         const QString name = QStringLiteral("bad.") + QLatin1String(c.extension);
-        const QString mended = QStringLiteral("mended.") + QLatin1String(c.extension);
+        const QString mended = QStringLiteral("mended-%1.").arg(++number) + QLatin1String(c.extension);
         const Bytes bad = c.make();
         writeFile(name, bad);
         CliRun r = cli({"check", name});
@@ -273,6 +274,12 @@ TEST_F(CheckCli, EachFaultIsNamedAndTheMendedCopyHasNoErrors)
             << r.out.toStdString();
         r = cli({"info", mended});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // icoutils, which shares no code with vrem, reads every image of a mended icon or cursor.
+        if (std::string_view(c.extension) != "ani") {
+            const auto directory = vrem::formats::readIconDirectory(readFile(mended));
+            ASSERT_TRUE(directory.ok());
+            EXPECT_EQ(icotoolImages(path(mended)).size(), directory.value.entries.size());
+        }
     }
 }
 
