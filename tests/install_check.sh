@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a throw-away prefix (with a space in it) and checks what the desktop
 # sees: a valid desktop entry naming the installed editor, its icon, the data folder, the
-# metainfo software centres read, and man pages that render cleanly.
+# thumbnailer entry, the metainfo software centres read, and man pages that render cleanly.
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d)
@@ -20,6 +20,17 @@ for s in 16 32 48 64 128 256; do
   [ -f "$prefix/share/icons/hicolor/${s}x${s}/apps/vrem.png" ] || { echo "FAIL: icon $s"; exit 1; }
 done
 [ -f "$prefix/share/vrem/Languages/English.ini" ] && [ -x "$prefix/bin/vrem" ] || { echo "FAIL: files"; exit 1; }
+
+# File managers draw thumbnails with the thumbnailer entry's command, run as they run it.
+thumbnailer="$prefix/share/thumbnailers/vrem.thumbnailer"
+[ -f "$thumbnailer" ] || { echo "FAIL: no thumbnailer entry"; exit 1; }
+grep -qxF 'Exec=vrem-cli thumbnail -s %s %i %o' "$thumbnailer" || { echo "FAIL: thumbnailer Exec line"; exit 1; }
+for t in $types; do
+  grep -q "^MimeType=.*$t;" "$thumbnailer" || { echo "FAIL: $t missing from the thumbnailer"; exit 1; }
+done
+PATH="$prefix/bin:$PATH" vrem-cli thumbnail -s 128 "$prefix/share/vrem/icons/vrem.ico" "$tmp/thumb.png"
+[ -s "$tmp/thumb.png" ] || { echo "FAIL: the installed thumbnailer wrote nothing"; exit 1; }
+[ ! -e "$prefix/share/vrem/thumbnailers" ] || { echo "FAIL: the thumbnailer entry is in the data folder"; exit 1; }
 
 meta="$prefix/share/metainfo/$id.metainfo.xml"
 [ -f "$meta" ] || { echo "FAIL: no metainfo"; exit 1; }
