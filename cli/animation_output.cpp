@@ -5,6 +5,7 @@
 #include "formats/gif_writer.h"
 #include "formats/icon_bitmap.h"
 #include "formats/icon_reader.h"
+#include "formats/png_image.h"
 #include "formats/xcursor_animation.h"
 
 namespace vrem::cli {
@@ -36,13 +37,13 @@ core::Result<Bytes> animatedCursorOfAnimation(const std::vector<AnimationFrame>&
     return bytes;
 }
 
-core::Result<Bytes> gifOf(const QString& input)
+core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input)
 {
-    using R = core::Result<Bytes>;
+    using R = core::Result<std::vector<AnimationFrame>>;
     const auto bytes = readInput(input);
     if (!bytes.ok())
         return R::failure(bytes.error);
-    std::vector<formats::GifFrame> frames;
+    std::vector<AnimationFrame> frames;
     const auto addCursor = [&](const formats::AnimatedCursor& cursor) {
         for (std::size_t step = 0; step < cursor.sequence.size(); ++step) {
             const auto& frame = cursor.frames[static_cast<std::size_t>(cursor.sequence[step])];
@@ -74,18 +75,59 @@ core::Result<Bytes> gifOf(const QString& input)
         break;
     }
     case formats::FileKind::Picture: {
-        const auto animation = loadAnimation(input);
+        auto animation = loadAnimation(input);
         if (!animation.ok())
             return R::failure(animation.error);
-        for (const AnimationFrame& frame : animation.value)
-            frames.push_back({frame.image, frame.delayMs});
+        frames = std::move(animation.value);
         break;
     }
     }
+    return {std::move(frames), {}};
+}
+
+core::Result<Bytes> gifOf(const QString& input)
+{
+    using R = core::Result<Bytes>;
+    const auto steps = stepsOf(input);
+    if (!steps.ok())
+        return R::failure(steps.error);
+    std::vector<formats::GifFrame> frames;
+    for (const AnimationFrame& step : steps.value)
+        frames.push_back({step.image, step.delayMs});
     auto gif = formats::writeGifAnimation(frames);
     if (!gif.ok())
         return R::failure(reasonOf(gif.error));
     return gif;
+}
+
+core::Result<Bytes> sheetOf(const QString& input)
+{
+    using R = core::Result<Bytes>;
+    const auto steps = stepsOf(input);
+    if (!steps.ok())
+        return R::failure(steps.error);
+    qint64 width = 0;
+    int height = 0;
+    for (const AnimationFrame& step : steps.value) {
+        width += step.image.width();
+        height = std::max(height, step.image.height());
+    }
+    if (width > formats::kMaxIconSide * 64)
+        return R::failure(core::ErrorCode::TooLarge, "the steps are too many for one sheet");
+    QImage sheet(static_cast<int>(width), height, QImage::Format_ARGB32);
+    sheet.fill(Qt::transparent);
+    int x = 0;
+    for (const AnimationFrame& step : steps.value) {
+        const QImage argb = step.image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(argb.constScanLine(y)), argb.width(),
+                        reinterpret_cast<QRgb*>(sheet.scanLine(y)) + x);
+        x += argb.width();
+    }
+    Bytes png = formats::encodePng(sheet);
+    if (png.empty())
+        return R::failure(core::ErrorCode::TooLarge, "there is not enough memory to encode the PNG image");
+    return {std::move(png), {}};
 }
 
 } // namespace vrem::cli

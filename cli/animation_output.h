@@ -20,8 +20,14 @@ core::Result<Bytes> cursorOfFrame(const QImage& image, const ConvertSettings& se
 core::Result<Bytes> animatedCursorOfAnimation(const std::vector<AnimationFrame>& frames,
                                               const ConvertSettings& settings);
 
-// A GIF animation of an animated cursor (every step, its frame's largest image up to 256),
-// an X cursor's frames, or any animation or picture; errors are reasons.
+// The steps of an animated cursor (each step's frame, its largest image up to 1024, and its
+// time), an X cursor's frames, or any animation or picture; errors are reasons.
+core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input);
+
+// A looping GIF animation of those steps with their times.
 core::Result<Bytes> gifOf(const QString& input);
+
+// A PNG of those steps side by side, left to right (Qt writes no animated PNG).
+core::Result<Bytes> sheetOf(const QString& input);
 
 } // namespace vrem::cli

@@ -136,6 +136,12 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
                                                       : formats::ColourReduction::Palette::Standard;
     }
     s.dither = parsed.has(QStringLiteral("dither"));
+    s.sheet = parsed.has(QStringLiteral("sheet"));
+    if (s.sheet && (type != OutputType::Png || parsed.has(QStringLiteral("size")) || parsed.has(QStringLiteral("depth")))) {
+        reporter().usageError(kCommand, QStringLiteral("--sheet is for .png output of an animation, without --size "
+                                                       "or --depth"));
+        return std::nullopt;
+    }
     if ((s.palette || s.dither) && !indexed) {
         reporter().usageError(kCommand, QStringLiteral("--palette and --dither are for icons and cursors of 1, 4 "
                                                        "or 8 bits (give --depth)"));
@@ -190,6 +196,18 @@ int convertOne(const QStringList& inputs, const QString& output, const ConvertSe
         settings.type == OutputType::Gif) {
         const auto bytes = cursorOf(inputs, settings);
         return bytes && writeOutput(output, *bytes) ? kExitOk : kExitFailed;
+    }
+    if (settings.sheet) {
+        if (inputs.size() != 1) {
+            reporter().error(inputs.front(), QStringLiteral("a sheet is made from one animation"));
+            return kExitFailed;
+        }
+        auto sheet = sheetOf(inputs.front());
+        if (!sheet.ok()) {
+            reporter().error(inputs.front(), sheet.error);
+            return kExitFailed;
+        }
+        return writeOutput(output, sheet.value) ? kExitOk : kExitFailed;
     }
     std::vector<SourceImage> sources;
     bool failed = false;
@@ -273,6 +291,7 @@ int runConvert(const QStringList& args)
                                    {QStringLiteral("fit"), {}},
                                    {QStringLiteral("palette"), {}},
                                    {QStringLiteral("dither"), {}, false},
+                                   {QStringLiteral("sheet"), {}, false},
                                    {QStringLiteral("format"), u'f'},
                                    {QStringLiteral("jobs"), u'j'}});
     if (!parsed)

@@ -30,6 +30,7 @@ struct ConvertSettings {
     // for a file of several.
     std::optional<formats::ColourReduction::Palette> palette;
     bool dither = false;               // Floyd-Steinberg at 1, 4 and 8 bits
+    bool sheet = false;                // .png: an animation's steps side by side
 };
 
 // Output type by the file's extension (ico, cur, bmp, png, ani, gif; any case); no extension, or

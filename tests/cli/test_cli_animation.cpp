@@ -85,6 +85,15 @@ TEST_F(CliTest, GifBecomesAnAnimatedCursorWithASequenceAndGoesBackWithItsTimes)
     ASSERT_EQ(toGif.exitCode, 0) << toGif.err.toStdString();
     EXPECT_EQ(runPython(QString::fromLatin1(kReadGif), {path("back.gif")}),
               runPython(QString::fromLatin1(kReadGif), {path("spin.gif")}));
+
+    // Qt writes no animated PNG: a sheet of the four steps instead.
+    const CliRun sheet = cli({QStringLiteral("convert"), path("spin.ani"), QStringLiteral("-o"), path("sheet.png"),
+                              QStringLiteral("--sheet")});
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err.toStdString();
+    const QImage strip(path("sheet.png"));
+    EXPECT_EQ(strip.size(), QSize(4 * 32, 32));
+    EXPECT_EQ(strip.pixel(32 + 5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(strip.pixel(3 * 32 + 5, 5), qRgb(0, 255, 0));
 }
 
 TEST_F(CliTest, AniStepOptionsMakeRatesSequencesAndTexts)
