@@ -173,43 +173,37 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
     if (kind == formats::FileKind::AnimatedCursor)
         return readAnimation(path, bytes.value);
     if (kind == formats::FileKind::Icon || kind == formats::FileKind::Cursor) {
-        const auto directory = formats::readIconDirectory(bytes.value);
-        if (!directory.ok()) {
-            reportError(QString::fromStdString(directory.error.text));
-            return std::nullopt;
-        }
         // The whole family opens; the image shown first is the one a single choice would be.
-        const auto shared = formats::sharedImages(directory.value);
-        if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
-            reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.text));
+        auto checked = readDirectory(path, bytes.value);
+        if (!checked)
             return std::nullopt;
-        }
+        const auto& [directory, shared] = *checked;
         const auto fits = [&](int i) {
-            const formats::IconEntry& e = directory.value.entries[static_cast<std::size_t>(i)];
+            const formats::IconEntry& e = directory.entries[static_cast<std::size_t>(i)];
             return e.width <= core::kMaxFamilySide && e.height <= core::kMaxFamilySide;
         };
-        int preferred = formats::preferredIconEntry(directory.value);
+        int preferred = formats::preferredIconEntry(directory);
         if (preferred >= 0 && !fits(preferred))
-            preferred = formats::preferredIconEntry(directory.value, core::kMaxFamilySide);
+            preferred = formats::preferredIconEntry(directory, core::kMaxFamilySide);
         if (preferred < 0) {
             // With no readable image, the first one's problem says why.
-            const core::Error& why = directory.value.entries.front().problem;
+            const core::Error& why = directory.entries.front().problem;
             reportError(why ? QString::fromStdString(why.text)
                             : QStringLiteral("The file holds no image that can be read."));
             return std::nullopt;
         }
         if (fits(preferred))
-            return readIconFamily(bytes.value, directory.value, shared, preferred);
+            return readIconFamily(bytes.value, directory, shared, preferred);
         // Only images larger than an icon's largest size: the largest goes through the import
         // window, as a picture does.
         const auto decoded =
-            formats::decodeIconImage(bytes.value, directory.value.entries[static_cast<std::size_t>(preferred)]);
+            formats::decodeIconImage(bytes.value, directory.entries[static_cast<std::size_t>(preferred)]);
         if (!decoded.ok()) {
             reportError(QString::fromStdString(decoded.error.text));
             return std::nullopt;
         }
         picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour);
-        depth = saveDepthOf(directory.value.entries[static_cast<std::size_t>(preferred)].bitDepth);
+        depth = saveDepthOf(directory.entries[static_cast<std::size_t>(preferred)].bitDepth);
     } else if (kind == formats::FileKind::Xcursor) {
         const auto frames = formats::readXcursor(bytes.value);
         if (!frames.ok()) {
@@ -296,6 +290,22 @@ std::optional<OpenCommands::Loaded> OpenCommands::readIconFamily(std::span<const
     return loaded;
 }
 
+std::optional<std::pair<formats::IconDirectory, std::vector<std::size_t>>>
+OpenCommands::readDirectory(const QString& path, std::span<const std::uint8_t> bytes)
+{
+    auto directory = formats::readIconDirectory(bytes);
+    if (!directory.ok()) {
+        reportError(QString::fromStdString(directory.error.text));
+        return std::nullopt;
+    }
+    auto shared = formats::sharedImages(directory.value);
+    if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.text));
+        return std::nullopt;
+    }
+    return std::pair(std::move(directory.value), std::move(shared));
+}
+
 std::optional<OpenCommands::Loaded> OpenCommands::readAnimation(const QString& path,
                                                                 std::span<const std::uint8_t> bytes)
 {
@@ -306,19 +316,13 @@ std::optional<OpenCommands::Loaded> OpenCommands::readAnimation(const QString& p
     }
     Loaded loaded;
     for (const formats::AniFrame& frame : cursor.value.frames) {
-        const auto directory = formats::readIconDirectory(frame.file);
-        if (!directory.ok()) {
-            reportError(QString::fromStdString(directory.error.text));
+        auto checked = readDirectory(path, frame.file);
+        if (!checked)
             return std::nullopt;
-        }
-        const auto shared = formats::sharedImages(directory.value);
-        if (const core::Error tooLarge = formats::checkDecodingBudget(directory.value, shared)) {
-            reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(tooLarge.text));
-            return std::nullopt;
-        }
+        const auto& [directory, shared] = *checked;
         // The reader chose each frame's image up to the largest family side: that one is shown.
-        const int preferred = formats::preferredIconEntry(directory.value, core::kMaxFamilySide);
-        auto family = preferred < 0 ? std::nullopt : readIconFamily(frame.file, directory.value, shared, preferred);
+        const int preferred = formats::preferredIconEntry(directory, core::kMaxFamilySide);
+        auto family = preferred < 0 ? std::nullopt : readIconFamily(frame.file, directory, shared, preferred);
         if (!family)
             return std::nullopt;
         loaded.frames.push_back({std::move(family->family), family->current});

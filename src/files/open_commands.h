@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -85,6 +86,10 @@ private:
         std::vector<int> sequence{};
         std::vector<std::uint32_t> rates{};
     };
+    // An icon or cursor file's directory and which entries share an image, checked against the
+    // memory budget; nothing when it cannot be read (reported).
+    std::optional<std::pair<formats::IconDirectory, std::vector<std::size_t>>>
+    readDirectory(const QString& path, std::span<const std::uint8_t> bytes);
     // Every frame of an animated cursor, each with all its images.
     std::optional<Loaded> readAnimation(const QString& path, std::span<const std::uint8_t> bytes);
     // The picture the file holds, after the chooser and the import window; nothing when
