@@ -70,7 +70,10 @@ core::Result<QImage> iconImage(std::span<const std::uint8_t> file, int size)
     for (const formats::IconEntry& e : directory.value.entries)
         if (!e.problem)
             entries.push_back(&e);
-    while (!entries.empty()) {
+    // A few tries: a directory may list thousands of entries that all fail the same way, and a
+    // file manager waits on the answer.
+    constexpr int kTries = 8;
+    for (int tried = 0; tried < kTries && !entries.empty(); ++tried) {
         std::vector<Candidate> candidates;
         for (const formats::IconEntry* e : entries)
             candidates.push_back({e->width, e->height, e->bitDepth});
