@@ -177,7 +177,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
         auto checked = readDirectory(path, bytes.value);
         if (!checked)
             return std::nullopt;
-        const auto& [directory, shared] = *checked;
+        const formats::IconDirectory& directory = checked->first;
+        const std::vector<std::size_t>& shared = checked->second;
         const auto fits = [&](int i) {
             const formats::IconEntry& e = directory.entries[static_cast<std::size_t>(i)];
             return e.width <= core::kMaxFamilySide && e.height <= core::kMaxFamilySide;
@@ -319,7 +320,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readAnimation(const QString& p
         auto checked = readDirectory(path, frame.file);
         if (!checked)
             return std::nullopt;
-        const auto& [directory, shared] = *checked;
+        const formats::IconDirectory& directory = checked->first;
+        const std::vector<std::size_t>& shared = checked->second;
         // The reader chose each frame's image up to the largest family side: that one is shown.
         const int preferred = formats::preferredIconEntry(directory, core::kMaxFamilySide);
         auto family = preferred < 0 ? std::nullopt : readIconFamily(frame.file, directory, shared, preferred);

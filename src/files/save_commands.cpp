@@ -7,6 +7,7 @@
 
 #include "core/app_paths.h"
 #include "core/family_edits.h"
+#include "core/hotspot.h"
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
@@ -14,6 +15,7 @@
 #include "formats/ani_writer.h"
 #include "formats/icon_writer.h"
 #include "formats/xcursor.h"
+#include "formats/xcursor_animation.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::files {
@@ -487,10 +489,46 @@ std::vector<formats::XcursorFrame> xcursorFramesOf(const std::vector<core::Famil
     return frames;
 }
 
+// An animated cursor's steps as the frames of an X cursor: for each size of the first frame,
+// every step's frame at that size (scaled from its current image where it lacks the size),
+// with its hotspot, shown for the step's time.
+std::vector<formats::XcursorFrame> xcursorStepsOf(const core::Document& doc)
+{
+    const std::vector<core::AnimationFrame> frames = doc.animationFrames();
+    std::vector<int> steps = doc.sequence;
+    if (steps.empty())
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            steps.push_back(static_cast<int>(i));
+    std::vector<formats::XcursorFrame> out;
+    for (const core::FamilyImage& sized : frames.front().images) {
+        const QSize size = sized.picture().size();
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const core::AnimationFrame& frame =
+                frames[static_cast<std::size_t>(std::clamp(steps[s], 0, static_cast<int>(frames.size()) - 1))];
+            const auto own = std::find_if(frame.images.begin(), frame.images.end(),
+                                          [&](const core::FamilyImage& i) { return i.picture().size() == size; });
+            core::FamilyImage image;
+            if (own != frame.images.end()) {
+                image = *own;
+            } else {
+                const core::FamilyImage& shown = frame.images[static_cast<std::size_t>(frame.current)];
+                image.setPicture(core::resampled(shown.picture(), size, doc.transparentColour));
+                image.hotspot = core::scaleHotspot(shown.hotspot, shown.picture().size(), size);
+            }
+            auto one = xcursorFramesOf({image}, doc.transparentColour);
+            one.front().delayMs = formats::jiffiesToMs(s < doc.rates.size() ? std::max<std::uint32_t>(1, doc.rates[s]) : 10);
+            out.push_back(std::move(one.front()));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool SaveCommands::exportXcursor()
 {
+    if (m_doc.isAnimation())
+        return exportAnimatedXcursor();
     std::vector<core::FamilyImage> images = m_doc.images();
     if (images.size() > 1) {
         if (!chooseFamilyHotspot(images))
@@ -502,6 +540,22 @@ bool SaveCommands::exportXcursor()
         images.front().hotspot = asked->second;
     }
 
+    if (!writeXcursorFile(xcursorFramesOf(images, m_doc.transparentColour)))
+        return false;
+    // The hotspots chosen are the family's from now on, as after saving a cursor.
+    for (std::size_t i = 0; i < images.size() && i < m_doc.family.size(); ++i)
+        m_doc.family[i].hotspot = images[i].hotspot;
+    return true;
+}
+
+bool SaveCommands::exportAnimatedXcursor()
+{
+    // Each frame keeps the hotspots it has: nothing to ask.
+    return writeXcursorFile(xcursorStepsOf(m_doc));
+}
+
+bool SaveCommands::writeXcursorFile(const std::vector<formats::XcursorFrame>& frames)
+{
     auto settings = core::openSettings();
     const QString dirKey = QStringLiteral("ComDiaSettings/cdExportXcursorDirSetting");
     core::FileRequest request;
@@ -517,7 +571,7 @@ bool SaveCommands::exportXcursor()
     if (!answer)
         return false;
 
-    const auto bytes = formats::writeXcursor(xcursorFramesOf(images, m_doc.transparentColour));
+    const auto bytes = formats::writeXcursor(frames);
     if (!bytes.ok()) {
         reportError(bytes.error);
         return false;
@@ -525,9 +579,6 @@ bool SaveCommands::exportXcursor()
     if (!writeOrReport(answer->path, bytes.value))
         return false;
     settings->setValue(dirKey, answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
-    // The hotspots chosen are the family's from now on, as after saving a cursor.
-    for (std::size_t i = 0; i < images.size() && i < m_doc.family.size(); ++i)
-        m_doc.family[i].hotspot = images[i].hotspot;
     return true;
 }
 

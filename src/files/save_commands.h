@@ -14,6 +14,7 @@
 #include "core/prompts.h"
 #include "formats/icon_directory.h"
 #include "formats/icon_set_writer.h"
+#include "formats/xcursor.h"
 
 class QSettings;
 
@@ -51,7 +52,8 @@ public:
     bool saveAs();
     bool save();
     // Writes the family as an X cursor, each size with its hotspot (asked as Save As a cursor
-    // asks). The document keeps its name and stays as modified as it was.
+    // asks); an animated cursor's steps as its frames, each with its time and the hotspots its
+    // frames have. The document keeps its name and stays as modified as it was.
     bool exportXcursor();
     // Before New, Open and Extract replace the document: true when the caller may go on. Yes
     // runs Save As, and a cancelled or failed save stops the caller too.
@@ -71,6 +73,9 @@ private:
     // An animated cursor: every frame a cursor of all its images, the steps' times and order.
     bool saveAnimation(const QString& path);
     bool saveAnimationAs();
+    bool exportAnimatedXcursor();
+    // Asks for the X cursor's name and writes it; false when cancelled or failed (reported).
+    bool writeXcursorFile(const std::vector<formats::XcursorFrame>& frames);
     // `rename`: the document takes the path once the file is written.
     bool saveIcon(const QString& path, bool askBeforeScaling, bool rename);
     // The save options' depth for an icon; false when cancelled.

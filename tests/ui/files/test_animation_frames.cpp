@@ -19,6 +19,7 @@
 #include "formats/ani_writer.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
+#include "formats/xcursor.h"
 #include "support/main_window_fixture.h"
 
 using namespace vrem;
@@ -152,4 +153,25 @@ TEST_F(AnimationFrames, OpenEditOneFrameAndSaveKeepsOrderTimesAndHotspots)
     ASSERT_EQ(viewer.frameList->count(), 4);
     EXPECT_TRUE(viewer.frameList->item(3)->text().endsWith("300 ms"));
     viewer.test()->end();
+
+    // Exported as an X cursor: for each size of the first frame, every step with its time and
+    // its frame's hotspot; frames without the size are scaled to it.
+    prompts.fileAnswers.push_back(core::FileAnswer{folder.path() + "/busy", 0});
+    QTest::keyClick(&f, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    const auto xbytes = files::readFileBytes(folder.path() + "/busy");
+    ASSERT_TRUE(xbytes.ok());
+    const auto x = formats::readXcursor(xbytes.value);
+    ASSERT_TRUE(x.ok()) << x.error.text;
+    ASSERT_EQ(x.value.size(), 8u);
+    std::vector<int> delays;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(x.value[i].nominalSize, 32);
+        delays.push_back(x.value[i].delayMs);
+    }
+    EXPECT_EQ(delays, (std::vector<int>{100, 200, 100, 300}));
+    EXPECT_EQ(x.value[1].hotspot, QPoint(3, 4));
+    EXPECT_EQ(x.value[1].image.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(x.value[5].nominalSize, 16);
+    EXPECT_EQ(x.value[5].hotspot, QPoint(2, 2)); // 3,4 scaled to half
+    EXPECT_FALSE(doc.modified);
 }
