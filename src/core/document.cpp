@@ -106,6 +106,32 @@ void Document::setAnimation(std::vector<AnimationFrame> all, std::vector<int> st
     setImages(frame.images, frame.current);
 }
 
+std::vector<int> Document::stepFrames() const
+{
+    if (!sequence.empty())
+        return sequence;
+    std::vector<int> steps(frames.size());
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        steps[i] = static_cast<int>(i);
+    return steps;
+}
+
+std::uint32_t Document::stepRate(std::size_t step) const
+{
+    return step < rates.size() ? std::max<std::uint32_t>(1, rates[step]) : 10;
+}
+
+bool Document::setStepRate(std::size_t step, std::uint32_t jiffies)
+{
+    const std::size_t steps = stepFrames().size();
+    if (step >= steps || stepRate(step) == jiffies)
+        return false;
+    while (rates.size() < steps)
+        rates.push_back(stepRate(rates.size()));
+    rates[step] = jiffies;
+    return true;
+}
+
 void Document::clearAnimation()
 {
     frames.clear();

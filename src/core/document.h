@@ -94,6 +94,12 @@ public:
     std::vector<std::uint32_t> rates;
 
     bool isAnimation() const { return !frames.empty(); }
+    // The frame each step shows (one step per frame when there is no order), how long a step
+    // lasts (at least 1 jiffy; 10 where none is stored), and a new time for one step: false
+    // when the step does not exist or already lasts that long.
+    std::vector<int> stepFrames() const;
+    std::uint32_t stepRate(std::size_t step) const;
+    bool setStepRate(std::size_t step, std::uint32_t jiffies);
     // Keeps the current frame's family and makes frame i current, its current image shown.
     void selectFrame(int i);
     // Every frame with its images, the current frame's taken from the family.

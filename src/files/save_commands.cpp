@@ -333,16 +333,15 @@ bool SaveCommands::saveAnimation(const QString& path)
         frames.push_back(std::move(bytes.value));
     }
     formats::AniTiming timing;
-    const std::size_t steps = m_doc.sequence.size();
-    bool inOrder = steps == frames.size();
-    for (std::size_t i = 0; i < steps; ++i) {
-        timing.sequence.push_back(static_cast<std::uint32_t>(std::max(0, m_doc.sequence[i])));
-        inOrder = inOrder && m_doc.sequence[i] == static_cast<int>(i);
+    const std::vector<int> steps = m_doc.stepFrames();
+    bool inOrder = steps.size() == frames.size();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        timing.sequence.push_back(static_cast<std::uint32_t>(std::max(0, steps[i])));
+        inOrder = inOrder && steps[i] == static_cast<int>(i);
+        timing.rates.push_back(m_doc.stepRate(i));
     }
     if (inOrder)
         timing.sequence.clear();
-    timing.rates = m_doc.rates;
-    timing.rates.resize(steps, timing.rates.empty() ? 10 : timing.rates.back());
     if (std::all_of(timing.rates.begin(), timing.rates.end(), [&](std::uint32_t r) { return r == timing.rates.front(); })) {
         timing.rate = timing.rates.empty() ? 10 : static_cast<int>(std::min<std::uint32_t>(timing.rates.front(), 0x7fffffff));
         timing.rates.clear();
@@ -495,10 +494,7 @@ std::vector<formats::XcursorFrame> xcursorFramesOf(const std::vector<core::Famil
 std::vector<formats::XcursorFrame> xcursorStepsOf(const core::Document& doc)
 {
     const std::vector<core::AnimationFrame> frames = doc.animationFrames();
-    std::vector<int> steps = doc.sequence;
-    if (steps.empty())
-        for (std::size_t i = 0; i < frames.size(); ++i)
-            steps.push_back(static_cast<int>(i));
+    const std::vector<int> steps = doc.stepFrames();
     std::vector<formats::XcursorFrame> out;
     for (const core::FamilyImage& sized : frames.front().images) {
         const QSize size = sized.picture().size();
@@ -516,7 +512,7 @@ std::vector<formats::XcursorFrame> xcursorStepsOf(const core::Document& doc)
                 image.hotspot = core::scaleHotspot(shown.hotspot, shown.picture().size(), size);
             }
             auto one = xcursorFramesOf({image}, doc.transparentColour);
-            one.front().delayMs = formats::jiffiesToMs(s < doc.rates.size() ? std::max<std::uint32_t>(1, doc.rates[s]) : 10);
+            one.front().delayMs = formats::jiffiesToMs(doc.stepRate(s));
             out.push_back(std::move(one.front()));
         }
     }

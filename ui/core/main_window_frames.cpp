@@ -17,22 +17,6 @@ namespace {
 
 constexpr auto kOnionSkinSetting = "View/OnionSkin";
 
-// The frame each step shows; one step per frame when the file gave no order.
-std::vector<int> stepFrames(const core::Document& doc)
-{
-    if (!doc.sequence.empty())
-        return doc.sequence;
-    std::vector<int> steps(doc.frames.size());
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        steps[i] = static_cast<int>(i);
-    return steps;
-}
-
-std::uint32_t stepRate(const core::Document& doc, std::size_t step)
-{
-    return step < doc.rates.size() ? std::max<std::uint32_t>(1, doc.rates[step]) : 10;
-}
-
 // The image of a frame that matches the current image's size, else its current one.
 const core::Surface& frameImageLike(const core::AnimationFrame& frame, QSize size)
 {
@@ -56,15 +40,9 @@ void MainWindow::registerFrameCommands()
     connect(strip, &FrameStrip::playToggled, this, [this](bool on) { playAnimation(on); });
     connect(strip, &FrameStrip::durationRequested, this, [this](int step, int ms) {
         core::Document& doc = m_state.document;
-        if (!doc.isAnimation() || step < 0)
+        if (!doc.isAnimation() || step < 0 ||
+            !doc.setStepRate(static_cast<std::size_t>(step), formats::msToJiffies(ms)))
             return;
-        const std::size_t steps = stepFrames(doc).size();
-        if (doc.rates.size() < steps)
-            doc.rates.resize(steps, doc.rates.empty() ? 10 : doc.rates.back());
-        const std::uint32_t jiffies = formats::msToJiffies(ms);
-        if (static_cast<std::size_t>(step) >= steps || doc.rates[static_cast<std::size_t>(step)] == jiffies)
-            return;
-        doc.rates[static_cast<std::size_t>(step)] = jiffies;
         doc.modified = true;
         addSnapshot();
         refreshFrameStrip();
@@ -74,7 +52,7 @@ void MainWindow::registerFrameCommands()
     m_playTimer->setSingleShot(true);
     connect(m_playTimer, &QTimer::timeout, this, [this] {
         const core::Document& doc = m_state.document;
-        const std::vector<int> steps = stepFrames(doc);
+        const std::vector<int> steps = doc.stepFrames();
         if (!doc.isAnimation() || steps.empty()) {
             playAnimation(false);
             return;
@@ -91,7 +69,7 @@ void MainWindow::registerFrameCommands()
 void MainWindow::showStep(int step)
 {
     core::Document& doc = m_state.document;
-    const std::vector<int> steps = stepFrames(doc);
+    const std::vector<int> steps = doc.stepFrames();
     if (!doc.isAnimation() || step < 0 || step >= static_cast<int>(steps.size()) || importPending())
         return;
     const int frame = steps[static_cast<std::size_t>(step)];
@@ -112,12 +90,12 @@ void MainWindow::showStep(int step)
 void MainWindow::showPlayingStep()
 {
     const core::Document& doc = m_state.document;
-    const std::vector<int> steps = stepFrames(doc);
+    const std::vector<int> steps = doc.stepFrames();
     const std::vector<core::AnimationFrame> frames = doc.animationFrames();
     const int frame = steps[static_cast<std::size_t>(m_playStep)];
     const core::Surface& picture = frameImageLike(frames[static_cast<std::size_t>(frame)], doc.image.size());
     m_widgets.preview->showPlaying(picture.toImageKeyed(doc.transparentColour));
-    m_playTimer->start(formats::jiffiesToMs(stepRate(doc, static_cast<std::size_t>(m_playStep))));
+    m_playTimer->start(formats::jiffiesToMs(doc.stepRate(static_cast<std::size_t>(m_playStep))));
 }
 
 void MainWindow::playAnimation(bool play)
@@ -160,7 +138,7 @@ void MainWindow::refreshFrameStrip()
         }
         return;
     }
-    const std::vector<int> steps = stepFrames(doc);
+    const std::vector<int> steps = doc.stepFrames();
     // The step shown stays while it shows the current frame; else the first that does.
     if (m_currentStep < 0 || m_currentStep >= static_cast<int>(steps.size()) ||
         steps[static_cast<std::size_t>(m_currentStep)] != doc.currentFrame)
@@ -176,7 +154,7 @@ void MainWindow::refreshFrameStrip()
     for (std::size_t s = 0; s < steps.size(); ++s) {
         const int frame = std::clamp(steps[s], 0, static_cast<int>(frames.size()) - 1);
         entries.push_back({thumbnails[static_cast<std::size_t>(frame)], frame,
-                           formats::jiffiesToMs(stepRate(doc, s))});
+                           formats::jiffiesToMs(doc.stepRate(s))});
     }
     strip->setSteps(entries, m_currentStep);
     strip->show();
