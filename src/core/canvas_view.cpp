@@ -85,8 +85,8 @@ constexpr QRgb kCheckDark = 0xFFCCCCCC;
 QRgb CanvasView::shownColour(const Document& doc, int x, int y) const
 {
     const Colour c = doc.image.pixel(x, y);
-    const int a = doc.image.alpha(x, y);
-    if (c == doc.transparentColour || a == 255)
+    const int a = doc.image.isClear(x, y, doc.transparentColour) ? 0 : doc.image.alpha(x, y);
+    if (a == 255)
         return toQRgb(c);
     return over(toQRgb(c), a, toQRgb(doc.transparentColour));
 }
@@ -98,7 +98,7 @@ QImage CanvasView::shownImage(const Surface& picture, Colour transparent) const
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
             const Colour c = picture.pixel(x, y);
-            const int a = c == transparent ? 0 : picture.alpha(x, y);
+            const int a = picture.isClear(x, y, transparent) ? 0 : picture.alpha(x, y);
             const QRgb under = checkerboard ? (((x / 4 + y / 4) & 1) ? kCheckDark : kCheckLight) : toQRgb(transparent);
             line[x] = a == 255 ? toQRgb(c) : over(toQRgb(c), a, under);
         }
@@ -150,7 +150,7 @@ void CanvasView::renderCells(const Document& doc, const AxisLayout& ax, const Ax
         for (int col = valid.left(); col <= valid.right(); ++col) {
             const int left = ax.cellStart(col);
             const Colour colour = doc.image.pixel(col, row);
-            const int alpha = colour == doc.transparentColour ? 0 : doc.image.alpha(col, row);
+            const int alpha = doc.image.isClear(col, row, doc.transparentColour) ? 0 : doc.image.alpha(col, row);
             // The onion skin's pixel at a third of its opacity, where this image is clear.
             int ghostAlpha = 0;
             QRgb ghost = 0;
@@ -170,9 +170,8 @@ void CanvasView::renderCells(const Document& doc, const AxisLayout& ax, const Ax
                 continue;
             }
             if (!checkerboard || alpha == 255) {
-                const QRgb c = alpha == 255 || colour == doc.transparentColour
-                                   ? toQRgb(colour)
-                                   : over(toQRgb(colour), alpha, toQRgb(doc.transparentColour));
+                const QRgb c =
+                    alpha == 255 ? toQRgb(colour) : over(toQRgb(colour), alpha, toQRgb(doc.transparentColour));
                 for (int y = top; y < top + ay.cellPx; ++y) {
                     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
                     std::fill(line + left, line + left + ax.cellPx, c);

@@ -46,6 +46,8 @@ void Document::selectImage(int i)
     current = i;
     image = currentImage().picture();
     currentImage().setPicture(Surface());
+    if (image.carriesAlpha())
+        image.carryAlpha(transparentColour); // drawn in today's transparent colour, it clears
     setSize(image.width(), image.height());
 }
 
@@ -67,6 +69,8 @@ void Document::setImages(std::vector<FamilyImage> images, int shown)
     current = std::clamp(shown, 0, imageCount() - 1);
     image = currentImage().picture();
     currentImage().setPicture(Surface());
+    if (image.carriesAlpha())
+        image.carryAlpha(transparentColour);
     setSize(image.width(), image.height());
     resizePending = false;
 }

@@ -3,10 +3,12 @@
 // which one is current. The current image's size, zoom factors and pixels are what every tool,
 // effect and readout works on: `image` is the single store of its pixels.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <QImage>
 #include <QPoint>
 
 #include "core/colour.h"
@@ -33,21 +35,36 @@ int zoomFactor(int side);
 // listed twice in a file) cost no pixels. The current image's are stale; see Document::image.
 struct FamilyImage {
     std::shared_ptr<const Surface> pixels = std::make_shared<const Surface>();
-    int depth = 32;    // bits per pixel Save writes it at in a family of several: 1, 4, 8, 24, 32
+    int depth = 32;    // bits per pixel Save writes it at in a family: 1, 4, 8, 24, 32
     bool png = false;  // stored as PNG data instead of a bitmap
     QPoint hotspot;    // cursors: image pixels from the top left
-    // The PNG data a file held for the image and the pixels it gave: while the image still has
-    // those pixels, Save writes the data again as it came.
-    std::shared_ptr<const std::vector<std::uint8_t>> sourcePng{};
+    // At 8 bits or fewer, the colour table the file gave the image: kept while the pixels fit it.
+    std::vector<QRgb> palette{};
+    // Pixels the file's mask inverts on screen (opaque here, in the colour the file pairs
+    // with them); they stay so while the image leaves them clear. Null when there are none.
+    QImage inverting{};
+
+    // What a file held for the image: its bytes (a bitmap or PNG data), the first eight bytes
+    // of its directory entry, and the depth and storage it was read at.
+    struct Stored {
+        std::vector<std::uint8_t> bytes;
+        std::array<std::uint8_t, 8> entry{};
+        int depth = 0;
+        bool png = false;
+    };
+    // The stored form and the pixels it gave: while the image still has those pixels, depth
+    // and storage, Save writes the stored form again as it came.
+    std::shared_ptr<const Stored> source{};
     std::shared_ptr<const Surface> sourcePixels{};
 
     const Surface& picture() const { return *pixels; }
-    // The file's PNG data when the image is unchanged since it was read; else nullptr.
-    const std::vector<std::uint8_t>* unchangedPng() const
+    // The file's stored form when the image is unchanged since it was read; else nullptr.
+    const Stored* unchangedSource() const
     {
-        if (!sourcePng || !sourcePixels || (pixels != sourcePixels && !(*pixels == *sourcePixels)))
+        if (!source || !sourcePixels || depth != source->depth || png != source->png ||
+            (pixels != sourcePixels && !(*pixels == *sourcePixels)))
             return nullptr;
-        return sourcePng.get();
+        return source.get();
     }
     void setPicture(Surface picture) { pixels = std::make_shared<const Surface>(std::move(picture)); }
 };
@@ -74,6 +91,10 @@ public:
     // The colour that stands for transparent pixels; saved icons mask it out.
     Colour transparentColour = kStartTransparent;
     bool modified = false; // changed since it was opened, saved or made new
+    // The kind of file Save writes the document back to, as it was opened or last saved with
+    // all its images: None for a new document or a picture, whose path's extension decides.
+    enum class FileKind { None, Icon, Cursor, Xcursor, AnimatedCursor };
+    FileKind fileKind = FileKind::None;
     int saveDepth = 8;     // bits per pixel the next Save writes (1, 4, 8 or 24)
     int brushWidth = 0;    // the pencil's and outlines' extra pixels on each side
     // A size change is pending: the next repaint first stretches image to the new size.

@@ -24,7 +24,8 @@ Surface resampled(const Surface& picture, QSize size, Colour transparent)
     const QImage source = picture.toImageKeyed(transparent).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage scaled = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_ARGB32);
-    return Surface::fromImageKeyed(scaled, transparent);
+    return picture.carriesAlpha() ? Surface::fromImageWithAlpha(scaled, transparent)
+                                  : Surface::fromImageKeyed(scaled, transparent);
 }
 
 namespace {
@@ -49,8 +50,13 @@ int addFamilyImage(Document& doc, QSize size, bool resample)
     std::vector<FamilyImage> images = doc.images();
     const FamilyImage& source = images[static_cast<std::size_t>(largestImage(doc))];
     FamilyImage added = newFamilyImage(size, doc.transparentColour);
-    if (resample)
+    if (resample) {
         added.setPicture(resampled(source.picture(), size, doc.transparentColour));
+    } else if (source.picture().carriesAlpha()) {
+        Surface blank = added.picture(); // a family with alpha: the new size has alpha too
+        blank.carryAlpha(doc.transparentColour);
+        added.setPicture(std::move(blank));
+    }
     added.hotspot = scaleHotspot(source.hotspot, source.picture().size(), size);
     const auto at = std::find_if(images.begin(), images.end(), [&](const FamilyImage& image) {
         return image.picture().width() * image.picture().height() > size.width() * size.height();

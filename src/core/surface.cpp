@@ -45,7 +45,7 @@ void Surface::setPixel(int x, int y, Colour c)
         return;
     const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
     m_pixels[i] = c;
-    setAlphaAt(i, m_penAlpha);
+    setAlphaAt(i, m_carriesAlpha && c == m_key ? 0 : m_penAlpha);
 }
 
 void Surface::setPixel(int x, int y, Colour c, int alpha)
@@ -78,6 +78,22 @@ void Surface::setPenAlpha(int alpha)
 bool Surface::hasPartialAlpha() const
 {
     return std::any_of(m_alpha.begin(), m_alpha.end(), [](std::uint8_t a) { return a != 255; });
+}
+
+void Surface::carryAlpha(Colour key)
+{
+    if (!m_carriesAlpha)
+        for (std::size_t i = 0; i < m_pixels.size(); ++i)
+            if (m_pixels[i] == key)
+                setAlphaAt(i, 0);
+    m_carriesAlpha = true;
+    m_key = key;
+}
+
+bool Surface::isClear(int x, int y, Colour transparent) const
+{
+    const int a = alpha(x, y);
+    return a == 0 || (!m_carriesAlpha && pixel(x, y) == transparent);
 }
 
 bool Surface::operator==(const Surface& o) const
@@ -145,7 +161,7 @@ void Surface::fillBox(int x1, int y1, int x2, int y2, Colour c)
         for (int x = left; x <= right; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
             m_pixels[i] = c;
-            setAlphaAt(i, m_penAlpha);
+            setAlphaAt(i, m_carriesAlpha && c == m_key ? 0 : m_penAlpha);
         }
 }
 
@@ -209,6 +225,8 @@ void Surface::clear()
 {
     std::fill(m_pixels.begin(), m_pixels.end(), m_backColor);
     m_alpha.clear();
+    if (m_carriesAlpha && m_backColor == m_key)
+        m_alpha.assign(m_pixels.size(), 0);
 }
 
 void Surface::setBackColor(Colour c)
@@ -221,6 +239,8 @@ Surface Surface::stretched(int width, int height) const
 {
     Surface out(width, height, m_backColor);
     out.m_penAlpha = m_penAlpha;
+    if (m_carriesAlpha)
+        out.carryAlpha(m_key);
     out.drawSurface(*this, 0, 0, width, height);
     return out;
 }
@@ -245,7 +265,8 @@ QImage Surface::toImageKeyed(Colour transparent) const
             const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
             const Colour c = m_pixels[i];
             const int a = m_alpha.empty() ? 255 : m_alpha[i];
-            line[x] = c == transparent || a == 0 ? qRgba(0, 0, 0, 0) : qRgba(redOf(c), greenOf(c), blueOf(c), a);
+            const bool clear = a == 0 || (!m_carriesAlpha && c == transparent);
+            line[x] = clear ? qRgba(0, 0, 0, 0) : qRgba(redOf(c), greenOf(c), blueOf(c), a);
         }
     }
     return img;
@@ -260,6 +281,7 @@ Surface Surface::keyedAtHalf(Colour transparent) const
                 out.m_pixels[i] = transparent;
         out.m_alpha.clear();
     }
+    out.m_carriesAlpha = false;
     return out;
 }
 
@@ -276,6 +298,27 @@ Surface Surface::fromImageKeyed(const QImage& image, Colour transparent)
                 const std::size_t i = static_cast<std::size_t>(y) * s.m_width + x;
                 s.m_pixels[i] = fromQRgb(line[x]);
                 s.setAlphaAt(i, a);
+            }
+    }
+    return s;
+}
+
+Surface Surface::fromImageWithAlpha(const QImage& image, Colour transparent)
+{
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    Surface s(src.width(), src.height(), transparent);
+    s.m_carriesAlpha = true;
+    s.m_key = transparent;
+    if (s.m_pixels.empty())
+        return s;
+    s.m_alpha.assign(s.m_pixels.size(), 0);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < src.width(); ++x)
+            if (const int a = qAlpha(line[x]); a > 0) {
+                const std::size_t i = static_cast<std::size_t>(y) * s.m_width + x;
+                s.m_pixels[i] = fromQRgb(line[x]);
+                s.m_alpha[i] = static_cast<std::uint8_t>(a);
             }
     }
     return s;

@@ -6,6 +6,10 @@
 // Each pixel has a colour and an opacity (0 to 255). The colour stays what the drawing rules
 // compare; a pixel of the document's transparent colour is transparent whatever its opacity.
 // A surface whose pixels are all opaque keeps no opacity plane at all.
+//
+// A surface that carries alpha (an image read from a file with alpha) is the exception: its
+// transparency is opacity 0 alone, so an opaque pixel of the transparent colour is a colour
+// like any other, and drawing in the transparent colour paints transparency.
 
 #include <cstdint>
 #include <vector>
@@ -48,6 +52,15 @@ public:
     void setPenAlpha(int alpha);
     bool hasPartialAlpha() const;
 
+    // Transparency by opacity alone from now on, `key` standing for the transparent colour:
+    // pixels of `key` were transparent and become clear. A surface already carrying alpha
+    // only takes the new key.
+    void carryAlpha(Colour key);
+    bool carriesAlpha() const { return m_carriesAlpha; }
+    // Whether pixel (x, y) is transparent: of `transparent` or clear, or clear alone when the
+    // surface carries alpha.
+    bool isClear(int x, int y, Colour transparent) const;
+
     // Straight line including both end pixels; width > 1 stamps a square pen of that side.
     void drawLine(int x1, int y1, int x2, int y2, Colour c, int width = 1);
     // Outline (B) and filled (BF) box with both corners included, corners in any order.
@@ -85,6 +98,9 @@ public:
     // their colour and opacity (a colour equal to `transparent` reads as transparent). The one
     // way a decoded or pasted picture becomes document pixels.
     static Surface fromImageKeyed(const QImage& image, Colour transparent);
+    // From a picture whose alpha is the truth: clear pixels become `transparent` at opacity 0,
+    // the others keep colour and opacity, an opaque pixel of `transparent` included.
+    static Surface fromImageWithAlpha(const QImage& image, Colour transparent);
     // Alpha is ignored: the image's colours become opaque pixels.
     static Surface fromImage(const QImage& image, Colour background);
 
@@ -98,6 +114,8 @@ private:
     int m_penAlpha = 255;
     std::vector<Colour> m_pixels;
     std::vector<std::uint8_t> m_alpha; // empty: every pixel opaque
+    bool m_carriesAlpha = false;
+    Colour m_key = 0; // drawn in this colour, a pixel of a surface carrying alpha turns clear
 };
 
 // Sets a surface's pen opacity for a scope and puts the old one back.

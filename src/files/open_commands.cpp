@@ -56,7 +56,7 @@ std::vector<core::FamilyImage> xcursorFamily(const std::vector<formats::XcursorF
         if (frame.image.width() > core::kMaxFamilySide || frame.image.height() > core::kMaxFamilySide)
             continue;
         core::FamilyImage image = core::newFamilyImage(frame.image.size(), transparent);
-        image.setPicture(core::Surface::fromImageKeyed(frame.image, transparent));
+        image.setPicture(core::Surface::fromImageWithAlpha(frame.image, transparent));
         image.depth = 32;
         image.hotspot = frame.hotspot;
         family.push_back(std::move(image));
@@ -87,6 +87,35 @@ int familyDepthOf(int fileDepth)
 }
 
 } // namespace
+
+core::FamilyImage familyImageOf(const formats::DecodedIcon& decoded, const formats::IconEntry& entry,
+                                formats::IconKind kind, core::Colour transparent)
+{
+    core::FamilyImage image;
+    image.setPicture(core::Surface::fromImageWithAlpha(decoded.image, transparent));
+    image.depth = familyDepthOf(decoded.depth);
+    image.png = entry.png;
+    image.hotspot = decoded.hotspot;
+    image.palette = decoded.palette;
+    image.inverting = decoded.inverting;
+    if (!decoded.stored.empty()) {
+        auto stored = std::make_shared<core::FamilyImage::Stored>();
+        stored->bytes = decoded.stored;
+        stored->entry = entry.description;
+        if (kind == formats::IconKind::Cursor) {
+            // A cursor's entry holds its hotspot there; an icon written from it states these.
+            stored->entry[formats::IconDirectoryEntry::kPlanesField] = 1;
+            stored->entry[formats::IconDirectoryEntry::kPlanesField + 1] = 0;
+            stored->entry[formats::IconDirectoryEntry::kBitCountField] = static_cast<std::uint8_t>(decoded.depth);
+            stored->entry[formats::IconDirectoryEntry::kBitCountField + 1] = 0;
+        }
+        stored->depth = image.depth;
+        stored->png = image.png;
+        image.source = std::move(stored);
+        image.sourcePixels = image.pixels;
+    }
+    return image;
+}
 
 QStringList openFilters(const i18n::LanguagePack& language)
 {
@@ -225,6 +254,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             loaded.current = preferredXcursorImage(loaded.family);
             loaded.picture = loaded.family[static_cast<std::size_t>(loaded.current)].picture();
             loaded.depth = 24; // a single image saves in colour, as an opened 32-bit cursor does
+            loaded.fileKind = core::Document::FileKind::Xcursor;
             return loaded;
         }
     } else {
@@ -271,16 +301,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readIconFamily(std::span<const
                 }
                 continue;
             }
-            core::FamilyImage image;
-            image.setPicture(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour));
-            image.depth = familyDepthOf(decoded.value.depth);
-            image.png = e.png;
-            image.hotspot = decoded.value.hotspot;
-            if (!decoded.value.png.empty()) {
-                image.sourcePng = std::make_shared<const std::vector<std::uint8_t>>(decoded.value.png);
-                image.sourcePixels = image.pixels;
-            }
-            loaded.family.push_back(std::move(image));
+            loaded.family.push_back(familyImageOf(decoded.value, e, directory.kind, m_doc.transparentColour));
         }
         decodedAt[i] = static_cast<int>(loaded.family.size()) - 1;
         if (static_cast<int>(i) == preferred)
@@ -288,6 +309,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readIconFamily(std::span<const
     }
     loaded.picture = loaded.family[static_cast<std::size_t>(loaded.current)].picture();
     loaded.depth = saveDepthOf(directory.entries[static_cast<std::size_t>(preferred)].bitDepth);
+    loaded.fileKind = directory.kind == formats::IconKind::Cursor ? core::Document::FileKind::Cursor
+                                                                  : core::Document::FileKind::Icon;
     return loaded;
 }
 
@@ -337,13 +360,14 @@ std::optional<OpenCommands::Loaded> OpenCommands::readAnimation(const QString& p
     loaded.current = loaded.frames.front().current;
     loaded.picture = loaded.family[static_cast<std::size_t>(loaded.current)].picture();
     loaded.depth = 24;
+    loaded.fileKind = core::Document::FileKind::AnimatedCursor;
     return loaded;
 }
 
-void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHistory)
+void OpenCommands::apply(const Loaded& loaded, const QString& path)
 {
-    if (newHistory)
-        m_host.clearHistory();
+    // Undo never reaches back into the document this one replaces.
+    m_host.clearHistory();
     m_doc.clearAnimation();
     if (!loaded.frames.empty()) {
         m_doc.setAnimation(loaded.frames, loaded.sequence, loaded.rates, 0);
@@ -356,8 +380,14 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path, bool newHist
         m_doc.setImages(loaded.family, loaded.current);
     }
     m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
+    m_doc.fileKind = loaded.fileKind;
     m_host.documentReplaced();
-    m_host.showOpenedPath(loaded.frames.empty() ? documentPathFor(path) : animationPathFor(path));
+    // An icon, cursor or X cursor is saved back where it came from, as what it is; a picture
+    // becomes an icon beside it.
+    using Kind = core::Document::FileKind;
+    m_host.showOpenedPath(loaded.fileKind == Kind::AnimatedCursor ? animationPathFor(path)
+                          : loaded.fileKind == Kind::None         ? documentPathFor(path)
+                                                                  : path);
     m_host.fileOpened(path);
     m_host.selectPencil();
     m_host.addSnapshot();
@@ -376,7 +406,7 @@ bool OpenCommands::openFile(const QString& path)
         m_host.playAnimation(path);
         return false;
     }
-    apply(*loaded, path, false);
+    apply(*loaded, path);
     return true;
 }
 
@@ -389,16 +419,17 @@ bool OpenCommands::extractFile(const QString& path)
     const auto loaded = extractIcon(path);
     if (!loaded)
         return false;
-    apply(*loaded, path, false);
+    apply(*loaded, path);
     return true;
 }
 
 bool OpenCommands::loadByExtension(const QString& path, bool quiet)
 {
-    if (m_prompts.raisePendingImport())
+    if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
     m_quiet = quiet;
-    const bool loaded = opensAsPicture(path) ? openFile(path) : extractFile(path);
+    const bool animation = QFileInfo(path).suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0;
+    const bool loaded = opensAsPicture(path) || animation ? openFile(path) : extractFile(path);
     m_quiet = false;
     if (loaded)
         m_doc.modified = false;
@@ -444,7 +475,7 @@ bool OpenCommands::open()
         m_host.playAnimation(*path);
         return false;
     }
-    apply(*loaded, *path, true);
+    apply(*loaded, *path);
     return true;
 }
 
@@ -466,7 +497,7 @@ bool OpenCommands::extract()
     const auto loaded = extractIcon(*path);
     if (!loaded)
         return false;
-    apply(*loaded, *path, true);
+    apply(*loaded, *path);
     return true;
 }
 

@@ -59,6 +59,13 @@ QString documentPathFor(const QString& path);
 // "/a/b.ani" stays; "/a/b" -> "/a/b.ani": an opened animation is saved as one.
 QString animationPathFor(const QString& path);
 
+// One image of an icon or cursor file as the document holds it: its pixels with their alpha
+// (the file's mask or alpha is the truth, whatever the transparent colour), its depth, table,
+// screen-inverting pixels, hotspot, and its stored form for writing it back unchanged.
+// `kind`: the file's, so a cursor's hotspot is not taken for an icon's planes and bit count.
+core::FamilyImage familyImageOf(const formats::DecodedIcon& decoded, const formats::IconEntry& entry,
+                                formats::IconKind kind, core::Colour transparent);
+
 class OpenCommands {
 public:
     OpenCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language, OpenHost& host);
@@ -66,11 +73,12 @@ public:
     // The File menu commands: ask to save, choose the file, load it into a new history.
     bool open();
     bool extract();
-    // The loaders: true when the document was replaced. They keep the history (drops, recent
-    // files and the command line add the loaded picture on top of it).
+    // The loaders, once the caller has asked about unsaved work: true when the document was
+    // replaced, with a new history.
     bool openFile(const QString& path);
     bool extractFile(const QString& path);
-    // A dropped file or a recent item: by its extension. `quiet`: failures show nothing.
+    // A dropped file or a recent item, by what it holds: asks about unsaved work first and
+    // starts a new history. `quiet`: failures show nothing.
     bool loadByExtension(const QString& path, bool quiet = false);
 
 private:
@@ -81,6 +89,8 @@ private:
         std::vector<core::FamilyImage> family{};
         int current = 0;
         bool animation = false; // handed to the viewer: nothing to load
+        // What Save writes back: the file's own kind when it was read with all its images.
+        core::Document::FileKind fileKind = core::Document::FileKind::None;
         // An animated cursor: every frame's images and the steps that play them.
         std::vector<core::AnimationFrame> frames{};
         std::vector<int> sequence{};
@@ -101,7 +111,7 @@ private:
                                          const std::vector<std::size_t>& shared, int preferred);
     // The file's icon (Extract); nothing when it cannot be had (reported).
     std::optional<Loaded> extractIcon(const QString& path);
-    void apply(const Loaded& loaded, const QString& path, bool newHistory);
+    void apply(const Loaded& loaded, const QString& path);
     void reportError(const QString& description);
     std::optional<QString> askForFile(const char* dirKey, const char* indexKey, const QStringList& filters,
                                       const QString& title);

@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
+#include "files/open_commands.h"
 #include "formats/icon_reader.h"
 #include "formats/ani_writer.h"
 #include "formats/icon_writer.h"
@@ -167,7 +168,14 @@ bool SaveCommands::reload(const QString& path, bool askBeforeScaling, bool curso
 bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool rename)
 {
     if (m_doc.hasSeveralImages())
-        return saveFamily(path, formats::IconKind::Icon, rename);
+        return saveFamily(path, formats::IconKind::Icon, rename, false);
+    if (m_doc.saveDepth == 32) {
+        // Colours with alpha: the family writer, this one image at 32 bits.
+        core::FamilyImage& only = m_doc.currentImage();
+        only.depth = 32;
+        only.png = m_doc.image.width() >= core::kMaxFamilySide && m_doc.image.height() >= core::kMaxFamilySide;
+        return saveFamily(path, formats::IconKind::Icon, rename, false);
+    }
     const auto icon = formats::encodeIcon(m_doc.image.keyedAtHalf(m_doc.transparentColour), m_doc.transparentColour,
                                           m_doc.saveDepth, rememberedColourReduction());
     if (!icon.ok()) {
@@ -179,13 +187,29 @@ bool SaveCommands::saveIcon(const QString& path, bool askBeforeScaling, bool ren
         return false;
     if (rename)
         m_host.setDocumentPath(path);
+    writtenAsSingleImage();
     return reload(path, askBeforeScaling, false);
+}
+
+void SaveCommands::writtenAsSingleImage()
+{
+    // The file now holds the one image at the chosen depth, in the standard layout.
+    core::FamilyImage& only = m_doc.currentImage();
+    only.depth = std::max(1, m_doc.saveDepth);
+    only.png = false;
+    only.palette.clear();
+    only.inverting = QImage();
+    only.source = nullptr;
+    only.sourcePixels = nullptr;
+    m_doc.fileKind = core::Document::FileKind::None;
 }
 
 bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
 {
-    if (m_doc.hasSeveralImages())
-        return saveFamily(path, formats::IconKind::Cursor, true);
+    // Images read from a file keep their depths, alpha and tables; only a new picture takes the
+    // single-image cursor's depth.
+    if (m_doc.hasSeveralImages() || m_doc.fileKind != core::Document::FileKind::None)
+        return saveFamily(path, formats::IconKind::Cursor, true, true);
     const auto asked = askHotspot(m_doc.image, m_doc.saveDepth);
     if (!asked)
         return false;
@@ -198,6 +222,8 @@ bool SaveCommands::saveCursor(const QString& path, bool askBeforeScaling)
     if (!writeOrReport(path, cursor.value))
         return false;
     m_host.setDocumentPath(path);
+    writtenAsSingleImage();
+    m_doc.currentImage().hotspot = hotspot;
     return reload(path, askBeforeScaling, true);
 }
 
@@ -226,6 +252,8 @@ bool SaveCommands::chooseFamilyHotspot(std::vector<core::FamilyImage>& images)
     const QPoint hotspot = asked->second;
     const QSize from = shown.picture().size();
     images[static_cast<std::size_t>(m_doc.current)].hotspot = hotspot;
+    if (images.size() == 1)
+        return true;
     const QString carry = m_language.caption(QStringLiteral("Family"), QStringLiteral("CarryHotspot"),
                                              QStringLiteral("Use this hotspot, scaled, for the other sizes too?"));
     if (m_prompts.message(carry, QString(), core::Buttons::YesNo, core::Icon::Question) == core::Answer::Yes) {
@@ -250,8 +278,12 @@ std::vector<formats::IconSetImage> iconSetOf(const std::vector<core::FamilyImage
         // PNG holds colours with alpha; the indexed and 24-bit layouts are bitmaps only.
         out.storage = image.png && image.depth == 32 ? formats::IconSetImage::Storage::Png
                                                      : formats::IconSetImage::Storage::Bitmap;
-        if (const std::vector<std::uint8_t>* png = image.unchangedPng(); png && image.png && image.depth == 32)
-            out.png = *png; // an untouched image is written as it came
+        if (const core::FamilyImage::Stored* stored = image.unchangedSource()) {
+            out.stored = stored->bytes; // an untouched image is written as it came
+            out.storedEntry = stored->entry;
+        }
+        out.palette = image.palette;
+        out.inverting = image.inverting;
         // Several images keep their colours: each indexed one gets a palette of its own.
         out.reduction = {formats::ColourReduction::Palette::Image, rememberedColourReduction().dither};
         set.push_back(std::move(out));
@@ -261,12 +293,13 @@ std::vector<formats::IconSetImage> iconSetOf(const std::vector<core::FamilyImage
 
 } // namespace
 
-bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool rename)
+bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool rename, bool askHotspot)
 {
     std::vector<core::FamilyImage> images = m_doc.images();
-    if (kind == formats::IconKind::Cursor && !chooseFamilyHotspot(images))
+    if (kind == formats::IconKind::Cursor && askHotspot && !chooseFamilyHotspot(images))
         return false;
-    const auto bytes = formats::encodeIconSet(iconSetOf(images, m_doc.transparentColour), kind);
+    std::vector<std::size_t> tableRemade;
+    const auto bytes = formats::encodeIconSet(iconSetOf(images, m_doc.transparentColour), kind, &tableRemade);
     if (!bytes.ok()) {
         reportError(bytes.error);
         return false;
@@ -278,6 +311,16 @@ bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool 
         m_doc.family[i].hotspot = images[i].hotspot;
     if (rename)
         m_host.setDocumentPath(path);
+    m_doc.fileKind = kind == formats::IconKind::Cursor ? core::Document::FileKind::Cursor
+                                                       : core::Document::FileKind::Icon;
+    if (!tableRemade.empty()) {
+        const QSize size = images[tableRemade.front()].picture().size();
+        m_host.showStatus(m_language
+                              .caption(QStringLiteral("Family"), QStringLiteral("TableRemade"),
+                                       QStringLiteral("New colours: the %1 x %2 image has a colour table made for it."))
+                              .arg(size.width())
+                              .arg(size.height()));
+    }
     return reloadFamily(path);
 }
 
@@ -300,12 +343,8 @@ bool SaveCommands::reloadFamily(const QString& path)
             reportError(decoded.error);
             return false;
         }
-        images[i].setPicture(core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour));
-        images[i].hotspot = decoded.value.hotspot;
-        images[i].sourcePng = decoded.value.png.empty()
-                                  ? nullptr
-                                  : std::make_shared<const std::vector<std::uint8_t>>(decoded.value.png);
-        images[i].sourcePixels = images[i].sourcePng ? images[i].pixels : nullptr;
+        images[i] = familyImageOf(decoded.value, directory.value.entries[i], directory.value.kind,
+                                  m_doc.transparentColour);
     }
     m_doc.setImages(std::move(images), m_doc.current);
     m_host.repaint();
@@ -317,6 +356,7 @@ bool SaveCommands::saveBitmap(const QString& path)
     if (!writeOrReport(path, encodeBitmap24(m_doc.image.keyedAtHalf(m_doc.transparentColour))))
         return false;
     m_host.setDocumentPath(path);
+    m_doc.fileKind = core::Document::FileKind::None; // Save writes the bitmap again
     return true;
 }
 
@@ -449,16 +489,27 @@ bool SaveCommands::save()
         return saveAs();
     const QString ext = path.right(3).toUpper();
     bool saved = false;
+    using Kind = core::Document::FileKind;
+    // A document opened from an icon, cursor or X cursor goes back into that file as what it
+    // is, every image as the file had it unless it was changed: nothing to ask.
+    if (m_doc.isAnimation()) {
+        if (ext != QLatin1String("ANI") && m_doc.fileKind != Kind::AnimatedCursor)
+            return saveAs();
+        saved = saveAnimation(path);
+    } else if (m_doc.fileKind == Kind::Icon) {
+        saved = saveFamily(path, formats::IconKind::Icon, false, false);
+    } else if (m_doc.fileKind == Kind::Cursor) {
+        saved = saveFamily(path, formats::IconKind::Cursor, false, false);
+    } else if (m_doc.fileKind == Kind::Xcursor) {
+        saved = saveXcursor(path);
     // A document opened from a picture has no depth of its own yet: it is asked for, as Save As
     // does, rather than taken from another document.
-    if (ext == QLatin1String("ICO")) {
+    } else if (ext == QLatin1String("ICO")) {
         if (m_doc.saveDepth == 0 && !chooseIconDepth())
             return false;
         saved = saveIcon(path, false, false);
     } else if (ext == QLatin1String("BMP")) {
         saved = saveBitmap(path);
-    } else if (ext == QLatin1String("ANI") && m_doc.isAnimation()) {
-        saved = saveAnimation(path);
     } else if (ext == QLatin1String("CUR")) {
         if (m_doc.saveDepth == 0)
             chooseCursorDepth();
@@ -542,6 +593,16 @@ bool SaveCommands::exportXcursor()
     for (std::size_t i = 0; i < images.size() && i < m_doc.family.size(); ++i)
         m_doc.family[i].hotspot = images[i].hotspot;
     return true;
+}
+
+bool SaveCommands::saveXcursor(const QString& path)
+{
+    const auto bytes = formats::writeXcursor(xcursorFramesOf(m_doc.images(), m_doc.transparentColour));
+    if (!bytes.ok()) {
+        reportError(bytes.error);
+        return false;
+    }
+    return writeOrReport(path, bytes.value);
 }
 
 bool SaveCommands::exportAnimatedXcursor()

@@ -36,6 +36,8 @@ public:
     virtual void repaint() = 0;
     // Rebuilds the recent-files menu from the settings.
     virtual void recentFilesChanged() = 0;
+    // A passing note in the status area (no answer needed).
+    virtual void showStatus(const QString& text) { (void)text; }
 };
 
 // Save As's file types, in the order of the dialog's filters.
@@ -61,9 +63,11 @@ public:
 
 
 private:
-    // A family of several images: every image at its own depth and storage, and in a cursor
-    // each image's hotspot, without asking for a depth.
-    bool saveFamily(const QString& path, formats::IconKind kind, bool rename);
+    // Every image at its own depth, table and storage, an unchanged one as it came, and in a
+    // cursor each image's hotspot (asked for first when `askHotspot`); no depth is asked.
+    bool saveFamily(const QString& path, formats::IconKind kind, bool rename, bool askHotspot);
+    // A still X cursor back to its own path, each size with its hotspot.
+    bool saveXcursor(const QString& path);
     // The hotspot dialog for the picture as a cursor of `depth` bits: the icon it tried and the
     // hotspot chosen; nothing when the icon cannot be made (reported) or the dialog is cancelled.
     std::optional<std::pair<std::vector<std::uint8_t>, QPoint>> askHotspot(const core::Surface& picture, int depth);
@@ -84,6 +88,8 @@ private:
     void chooseCursorDepth();
     bool saveCursor(const QString& path, bool askBeforeScaling);
     bool saveBitmap(const QString& path);
+    // After the single-image icon or cursor writer: the image is what that file holds.
+    void writtenAsSingleImage();
     bool writeOrReport(const QString& path, const std::vector<std::uint8_t>& bytes);
     // Loads the written file back into image; false when the user declines a larger image.
     bool reload(const QString& path, bool askBeforeScaling, bool cursor);

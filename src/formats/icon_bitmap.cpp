@@ -102,7 +102,8 @@ core::Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t
     return {l, {}};
 }
 
-core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight)
+core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight,
+                                      IconBitmapExtras* extras)
 {
     const auto layout = readIconBitmapLayout(image, directoryWidth, directoryHeight);
     if (!layout.ok())
@@ -127,6 +128,9 @@ core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int d
     QImage out(l.width, l.height, QImage::Format_ARGB32);
     if (out.isNull())
         return core::Result<QImage>::failure(core::ErrorCode::TooLarge, kOutOfMemory);
+    if (extras && l.bitCount <= 8)
+        for (std::size_t i = 0; i < l.paletteEntries && i < (std::size_t{1} << l.bitCount); ++i)
+            extras->palette.push_back(paletteColour(static_cast<unsigned>(i)));
     for (int fileRow = 0; fileRow < l.height; ++fileRow) {
         const std::uint8_t* row = xorRow(fileRow);
         const std::uint8_t* mask =
@@ -158,6 +162,13 @@ core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int d
                 if (alphaDecides)
                     clear = qAlpha(c) == 0;
                 break;
+            }
+            if (clear && extras && (c & 0xFFFFFFu) != 0 && !(l.bitCount == 32 && alphaDecides)) {
+                if (extras->inverting.isNull()) {
+                    extras->inverting = QImage(l.width, l.height, QImage::Format_ARGB32);
+                    extras->inverting.fill(Qt::transparent);
+                }
+                extras->inverting.setPixel(x, l.height - 1 - fileRow, c | 0xFF000000u);
             }
             line[x] = clear ? qRgba(0, 0, 0, 0) : c;
         }

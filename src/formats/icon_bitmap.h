@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <QImage>
 
@@ -38,6 +39,14 @@ core::Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t
 // The picture as Format_ARGB32, straight alpha. Pixels whose AND bit is set are clear
 // (alpha 0, black), the others opaque; at 32 bits the stored alpha counts instead, mask or
 // not, unless every alpha byte is 0 (an old image whose mask decides).
-core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight);
+// What a bitmap holds beside its picture.
+struct IconBitmapExtras {
+    std::vector<QRgb> palette; // 1 to 8 bits: the colour table as stored
+    // Pixels whose AND bit is set over a colour other than black, which the screen inverts:
+    // opaque in that colour, clear elsewhere; null when there are none.
+    QImage inverting;
+};
+core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight,
+                                      IconBitmapExtras* extras = nullptr);
 
 } // namespace vrem::formats

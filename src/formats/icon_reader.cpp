@@ -63,6 +63,7 @@ core::Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file
         } else {
             e.bitDepth = readLe16(entry, Entry::kBitCountField);
         }
+        std::copy(entry.begin(), entry.begin() + Entry::kDescriptionSize, e.description.begin());
         e.size = readLe32(entry, Entry::kBytesField);
         e.offset = readLe32(entry, Entry::kOffsetField);
 
@@ -105,13 +106,17 @@ core::Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, co
     if (!bytes.ok())
         return R::failure(bytes.error);
     const bool png = isPng(bytes.value);
+    IconBitmapExtras extras;
     const auto image = png ? decodePngImage(bytes.value)
-                           : decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight);
+                           : decodeIconBitmap(bytes.value, entry.directoryWidth, entry.directoryHeight, &extras);
     if (!image.ok())
         return R::failure(image.error);
     DecodedIcon decoded{image.value, png ? 32 : entry.bitDepth, QPoint(entry.hotspotX, entry.hotspotY), {}};
     if (png && isPlainRgbaPng(bytes.value))
         decoded.png.assign(bytes.value.begin(), bytes.value.end());
+    decoded.stored.assign(bytes.value.begin(), bytes.value.end());
+    decoded.palette = std::move(extras.palette);
+    decoded.inverting = std::move(extras.inverting);
     return {std::move(decoded), {}};
 }
 

@@ -3,6 +3,7 @@
 // its alpha. Images may be bitmaps at 1, 4, 8, 16, 24 or 32 bits per pixel or
 // PNG data. Broken files give an error value; nothing here reads outside the given bytes.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,6 +30,8 @@ struct IconEntry {
     int colourCount = 0; // as stored; often wrong, never used for decoding
     std::uint32_t offset = 0; // of the image's bytes in the file
     std::uint32_t size = 0;
+    // The entry's first eight bytes as stored (width to bit count, or to a cursor's hotspot).
+    std::array<std::uint8_t, IconDirectoryEntry::kDescriptionSize> description{};
     core::Error problem; // why the image cannot be decoded; empty when it can
 };
 
@@ -52,6 +55,13 @@ struct DecodedIcon {
     // The PNG data the image came from when it is plain 8-bit RGBA (isPlainRgbaPng), so an
     // unchanged image is written again as it came; else empty.
     std::vector<std::uint8_t> png{};
+    // The entry's own bytes (bitmap or PNG), for writing an unchanged image back as it came.
+    std::vector<std::uint8_t> stored{};
+    // A bitmap of 1 to 8 bits: its colour table, as many entries as the file holds.
+    std::vector<QRgb> palette{};
+    // Pixels the mask inverts on screen (AND bit set over a colour other than black): opaque
+    // in that colour, clear elsewhere; null when the image has none.
+    QImage inverting{};
 };
 
 // The image as a PNG file: its own PNG data when it has some, else newly encoded.

@@ -316,6 +316,7 @@ void MainWindow::newDocument()
     m_fileOnDisk.clear();
     m_state.document.keepOnlyCurrent();
     m_state.document.currentImage() = core::FamilyImage{};
+    m_state.document.fileKind = core::Document::FileKind::None;
     m_state.document.image =
         core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     m_state.view.background = m_state.document.transparentColour;

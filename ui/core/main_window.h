@@ -203,6 +203,7 @@ public:
     void setDocumentPath(const QString& path) override;
     void repaint() override;
     void recentFilesChanged() override { loadRecentFiles(); }
+    void showStatus(const QString& text) override;
 
     // What the open commands see of the window.
     files::OpenCommands& openCommands() { return *m_open; }

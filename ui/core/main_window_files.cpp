@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QUrl>
 
 #include "core/app_paths.h"
@@ -34,6 +35,11 @@ void MainWindow::clearHistory()
     m_state.history.clearHistory();
     setUndoAvailable(false);
     setRedoAvailable(false);
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    statusBar()->showMessage(text, 15000);
 }
 
 QString MainWindow::transparentLabel() const
@@ -87,7 +93,7 @@ bool MainWindow::filesDropped(const QList<QUrl>& urls)
 {
     if (urls.isEmpty() || !urls.front().isLocalFile())
         return false;
-    // A drop neither asks to save nor starts a new history; failures pass quietly.
+    // A drop asks about unsaved work and starts a new history, as Open does; failures pass quietly.
     m_open->loadByExtension(urls.front().toLocalFile(), true);
     return true;
 }

@@ -105,6 +105,9 @@ void MainWindow::changeTransparentColour()
         return;
     // The image keeps its pixels: only what counts as transparent when saved changes.
     m_state.document.transparentColour = *chosen;
+    // An image with alpha keeps its clear pixels clear; drawing in the new colour clears too.
+    if (m_state.document.image.carriesAlpha())
+        m_state.document.image.carryAlpha(*chosen);
     m_widgets.transparentSwatch->setColour(*chosen);
     m_widgets.transparentCaption->setText(
         tools::transparentLabelText(message(i18n::Message::TransparentColour), *chosen));

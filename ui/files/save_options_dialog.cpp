@@ -30,6 +30,7 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* parent)
     fourBits = option("opt4Bit", "4 Bit - 16 Colors");
     eightBits = option("opt8Bit", "8 Bit - 256 Colors");
     twentyFourBits = option("opt24Bit", "24 Bit - True Color");
+    thirtyTwoBits = option("opt32Bit", "32 Bit - True Color with Alpha");
     eightBits->setChecked(true);
 
     // The fixed palettes keep Windows' own colours; one made for the image keeps the picture.
@@ -81,6 +82,8 @@ int SaveOptionsDialog::depth() const
         return 4;
     if (twentyFourBits->isChecked())
         return 24;
+    if (thirtyTwoBits->isChecked())
+        return 32;
     return 8;
 }
 

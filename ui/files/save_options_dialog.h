@@ -27,6 +27,7 @@ public:
     QRadioButton* fourBits = nullptr;
     QRadioButton* eightBits = nullptr;
     QRadioButton* twentyFourBits = nullptr;
+    QRadioButton* thirtyTwoBits = nullptr; // soft edges kept
     QGroupBox* paletteFrame = nullptr;
     QRadioButton* standardPalette = nullptr;
     QRadioButton* imagePalette = nullptr;

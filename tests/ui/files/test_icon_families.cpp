@@ -169,10 +169,18 @@ TEST_F(Families, CursorHotspotsPerSizeAndCarriedOnRequest)
     EXPECT_EQ(QPoint(d.entries[1].hotspotX, d.entries[1].hotspotY), QPoint(6, 8));
     EXPECT_EQ(d.entries[0].bitDepth, 32);
 
-    // A new hotspot on the 64, carried to the 32 halved and rounded; Ctrl+S writes the cursor.
+    // Ctrl+S writes the cursor back with the hotspots it has, asking nothing.
+    const int dialogs = prompts.hotspotDialogs;
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.hotspotDialogs, dialogs);
+    imagesOf(dir + "/back.cur", &d);
+    EXPECT_EQ(QPoint(d.entries[0].hotspotX, d.entries[0].hotspotY), QPoint(3, 4));
+
+    // Save As asks again: a new hotspot on the 64, carried to the 32 halved and rounded.
+    prompts.fileAnswers.push_back(core::FileAnswer{dir + "/back.cur", 2});
     prompts.hotspotAnswers = {QPoint(21, 40)};
     prompts.answers = {core::Answer::Yes};
-    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    f.runCommand("SaveAs");
     EXPECT_TRUE(prompts.hotspotAnswers.empty());
     imagesOf(dir + "/back.cur", &d);
     EXPECT_EQ(QPoint(d.entries[0].hotspotX, d.entries[0].hotspotY), QPoint(11, 20));

@@ -238,13 +238,21 @@ TEST_F(Opening, RecentFilesKeepSixAndEmptyMeansDisabled)
     EXPECT_TRUE(recentMenu->menuAction()->isEnabled());
     EXPECT_EQ(recentMenu->actions().size(), 6);
     EXPECT_EQ(recentMenu->actions().front()->text(), dir + "/r7.ico");
-    // Choosing an item loads it on top of the history, without asking.
+    // Choosing an item asks about unsaved work first: Cancel keeps everything.
     f.state().document.modified = true;
     const size_t entries = f.state().history.undoStack.size();
+    prompts.answers = {core::Answer::Cancel};
     recentMenu->actions().back()->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(f.widgets().pathLabel->text(), dir + "/r7.ico");
+    EXPECT_EQ(f.state().history.undoStack.size(), entries);
+    // No: the file opens with a history of its own, so Undo cannot bring r7 back under its name.
+    prompts.answers = {core::Answer::No};
+    recentMenu->actions().back()->trigger();
+    EXPECT_EQ(prompts.asked.size(), 2u);
     EXPECT_EQ(f.widgets().pathLabel->text(), dir + "/r2.ico");
-    EXPECT_EQ(f.state().history.undoStack.size(), entries + 1);
-    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(f.state().history.undoStack.size(), 1u);
+    EXPECT_FALSE(f.undoAvailable());
 }
 
 TEST_F(Opening, DroppedFilesOpenByTheirExtension)
@@ -267,7 +275,15 @@ TEST_F(Opening, DroppedFilesOpenByTheirExtension)
     EXPECT_EQ(f.state().document.imageWidth, 32);
     EXPECT_EQ(f.windowTitle(), QString("notes.ico - Orv Vellumarine"));
     EXPECT_FALSE(f.state().document.modified);
-    EXPECT_TRUE(prompts.asked.empty()); // drops never ask
+    EXPECT_TRUE(prompts.asked.empty()); // nothing unsaved, nothing asked
+
+    // With unsaved work a drop asks first, and the dropped file starts a history of its own.
+    f.state().document.modified = true;
+    prompts.answers = {core::Answer::No};
+    drop(dir + "/dropped.ico");
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(f.state().document.imageWidth, 24);
+    EXPECT_EQ(f.state().history.undoStack.size(), 1u);
 }
 
 TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
@@ -423,6 +439,35 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
     EXPECT_EQ(f.state().document.imageWidth, 20);
     EXPECT_EQ(f.documentPath(), dir + "/picture.ico");
     EXPECT_FALSE(f.state().document.modified);
+}
+
+TEST_F(Opening, UndoAfterAHandOffNeverBringsBackTheDocumentBefore)
+{
+    const QString first = icon("first.ico", 32, 32);
+    const QString other = multiIcon("other.ico", {iconBytes(16, 16), iconBytes(32, 32), iconBytes(48, 48)});
+    const auto otherBytes = files::readFileBytes(other);
+    ASSERT_TRUE(otherBytes.ok());
+    ui::MainWindow& f = start({first});
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const QString runtime = homeDir() + "/run";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ui::SingleInstance instance(ui::SingleInstance::keyFor(runtime, ":93"));
+    ASSERT_TRUE(instance.listen());
+    QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &f, &ui::MainWindow::argumentsHandedOff);
+
+    ASSERT_EQ(secondStart(runtime, {other}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.documentPath() == other; }, 5000));
+    EXPECT_EQ(f.state().document.imageCount(), 3);
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f.state().document.imageCount(), 3);
+    const auto after = files::readFileBytes(other);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after.value, otherBytes.value);
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 #include <QListWidget>

@@ -146,3 +146,37 @@ TEST(Surface, ImageRoundTripKeepsColours)
     EXPECT_EQ(img.pixel(2, 1), qRgb(255, 0, 128));
     EXPECT_EQ(Surface::fromImage(img, kBg), s);
 }
+
+TEST(Surface, AnImageWithAlphaKeepsOpaquePixelsOfTheTransparentColour)
+{
+    // Clear, an opaque pixel of the transparent colour, a soft one, an opaque ink pixel.
+    QImage picture(4, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    picture.setPixel(1, 0, toQRgb(kBg));
+    picture.setPixel(2, 0, qRgba(10, 20, 30, 90));
+    picture.setPixel(3, 0, toQRgb(kInk));
+    Surface s = Surface::fromImageWithAlpha(picture, kBg);
+    EXPECT_TRUE(s.carriesAlpha());
+    EXPECT_TRUE(s.isClear(0, 0, kBg));
+    EXPECT_FALSE(s.isClear(1, 0, kBg));
+    EXPECT_EQ(s.toImageKeyed(kBg), picture);
+    EXPECT_EQ(s.stretched(8, 2).toImageKeyed(kBg).pixel(2, 1), toQRgb(kBg)); // kept by a resize
+
+    // Drawing in the transparent colour clears; any other colour paints opaque.
+    s.setPixel(3, 0, kBg);
+    EXPECT_TRUE(s.isClear(3, 0, kBg));
+    s.fillBox(0, 0, 0, 0, kInk);
+    EXPECT_EQ(s.alpha(0, 0), 255);
+
+    // The keyed picture of the same pixels loses the opaque grey: what the single-image
+    // writers store, and what an image without alpha means.
+    EXPECT_EQ(qAlpha(Surface::fromImageKeyed(picture, kBg).toImageKeyed(kBg).pixel(1, 0)), 0);
+    EXPECT_FALSE(s.keyedAtHalf(kBg).carriesAlpha());
+
+    // A keyed surface taking alpha: its pixels of the transparent colour become clear.
+    Surface keyed(2, 1, kBg);
+    keyed.setPixel(1, 0, kInk);
+    keyed.carryAlpha(kBg);
+    EXPECT_EQ(keyed.alpha(0, 0), 0);
+    EXPECT_EQ(keyed.alpha(1, 0), 255);
+}

@@ -1,6 +1,8 @@
 // The icon assembler: one image at 1 to 24 bits is the editor's own file, several images make
 // one directory, 32-bit images keep their alpha and the 256 image is PNG.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "support/document_pixels.h"
@@ -50,11 +52,101 @@ TEST(IconSetWriter, OneImageIsTheEditorsIconAndCursor)
         const IconSetImage one{picture, depth, QPoint(3, 4)};
         const auto icon = encodeIconSet(std::span(&one, 1), IconKind::Icon);
         ASSERT_TRUE(icon.ok()) << icon.error.text;
-        EXPECT_EQ(icon.value, editor.value);
+        // The same bytes but for the directory's planes and bit count, which state the depth.
+        std::vector<std::uint8_t> stated = editor.value;
+        stated[10] = 1;
+        stated[11] = 0;
+        stated[12] = static_cast<std::uint8_t>(depth);
+        stated[13] = 0;
+        EXPECT_EQ(icon.value, stated);
         const auto cursor = encodeIconSet(std::span(&one, 1), IconKind::Cursor);
         ASSERT_TRUE(cursor.ok());
         EXPECT_EQ(cursor.value, iconToCursor(editor.value, 3, 4).value);
     }
+}
+
+TEST(IconSetWriter, AnIndexedImageKeepsItsOwnTableAndItsScreenInvertingPixels)
+{
+    struct Case {
+        int depth;
+        std::vector<QRgb> table;
+    };
+    const Case cases[] = {{1, {qRgb(255, 255, 0), qRgb(0, 0, 128)}},
+                          {4, {qRgb(0, 0, 0), qRgb(250, 0, 0), qRgb(0, 250, 0), qRgb(255, 255, 255)}},
+                          {8, {qRgb(1, 2, 3), qRgb(200, 100, 50), qRgb(255, 255, 255), qRgb(197, 197, 197)}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        // Odd width for row padding; every opaque colour from the table, one pixel clear, one
+        // clear pixel the screen inverts (white under the mask).
+        QImage picture(9, 5, QImage::Format_ARGB32);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9; ++x)
+                picture.setPixel(x, y, c.table[static_cast<std::size_t>(x + y) % c.table.size()]);
+        picture.setPixel(0, 0, 0);
+        picture.setPixel(8, 4, 0);
+        QImage inverting(9, 5, QImage::Format_ARGB32);
+        inverting.fill(Qt::transparent);
+        inverting.setPixel(8, 4, c.table.back());
+        IconSetImage one{picture, c.depth};
+        one.palette = c.table;
+        one.inverting = inverting;
+        std::vector<std::size_t> remade;
+        const auto icon = encodeIconSet(std::span(&one, 1), IconKind::Icon, &remade);
+        ASSERT_TRUE(icon.ok()) << icon.error.text;
+        EXPECT_TRUE(remade.empty());
+        const auto directory = readIconDirectory(icon.value);
+        ASSERT_TRUE(directory.ok());
+        EXPECT_EQ(icon.value[10], 1); // planes
+        EXPECT_EQ(icon.value[12], c.depth);
+        const auto back = decodeIconImage(icon.value, directory.value.entries.front());
+        ASSERT_TRUE(back.ok());
+        EXPECT_EQ(back.value.image, picture);
+        EXPECT_EQ(std::vector<QRgb>(back.value.palette.begin(), back.value.palette.begin() + c.table.size()),
+                  c.table);
+        // Over a table without black, a clear pixel's colour is one the screen inverts too,
+        // as it was in any file with that table.
+        QImage expected = inverting;
+        if (std::find(c.table.begin(), c.table.end(), qRgb(0, 0, 0)) == c.table.end())
+            expected.setPixel(0, 0, c.table.front());
+        EXPECT_EQ(back.value.inverting, expected);
+
+        // A colour the table lacks: a table made for the image, said so; the pixels stay.
+        picture.setPixel(4, 2, qRgb(0, 128, 128));
+        one.picture = picture;
+        remade.clear();
+        const auto repainted = encodeIconSet(std::span(&one, 1), IconKind::Icon, &remade);
+        ASSERT_TRUE(repainted.ok());
+        EXPECT_EQ(remade, std::vector<std::size_t>{0});
+        const auto again = decodeIconImage(repainted.value, readIconDirectory(repainted.value).value.entries.front());
+        ASSERT_TRUE(again.ok());
+        if (c.depth > 1) // two colours cannot hold three
+            EXPECT_EQ(again.value.image, picture);
+        EXPECT_EQ(qAlpha(again.value.image.pixel(8, 4)), 0);
+    }
+}
+
+TEST(IconSetWriter, AnUnchangedImageIsWrittenAsItCame)
+{
+    // A file whose images lie one after the other in entry order comes back byte for byte,
+    // odd directory values and all.
+    const QImage picture = busy(13, 9);
+    IconSetImage images[] = {{picture, 8}, {busy(16, 16), 32}};
+    auto original = encodeIconSet(images, IconKind::Icon);
+    ASSERT_TRUE(original.ok());
+    original.value[6 + 2] = 77;  // a colour count no writer of ours would store
+    original.value[6 + 4] = 0;   // planes 0
+    const auto directory = readIconDirectory(original.value);
+    ASSERT_TRUE(directory.ok());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto decoded = decodeIconImage(original.value, directory.value.entries[i]);
+        ASSERT_TRUE(decoded.ok());
+        images[i].picture = QImage(); // the stored form wins
+        images[i].stored = decoded.value.stored;
+        images[i].storedEntry = directory.value.entries[i].description;
+    }
+    const auto again = encodeIconSet(images, IconKind::Icon);
+    ASSERT_TRUE(again.ok()) << again.error.text;
+    EXPECT_EQ(again.value, original.value);
 }
 
 TEST(IconSetWriter, OpaquePixelsOfTheEditorsClearColourStayOpaque)
