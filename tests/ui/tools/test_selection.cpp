@@ -391,3 +391,32 @@ TEST_F(Pasting, ASoftPictureFromAnotherProgramBlendsOverTheImage)
     EXPECT_EQ(f.state().document.image.pixel(1, 0), RGB(0, 0, 255)); // the clear pixel leaves it
     EXPECT_EQ(f.state().document.image.alpha(1, 0), 255);
 }
+
+TEST_F(Selecting, AFilterOnASelectionShowsItsResultOnTheCanvas)
+{
+    // Each filter's key, with the selection shown: the overlay over the selected cells shows the
+    // filtered pixels, so what the canvas shows is what the image now holds.
+    for (int key : {'S', 'Y', 'H', 'B'}) {
+        ui::MainWindow& f = startSelecting();
+        f.widgets().canvas->resize(650, 650);
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        mouseDrag(f, {25, 15}, {65, 45}); // columns 2..6, rows 1..4
+        ASSERT_TRUE(f.state().selection.overlayVisible());
+        const core::Surface before = f.state().document.image;
+        QTest::keyClick(keyTarget(f), Qt::Key(key));
+        ASSERT_NE(f.state().document.image, before) << char(key);
+        ASSERT_TRUE(f.state().selection.outlineVisible()) << char(key);
+        const QImage shown = f.widgets().canvas->grab().toImage();
+        for (int y = 1; y <= 4; ++y)
+            for (int x = 2; x <= 6; ++x) {
+                const core::Colour now = f.state().document.image.pixel(x, y);
+                if (f.state().selection.overlayVisible()) {
+                    EXPECT_EQ(f.state().selection.overlayPicture().pixel(x - 2, y - 1), now) << char(key);
+                }
+                const QPoint centre = canvasPoint(f, x * 10 + 5, y * 10 + 5);
+                EXPECT_EQ(core::fromQRgb(shown.pixel(centre)), now) << char(key) << " at " << x << "," << y;
+            }
+        form.reset();
+    }
+}
