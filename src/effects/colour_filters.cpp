@@ -108,16 +108,24 @@ namespace {
 struct Block {
     std::array<Colour, 4> colour{};
     std::array<Channels, 4> channels{};
+    // 0 for a pixel of the transparent colour; a position outside the picture counts as opaque.
+    std::array<int, 4> alpha{};
     Channels mean;
+    bool opaque = true;
+    bool hasClear = false;
 };
 
-Block readBlock(const Surface& source, int x, int y)
+Block readBlock(const Surface& source, Colour transparent, int x, int y)
 {
     Block b;
     Channels sum;
     for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
-        b.colour[i] = source.pixel(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1]);
+        const int px = x + kBlockOffsets[i][0], py = y + kBlockOffsets[i][1];
+        b.colour[i] = source.pixel(px, py);
         b.channels[i] = split(b.colour[i]);
+        b.alpha[i] = b.colour[i] == transparent ? 0 : source.alpha(px, py);
+        b.opaque = b.opaque && b.alpha[i] == 255;
+        b.hasClear = b.hasClear || b.alpha[i] == 0;
         sum.red += b.channels[i].red;
         sum.green += b.channels[i].green;
         sum.blue += b.channels[i].blue;
@@ -126,38 +134,85 @@ Block readBlock(const Surface& source, int x, int y)
     return b;
 }
 
+// A filtered pixel: its colour, and its opacity (none: the pixel keeps its own).
+struct Filtered {
+    Colour colour = 0;
+    std::optional<int> alpha;
+};
+
 // Runs `pixel(block, i)` for every block and writes the results back; positions outside are
-// dropped by PSet. Blocks never overlap and each is read whole before it is written, so every
-// block sees the unchanged picture without a scratch copy.
+// dropped by the surface. Blocks never overlap and each is read whole before it is written, so
+// every block sees the unchanged picture without a scratch copy.
 template <typename Fn>
-void blockPass(Surface& picture, const std::optional<QRect>& area, Fn pixel)
+void blockPass(Surface& picture, Colour transparent, const std::optional<QRect>& area, Fn pixel)
 {
     forEachBlock(workingArea(picture, area), [&](int x, int y) {
-        const Block b = readBlock(picture, x, y);
+        const Block b = readBlock(picture, transparent, x, y);
         for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
-            if (const std::optional<Colour> out = pixel(b, i))
-                picture.recolour(x + kBlockOffsets[i][0], y + kBlockOffsets[i][1], *out);
+            const int px = x + kBlockOffsets[i][0], py = y + kBlockOffsets[i][1];
+            if (const std::optional<Filtered> out = pixel(b, i)) {
+                if (out->alpha)
+                    picture.setPixel(px, py, out->colour, *out->alpha);
+                else
+                    picture.recolour(px, py, out->colour);
+            }
         }
     });
+}
+
+// A block with see-through pixels is filtered on colours weighted by their opacity, so a clear
+// pixel lends its neighbours no colour and a soft edge fades instead of turning grey. `weight`
+// gives each pixel's share in the result of pixel `self` (the shares may be negative); the
+// result's opacity is the weighted opacity over `scale`, its colour the weighted colour over the
+// weighted opacity. A result that ends clear becomes the transparent colour.
+template <typename Weight, typename Make>
+Filtered weightedByOpacity(const Block& b, std::size_t self, int scale, Colour transparent, Weight weight, Make make)
+{
+    double opacity = 0, red = 0, green = 0, blue = 0;
+    for (std::size_t i = 0; i < kBlockOffsets.size(); ++i) {
+        const double share = weight(i == self) * b.alpha[i];
+        opacity += share;
+        red += share * b.channels[i].red;
+        green += share * b.channels[i].green;
+        blue += share * b.channels[i].blue;
+    }
+    const int alpha = std::clamp(static_cast<int>(core::roundHalfEven(opacity / scale)), 0, 255);
+    if (alpha == 0)
+        return {transparent, 255};
+    auto channel = [opacity](double v) { return static_cast<int>(core::roundHalfEven(v / opacity)); };
+    return {make(channel(red), channel(green), channel(blue)), alpha};
 }
 
 } // namespace
 
 void Sharp(Surface& picture, Colour transparent, std::optional<QRect> area)
 {
-    blockPass(picture, area, [transparent](const Block& b, std::size_t i) -> std::optional<Colour> {
-        if (std::find(b.colour.begin(), b.colour.end(), transparent) != b.colour.end())
+    blockPass(picture, transparent, area, [transparent](const Block& b, std::size_t i) -> std::optional<Filtered> {
+        if (b.hasClear)
             return std::nullopt;
+        if (!b.opaque) // 2 * own - mean: own weight 7/4, the others -1/4
+            return weightedByOpacity(b, i, 4, transparent, [](bool own) { return own ? 7 : -1; }, XR);
         const Channels& p = b.channels[i];
-        return XR(2 * p.red - b.mean.red, 2 * p.green - b.mean.green, 2 * p.blue - b.mean.blue);
+        return Filtered{XR(2 * p.red - b.mean.red, 2 * p.green - b.mean.green, 2 * p.blue - b.mean.blue), std::nullopt};
     });
 }
 
-void Blur(Surface& picture, std::optional<QRect> area)
+void Blur(Surface& picture, Colour transparent, std::optional<QRect> area)
 {
-    blockPass(picture, area, [](const Block& b, std::size_t i) -> std::optional<Colour> {
+    blockPass(picture, transparent, area, [transparent](const Block& b, std::size_t i) -> std::optional<Filtered> {
+        if (!b.opaque) {
+            if (std::all_of(b.alpha.begin(), b.alpha.end(), [](int a) { return a == 0; }))
+                return std::nullopt; // nothing to spread: a clear block stays as it is
+            // (own + mean) / 2: own weight 5/8, the others 1/8
+            return weightedByOpacity(b, i, 8, transparent, [](bool own) { return own ? 5 : 1; },
+                                     [](int r, int g, int bl) {
+                                         return core::RGB(std::clamp(r, 0, 255), std::clamp(g, 0, 255),
+                                                          std::clamp(bl, 0, 255));
+                                     });
+        }
         const Channels& p = b.channels[i];
-        return core::RGB((p.red + b.mean.red) / 2, (p.green + b.mean.green) / 2, (p.blue + b.mean.blue) / 2);
+        return Filtered{core::RGB((p.red + b.mean.red) / 2, (p.green + b.mean.green) / 2, (p.blue + b.mean.blue) / 2),
+                        std::nullopt};
     });
 }
 

@@ -39,13 +39,18 @@ void grayLevel(core::Surface& picture, std::optional<QRect> area = std::nullopt)
 // Sharp and Blur tile the area with 2 x 2 blocks from its first column and row. Every block
 // reads the unchanged picture. With an odd width or height the last blocks reach one column or
 // row past the area: inside the picture that pixel is changed like the others; outside it
-// counts as red -1, green 0, blue 0 in the block mean and is never written.
+// counts as an opaque red -1, green 0, blue 0 in the block mean and is never written.
+// A block of opaque pixels is filtered on its colours alone. A block with see-through pixels
+// (partial opacity or the transparent colour, which counts as clear) is filtered on colours
+// weighted by their opacity, with the same shares: each pixel's opacity is the shares' mix of
+// the opacities, its colour the opacity-weighted mix over that opacity, and a pixel that ends
+// clear becomes `transparent`. So a clear pixel lends no colour and a soft edge stays soft.
 
 // Each pixel moves away from its block's mean: XR(2 * own - mean) per channel. A block holding
-// a `transparent` pixel is left unchanged.
+// a clear pixel is left unchanged.
 void Sharp(core::Surface& picture, core::Colour transparent, std::optional<QRect> area = std::nullopt);
 
-// Each pixel moves halfway to its block's mean, transparent pixels included.
-void Blur(core::Surface& picture, std::optional<QRect> area = std::nullopt);
+// Each pixel moves halfway to its block's mean. A block of clear pixels stays clear.
+void Blur(core::Surface& picture, core::Colour transparent, std::optional<QRect> area = std::nullopt);
 
 } // namespace vrem::effects

@@ -54,14 +54,42 @@ bool FloatingPicture::move(const core::Document& doc, double x, double y)
     return moved;
 }
 
+namespace {
+
+// Lays a pixel of colour `c` and opacity `alpha` over pixel (x, y) of `image`: the result's
+// opacity is a + b(1 - a), its colour the opacity-weighted mix over that opacity.
+void layOver(core::Surface& image, core::Colour transparent, int x, int y, core::Colour c, int alpha)
+{
+    if (!image.contains(x, y) || alpha <= 0)
+        return;
+    const core::Colour under = image.pixel(x, y);
+    const int underAlpha = under == transparent ? 0 : image.alpha(x, y);
+    if (alpha >= 255 || underAlpha == 0) {
+        image.setPixel(x, y, c, alpha);
+        return;
+    }
+    // In 255ths of 255ths: the top's share a * 255 and the share of what shows through it.
+    const long top = 255L * alpha, below = static_cast<long>(underAlpha) * (255 - alpha);
+    const long total = top + below;
+    auto mix = [&](int t, int u) { return static_cast<int>((t * top + u * below + total / 2) / total); };
+    const core::Colour mixed = core::RGB(mix(core::redOf(c), core::redOf(under)),
+                                         mix(core::greenOf(c), core::greenOf(under)),
+                                         mix(core::blueOf(c), core::blueOf(under)));
+    image.setPixel(x, y, mixed, static_cast<int>((total + 127) / 255));
+}
+
+} // namespace
+
 void FloatingPicture::drop(core::Document& doc)
 {
+    // The picture is laid over the image: its clear and transparent-colour pixels leave the
+    // image as it is, its soft ones blend with what lies beneath.
     const core::CellRef at = destination(doc);
     for (int i = 0; i < m_picture.height(); ++i)
         for (int j = 0; j < m_picture.width(); ++j) {
             const core::Colour c = m_picture.pixel(j, i);
-            if (c != m_transparent)
-                doc.image.setPixel(at.column + j, at.row + i, c, m_picture.alpha(j, i)); // outside the image: lost
+            if (c != m_transparent) // outside the image: lost
+                layOver(doc.image, doc.transparentColour, at.column + j, at.row + i, c, m_picture.alpha(j, i));
         }
     clear();
 }

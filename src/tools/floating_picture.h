@@ -1,6 +1,6 @@
 #pragma once
-// A pasted picture floating over the canvas: dragged once, in whole cells, and dropped into
-// image with its transparent-colour pixels left out.
+// A pasted picture floating over the canvas: dragged once, in whole cells, and dropped over the
+// image: its transparent-colour pixels are left out and its soft ones blend with the image.
 
 #include <QRectF>
 
@@ -30,7 +30,7 @@ public:
     void press(const core::Document& doc, double x, double y);
     // True when the picture moved to another cell.
     bool move(const core::Document& doc, double x, double y);
-    // Drops the picture into image and ends the float.
+    // Lays the picture over the image and ends the float.
     void drop(core::Document& doc);
 
 private:

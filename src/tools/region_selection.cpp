@@ -79,8 +79,7 @@ RegionSelection::Release RegionSelection::release(const core::Document& doc)
     m_clip = QRect(whole(L / px), whole(T / py), whole(std::abs(XHi / px - XLo / px)),
                    whole(std::abs(YHi / py - YLo / py)));
     m_overlay = QRectF(L, T, Wd, Ht);
-    m_frozen = core::Surface(std::max(0, m_clip.width()), std::max(0, m_clip.height()), doc.transparentColour);
-    m_frozen.drawSurface(doc.image, -m_clip.left(), -m_clip.top());
+    refreshOverlay(doc);
     m_overlayVisible = true;
     m_xDelLo = whole(L / px);
     m_xdelHi = whole((L + Wd) / px) - 1;
@@ -89,6 +88,12 @@ RegionSelection::Release RegionSelection::release(const core::Document& doc)
     // The outline moves out by one unit to surround the overlay.
     m_outline = QRectF(L - 1, T - 1, Wd + 2, Ht + 2);
     return Release::Finished;
+}
+
+void RegionSelection::refreshOverlay(const core::Document& doc)
+{
+    m_frozen = core::Surface(std::max(0, m_clip.width()), std::max(0, m_clip.height()), doc.transparentColour);
+    m_frozen.drawSurface(doc.image, -m_clip.left(), -m_clip.top());
 }
 
 void RegionSelection::hide()

@@ -22,6 +22,9 @@ public:
     void hide();
     // The full reset of choosing the region tool.
     void reset();
+    // The overlay takes the selected cells anew from the image, after a command that changed
+    // them while the selection stays shown (the colour filters).
+    void refreshOverlay(const core::Document& doc);
 
     bool selecting() const { return m_selecting; }
     bool outlineVisible() const { return m_outlineVisible; }

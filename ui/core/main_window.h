@@ -272,7 +272,7 @@ private:
     // The Paste command: the clipboard's picture floats at the top left, ready to be dragged.
     void pastePicture();
     // The selected pixels as the clipboard takes them.
-    QImage selectedPixels() const;
+    core::Surface selectedPixels() const;
     // What the commands' enable rules look at now.
     core::CommandState commandState() const;
     // The command's menu item and skin button follow its rule.

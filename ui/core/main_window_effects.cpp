@@ -16,6 +16,9 @@ void MainWindow::runFilter(bool hidesBrushWidth, const std::function<void(const 
         m_widgets.brushWidthFrame->hide();
     m_state.document.modified = true;
     pass(filterArea());
+    // The selection stays for the next filter; its overlay must show what this one did.
+    if (m_state.selection.overlayVisible())
+        m_state.selection.refreshOverlay(m_state.document);
     addSnapshot();
     repaintCanvas();
     update();
@@ -43,7 +46,9 @@ void MainWindow::runSharpen()
 
 void MainWindow::runBlur()
 {
-    runFilter(true, [this](const auto& area) { effects::Blur(m_state.document.image, area); });
+    runFilter(true, [this](const auto& area) {
+        effects::Blur(m_state.document.image, m_state.document.transparentColour, area);
+    });
 }
 
 void MainWindow::runTransform(bool hidesBrushWidth, const std::function<void()>& transform)

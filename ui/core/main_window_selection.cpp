@@ -19,10 +19,29 @@
 namespace vrem::ui {
 
 namespace {
+const QString kPngType = QStringLiteral("image/png");
+
 bool clipboardHasPicture()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasImage();
+    return data && (data->hasImage() || data->hasFormat(kPngType));
+}
+
+// The clipboard's picture in Format_ARGB32: its PNG when there is one, which keeps soft pixels,
+// else the plain image data that older programs put there. Null when there is none.
+QImage clipboardPicture()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    if (data->hasFormat(kPngType)) {
+        const QImage png = QImage::fromData(data->data(kPngType), "PNG");
+        if (!png.isNull())
+            return png.convertToFormat(QImage::Format_ARGB32);
+    }
+    if (!data->hasImage())
+        return {};
+    return qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
 }
 } // namespace
 
@@ -127,49 +146,49 @@ void MainWindow::floatingPicturePressed(int button, QPoint globalPos)
         m_prompts->message(message(i18n::Message::SelectionHint), QString(), core::Buttons::Ok, core::Icon::None);
 }
 
-QImage MainWindow::selectedPixels() const
+core::Surface MainWindow::selectedPixels() const
 {
     const QRect clip = m_state.selection.clip();
     core::Surface pixels(std::max(0, clip.width()), std::max(0, clip.height()), m_state.document.transparentColour);
     pixels.drawSurface(m_state.document.image, -clip.left(), -clip.top());
-    return pixels.toImage();
+    return pixels;
 }
 
 namespace {
 
-// Other programs paste the PNG; it is written here by the project's fast writer, not by Qt's
-// on request, which takes several times as long.
-void putOnClipboard(const QImage& pixels)
+// Two forms of the same pixels: the plain image data, opaque with the transparent colour as an
+// ordinary colour (what older programs read), and a PNG with alpha, where transparent pixels are
+// clear and soft ones keep their opacity. The PNG is written by the project's fast writer, not
+// by Qt's on request, which takes several times as long.
+bool putOnClipboard(const core::Surface& pixels, core::Colour transparent)
 {
+    const QImage plain = pixels.toImage();
+    if (plain.isNull())
+        return false;
     auto* data = new QMimeData;
-    data->setImageData(pixels);
-    const std::vector<std::uint8_t> png = formats::encodePng(pixels);
+    data->setImageData(plain);
+    const std::vector<std::uint8_t> png = formats::encodePng(pixels.toImageKeyed(transparent));
     if (!png.empty())
-        data->setData(QStringLiteral("image/png"),
+        data->setData(kPngType,
                       QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
     QApplication::clipboard()->setMimeData(data);
+    return true;
 }
 
 } // namespace
 
 void MainWindow::copySelection()
 {
-    const QImage pixels = selectedPixels();
-    if (pixels.isNull())
+    if (!putOnClipboard(selectedPixels(), m_state.document.transparentColour))
         return;
-    putOnClipboard(pixels);
     selectRegion();
     addSnapshot(); // recorded although nothing changed, as the history always does for Copy
 }
 
 void MainWindow::cutSelection(bool toClipboard)
 {
-    if (toClipboard) {
-        const QImage pixels = selectedPixels();
-        if (pixels.isNull())
-            return;
-        putOnClipboard(pixels);
-    }
+    if (toClipboard && !putOnClipboard(selectedPixels(), m_state.document.transparentColour))
+        return;
     m_state.document.modified = true;
     m_state.document.image.fillBox(m_state.selection.xDelLo(), m_state.selection.yDelLo(), m_state.selection.xdelHi(),
                                    m_state.selection.ydelHi(), m_state.document.transparentColour);
@@ -194,10 +213,7 @@ void MainWindow::pastePicture()
 {
     if (importPending())
         return;
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage())
-        return;
-    const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+    const QImage image = clipboardPicture();
     if (image.isNull())
         return;
     m_state.document.modified = true;

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
@@ -309,6 +310,113 @@ TEST_F(Selecting, TheOverlayLinesUpWithTheCanvasCellsAtEverySize)
             for (int x = inner.x(); x <= outer.x(); ++x)
                 differing += canvas.pixel(x, y) != overlaid.pixel(x, y);
         EXPECT_EQ(differing, 0) << side << " " << r.width();
+        form.reset();
+    }
+}
+
+namespace {
+// Presses and releases the left button at canvas units (x, y), with moves between, as the user does.
+void mouseDrag(ui::MainWindow& f, QPointF from, QPointF to)
+{
+    QTest::mousePress(f.widgets().canvas, Qt::LeftButton, {}, canvasPoint(f, from.x(), from.y()));
+    QTest::mouseMove(f.widgets().canvas, canvasPoint(f, to.x(), to.y()));
+    QTest::mouseRelease(f.widgets().canvas, Qt::LeftButton, {}, canvasPoint(f, to.x(), to.y()));
+}
+
+QWidget* keyTarget(ui::MainWindow& f)
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+}
+} // namespace
+
+TEST_F(Pasting, ASoftPixelKeepsItsOpacityThroughTheClipboard)
+{
+    ui::MainWindow& f = startSelecting();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const core::Colour soft = RGB(16, 8, 100);
+    f.state().document.image.setPixel(2, 1, soft, 128);
+    f.state().document.image.setPixel(3, 1, kT);
+    f.repaintCanvas();
+    mouseDrag(f, {25, 15}, {65, 45}); // columns 2..6, rows 1..4
+    ASSERT_EQ(f.state().selection.clip(), QRect(2, 1, 5, 4));
+    QTest::keyClick(keyTarget(f), Qt::Key_C, Qt::ControlModifier);
+
+    // Another program reads the PNG with its alpha; older ones the plain opaque image.
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasFormat("image/png"));
+    const QImage png = QImage::fromData(data->data("image/png"), "PNG").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(png.size(), QSize(5, 4));
+    EXPECT_EQ(qAlpha(png.pixel(0, 0)), 128);
+    EXPECT_EQ(core::fromQRgb(png.pixel(0, 0)), soft);
+    EXPECT_EQ(qAlpha(png.pixel(1, 0)), 0); // the transparent colour is clear
+    EXPECT_EQ(qAlpha(png.pixel(2, 0)), 255);
+    const QImage plain = QApplication::clipboard()->image();
+    EXPECT_EQ(core::fromQRgb(plain.pixel(1, 0)), kT);
+    EXPECT_EQ(qAlpha(plain.pixel(0, 0)), 255);
+
+    // Pasted and dropped where it floats (pixel 0, 0), onto a clear pixel: it stays soft.
+    f.state().document.image.setPixel(0, 0, kT);
+    QTest::keyClick(keyTarget(f), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(f.state().tools.okToMove);
+    mouseDrag(f, {50, 50}, {50, 50});
+    EXPECT_FALSE(f.state().tools.okToMove);
+    EXPECT_EQ(f.state().document.image.pixel(0, 0), soft);
+    EXPECT_EQ(f.state().document.image.alpha(0, 0), 128);
+    EXPECT_EQ(f.state().document.image.pixel(1, 0), RGB(8, 0, 100)); // under the clear pixel: as it was
+}
+
+TEST_F(Pasting, ASoftPictureFromAnotherProgramBlendsOverTheImage)
+{
+    ui::MainWindow& f = start();
+    f.state().document.image = core::Surface(32, 32, RGB(0, 0, 255));
+    QImage clip(2, 1, QImage::Format_ARGB32);
+    clip.setPixel(0, 0, qRgba(255, 0, 0, 128));
+    clip.setPixel(1, 0, qRgba(255, 0, 0, 0));
+    auto* data = new QMimeData;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        clip.save(&buffer, "PNG");
+    }
+    data->setData("image/png", png); // a PNG alone, as many programs offer
+    QApplication::clipboard()->setMimeData(data);
+    f.runCommand("Paste");
+    ASSERT_TRUE(f.state().tools.okToMove);
+    f.canvasPressed(1, 0, 5, 5);
+    f.canvasReleased(1, 0, 5, 5);
+    EXPECT_EQ(f.state().document.image.pixel(0, 0), RGB(128, 0, 127)); // half red over blue
+    EXPECT_EQ(f.state().document.image.alpha(0, 0), 255);
+    EXPECT_EQ(f.state().document.image.pixel(1, 0), RGB(0, 0, 255)); // the clear pixel leaves it
+    EXPECT_EQ(f.state().document.image.alpha(1, 0), 255);
+}
+
+TEST_F(Selecting, AFilterOnASelectionShowsItsResultOnTheCanvas)
+{
+    // Each filter's key, with the selection shown: the overlay over the selected cells shows the
+    // filtered pixels, so what the canvas shows is what the image now holds.
+    for (int key : {'S', 'Y', 'H', 'B'}) {
+        ui::MainWindow& f = startSelecting();
+        f.widgets().canvas->resize(650, 650);
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        mouseDrag(f, {25, 15}, {65, 45}); // columns 2..6, rows 1..4
+        ASSERT_TRUE(f.state().selection.overlayVisible());
+        const core::Surface before = f.state().document.image;
+        QTest::keyClick(keyTarget(f), Qt::Key(key));
+        ASSERT_NE(f.state().document.image, before) << char(key);
+        ASSERT_TRUE(f.state().selection.outlineVisible()) << char(key);
+        const QImage shown = f.widgets().canvas->grab().toImage();
+        for (int y = 1; y <= 4; ++y)
+            for (int x = 2; x <= 6; ++x) {
+                const core::Colour now = f.state().document.image.pixel(x, y);
+                if (f.state().selection.overlayVisible()) {
+                    EXPECT_EQ(f.state().selection.overlayPicture().pixel(x - 2, y - 1), now) << char(key);
+                }
+                const QPoint centre = canvasPoint(f, x * 10 + 5, y * 10 + 5);
+                EXPECT_EQ(core::fromQRgb(shown.pixel(centre)), now) << char(key) << " at " << x << "," << y;
+            }
         form.reset();
     }
 }

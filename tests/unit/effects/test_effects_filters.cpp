@@ -37,7 +37,7 @@ const std::vector<NamedFilter> kFilters = {
     {"Inverse", [](Surface& s, std::optional<QRect> a) { Inverse(s, kClear, a); }},
     {"GrayLevel", [](Surface& s, std::optional<QRect> a) { grayLevel(s, a); }},
     {"Sharp", [](Surface& s, std::optional<QRect> a) { Sharp(s, kClear, a); }},
-    {"Blur", [](Surface& s, std::optional<QRect> a) { Blur(s, a); }},
+    {"Blur", [](Surface& s, std::optional<QRect> a) { Blur(s, kClear, a); }},
 };
 } // namespace
 
@@ -115,10 +115,6 @@ TEST(FiltersBlock, SharpAndBlurOfOneBlock)
               true,
               {RGB(100, 0, 0), kClear, RGB(100, 0, 0), RGB(200, 0, 0)},
               {RGB(100, 0, 0), kClear, RGB(100, 0, 0), RGB(200, 0, 0)}},
-             {"blur mixes the transparent colour in: mean 49",
-              false,
-              {kClear, RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)},
-              {RGB(123, 123, 123), RGB(24, 24, 24), RGB(24, 24, 24), RGB(24, 24, 24)}},
          }) {
         Surface s(2, 2, kClear);
         s.setPixel(0, 0, c.in[0]);
@@ -128,11 +124,97 @@ TEST(FiltersBlock, SharpAndBlurOfOneBlock)
         if (c.sharp)
             Sharp(s, kClear);
         else
-            Blur(s);
+            Blur(s, kClear);
         const std::vector<Colour> got = {s.pixel(0, 0), s.pixel(0, 1), s.pixel(1, 0), s.pixel(1, 1)};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(str(got[i]), str(c.out[i])) << c.what << ", pixel " << i;
     }
+}
+
+TEST(FiltersBlock, SeeThroughBlocksAreFilteredOnOpacityWeightedColours)
+{
+    // Pixels listed as (0,0), (0,1), (1,0), (1,1), each a colour and an opacity.
+    struct Pixel {
+        Colour colour;
+        int alpha;
+    };
+    struct Case {
+        const char* what;
+        bool sharp;
+        std::vector<Pixel> in, out;
+    };
+    const Colour red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    for (const Case& c : std::vector<Case>{
+             {"blur: a clear pixel takes its neighbours' red at their share of opacity, no grey",
+              false,
+              {{kClear, 255}, {red, 255}, {red, 255}, {red, 255}},
+              {{red, 96}, {red, 223}, {red, 223}, {red, 223}}}, // 765 / 8 and 1785 / 8
+             {"blur: a clear block stays clear",
+              false,
+              {{kClear, 255}, {kClear, 255}, {kClear, 255}, {kClear, 255}},
+              {{kClear, 255}, {kClear, 255}, {kClear, 255}, {kClear, 255}}},
+             {"blur: soft pixels mix by opacity",
+              false,
+              {{red, 200}, {blue, 100}, {kClear, 255}, {kClear, 255}},
+              // opacities 1100, 700, 300 and 300 eighths; colours weighted 5 : 1 by opacity
+              {{RGB(232, 0, 23), 138}, {RGB(73, 0, 182), 88}, {RGB(170, 0, 85), 38}, {RGB(170, 0, 85), 38}}},
+             {"sharp: a one-colour soft edge keeps its colour and gets harder",
+              true,
+              {{red, 255}, {red, 255}, {red, 255}, {red, 128}},
+              {{red, 255}, {red, 255}, {red, 255}, {red, 33}}}, // (7 * 128 - 765) / 4
+             {"sharp: a faint pixel that ends clear becomes the transparent colour",
+              true,
+              {{red, 40}, {red, 255}, {red, 255}, {red, 255}},
+              {{kClear, 255}, {red, 255}, {red, 255}, {red, 255}}},
+             {"sharp: a block with a clear pixel stays as it is, soft pixels too",
+              true,
+              {{blue, 90}, {kClear, 255}, {red, 255}, {red, 200}},
+              {{blue, 90}, {kClear, 255}, {red, 255}, {red, 200}}},
+         }) {
+        Surface s(2, 2, kClear);
+        const int order[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 4; ++i)
+            s.setPixel(order[i][0], order[i][1], c.in[i].colour, c.in[i].alpha);
+        if (c.sharp)
+            Sharp(s, kClear);
+        else
+            Blur(s, kClear);
+        for (int i = 0; i < 4; ++i) {
+            const int x = order[i][0], y = order[i][1];
+            EXPECT_EQ(str(s.pixel(x, y)), str(c.out[i].colour)) << c.what << ", pixel " << i;
+            if (c.out[i].colour != kClear) {
+                EXPECT_EQ(s.alpha(x, y), c.out[i].alpha) << c.what << ", pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(FiltersBlock, BlurringASoftShapeOnAClearBackgroundMakesNoHalo)
+{
+    // A green square (columns and rows 1..4) with a soft rim on a clear 8 x 8 picture; the
+    // blocks straddle its edge. Blurred, every pixel is green or clear: the clear pixels next
+    // to the shape turn faintly green, never into an opaque grey; blocks without the shape
+    // stay clear and the rim stays soft.
+    const Colour green = RGB(0, 160, 0);
+    Surface s(8, 8, kClear);
+    for (int y = 1; y <= 4; ++y)
+        for (int x = 1; x <= 4; ++x)
+            s.setPixel(x, y, green, x == 1 || x == 4 || y == 1 || y == 4 ? 100 : 255);
+    const Surface before = s;
+    Blur(s, kClear);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Colour c = s.pixel(x, y);
+            ASSERT_TRUE(c == green || c == kClear) << x << "," << y << " " << str(c);
+            if (before.pixel(x, y) == kClear && c == green) {
+                EXPECT_LT(s.alpha(x, y), 100) << x << "," << y;
+            }
+            if (x >= 6 || y >= 6) {
+                EXPECT_EQ(c, kClear) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(s.alpha(0, 0), 12); // 100 / 8: one rim pixel in its block
+    EXPECT_LT(s.alpha(1, 1), 100);
 }
 
 TEST(FiltersBlock, BlocksTileFromTheAreaNotFromTheImage)
@@ -145,7 +227,7 @@ TEST(FiltersBlock, BlocksTileFromTheAreaNotFromTheImage)
         s.setPixel(2, y, RGB(200, 0, 0));
         s.setPixel(3, y, RGB(200, 0, 0));
     }
-    Blur(s, QRect(1, 0, 2, 2));
+    Blur(s, kClear, QRect(1, 0, 2, 2));
     EXPECT_EQ(str(s.pixel(0, 0)), str(RGB(0, 0, 0)));
     EXPECT_EQ(str(s.pixel(1, 0)), str(RGB(50, 0, 0)));  // (0 + 100) / 2
     EXPECT_EQ(str(s.pixel(2, 1)), str(RGB(150, 0, 0))); // (200 + 100) / 2
@@ -231,7 +313,7 @@ TEST(FiltersArea, BeyondTheImageCountsAsMinusOneAndIsNeverWritten)
         if (c.sharp)
             Sharp(s, kClear, QRect(3, 0, 3, 2));
         else
-            Blur(s, QRect(3, 0, 3, 2));
+            Blur(s, kClear, QRect(3, 0, 3, 2));
         EXPECT_EQ(s.width(), 6);
         EXPECT_EQ(s.pixels().size(), 12u);
         for (int y = 0; y < 2; ++y) {
@@ -241,7 +323,7 @@ TEST(FiltersArea, BeyondTheImageCountsAsMinusOneAndIsNeverWritten)
     }
     // The same holds for a whole image of odd height: the last row's blocks reach below it.
     Surface odd(2, 3, grey);
-    Blur(odd);
+    Blur(odd, kClear);
     EXPECT_EQ(str(odd.pixel(0, 0)), str(grey));
     EXPECT_EQ(str(odd.pixel(1, 2)), str(RGB(74, 75, 75)));
 }
