@@ -141,6 +141,8 @@ void Document::clearAnimation()
     frames.clear();
     sequence.clear();
     rates.clear();
+    animationTitle.reset();
+    animationAuthor.reset();
     currentFrame = 0;
 }
 

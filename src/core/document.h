@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -113,6 +115,9 @@ public:
     int currentFrame = 0;
     std::vector<int> sequence;
     std::vector<std::uint32_t> rates;
+    // Its title and author as the file had them (empty: none); unset for one made here.
+    std::optional<std::string> animationTitle;
+    std::optional<std::string> animationAuthor;
 
     bool isAnimation() const { return !frames.empty(); }
     // The frame each step shows (one step per frame when there is no order), how long a step

@@ -123,7 +123,7 @@ Block readBlock(const Surface& source, Colour transparent, int x, int y)
         const int px = x + kBlockOffsets[i][0], py = y + kBlockOffsets[i][1];
         b.colour[i] = source.pixel(px, py);
         b.channels[i] = split(b.colour[i]);
-        b.alpha[i] = b.colour[i] == transparent ? 0 : source.alpha(px, py);
+        b.alpha[i] = source.isClear(px, py, transparent) ? 0 : source.alpha(px, py);
         b.opaque = b.opaque && b.alpha[i] == 255;
         b.hasClear = b.hasClear || b.alpha[i] == 0;
         sum.red += b.channels[i].red;
@@ -178,7 +178,7 @@ Filtered weightedByOpacity(const Block& b, std::size_t self, int scale, Colour t
     }
     const int alpha = std::clamp(static_cast<int>(core::roundHalfEven(opacity / scale)), 0, 255);
     if (alpha == 0)
-        return {transparent, 255};
+        return {transparent, 0};
     auto channel = [opacity](double v) { return static_cast<int>(core::roundHalfEven(v / opacity)); };
     return {make(channel(red), channel(green), channel(blue)), alpha};
 }

@@ -353,6 +353,8 @@ std::optional<OpenCommands::Loaded> OpenCommands::readAnimation(const QString& p
         loaded.frames.push_back({std::move(family->family), family->current});
     }
     loaded.sequence = cursor.value.sequence;
+    loaded.title = cursor.value.title;
+    loaded.author = cursor.value.author;
     // A step stored with no time plays as briefly as can be; it is saved so.
     for (std::uint32_t rate : cursor.value.rates)
         loaded.rates.push_back(std::max<std::uint32_t>(rate, 1));
@@ -371,6 +373,8 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path)
     m_doc.clearAnimation();
     if (!loaded.frames.empty()) {
         m_doc.setAnimation(loaded.frames, loaded.sequence, loaded.rates, 0);
+        m_doc.animationTitle = loaded.title;
+        m_doc.animationAuthor = loaded.author;
     } else if (loaded.family.empty()) {
         core::FamilyImage only;
         only.setPicture(loaded.picture);

@@ -95,6 +95,8 @@ private:
         std::vector<core::AnimationFrame> frames{};
         std::vector<int> sequence{};
         std::vector<std::uint32_t> rates{};
+        std::string title{};
+        std::string author{};
     };
     // An icon or cursor file's directory and which entries share an image, checked against the
     // memory budget; nothing when it cannot be read (reported).

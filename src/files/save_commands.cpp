@@ -373,6 +373,8 @@ bool SaveCommands::saveAnimation(const QString& path)
         frames.push_back(std::move(bytes.value));
     }
     formats::AniTiming timing;
+    timing.title = m_doc.animationTitle;
+    timing.author = m_doc.animationAuthor;
     const std::vector<int> steps = m_doc.stepFrames();
     bool inOrder = steps.size() == frames.size();
     for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -119,6 +119,7 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
     const Chunk* seq = nullptr;
     std::vector<Chunk> icons;
     bool haveFrames = false;
+    std::string title, author;
     for (const Chunk& c : top.value) {
         if (c.id == "anih" && !anih) {
             anih = &c;
@@ -135,6 +136,19 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
                 if (f.id == "icon")
                     icons.push_back(f);
             haveFrames = true;
+        } else if (c.id == "LIST" && idAt(c.data, 0, c.data.size(), "INFO")) {
+            const std::size_t begin = static_cast<std::size_t>(c.data.data() - file.data());
+            const auto inner = readChunks(file, begin + 4, begin + c.data.size());
+            for (const Chunk& t : inner.ok() ? inner.value : std::vector<Chunk>{}) {
+                const auto text = [&] {
+                    const auto* chars = reinterpret_cast<const char*>(t.data.data());
+                    return std::string(chars, ::strnlen(chars, t.data.size()));
+                };
+                if (t.id == "INAM")
+                    title = text();
+                else if (t.id == "IART")
+                    author = text();
+            }
         }
     }
 
@@ -143,6 +157,8 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
     if (anih->data.size() < kAnihSize)
         return fail(core::ErrorCode::Corrupt, "The animated cursor's header is too short.");
     AnimatedCursor out;
+    out.title = std::move(title);
+    out.author = std::move(author);
     out.header = readHeader(anih->data);
     const AniHeader& h = out.header;
     if (h.frameCount == 0 || icons.empty())

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "formats/cursor_image.h"
@@ -41,6 +42,9 @@ struct AnimatedCursor {
     // a step for the shortest time it can.
     std::vector<int> sequence;
     std::vector<std::uint32_t> rates;
+    // The "INFO" texts as stored (up to a NUL); empty when the file has none.
+    std::string title;
+    std::string author;
 };
 
 // Every frame is decoded (decodeCursorImage with maxSide); a frame that cannot be read makes

@@ -63,7 +63,7 @@ void layOver(core::Surface& image, core::Colour transparent, int x, int y, core:
     if (!image.contains(x, y) || alpha <= 0)
         return;
     const core::Colour under = image.pixel(x, y);
-    const int underAlpha = under == transparent ? 0 : image.alpha(x, y);
+    const int underAlpha = image.isClear(x, y, transparent) ? 0 : image.alpha(x, y);
     if (alpha >= 255 || underAlpha == 0) {
         image.setPixel(x, y, c, alpha);
         return;

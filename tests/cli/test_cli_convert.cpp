@@ -78,7 +78,14 @@ TEST_F(Convert, LowDepthsAreTheEditorsBytes)
     for (int depth : {1, 4, 8, 24}) {
         SCOPED_TRACE(depth);
         ASSERT_EQ(cli({"convert", "pic.png", "-o", "d.ico", "--depth", QString::number(depth)}).exitCode, 0);
-        EXPECT_EQ(readFile("d.ico"), vrem::formats::encodeIcon(document, vrem::core::kStartTransparent, depth).value);
+        // The editor's image bytes; the directory states planes 1 and the bit count, which
+        // other programs read the depth from.
+        auto expected = vrem::formats::encodeIcon(document, vrem::core::kStartTransparent, depth).value;
+        expected[10] = 1;
+        expected[11] = 0;
+        expected[12] = static_cast<std::uint8_t>(depth);
+        expected[13] = 0;
+        EXPECT_EQ(readFile("d.ico"), expected);
     }
 }
 

@@ -3,11 +3,13 @@
 // between steps, Play runs the steps in the preview, the onion skin shows the frame before,
 // and Ctrl+S writes the file back with its order, times and hotspots, which the viewer plays.
 
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "ani/ani_viewer_window.h"
 #include "ani/cursor_test.h"
@@ -52,6 +54,8 @@ protected:
         formats::AniTiming timing;
         timing.sequence = {0, 1, 2, 1};
         timing.rates = {6, 12, 6, 12};
+        timing.title = "Busy bee";
+        timing.author = ""; // none
         const std::vector<std::vector<std::uint8_t>> frames = {cursorFile(qRgb(255, 0, 0), {1, 2}, true),
                                                                cursorFile(qRgb(0, 255, 0), {3, 4}, false),
                                                                cursorFile(qRgb(0, 0, 255), {5, 6}, false)};
@@ -174,4 +178,35 @@ TEST_F(AnimationFrames, OpenEditOneFrameAndSaveKeepsOrderTimesAndHotspots)
     EXPECT_EQ(x.value[5].nominalSize, 16);
     EXPECT_EQ(x.value[5].hotspot, QPoint(2, 2)); // 3,4 scaled to half
     EXPECT_FALSE(doc.modified);
+}
+
+TEST_F(AnimationFrames, ADroppedOrRecentAnimatedCursorEditsAndSavesAsOne)
+{
+    const QString path = writeAni();
+    const auto before = files::readFileBytes(path);
+    ASSERT_TRUE(before.ok());
+    ui::MainWindow& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(f.filesDropped({QUrl::fromLocalFile(path)}));
+    const core::Document& doc = f.state().document;
+    ASSERT_TRUE(doc.isAnimation());
+    EXPECT_EQ(f.documentPath(), path);
+
+    // Nothing changed: Ctrl+S writes the same frames, order and times back into the .ani.
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"busy.ani"});
+    const auto after = files::readFileBytes(path);
+    ASSERT_TRUE(after.ok());
+    const auto was = formats::readAnimatedCursor(before.value, 256), now = formats::readAnimatedCursor(after.value, 256);
+    ASSERT_TRUE(now.ok()) << now.error.text;
+    EXPECT_EQ(now.value.sequence, was.value.sequence);
+    EXPECT_EQ(now.value.rates, was.value.rates);
+    EXPECT_EQ(now.value.title, "Busy bee"); // its own texts, not the builder's
+    EXPECT_EQ(now.value.author, "");
+    EXPECT_EQ(after.value, before.value);
+    ASSERT_EQ(now.value.frames.size(), was.value.frames.size());
+    for (std::size_t i = 0; i < was.value.frames.size(); ++i)
+        EXPECT_EQ(now.value.frames[i].file, was.value.frames[i].file) << "frame " << i;
 }

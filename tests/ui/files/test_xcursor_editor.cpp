@@ -2,6 +2,7 @@
 // command line, though it has no extension), an animated one plays in the viewer, and the
 // File menu's export writes the family back as an X cursor that libXcursor reads.
 
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,22 @@ TEST_F(XcursorEditor, StillCursorOpensAsFamilyAndExportsWithItsHotspots)
                 }
             }
     }
+
+    // Ctrl+S puts it back where it came from, still an X cursor with its hotspots, asking nothing.
+    const std::size_t asked = prompts.asked.size() + prompts.fileRequests.size();
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.asked.size() + prompts.fileRequests.size(), asked);
+    EXPECT_EQ(f.documentPath(), path);
+    EXPECT_FALSE(QFile::exists(path + ".ico"));
+    const auto saved = files::readFileBytes(path);
+    ASSERT_TRUE(saved.ok());
+    const auto again = formats::readXcursor(saved.value);
+    ASSERT_TRUE(again.ok()) << again.error.text;
+    ASSERT_EQ(again.value.size(), 2u);
+    EXPECT_EQ(again.value[0].hotspot, QPoint(3, 4));
+    EXPECT_EQ(again.value[1].hotspot, QPoint(10, 12));
+    EXPECT_EQ(again.value[1].image.pixel(0, 10), qRgb(0, 150, 0));
+    EXPECT_EQ(qAlpha(again.value[1].image.pixel(63, 0)), 128);
 }
 
 TEST_F(XcursorEditor, AnimatedCursorPlaysInTheViewerFromTheCommandLineAndFromOpen)
