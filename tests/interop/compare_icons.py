@@ -3,6 +3,7 @@
 
 Usage: compare_icons.py ORIGINAL COPY [--alone] [--one-pixel]
        compare_icons.py --make-fixtures FOLDER
+       compare_icons.py --pencil-target FILE...
 
 Checks: the copy exists, is the same kind (icon or cursor), has the same sizes and the same
 hotspots, and every image is pixel-identical with alpha (RGB only counts where alpha > 0).
@@ -10,6 +11,8 @@ hotspots, and every image is pixel-identical with alpha (RGB only counts where a
 --one-pixel: instead of identical pictures, exactly one pixel of exactly one image must differ.
 
 --make-fixtures: writes the hand-made icons and cursor the round trip also checks.
+--pencil-target: prints the first icon of several sizes whose every image is opaque and far from
+  black around its middle, so a black pencil dot there changes a pixel whichever image is shown.
 
 Prints detail lines, then one verdict line. Exit status: 0 pass, 1 fail.
 """
@@ -304,9 +307,38 @@ def make_fixtures(folder):
         (48, 48, 32, 0, bmp_entry(soft_disc(48, 48, (10, 180, 90)), 48, 48, 32), (20, 30))]))
 
 
+def pencil_target(paths):
+    for path in paths:
+        try:
+            _blob, kind, entries = read_icon(path)
+            if kind != 1 or len({e.dim for e in entries}) < 2:
+                continue
+            pictures = [e.picture() for e in entries]
+        except Exception:
+            continue
+        if all(far_from_black_middle(im) for im in pictures):
+            return path
+    return None
+
+
+def far_from_black_middle(im):
+    w, h = im.size
+    for y in range(h // 2 - 2, h // 2 + 3):
+        for x in range(w // 2 - 2, w // 2 + 3):
+            r, g, b, a = im.getpixel((x, y))
+            if a != 255 or r + g + b < 150:
+                return False
+    return True
+
+
 def main(argv):
     if len(argv) == 2 and argv[0] == "--make-fixtures":
         make_fixtures(argv[1])
+        return 0
+    if argv and argv[0] == "--pencil-target":
+        target = pencil_target(argv[1:])
+        if target:
+            print(target)
         return 0
     args = [a for a in argv if not a.startswith("--")]
     flags = {a for a in argv if a.startswith("--")}
