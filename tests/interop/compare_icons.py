@@ -12,7 +12,8 @@ hotspots, and every image is pixel-identical with alpha (RGB only counts where a
 
 --make-fixtures: writes the hand-made icons and cursor the round trip also checks.
 --pencil-target: prints the first icon of several sizes whose every image is opaque and far from
-  black around its middle, so a black pencil dot there changes a pixel whichever image is shown.
+  red around its middle, so a dot of the editor's first pencil colour (red) there changes a pixel
+  whichever image is shown.
 
 Prints detail lines, then one verdict line. Exit status: 0 pass, 1 fail.
 """
@@ -316,17 +317,17 @@ def pencil_target(paths):
             pictures = [e.picture() for e in entries]
         except Exception:
             continue
-        if all(far_from_black_middle(im) for im in pictures):
+        if all(far_from_red_middle(im) for im in pictures):
             return path
     return None
 
 
-def far_from_black_middle(im):
+def far_from_red_middle(im):
     w, h = im.size
     for y in range(h // 2 - 2, h // 2 + 3):
         for x in range(w // 2 - 2, w // 2 + 3):
             r, g, b, a = im.getpixel((x, y))
-            if a != 255 or r + g + b < 150:
+            if a != 255 or (255 - r) + g + b < 150:
                 return False
     return True
 

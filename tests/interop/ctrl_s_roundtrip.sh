@@ -47,12 +47,23 @@ editor_env() {
   env_args=(XDG_CONFIG_HOME="$d/config" XDG_CACHE_HOME="$d/cache" XDG_RUNTIME_DIR="$d/run" TMPDIR="$d/run")
 }
 
-# Waits (up to $2 s) for a visible window of PID $1 named like $3; prints its id.
-wait_window() {
-  local pid=$1 secs=$2 name=$3 end=$((SECONDS + $2)) w
+# The editor's main window: its visible window whose title ends in " - Orv Vellumarine" and, when
+# $2 is given, holds that text. Looked up anew each time: the first window to show is not always
+# the one that stays.
+main_window() {
+  local pid=$1 want=${2:-} w n
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    n=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    [[ $n == *" - Orv Vellumarine" && $n == *"$want"* ]] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# Waits up to $2 s for the main window of PID $1 to show $3 in its title.
+wait_title() {
+  local pid=$1 end=$((SECONDS + $2)) want=$3
   while [ $SECONDS -le $end ]; do
-    w=$(xdotool search --onlyvisible --pid "$pid" --name "$name" 2>/dev/null | head -n 1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
+    main_window "$pid" "$want" >/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
@@ -79,30 +90,47 @@ wait_saved() {
   return 1
 }
 
-# Gives the window the keyboard (there is no window manager) and types keys.
+# Gives the main window of PID $1 the keyboard (there is no window manager) and types keys.
 keys() {
-  local w=$1; shift
-  timeout 3 xdotool windowactivate --sync "$w" >/dev/null 2>&1 ||
-    timeout 3 xdotool windowfocus --sync "$w" >/dev/null 2>&1
-  xdotool key --clearmodifiers --delay 120 "$@"
+  local pid=$1 w; shift
+  w=$(main_window "$pid") && timeout 3 xdotool windowfocus --sync "$w" >/dev/null 2>&1
+  xdotool key --clearmodifiers --delay 150 "$@"
   sleep 0.3
 }
 
-# The middle of the canvas, in screen pixels: the canvas is the square left of the family panel,
-# under the menu bar and the skin's tool panel (see ui/core/main_window_layout.cpp).
+# The main window's top left corner on the screen.
+window_origin() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN w
+  w=$(main_window "$1") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+  echo "${X:-0} ${Y:-0}"
+}
+
+# Near the middle of the canvas, in screen pixels, for the window of 1200 x 752 this screen gives.
+# The canvas is a square between the tool panel and the colours; a family of several images
+# shows its list beside the canvas, which moves the square left. 5 pixels past the middle keeps
+# the click off a grid line at the usual pitches.
 canvas_point() {
-  local w=$1 X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  echo "$((X + CANVAS_DX)) $((Y + CANVAS_DY))"
+  local ox oy
+  read -r ox oy < <(window_origin "$1")
+  if [ "$2" -gt 1 ]; then echo "$((ox + 414)) $((oy + 422))"; else echo "$((ox + 510)) $((oy + 423))"; fi
+}
+image_count() { od -An -tu2 -j4 -N2 "$1" | tr -d ' '; }
+
+# The first colour's swatch as the screen shows it (#RRGGBB): tells that the picker picked.
+swatch_colour() {
+  local ox oy
+  read -r ox oy < <(window_origin "$1")
+  import -window root -crop "1x1+$((ox + 930))+$((oy + 186))" txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}'
 }
 
 shot() { [ -n "${ROUNDTRIP_KEEP:-}" ] && import -window root "$1" 2>/dev/null; true; }
 
-# Ends the editor: Ctrl+Q, and a kill when it asks or hangs. Prints "asked" when a question showed.
+# Ends the editor: Ctrl+Q, and a kill when it asks or hangs. Prints what showed when it asked.
 close_editor() {
-  local pid=$1 w=$2 i
-  keys "$w" ctrl+q
-  for i in $(seq 1 20); do
+  local pid=$1 i
+  keys "$pid" ctrl+q
+  for i in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || return 0
     sleep 0.1
   done
@@ -111,11 +139,14 @@ close_editor() {
   wait "$pid" 2>/dev/null
 }
 
-# One file: open, colour picker, click the canvas, Ctrl+S, compare. $3: extra compare flags.
-# $4: the tool key (shift+p picker, p pencil).
+row() { rows+=("$(printf '%-40s %-7s %-7s %-5s %-5s %s' "$@")"); }
+
+# One file: open, choose the tool ($4: shift+p picker, p pencil), click the canvas, Ctrl+S,
+# compare. $3: extra compare flags.
 roundtrip() {
   local orig=$1 label=$2 flags=$3 tool=$4
-  local d=$work/run$((${#rows[@]} + 1)) name copy pid w before saved="no" asked="" quit verdict out
+  local d=$work/run$((${#rows[@]} + 1)) name copy pid before saved="no" asked="" quit verdict out
+  local swatch="-" cx cy
   name=$(basename "$orig")
   mkdir -p "$d/file"
   copy=$d/file/$name
@@ -123,23 +154,24 @@ roundtrip() {
   editor_env "$d/env"
   env "${env_args[@]}" "$vrem" "$copy" >"$d/editor.log" 2>&1 & pid=$!
   pids+=("$pid")
-  if ! w=$(wait_window "$pid" 15 "Orv Vellumarine"); then
-    rows+=("$(printf '%-44s %-8s %-5s %-5s %s' "$label" "$tool" "-" "-" "FAIL: no main window")")
-    details+=("$label: $(tail -n 3 "$d/editor.log" | tr '\n' ' ')")
+  if ! wait_title "$pid" 15 "${name%.*}"; then
+    row "$label" "$tool" "-" "-" "-" "FAIL: no main window with the file"
+    details+=("$label: $(window_names "$pid") $(tail -n 3 "$d/editor.log" | tr '\n' ' ')")
     failed=1; kill -9 "$pid" 2>/dev/null; return
   fi
-  sleep 0.5 # the window lays itself out once shown
-  keys "$w" "$tool"
-  read -r cx cy < <(canvas_point "$w")
+  sleep 0.8 # the window lays itself out once shown
+  keys "$pid" "$tool"
+  read -r cx cy < <(canvas_point "$pid" "$(image_count "$copy")")
   xdotool mousemove --sync "$cx" "$cy" click 1
-  sleep 0.3
+  sleep 0.4
+  [ "$tool" = shift+p ] && swatch=$(swatch_colour "$pid")
   before=$(stamp "$copy")
-  keys "$w" ctrl+s
+  keys "$pid" ctrl+s
   wait_saved "$copy" "$before" && saved="yes"
   sleep 0.4
   shot "$d/after-save.png"
   [ "$(visible_windows "$pid")" -gt 1 ] && asked="question asked: $(window_names "$pid")"
-  quit=$(close_editor "$pid" "$w")
+  quit=$(close_editor "$pid")
 
   out=$("$py" "$here/compare_icons.py" "$orig" "$copy" --alone $flags 2>&1)
   verdict=$(tail -n 1 <<<"$out")
@@ -151,66 +183,67 @@ roundtrip() {
   case $verdict in byte-identical|"same pictures"|"one pixel changed") ;; *) ok=0 ;; esac
   local result=PASS
   [ $ok = 1 ] || { result=FAIL; failed=1; }
-  rows+=("$(printf '%-44s %-8s %-5s %-5s %s: %s' "$label" "$tool" "$saved" "$( [ -n "$asked" ] && echo yes || echo no)" "$result" "$verdict")")
+  row "$label" "$tool" "$swatch" "$saved" "$([ -n "$asked" ] && echo yes || echo no)" "$result: $verdict"
 }
 
 # A file handed to the running editor (a second start), then Ctrl+Z and Ctrl+S: B must stay
 # byte for byte what it was, and A untouched.
 handoff() {
-  local a=$1 b=$2 d=$work/handoff pid w rc title="" before saved=no asked="" notes=() ok=1
+  local a=$1 b=$2 d=$work/handoff pid rc before saved=no asked="" notes=() ok=1
   mkdir -p "$d/file"
-  local ca=$d/file/A-$(basename "$a") cb=$d/file/B-$(basename "$b")
+  local na=A-$(basename "$a") nb=B-$(basename "$b")
+  local ca=$d/file/$na cb=$d/file/$nb
   cp "$a" "$ca" && cp "$b" "$cb" && chmod 644 "$ca" "$cb"
   editor_env "$d/env"
   env "${env_args[@]}" "$vrem" "$ca" >"$d/editor.log" 2>&1 & pid=$!
   pids+=("$pid")
-  if ! w=$(wait_window "$pid" 15 "$(basename "$ca")"); then
-    rows+=("$(printf '%-44s %-8s %-5s %-5s %s' "hand-off" "-" "-" "-" "FAIL: no window with A")")
+  local label="hand-off $(basename "$a") -> $(basename "$b")"
+  if ! wait_title "$pid" 15 "${na%.*}"; then
+    row "$label" "ctrl+z" "-" "-" "-" "FAIL: no main window with A"
     failed=1; kill -9 "$pid" 2>/dev/null; return
   fi
-  sleep 0.5
+  sleep 0.8
   env "${env_args[@]}" timeout 10 "$vrem" "$cb" >"$d/second.log" 2>&1; rc=$?
   [ $rc = 0 ] || { notes+=("second start exit $rc"); ok=0; }
-  local end=$((SECONDS + 5))
-  while [ $SECONDS -le $end ]; do
-    title=$(xdotool getwindowname "$w" 2>/dev/null)
-    [[ $title == *"$(basename "$cb")"* ]] && break
-    sleep 0.1
-  done
-  if [[ $title != *"$(basename "$cb")"* ]]; then
-    notes+=("title stayed \"$title\""); ok=0
+  if wait_title "$pid" 5 "${nb%.*}"; then
+    notes+=("B shown")
+  else
+    notes+=("title stayed $(window_names "$pid")"); ok=0
   fi
+  sleep 0.5
   [ "$(visible_windows "$pid")" -gt 1 ] && { asked="on hand-off: $(window_names "$pid")"; ok=0; }
-  keys "$w" ctrl+z
+  keys "$pid" ctrl+z
   sleep 0.3
+  shot "$d/after-undo.png"
   [ -z "$asked" ] && [ "$(visible_windows "$pid")" -gt 1 ] && { asked="after Ctrl+Z: $(window_names "$pid")"; ok=0; }
   before=$(stamp "$cb")
-  keys "$w" ctrl+s
+  keys "$pid" ctrl+s
   wait_saved "$cb" "$before" && saved=yes
   sleep 0.4
   shot "$d/after-save.png"
   [ -z "$asked" ] && [ "$(visible_windows "$pid")" -gt 1 ] && { asked="after Ctrl+S: $(window_names "$pid")"; ok=0; }
-  local quit; quit=$(close_editor "$pid" "$w")
+  local quit; quit=$(close_editor "$pid")
   [ -n "$quit" ] && { notes+=("$quit"); ok=0; }
   [ "$saved" = yes ] || { notes+=("B not saved"); ok=0; }
-  cmp -s "$b" "$cb" && notes+=("B byte-identical") || {
+  if cmp -s "$b" "$cb"; then
+    notes+=("B byte-identical")
+  else
     ok=0
-    notes+=("B CHANGED: $("$py" "$here/compare_icons.py" "$b" "$cb" | tail -n 1)")
-    details+=("hand-off, B after Ctrl+Z, Ctrl+S:"$'\n'"$("$py" "$here/compare_icons.py" "$b" "$cb" | grep '^  ')")
-  }
+    local out; out=$("$py" "$here/compare_icons.py" "$b" "$cb")
+    if cmp -s "$a" "$cb"; then notes+=("B now holds A's bytes"); else notes+=("B CHANGED: $(tail -n 1 <<<"$out")"); fi
+    details+=("$label, B after Ctrl+Z, Ctrl+S:"$'\n'"$(grep '^  ' <<<"$out")")
+  fi
   cmp -s "$a" "$ca" || { ok=0; notes+=("A CHANGED"); }
   [ -n "$asked" ] && notes=("question asked $asked" "${notes[@]}")
   local result=PASS; [ $ok = 1 ] || { result=FAIL; failed=1; }
   local IFS=';'
-  rows+=("$(printf '%-44s %-8s %-5s %-5s %s: %s' "hand-off $(basename "$a") -> $(basename "$b")" "ctrl+z" "$saved" "$( [ -n "$asked" ] && echo yes || echo no)" "$result" "${notes[*]}")")
+  row "$label" "ctrl+z" "-" "$saved" "$([ -n "$asked" ] && echo yes || echo no)" "$result: ${notes[*]}"
 }
 
 # The corpus files vrem-cli check finds no errors in for a favicon: it exits 0 then (warnings
 # and notes are printed but do not change the status), 1 on errors or an unreadable file.
 clean_for_favicon() { "$cli" check --profile favicon "$1" >/dev/null 2>&1; }
 
-CANVAS_DX=${CANVAS_DX:-0}
-CANVAS_DY=${CANVAS_DY:-0}
 
 echo "corpus: $corpus"
 "$py" "$here/compare_icons.py" --make-fixtures "$work/fixtures" || exit 2
@@ -239,18 +272,18 @@ for f in "${files[@]}"; do
   [[ $f == */ico/* ]] || continue
   if [ -z "$ha" ]; then ha=$f; elif ! cmp -s "$ha" "$f"; then hb=$f; break; fi
 done
-if [ -n "$hb" ]; then handoff "$ha" "$hb"; else rows+=("hand-off: SKIPPED, fewer than two icons"); fi
+if [ -n "$hb" ]; then handoff "$ha" "$hb"; else row "hand-off" "-" "-" "-" "-" "SKIPPED: fewer than two icons"; fi
 
 # One pencil click on a corpus icon of several sizes: one pixel of one image changes.
 pencil_file=$("$py" "$here/compare_icons.py" --pencil-target "${files[@]}")
 if [ -n "$pencil_file" ]; then
   roundtrip "$pencil_file" "pencil $(basename "$pencil_file")" --one-pixel p
 else
-  rows+=("pencil: SKIPPED, no icon of several sizes")
+  row "pencil" "-" "-" "-" "-" "SKIPPED: no icon of several sizes"
 fi
 
 echo
-printf '%-44s %-8s %-5s %-5s %s\n' "file" "tool" "saved" "asked" "result"
+printf '%-40s %-7s %-7s %-5s %-5s %s\n' "file" "tool" "picked" "saved" "asked" "result"
 printf '%s\n' "${rows[@]}"
 if [ ${#details[@]} -gt 0 ]; then
   echo
