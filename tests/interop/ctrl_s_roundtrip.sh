@@ -139,6 +139,22 @@ close_editor() {
   wait "$pid" 2>/dev/null
 }
 
+# Starts the editor on $2 with the settings of folder $1 and waits for its title to show $3; sets
+# pid. Now and then Qt cannot connect to the fresh Xvfb (the editor ends at once): up to 3 tries.
+start_editor() {
+  local d=$1 file=$2 want=$3 try
+  for try in 1 2 3; do
+    env "${env_args[@]}" "$vrem" "$file" >"$d/editor.log" 2>&1 & pid=$!
+    pids+=("$pid")
+    wait_title "$pid" 15 "$want" && return 0
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    grep -q "could not connect to display" "$d/editor.log" || return 1
+    sleep 1
+  done
+  return 1
+}
+
 row() { rows+=("$(printf '%-40s %-7s %-7s %-5s %-5s %s' "$@")"); }
 
 # One file: open, choose the tool ($4: shift+p picker, p pencil), click the canvas, Ctrl+S,
@@ -152,9 +168,7 @@ roundtrip() {
   copy=$d/file/$name
   cp "$orig" "$copy" && chmod 644 "$copy"
   editor_env "$d/env"
-  env "${env_args[@]}" "$vrem" "$copy" >"$d/editor.log" 2>&1 & pid=$!
-  pids+=("$pid")
-  if ! wait_title "$pid" 15 "${name%.*}"; then
+  if ! start_editor "$d" "$copy" "${name%.*}"; then
     row "$label" "$tool" "-" "-" "-" "FAIL: no main window with the file"
     details+=("$label: $(window_names "$pid") $(tail -n 3 "$d/editor.log" | tr '\n' ' ')")
     failed=1; kill -9 "$pid" 2>/dev/null; return
@@ -195,10 +209,8 @@ handoff() {
   local ca=$d/file/$na cb=$d/file/$nb
   cp "$a" "$ca" && cp "$b" "$cb" && chmod 644 "$ca" "$cb"
   editor_env "$d/env"
-  env "${env_args[@]}" "$vrem" "$ca" >"$d/editor.log" 2>&1 & pid=$!
-  pids+=("$pid")
   local label="hand-off $(basename "$a") -> $(basename "$b")"
-  if ! wait_title "$pid" 15 "${na%.*}"; then
+  if ! start_editor "$d" "$ca" "${na%.*}"; then
     row "$label" "ctrl+z" "-" "-" "-" "FAIL: no main window with A"
     failed=1; kill -9 "$pid" 2>/dev/null; return
   fi
