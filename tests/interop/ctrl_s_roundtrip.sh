@@ -193,6 +193,9 @@ roundtrip() {
   [ "$saved" = yes ] || { ok=0; verdict="not saved; $verdict"; }
   [ -n "$asked" ] && { ok=0; verdict="$asked; $verdict"; }
   [ -n "$quit" ] && { ok=0; verdict="$quit; $verdict"; }
+  # Still the first colour: the picker key or the click went astray, and a pencil dot may be
+  # what differs.
+  [ "$swatch" = "#FF0000" ] && verdict="picker kept red, see the screenshot; $verdict"
   grep -q '^  ' <<<"$out" && details+=("$label:"$'\n'"$(grep '^  ' <<<"$out")")
   case $verdict in byte-identical|"same pictures"|"one pixel changed") ;; *) ok=0 ;; esac
   local result=PASS
