@@ -34,17 +34,21 @@ class Entry:
         self.index = index
         self.data = data
         self.png = data[:8] == PNG_MAGIC
-        # The directory's width and height are one byte; the image's own header is the truth.
+        # The directory's one-byte width and height (0 for 256) name the size; past 256 and where
+        # the directory says 0 but the image is smaller, the image's own header tells.
+        self.dim = (self.w or 256, self.h or 256)
+        own = None
         if self.png and len(data) >= 24:
-            self.dim = struct.unpack(">II", data[16:24])
+            own = struct.unpack(">II", data[16:24])
             self.depth = "png"
         elif len(data) >= 16:
             bw, bh, _planes, bits = struct.unpack_from("<iiHH", data, 4)
-            self.dim = (bw, abs(bh) // 2)
+            own = (bw, abs(bh) // 2)
             self.depth = bits
         else:
-            self.dim = (self.w or 256, self.h or 256)
             self.depth = "?"
+        if own and min(own) > 0 and (self.w, self.h) == (0, 0):
+            self.dim = own
 
     def label(self):
         return f"{self.dim[0]}x{self.dim[1]}@{self.depth}"

@@ -121,7 +121,7 @@ image_count() { od -An -tu2 -j4 -N2 "$1" | tr -d ' '; }
 swatch_colour() {
   local ox oy
   read -r ox oy < <(window_origin "$1")
-  import -window root -crop "1x1+$((ox + 930))+$((oy + 186))" txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}'
+  import -window root -crop "1x1+$((ox + 930))+$((oy + 186))" -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}'
 }
 
 shot() { [ -n "${ROUNDTRIP_KEEP:-}" ] && import -window root "$1" 2>/dev/null; true; }
