@@ -14,6 +14,7 @@ packages=(
   libxcursor-dev # the X cursor reader and writer
   libgif-dev # the GIF writer of animated cursors
   x11-apps # tests: xcursorgen makes X cursors to read back
+  xdotool imagemagick # tests/interop/ctrl_s_roundtrip.sh and scripts/screenshot.sh drive and shoot the real window
   libx11-dev # benchmarks/startup.sh: the watcher that sees the main window mapped
   qt6-translations-l10n
   clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizer runtimes
