@@ -65,8 +65,9 @@ public:
     virtual std::optional<FontChoice> chooseFont(const QFont& initial, Colour colour) = 0;
     // The text dialog, opened with the text colour of the press. nullopt: Cancel or closed.
     virtual std::optional<TextSettings> editText(Colour pressColour) = 0;
-    // The save options: 1, 4, 8 or 24 bits for an icon. nullopt: cancelled.
-    virtual std::optional<int> saveOptions() = 0;
+    // The save options: 1, 4, 8, 24 or 32 bits for an icon; 32 is offered first for a picture
+    // with alpha or soft pixels, which the other depths would cut. nullopt: cancelled.
+    virtual std::optional<int> saveOptions(bool softPixels) = 0;
     // The cursor's hotspot, clicked on the icon (the bytes of the icon about to become the
     // cursor). nullopt: cancelled, or closed before a hotspot was chosen.
     virtual std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) = 0;

@@ -75,6 +75,11 @@ void Surface::setPenAlpha(int alpha)
     m_penAlpha = std::clamp(alpha, 0, 255);
 }
 
+bool Surface::hasSoftPixels() const
+{
+    return std::any_of(m_alpha.begin(), m_alpha.end(), [](std::uint8_t a) { return a != 255 && a != 0; });
+}
+
 bool Surface::hasPartialAlpha() const
 {
     return std::any_of(m_alpha.begin(), m_alpha.end(), [](std::uint8_t a) { return a != 255; });

@@ -51,6 +51,8 @@ public:
     int penAlpha() const { return m_penAlpha; }
     void setPenAlpha(int alpha);
     bool hasPartialAlpha() const;
+    // Some pixel neither opaque nor clear.
+    bool hasSoftPixels() const;
 
     // Transparency by opacity alone from now on, `key` standing for the transparent colour:
     // pixels of `key` were transparent and become clear. A surface already carrying alpha

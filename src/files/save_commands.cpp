@@ -116,7 +116,8 @@ bool SaveCommands::writeOrReport(const QString& path, const std::vector<std::uin
 
 bool SaveCommands::chooseIconDepth()
 {
-    const auto depth = m_prompts.saveOptions();
+    // An image with alpha, or soft pixels painted: the depth that keeps them comes first.
+    const auto depth = m_prompts.saveOptions(m_doc.image.carriesAlpha() || m_doc.image.hasSoftPixels());
     if (!depth)
         return false;
     m_doc.saveDepth = *depth;

@@ -62,8 +62,9 @@ std::optional<core::TextSettings> ScriptedPrompts::editText(core::Colour pressCo
     return answer;
 }
 
-std::optional<int> ScriptedPrompts::saveOptions()
+std::optional<int> ScriptedPrompts::saveOptions(bool softPixels)
 {
+    softPixelsOffered = softPixels;
     return next(depthAnswers, "save options dialog", std::optional<int>());
 }
 

@@ -53,7 +53,8 @@ public:
     std::optional<core::Colour> chooseColour(core::Colour initial) override;
     std::optional<core::FontChoice> chooseFont(const QFont& initial, core::Colour colour) override;
     std::optional<core::TextSettings> editText(core::Colour pressColour) override;
-    std::optional<int> saveOptions() override;
+    std::optional<int> saveOptions(bool softPixels) override;
+    bool softPixelsOffered = false; // the last save options were asked for a picture with soft pixels
     std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
     std::optional<QSize> iconSize() override;
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,

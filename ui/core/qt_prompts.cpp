@@ -159,10 +159,12 @@ std::optional<core::TextSettings> QtPrompts::editText(core::Colour pressColour)
     return settings;
 }
 
-std::optional<int> QtPrompts::saveOptions()
+std::optional<int> QtPrompts::saveOptions(bool softPixels)
 {
     if (!m_saveOptions)
         m_saveOptions = new SaveOptionsDialog(m_parent);
+    if (softPixels)
+        m_saveOptions->thirtyTwoBits->setChecked(true);
     dress(m_saveOptions, "smallForm");
     if (m_skin)
         m_skin->skinControlAs(QStringLiteral("Frame"), m_saveOptions->depthFrame);

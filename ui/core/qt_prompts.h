@@ -29,7 +29,7 @@ public:
     std::optional<core::Colour> chooseColour(core::Colour initial) override;
     std::optional<core::FontChoice> chooseFont(const QFont& initial, core::Colour colour) override;
     std::optional<core::TextSettings> editText(core::Colour pressColour) override;
-    std::optional<int> saveOptions() override;
+    std::optional<int> saveOptions(bool softPixels) override;
     std::optional<QPoint> chooseHotspot(std::span<const std::uint8_t> icon) override;
     std::optional<QSize> iconSize() override;
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,

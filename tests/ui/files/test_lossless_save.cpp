@@ -315,6 +315,7 @@ TEST_F(LosslessSave, ASingleImageSavesAt32BitsWithItsSoftPixels)
     prompts.fileAnswers.push_back(core::FileAnswer{dir + "/soft.ico", 0});
     prompts.depthAnswers = {32};
     f.runCommand("SaveAs");
+    EXPECT_TRUE(prompts.softPixelsOffered);
     const FileImages saved = readImages(dir + "/soft.ico");
     ASSERT_EQ(saved.images.size(), 1u);
     EXPECT_EQ(saved.images[0].depth, 32);
