@@ -14,6 +14,7 @@
 #include "formats/icon_writer.h"
 #include "formats/little_endian.h"
 #include "support/corpus.h"
+#include "support/crafted_files.h"
 #include "support/pictures.h"
 
 using namespace vrem::formats;
@@ -326,4 +327,24 @@ TEST(IconReader, CutOrScrambledFilesNeverReadOutsideTheirBytes)
             }
         }
     }
+}
+
+TEST(IconReader, EntriesOverlappingOneLargeImageCountEveryCopyOfItsBytes)
+{
+    // A small picture followed by 4 MiB the entries also claim: 2,000 entries of different
+    // lengths are 2,000 images each keeping its own bytes, far more than 4 MiB of file.
+    crafted::Bytes image = crafted::bitmap32(1);
+    image.resize(image.size() + (std::size_t{4} << 20), 0);
+    auto file = crafted::iconOf({image}, std::vector<std::size_t>(2000, 0));
+    for (std::size_t i = 0; i < 2000; ++i)
+        crafted::put32(file, 6 + 16 * i + 8, static_cast<std::uint32_t>(image.size() - i));
+    const auto directory = readIconDirectory(file);
+    ASSERT_TRUE(directory.ok());
+    const auto shared = sharedImages(directory.value);
+    EXPECT_TRUE(checkDecodingBudget(directory.value, shared));
+    // Listed again at the same length, it is one image and fits.
+    auto repeated = crafted::iconRepeating(image, 2000);
+    const auto once = readIconDirectory(repeated);
+    ASSERT_TRUE(once.ok());
+    EXPECT_FALSE(checkDecodingBudget(once.value, sharedImages(once.value)));
 }
