@@ -344,8 +344,12 @@ bool SaveCommands::reloadFamily(const QString& path)
             reportError(decoded.error);
             return false;
         }
+        const QPoint hotspot = images[i].hotspot;
         images[i] = familyImageOf(decoded.value, directory.value.entries[i], directory.value.kind,
                                   m_doc.transparentColour);
+        // An icon holds no hotspots: the cursor's stay for a later save as a cursor.
+        if (directory.value.kind == formats::IconKind::Icon)
+            images[i].hotspot = hotspot;
     }
     m_doc.setImages(std::move(images), m_doc.current);
     m_host.repaint();

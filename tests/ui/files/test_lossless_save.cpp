@@ -272,7 +272,11 @@ TEST_F(LosslessSave, ACursorSavesAsItselfWithEveryHotspotAndScreenInvertingPixel
     ASSERT_EQ(after.images.size(), 2u);
     EXPECT_EQ(after.images[0].hotspot, QPoint(3, 4));
     EXPECT_EQ(after.images[1].hotspot, QPoint(30, 41));
-    // The hotspots stay the document's: a later Save As a cursor still has them.
+    // The hotspots stay the document's, through a save as an icon too: a later Save As a cursor
+    // still has them.
+    prompts.fileAnswers.push_back(core::FileAnswer{dir + "/plain.ico", 0});
+    f.runCommand("SaveAs");
+    EXPECT_EQ(readImages(dir + "/plain.ico").kind, formats::IconKind::Icon);
     prompts.fileAnswers.push_back(core::FileAnswer{dir + "/again.cur", 2});
     prompts.hotspotAnswers = {QPoint(30, 41)};
     prompts.answers = {core::Answer::No}; // not carried to the other size
