@@ -509,9 +509,9 @@ bool SaveCommands::save()
         saved = saveFamily(path, formats::IconKind::Cursor, false, false);
     } else if (m_doc.fileKind == Kind::Xcursor) {
         saved = saveXcursor(path);
-    // A document opened from a picture has no depth of its own yet: it is asked for, as Save As
-    // does, rather than taken from another document.
     } else if (ext == QLatin1String("ICO")) {
+        // A document opened from a picture has no depth of its own yet: it is asked for, as
+        // Save As does, rather than taken from another document.
         if (m_doc.saveDepth == 0 && !chooseIconDepth())
             return false;
         saved = saveIcon(path, false, false);
