@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -373,6 +375,20 @@ TEST_F(Opening, AMissingCommandLineFileIsReportedAndChangesNothing)
 }
 
 namespace {
+// The running editor `f` listening on display ":93" of the session whose runtime folder is
+// `runtime`, as at its start; null when it cannot listen.
+std::unique_ptr<ui::SingleInstance> listenForHandOffs(ui::MainWindow& f, const QString& runtime)
+{
+    if (!QDir().mkpath(runtime))
+        return nullptr;
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto instance = std::make_unique<ui::SingleInstance>(ui::SingleInstance::keyFor(runtime, ":93"));
+    if (!instance->listen())
+        return nullptr;
+    QObject::connect(instance.get(), &ui::SingleInstance::argumentsReceived, &f, &ui::MainWindow::argumentsHandedOff);
+    return instance;
+}
+
 // Starts a second editor on display ":93" of the session whose runtime folder is `runtime`.
 int secondStart(const QString& runtime, const QStringList& args)
 {
@@ -395,11 +411,8 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
 {
     ui::MainWindow& f = start();
     const QString runtime = homeDir() + "/run";
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ui::SingleInstance instance(ui::SingleInstance::keyFor(runtime, ":93"));
-    ASSERT_TRUE(instance.listen());
-    QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &f, &ui::MainWindow::argumentsHandedOff);
+    const auto instance = listenForHandOffs(f, runtime);
+    ASSERT_TRUE(instance);
     f.canvasPressed(1, 0, 15, 15);
     f.canvasReleased(1, 0, 15, 15);
     const core::Surface drawing = f.state().document.image;
@@ -451,11 +464,8 @@ TEST_F(Opening, UndoAfterAHandOffNeverBringsBackTheDocumentBefore)
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     const QString runtime = homeDir() + "/run";
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ui::SingleInstance instance(ui::SingleInstance::keyFor(runtime, ":93"));
-    ASSERT_TRUE(instance.listen());
-    QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &f, &ui::MainWindow::argumentsHandedOff);
+    const auto instance = listenForHandOffs(f, runtime);
+    ASSERT_TRUE(instance);
 
     ASSERT_EQ(secondStart(runtime, {other}), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.documentPath() == other; }, 5000));
