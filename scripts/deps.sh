@@ -15,6 +15,7 @@ packages=(
   libgif-dev # the GIF writer of animated cursors
   x11-apps # tests: xcursorgen makes X cursors to read back
   xdotool imagemagick # tests/interop/ctrl_s_roundtrip.sh and scripts/screenshot.sh drive and shoot the real window
+  xclip # tests/interop/clipboard_alpha.sh reads the clipboard as another program
   libx11-dev # benchmarks/startup.sh: the watcher that sees the main window mapped
   qt6-translations-l10n
   clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizer runtimes

@@ -87,9 +87,9 @@ void FloatingPicture::drop(core::Document& doc)
     const core::CellRef at = destination(doc);
     for (int i = 0; i < m_picture.height(); ++i)
         for (int j = 0; j < m_picture.width(); ++j) {
-            const core::Colour c = m_picture.pixel(j, i);
-            if (c != m_transparent) // outside the image: lost
-                layOver(doc.image, doc.transparentColour, at.column + j, at.row + i, c, m_picture.alpha(j, i));
+            if (!m_picture.isClear(j, i, m_transparent)) // outside the image: lost
+                layOver(doc.image, doc.transparentColour, at.column + j, at.row + i, m_picture.pixel(j, i),
+                        m_picture.alpha(j, i));
         }
     clear();
 }

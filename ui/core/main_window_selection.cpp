@@ -150,6 +150,8 @@ core::Surface MainWindow::selectedPixels() const
 {
     const QRect clip = m_state.selection.clip();
     core::Surface pixels(std::max(0, clip.width()), std::max(0, clip.height()), m_state.document.transparentColour);
+    if (m_state.document.image.carriesAlpha())
+        pixels.carryAlpha(m_state.document.transparentColour); // opaque pixels of that colour stay
     pixels.drawSurface(m_state.document.image, -clip.left(), -clip.top());
     return pixels;
 }
@@ -220,7 +222,11 @@ void MainWindow::pastePicture()
     selectRegion();
     m_state.tools.okToMove = true;
     m_state.selection.hide();
-    core::Surface picture = core::Surface::fromImageKeyed(image, m_state.document.transparentColour);
+    // Into an image with alpha a picture comes with its alpha alone; else the transparent
+    // colour stands for its clear pixels.
+    const core::Colour transparent = m_state.document.transparentColour;
+    core::Surface picture = m_state.document.image.carriesAlpha() ? core::Surface::fromImageWithAlpha(image, transparent)
+                                                                  : core::Surface::fromImageKeyed(image, transparent);
     if (picture.width() > m_state.document.imageWidth || picture.height() > m_state.document.imageHeight) {
         auto imported =
             m_prompts->importPicture(image, QSize(m_state.document.imageWidth, m_state.document.imageHeight),

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -332,4 +334,34 @@ TEST_F(LosslessSave, ASingleImageSavesAt32BitsWithItsSoftPixels)
     save(f);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(qAlpha(readImages(dir + "/soft.ico").images[0].image.pixel(7, 7)), 100);
+}
+
+TEST_F(LosslessSave, CopyAndPasteInAnImageWithAlphaKeepOpaquePixelsOfTheTransparentColour)
+{
+    QImage withGrey = softDisc(32, qRgb(30, 90, 200));
+    for (int x = 8; x < 24; ++x)
+        withGrey.setPixel(x, 16, qRgb(197, 197, 197));
+    const formats::IconSetImage only[] = {{withGrey, 32}};
+    ui::MainWindow& f = openOnCommandLine(write("grey.ico", only, formats::IconKind::Icon));
+    core::Document& doc = f.state().document;
+    ASSERT_TRUE(doc.image.carriesAlpha());
+    EXPECT_FALSE(doc.image.isClear(10, 16, doc.transparentColour));
+
+    QTest::keyClick(keyTarget(f), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(keyTarget(f), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasFormat("image/png"));
+    const QImage png = QImage::fromData(data->data("image/png"), "PNG").convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(differingPixels(png, withGrey), 0);
+
+    // Pasted back over a cleared image and dropped where it floats: the grey stays opaque.
+    QTest::keyClick(keyTarget(f), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(keyTarget(f), Qt::Key_Delete);
+    ASSERT_TRUE(doc.image.isClear(10, 16, doc.transparentColour));
+    QTest::keyClick(keyTarget(f), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(f.state().tools.okToMove);
+    QTest::mousePress(f.widgets().canvas, Qt::LeftButton, {}, cellCentre(f, 5, 5));
+    QTest::mouseRelease(f.widgets().canvas, Qt::LeftButton, {}, cellCentre(f, 5, 5));
+    ASSERT_FALSE(f.state().tools.okToMove);
+    EXPECT_EQ(differingPixels(doc.image.toImageKeyed(doc.transparentColour), withGrey), 0);
 }
