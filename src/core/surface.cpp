@@ -240,12 +240,21 @@ void Surface::setBackColor(Colour c)
     clear();
 }
 
+Surface Surface::blank(int width, int height, Colour background) const
+{
+    Surface out(width, height, background);
+    out.m_penAlpha = m_penAlpha;
+    if (m_carriesAlpha) {
+        out.m_carriesAlpha = true;
+        out.m_key = m_key;
+        out.m_alpha.assign(out.m_pixels.size(), 0);
+    }
+    return out;
+}
+
 Surface Surface::stretched(int width, int height) const
 {
-    Surface out(width, height, m_backColor);
-    out.m_penAlpha = m_penAlpha;
-    if (m_carriesAlpha)
-        out.carryAlpha(m_key);
+    Surface out = blank(width, height, m_backColor);
     out.drawSurface(*this, 0, 0, width, height);
     return out;
 }

@@ -84,6 +84,9 @@ public:
 
     // The same picture stretched to a new size (never cropped), background kept.
     Surface stretched(int width, int height) const;
+    // A surface of another size filled with `background`, carrying alpha as this one does
+    // (then all clear): what a picture made from this one's pixels starts from.
+    Surface blank(int width, int height, Colour background) const;
 
     const std::vector<Colour>& pixels() const { return m_pixels; }
     bool operator==(const Surface& o) const;

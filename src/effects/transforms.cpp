@@ -12,7 +12,7 @@ namespace {
 template <typename Fn>
 Surface remapped(const Surface& picture, int width, int height, Fn from)
 {
-    Surface out(width, height, picture.backColor());
+    Surface out = picture.blank(width, height, picture.backColor());
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
             const auto [ox, oy] = from(x, y);

@@ -92,7 +92,7 @@ RegionSelection::Release RegionSelection::release(const core::Document& doc)
 
 void RegionSelection::refreshOverlay(const core::Document& doc)
 {
-    m_frozen = core::Surface(std::max(0, m_clip.width()), std::max(0, m_clip.height()), doc.transparentColour);
+    m_frozen = doc.image.blank(std::max(0, m_clip.width()), std::max(0, m_clip.height()), doc.transparentColour);
     m_frozen.drawSurface(doc.image, -m_clip.left(), -m_clip.top());
 }
 

@@ -149,9 +149,9 @@ void MainWindow::floatingPicturePressed(int button, QPoint globalPos)
 core::Surface MainWindow::selectedPixels() const
 {
     const QRect clip = m_state.selection.clip();
-    core::Surface pixels(std::max(0, clip.width()), std::max(0, clip.height()), m_state.document.transparentColour);
-    if (m_state.document.image.carriesAlpha())
-        pixels.carryAlpha(m_state.document.transparentColour); // opaque pixels of that colour stay
+    // In an image with alpha, opaque pixels of the transparent colour stay opaque.
+    core::Surface pixels = m_state.document.image.blank(std::max(0, clip.width()), std::max(0, clip.height()),
+                                                        m_state.document.transparentColour);
     pixels.drawSurface(m_state.document.image, -clip.left(), -clip.top());
     return pixels;
 }

@@ -161,6 +161,9 @@ TEST(Surface, AnImageWithAlphaKeepsOpaquePixelsOfTheTransparentColour)
     EXPECT_FALSE(s.isClear(1, 0, kBg));
     EXPECT_EQ(s.toImageKeyed(kBg), picture);
     EXPECT_EQ(s.stretched(8, 2).toImageKeyed(kBg).pixel(2, 1), toQRgb(kBg)); // kept by a resize
+    const Surface part = s.blank(2, 1, kBg);
+    EXPECT_TRUE(part.carriesAlpha());
+    EXPECT_TRUE(part.isClear(0, 0, kBg) && part.isClear(1, 0, kBg));
 
     // Drawing in the transparent colour clears; any other colour paints opaque.
     s.setPixel(3, 0, kBg);

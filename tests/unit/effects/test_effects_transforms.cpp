@@ -182,3 +182,28 @@ TEST(TransformsShift, EmptyPictureIsLeftAlone)
         op.run(doc);
     EXPECT_EQ(doc.image.pixels().size(), 0u);
 }
+
+TEST(TransformsMapping, AnImageWithAlphaKeepsItThroughEveryCommand)
+{
+    // An opaque pixel of the transparent colour and a soft one: neither may turn clear.
+    constexpr vrem::core::Colour kKey = vrem::core::kStartTransparent;
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixel(0, 0, vrem::core::toQRgb(kKey));
+    picture.setPixel(1, 2, qRgba(10, 20, 30, 77));
+    using Command = void (*)(vrem::core::Surface&);
+    for (Command command : {Command{flipHorizontal}, Command{flipVertical}, Command{moveUp}, Command{moveDown},
+                            Command{moveLeft}, Command{moveRight}}) {
+        vrem::core::Surface s = vrem::core::Surface::fromImageWithAlpha(picture, kKey);
+        command(s);
+        EXPECT_TRUE(s.carriesAlpha());
+        int opaqueKey = 0, soft = 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                opaqueKey += s.pixel(x, y) == kKey && s.alpha(x, y) == 255;
+                soft += s.alpha(x, y) == 77;
+            }
+        EXPECT_EQ(opaqueKey, 1);
+        EXPECT_EQ(soft, 1);
+    }
+}
