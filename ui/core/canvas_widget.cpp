@@ -205,9 +205,9 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int y = 0; y < pic.height(); ++y)
             for (int x = 0; x < pic.width(); ++x) {
-                const core::Colour c = pic.pixel(x, y);
-                if (c == m_floating->transparent())
+                if (pic.isClear(x, y, m_floating->transparent()))
                     continue;
+                const core::Colour c = pic.pixel(x, y);
                 const int ux = (at.column + x) * m_doc.zoomX, uy = (at.row + y) * m_doc.zoomY;
                 QColor shown = QColor::fromRgb(core::toQRgb(c));
                 shown.setAlpha(pic.alpha(x, y)); // a see-through pixel lets the canvas show through
