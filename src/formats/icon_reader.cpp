@@ -142,10 +142,10 @@ core::Error checkDecodingBudget(const IconDirectory& directory, const std::vecto
     MemoryBudget budget;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const IconEntry& e = directory.entries[i];
-        // Each decoded image keeps a copy of its stored bytes (DecodedIcon::stored) and a
-        // picture of the pixels its mask inverts beside its own.
-        if (shared[i] == i && !e.problem &&
-            !budget.spend(2 * pictureBytes(e.width, e.height) + std::uint64_t{e.size}))
+        // Each decoded image keeps a copy of its stored bytes (DecodedIcon::stored) and, for a
+        // bitmap, a picture of the pixels its mask inverts beside its own.
+        const std::uint64_t pictures = (e.png ? 1 : 2) * pictureBytes(e.width, e.height);
+        if (shared[i] == i && !e.problem && !budget.spend(pictures + std::uint64_t{e.size}))
             return budget.exceeded();
     }
     return {};
