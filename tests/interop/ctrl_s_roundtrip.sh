@@ -193,11 +193,11 @@ roundtrip() {
   [ "$saved" = yes ] || { ok=0; verdict="not saved; $verdict"; }
   [ -n "$asked" ] && { ok=0; verdict="$asked; $verdict"; }
   [ -n "$quit" ] && { ok=0; verdict="$quit; $verdict"; }
-  # Still the first colour: the picker key or the click went astray, and a pencil dot may be
-  # what differs.
-  [ "$swatch" = "#FF0000" ] && verdict="picker kept red, see the screenshot; $verdict"
   grep -q '^  ' <<<"$out" && details+=("$label:"$'\n'"$(grep '^  ' <<<"$out")")
   case $verdict in byte-identical|"same pictures"|"one pixel changed") ;; *) ok=0 ;; esac
+  # Still the first colour: the pixel may be red, or the picker key or the click went astray
+  # and a pencil dot is what differs (the comparison above tells).
+  [ "$swatch" = "#FF0000" ] && verdict="picked the start colour red, see the screenshot; $verdict"
   local result=PASS
   [ $ok = 1 ] || { result=FAIL; failed=1; }
   row "$label" "$tool" "$swatch" "$saved" "$([ -n "$asked" ] && echo yes || echo no)" "$result: $verdict"
