@@ -1,7 +1,11 @@
 #pragma once
 // Small pictures the codec tests build their files from.
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+
+#include <QImage>
 
 #include "core/colour.h"
 #include "core/surface.h"
@@ -32,6 +36,19 @@ inline core::Surface fromRows(int w, std::initializer_list<core::Colour> topDown
         ++i;
     }
     return s;
+}
+
+// A disc with a soft edge: alpha falls from 255 to 0 over the outer pixels.
+inline QImage softDisc(int side, QRgb colour)
+{
+    QImage img(side, side, QImage::Format_ARGB32);
+    const double c = (side - 1) / 2.0, r = side / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = std::clamp(static_cast<int>((r - std::hypot(x - c, y - c)) / 3.0 * 255), 0, 255);
+            img.setPixel(x, y, qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
+        }
+    return img;
 }
 
 } // namespace vrem::test

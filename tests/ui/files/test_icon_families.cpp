@@ -25,26 +25,14 @@
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
 #include "support/main_window_fixture.h"
+#include "support/pictures.h"
 
 using namespace vrem;
 using core::RGB;
 using vrem::test::MainWindowFixture;
+using vrem::test::softDisc;
 
 namespace {
-
-// A disc with a soft edge: alpha falls from 255 to 0 over the outer pixels.
-QImage softDisc(int side, QRgb colour)
-{
-    QImage img(side, side, QImage::Format_ARGB32);
-    const double c = (side - 1) / 2.0, r = side / 2.0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const double d = std::hypot(x - c, y - c);
-            const int a = std::clamp(static_cast<int>((r - d) / 3.0 * 255), 0, 255);
-            img.setPixel(x, y, qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
-        }
-    return img;
-}
 
 std::vector<QImage> imagesOf(const QString& path, formats::IconDirectory* directory = nullptr)
 {

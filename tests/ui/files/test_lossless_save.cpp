@@ -22,10 +22,12 @@
 #include "formats/icon_set_writer.h"
 #include "support/corpus.h"
 #include "support/main_window_fixture.h"
+#include "support/pictures.h"
 
 using namespace vrem;
 using core::RGB;
 using vrem::test::MainWindowFixture;
+using vrem::test::softDisc;
 
 namespace {
 
@@ -64,18 +66,6 @@ int differingPixels(const QImage& a, const QImage& b)
             n += qAlpha(p) != qAlpha(q) || (qAlpha(p) > 0 && (p & 0xFFFFFFu) != (q & 0xFFFFFFu));
         }
     return n;
-}
-
-QImage softDisc(int side, QRgb colour)
-{
-    QImage img(side, side, QImage::Format_ARGB32);
-    const double c = (side - 1) / 2.0, r = side / 2.0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int a = std::clamp(static_cast<int>((r - std::hypot(x - c, y - c)) / 3.0 * 255), 0, 255);
-            img.setPixel(x, y, qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
-        }
-    return img;
 }
 
 // A picture in the colours of `table`, stripes of each, with a clear corner.
