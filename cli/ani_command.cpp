@@ -7,17 +7,19 @@
 #include "ani/ani_builder.h"
 #include "ani/ani_steps.h"
 #include "ani/display_rate.h"
-#include "animation_input.h"
-#include "animation_output.h"
+#include "document/animation_input.h"
+#include "document/animation_output.h"
 #include "cli_common.h"
 #include "commands.h"
 #include "formats/ani_format.h"
 #include "formats/icon_reader.h"
 #include "formats/xcursor_animation.h"
 #include "output_file.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
 namespace vrem::cli {
+
+using namespace document;
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include "commands.h"
 #include "formats/icon_doctor.h"
 #include "output_file.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
 namespace vrem::cli {
+
+using namespace document;
 
 namespace {
 

@@ -51,6 +51,12 @@ void Reporter::error(const QString& what, const QString& message)
     writeErr(QStringLiteral("vrem-cli: %1: %2\n").arg(printable(what), printable(message)).toUtf8());
 }
 
+void Reporter::errors(const std::vector<core::Error>& errors, const QString& what)
+{
+    for (const core::Error& e : errors)
+        error(e.context.isEmpty() ? what : e.context, e);
+}
+
 void Reporter::note(const QString& what, const QString& message)
 {
     error(what, QStringLiteral("note: ") + message);

@@ -31,6 +31,8 @@ public:
     // "vrem-cli: WHAT: MESSAGE"
     void error(const QString& what, const QString& message);
     void error(const QString& what, const core::Error& why) { error(what, why.qtext()); }
+    // Each error about its own context, or about `what` when it names none.
+    void errors(const std::vector<core::Error>& errors, const QString& what);
     // "vrem-cli: WHAT: note: MESSAGE", for what is worth knowing but no failure.
     void note(const QString& what, const QString& message);
     void usageError(const QString& command, const QString& message);

@@ -6,15 +6,15 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "animation_output.h"
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "convert_pictures.h"
+#include "document/convert_pictures.h"
 #include "output_file.h"
-#include "xcursor_convert.h"
 
 namespace vrem::cli {
+
+using namespace document;
 
 namespace {
 
@@ -150,86 +150,12 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     return s;
 }
 
-// An X cursor, an animated cursor or a GIF animation of the inputs; errors are reported.
-std::optional<Bytes> cursorOf(const QStringList& inputs, const ConvertSettings& settings)
-{
-    if (settings.type == OutputType::Xcursor)
-        return xcursorOf(inputs, settings);
-    if (settings.type == OutputType::AnimatedCursor || settings.type == OutputType::Gif) {
-        const QString& input = inputs.front();
-        if (inputs.size() != 1) {
-            reporter().error(input, QStringLiteral("a .%1 output is made from one animation; 'vrem-cli ani' builds "
-                                                   "an animated cursor from several files")
-                                        .arg(extensionOf(settings.type)));
-            return std::nullopt;
-        }
-        if (settings.type == OutputType::Gif) {
-            auto gif = gifOf(input);
-            if (!gif.ok()) {
-                reporter().error(input, gif.error);
-                return std::nullopt;
-            }
-            return std::move(gif.value);
-        }
-        const auto bytes = readInput(input);
-        if (!bytes.ok()) {
-            reporter().error(input, bytes.error);
-            return std::nullopt;
-        }
-        if (formats::sniffFileKind(bytes.value) == formats::FileKind::Picture) {
-            const auto animation = loadAnimation(input);
-            auto ani = animation.ok() ? animatedCursorOfAnimation(animation.value, settings)
-                                      : core::Result<Bytes>::failure(animation.error);
-            if (!ani.ok()) {
-                reporter().error(input, ani.error);
-                return std::nullopt;
-            }
-            return std::move(ani.value);
-        }
-    }
-    return animatedCursorOf(inputs);
-}
-
 int convertOne(const QStringList& inputs, const QString& output, const ConvertSettings& settings)
 {
-    if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor ||
-        settings.type == OutputType::Gif) {
-        const auto bytes = cursorOf(inputs, settings);
-        return bytes && writeOutput(output, *bytes) ? kExitOk : kExitFailed;
-    }
-    if (settings.sheet) {
-        if (inputs.size() != 1) {
-            reporter().error(inputs.front(), QStringLiteral("a sheet is made from one animation"));
-            return kExitFailed;
-        }
-        auto sheet = sheetOf(inputs.front());
-        if (!sheet.ok()) {
-            reporter().error(inputs.front(), sheet.error);
-            return kExitFailed;
-        }
-        return writeOutput(output, sheet.value) ? kExitOk : kExitFailed;
-    }
-    std::vector<SourceImage> sources;
-    bool failed = false;
-    for (const QString& input : inputs) {
-        auto loaded = loadPictures(input);
-        if (!loaded.ok()) {
-            reporter().error(input, loaded.error);
-            failed = true;
-            continue;
-        }
-        for (SourceImage& s : loaded.value)
-            sources.push_back(std::move(s));
-    }
-    // An icon missing one of its inputs is not what was asked for: nothing is written.
-    if (failed)
-        return kExitFailed;
-    const auto bytes = convertPictures(std::move(sources), settings);
-    if (!bytes.ok()) {
-        reporter().error(output, bytes.error);
-        return kExitFailed;
-    }
-    return writeOutput(output, bytes.value) ? kExitOk : kExitFailed;
+    std::vector<core::Error> errors;
+    const auto bytes = convertFiles(inputs, settings, errors);
+    reporter().errors(errors, output);
+    return bytes && writeOutput(output, *bytes) ? kExitOk : kExitFailed;
 }
 
 int convertBatch(const QStringList& inputs, const QString& folder, const ConvertSettings& settings, int threads)
@@ -257,22 +183,10 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
             reporter().error(input, QStringLiteral("skipped: an earlier input has the same name in %1").arg(folder));
             return false;
         }
-        if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor ||
-            settings.type == OutputType::Gif) {
-            const auto bytes = cursorOf({input}, settings);
-            return bytes && writeOutput(output, *bytes);
-        }
-        auto loaded = loadPictures(input);
-        if (!loaded.ok()) {
-            reporter().error(input, loaded.error);
-            return false;
-        }
-        const auto bytes = convertPictures(std::move(loaded.value), settings);
-        if (!bytes.ok()) {
-            reporter().error(input, bytes.error);
-            return false;
-        }
-        return writeOutput(output, bytes.value);
+        std::vector<core::Error> errors;
+        const auto bytes = convertFiles({input}, settings, errors);
+        reporter().errors(errors, input);
+        return bytes && writeOutput(output, *bytes);
     });
     failed += finishOutputBatch();
     return failed == 0 ? kExitOk : kExitFailed;
@@ -323,10 +237,10 @@ int runConvert(const QStringList& args)
     const auto type = outputTypeOf(extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension);
     if (!type) {
         reporter().usageError(kCommand,
-                              batch ? QStringLiteral("bad format \"%1\" (use ico, cur, bmp, png, ani, gif or xcursor)").arg(extension)
-                                    : QStringLiteral("%1: the output ends in .ico, .cur, .bmp, .png, .ani or .gif, "
-                                                     "has no extension (an X cursor), or is a folder ending in /")
-                                          .arg(output));
+                              batch ? QStringLiteral("bad format \"%1\" (use %2)").arg(extension, outputTypeNames())
+                                    : QStringLiteral("%1: the output is a %2 file by its extension, has no "
+                                                     "extension (an X cursor), or is a folder ending in /")
+                                          .arg(output, outputTypeNames()));
         return kExitUsage;
     }
     const auto settings = readSettings(*parsed, *type);

@@ -13,9 +13,11 @@
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
 #include "output_file.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
 namespace vrem::cli {
+
+using namespace document;
 
 namespace {
 

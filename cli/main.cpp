@@ -11,7 +11,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "output_file.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
 using namespace vrem::cli;
 
@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
                                                args.front() == QLatin1String("thumbnail"));
     bool gui = false;
     for (const QString& a : args)
-        gui = gui || (!iconsOnly && needsGuiToLoad(a));
+        gui = gui || (!iconsOnly && vrem::document::needsGuiToLoad(a));
     std::unique_ptr<QCoreApplication> app;
     if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -14,9 +14,11 @@
 #include "files/cursor_roles.h"
 #include "files/file_bytes.h"
 #include "output_file.h"
-#include "xcursor_convert.h"
+#include "document/xcursor_convert.h"
 
 namespace vrem::cli {
+
+using namespace document;
 
 namespace {
 
@@ -166,7 +168,9 @@ int runTheme(const QStringList& args)
     beginOutputBatch();
     for (const auto& [role, file] : roles) {
         const files::CursorRoleNames& names = files::roleNames(role);
-        const auto bytes = xcursorOf({file.path}, settings);
+        std::vector<core::Error> errors;
+        const auto bytes = xcursorOf({file.path}, settings, errors);
+        reporter().errors(errors, file.path);
         if (!bytes) {
             ++failed;
             continue;

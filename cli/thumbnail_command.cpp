@@ -18,9 +18,11 @@
 #include "formats/icon_reader.h"
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
 namespace vrem::cli {
+
+using namespace document;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/command_line.h"
 
 #include "core/paths.h"
+#include "document/file_formats.h"
 
 #include <QFileInfo>
 
@@ -44,7 +45,7 @@ std::optional<StartupRequest> parseArgumentText(const QString& text)
     req.exists = !path.endsWith(QLatin1Char('/')) && !path.contains(QLatin1String("//")) && QFileInfo::exists(path);
     req.path = path;
     req.docPath = path.left(path.size() - 4) + QStringLiteral(".ico");
-    req.open = isPictureFile(path);
+    req.open = document::isPictureFile(path);
     return req;
 }
 

@@ -31,10 +31,16 @@ struct Error {
     ErrorCode code = ErrorCode::None;
     int systemError = 0; // errno where the system gave one, else 0
     std::string text;    // one sentence (UTF-8); the codecs' end with a full stop
+    // What the error is about when the text does not say it: a file's path, a setting's file.
+    // Reports put it in front: "CONTEXT: text".
+    QString context{};
 
     explicit operator bool() const { return code != ErrorCode::None; }
     QString qtext() const { return QString::fromStdString(text); }
 };
+
+// The same error about `context`.
+Error aboutFile(Error error, const QString& context);
 
 // A failed system call: code Io, the errno and the system's words for it.
 Error systemFailure(int errnoValue);
@@ -61,7 +67,7 @@ struct Result {
 };
 
 // The editor's form of an error: "Error # " + number + " - " + text, the number being the
-// system's error number where there is one, else the code's.
+// system's error number where there is one, else the code's; with a context, "CONTEXT: text".
 QString errorMessage(const Error& error);
 
 } // namespace vrem::core

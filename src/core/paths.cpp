@@ -5,7 +5,7 @@
 
 namespace vrem::core {
 
-QString N4P(const QString& path)
+QString fileNamePart(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
@@ -49,16 +49,6 @@ QString longFileName(const QString& path)
             onDisk = (onDisk == QLatin1String("/") ? QString() : onDisk) + QLatin1Char('/') + name;
     }
     return result.isEmpty() ? QStringLiteral("/") : result;
-}
-
-bool isPictureFile(const QString& path)
-{
-    static const QStringList pictures = {
-        QStringLiteral("ico"),  QStringLiteral("cur"),  QStringLiteral("bmp"), QStringLiteral("jpg"),
-        QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("wmf"), QStringLiteral("png"),
-        QStringLiteral("webp"), QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("tga"),
-        QStringLiteral("xpm"),  QStringLiteral("svg")};
-    return pictures.contains(QFileInfo(path).suffix().toLower());
 }
 
 } // namespace vrem::core

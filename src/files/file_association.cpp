@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "document/file_formats.h"
 #include "files/file_writer.h"
 
 namespace vrem::files {
@@ -79,7 +80,7 @@ QString desktopEntryText(const QString& execLine)
     text += QStringLiteral("Exec=") + execLine + QLatin1Char('\n');
     text += QStringLiteral("Icon=vrem\n");
     text += QStringLiteral("Terminal=false\n");
-    text += QStringLiteral("MimeType=") + editorMimeTypes().join(QLatin1Char(';')) + QStringLiteral(";\n");
+    text += QStringLiteral("MimeType=") + document::associatedMimeTypes().join(QLatin1Char(';')) + QStringLiteral(";\n");
     text += QStringLiteral("Categories=Graphics;2DGraphics;RasterGraphics;\n");
     return text;
 }
@@ -160,7 +161,7 @@ void insertIntoSection(QStringList& lines, const QString& name, const QStringLis
 // types, and no longer among the removed ones. Every other line stays as it was, in its place.
 QString withIconDefaults(const QString& text, const QString& desktopId)
 {
-    const QStringList types = editorMimeTypes();
+    const QStringList types = document::associatedMimeTypes();
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the final line break
@@ -209,12 +210,6 @@ QString withIconDefaults(const QString& text, const QString& desktopId)
 }
 
 } // namespace
-
-QStringList editorMimeTypes()
-{
-    return {QStringLiteral("image/vnd.microsoft.icon"), QStringLiteral("image/x-icon"),
-            QStringLiteral("image/x-win-bitmap"), QStringLiteral("application/x-navi-animation")};
-}
 
 QString xdgDataHome()
 {

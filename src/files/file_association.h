@@ -15,9 +15,6 @@ inline constexpr const char* kApplicationId = "org.vellumarine.vrem";
 // The desktop entry's file name, which is also its id in mimeapps.list.
 inline constexpr const char* kDesktopId = "org.vellumarine.vrem.desktop";
 
-// The MIME types the editor opens: icons (shared-mime-info's name and its alias), cursors and
-// animated cursors. The installed desktop entry lists the same ones.
-QStringList editorMimeTypes();
 
 // $XDG_DATA_HOME and $XDG_CONFIG_HOME with the defaults ~/.local/share and ~/.config; a value
 // that is not an absolute path is ignored, as the base-directory rules ask.

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
+#include "document/file_formats.h"
 #include "files/file_bytes.h"
 #include "formats/pe_icons.h"
 
@@ -103,19 +104,11 @@ QImage themeIcon(const QString& path)
 
 } // namespace
 
-bool isWindowsProgram(const QString& path)
-{
-    static const QStringList programs = {QStringLiteral("exe"), QStringLiteral("dll"), QStringLiteral("ocx"),
-                                         QStringLiteral("cpl"), QStringLiteral("scr"), QStringLiteral("icl"),
-                                         QStringLiteral("mui")};
-    return programs.contains(QFileInfo(path).suffix().toLower());
-}
-
 core::Surface fileIcon(const QString& path, core::Colour transparent, bool* found)
 {
     if (found)
         *found = true;
-    if (isWindowsProgram(path)) {
+    if (document::isWindowsProgram(path)) {
         const auto bytes = readFileBytes(path);
         if (bytes.ok()) {
             auto icon = formats::extractProgramIcon(bytes.value, transparent);

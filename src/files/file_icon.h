@@ -8,8 +8,6 @@
 
 namespace vrem::files {
 
-// Windows programs and libraries, by extension: their icons are read from their resources.
-bool isWindowsProgram(const QString& path);
 
 // The 32 x 32 icon; pixels it leaves transparent are `transparent`. `found` tells whether the
 // file had an icon of its own or of its type (false: the built-in page).

@@ -7,6 +7,7 @@
 #include "core/app_paths.h"
 #include "core/family_edits.h"
 #include "core/paths.h"
+#include "document/file_formats.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
 #include "files/picture_file.h"
@@ -119,21 +120,24 @@ core::FamilyImage familyImageOf(const formats::DecodedIcon& decoded, const forma
 
 QStringList openFilters(const i18n::LanguagePack& language)
 {
-    const QString others = QStringLiteral("*.jpg *.jpeg *.gif *.wmf *.png *.webp *.tif *.tiff *.tga *.xpm *.svg");
+    using document::OpenGroup;
+    const QString family = document::openPatterns(OpenGroup::Family);
+    const QString bitmaps = document::openPatterns(OpenGroup::Bitmap);
+    const QString others = document::openPatterns(OpenGroup::OtherPicture);
     auto filter = [&](const char* key, const char* english, const QString& patterns) {
         return language.filterName(QLatin1String(key), QLatin1String(english)) + QStringLiteral(" (") + patterns +
                QLatin1Char(')');
     };
-    return {filter("AllPictures", "All pictures", QStringLiteral("*.ico *.cur *.ani *.bmp ") + others),
-            filter("Icons", "Icons", QStringLiteral("*.ico *.cur *.ani")),
-            filter("Images", "Images", QStringLiteral("*.bmp")),
+    return {filter("AllPictures", "All pictures", family + QLatin1Char(' ') + bitmaps + QLatin1Char(' ') + others),
+            filter("Icons", "Icons", family),
+            filter("Images", "Images", bitmaps),
             filter("OtherPictures", "Other pictures", others),
             filter("AllFiles", "All Files", QStringLiteral("*"))};
 }
 
 bool opensAsPicture(const QString& path)
 {
-    return core::isPictureFile(path) || startsAsXcursor(path);
+    return document::isPictureFile(path) || startsAsXcursor(path);
 }
 
 bool isAnimatedXcursorFile(const QString& path)
@@ -150,19 +154,21 @@ bool isAnimatedXcursorFile(const QString& path)
 QString documentPathFor(const QString& path)
 {
     const QFileInfo info(path);
+    const QString ico = document::fileFormat(document::Format::Icon).extension();
     if (info.suffix().isEmpty())
-        return path + QStringLiteral(".ico");
-    return path.left(path.size() - info.suffix().size()) + QStringLiteral("ico");
+        return path + QLatin1Char('.') + ico;
+    return path.left(path.size() - info.suffix().size()) + ico;
 }
 
 QString animationPathFor(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0)
+    const QString ani = document::fileFormat(document::Format::AnimatedCursor).extension();
+    if (info.suffix().compare(ani, Qt::CaseInsensitive) == 0)
         return path;
     if (info.suffix().isEmpty())
-        return path + QStringLiteral(".ani");
-    return path.left(path.size() - info.suffix().size()) + QStringLiteral("ani");
+        return path + QLatin1Char('.') + ani;
+    return path.left(path.size() - info.suffix().size()) + ani;
 }
 
 OpenCommands::OpenCommands(core::Document& doc, core::Prompts& prompts, const i18n::LanguagePack& language,
@@ -432,7 +438,8 @@ bool OpenCommands::loadByExtension(const QString& path, bool quiet)
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
     m_quiet = quiet;
-    const bool animation = QFileInfo(path).suffix().compare(QLatin1String("ani"), Qt::CaseInsensitive) == 0;
+    const document::FileFormat* format = document::formatOfPath(path);
+    const bool animation = format && format->format == document::Format::AnimatedCursor;
     const bool loaded = opensAsPicture(path) || animation ? openFile(path) : extractFile(path);
     m_quiet = false;
     if (loaded)

@@ -9,6 +9,7 @@
 #include "core/family_edits.h"
 #include "core/hotspot.h"
 #include "core/paths.h"
+#include "document/file_formats.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "files/open_commands.h"
@@ -23,33 +24,38 @@ namespace vrem::files {
 
 namespace {
 
+// The file format of each save kind, in the order of the save dialog's filters.
+const document::FileFormat& formatOf(SaveKind kind)
+{
+    switch (kind) {
+    case SaveKind::Icon: break;
+    case SaveKind::Bitmap: return document::fileFormat(document::Format::Bitmap);
+    case SaveKind::Cursor: return document::fileFormat(document::Format::Cursor);
+    }
+    return document::fileFormat(document::Format::Icon);
+}
+
+constexpr SaveKind kSaveKinds[] = {SaveKind::Icon, SaveKind::Bitmap, SaveKind::Cursor};
+
 // The save dialog's filters, in the order of the file kinds, named in the language.
 QStringList saveFilters(const i18n::LanguagePack& language)
 {
-    return {language.filterName(QStringLiteral("Icons"), QStringLiteral("Icons")) + QStringLiteral(" (*.ico)"),
-            language.filterName(QStringLiteral("Bitmaps"), QStringLiteral("Bitmaps")) + QStringLiteral(" (*.bmp)"),
-            language.filterName(QStringLiteral("Cursors"), QStringLiteral("Cursors")) + QStringLiteral(" (*.cur)")};
-}
-
-QString extensionOf(SaveKind kind)
-{
-    switch (kind) {
-    case SaveKind::Icon: return QStringLiteral("ico");
-    case SaveKind::Bitmap: return QStringLiteral("bmp");
-    case SaveKind::Cursor: return QStringLiteral("cur");
+    static const char* const names[] = {"Icons", "Bitmaps", "Cursors"};
+    QStringList filters;
+    for (SaveKind kind : kSaveKinds) {
+        const QString name = QLatin1String(names[static_cast<int>(kind) - 1]);
+        filters << language.filterName(name, name) + QStringLiteral(" (") + formatOf(kind).patterns() + QLatin1Char(')');
     }
-    return QStringLiteral("ico");
+    return filters;
 }
 
 std::optional<SaveKind> kindOfExtension(const QString& path)
 {
-    const QString ext = path.right(4).toLower();
-    if (ext == QLatin1String(".ico"))
-        return SaveKind::Icon;
-    if (ext == QLatin1String(".bmp"))
-        return SaveKind::Bitmap;
-    if (ext == QLatin1String(".cur"))
-        return SaveKind::Cursor;
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const document::FileFormat* format = dot < 0 ? nullptr : document::formatOfExtension(path.mid(dot + 1));
+    for (SaveKind kind : kSaveKinds)
+        if (format && format == &formatOf(kind))
+            return kind;
     return std::nullopt;
 }
 
@@ -57,11 +63,10 @@ std::optional<SaveKind> kindOfExtension(const QString& path)
 
 QString withSaveExtension(const QString& path, SaveKind kind)
 {
-    const QString ext = path.right(3).toLower();
-    if (path.size() > 4 && path.at(path.size() - 4) == QLatin1Char('.') &&
-        (ext == QLatin1String("ico") || ext == QLatin1String("bmp") || ext == QLatin1String("cur")))
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && kindOfExtension(path))
         return path;
-    return path + QLatin1Char('.') + extensionOf(kind);
+    return path + QLatin1Char('.') + formatOf(kind).extension();
 }
 
 formats::ColourReduction rememberedColourReduction()
@@ -415,7 +420,7 @@ bool SaveCommands::saveAs()
         request.folder = dir;
         request.filterIndex = std::clamp(index.toInt() - 1, 0, 2);
     }
-    request.fileName = core::N4P(m_host.documentPath());
+    request.fileName = core::fileNamePart(m_host.documentPath());
     const auto answer = m_prompts.saveFile(request);
     if (!answer)
         return false; // cancelled: nothing changes
@@ -468,16 +473,17 @@ bool SaveCommands::saveAnimationAs()
     auto settings = core::openSettings();
     core::FileRequest request;
     request.title = QStringLiteral("Save As");
+    const document::FileFormat& ani = document::fileFormat(document::Format::AnimatedCursor);
     request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
-                       QStringLiteral(" (*.ani)")};
+                       QStringLiteral(" (") + ani.patterns() + QLatin1Char(')')};
     request.folder = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting")).toString();
-    request.fileName = core::N4P(m_host.documentPath());
+    request.fileName = core::fileNamePart(m_host.documentPath());
     const auto answer = m_prompts.saveFile(request);
     if (!answer)
         return false;
     QString path = answer->path;
-    if (!path.endsWith(QLatin1String(".ani"), Qt::CaseInsensitive))
-        path += QStringLiteral(".ani");
+    if (!path.endsWith(QLatin1Char('.') + ani.extension(), Qt::CaseInsensitive))
+        path += QLatin1Char('.') + ani.extension();
     if (!saveAnimation(path))
         return false;
     settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
@@ -630,7 +636,7 @@ bool SaveCommands::writeXcursorFile(const std::vector<formats::XcursorFrame>& fr
                        QStringLiteral(" (*)")};
     request.folder = settings->value(dirKey).toString();
     // X cursors are named by their role and carry no extension: "arrow.cur" offers "arrow".
-    request.fileName = QFileInfo(core::N4P(m_host.documentPath())).completeBaseName();
+    request.fileName = QFileInfo(core::fileNamePart(m_host.documentPath())).completeBaseName();
     const auto answer = m_prompts.saveFile(request);
     if (!answer)
         return false;

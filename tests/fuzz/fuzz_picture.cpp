@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 
 #include "fuzz_check.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
 using namespace vrem;
 
@@ -32,17 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ftruncate(g_fd, 0) == 0);
     FUZZ_CHECK(pwrite(g_fd, data, size, 0) == static_cast<ssize_t>(size));
     // vrem-cli starts Qt's GUI part for these; everything else must load without it.
-    if (cli::needsGuiToLoad(g_path))
+    if (document::needsGuiToLoad(g_path))
         return 0;
-    const auto pictures = cli::loadPictures(g_path);
+    const auto pictures = document::loadPictures(g_path);
     if (!pictures.ok()) {
         FUZZ_CHECK(pictures.value.empty());
         return 0;
     }
     FUZZ_CHECK(!pictures.value.empty());
-    for (const cli::SourceImage& p : pictures.value)
+    for (const document::SourceImage& p : pictures.value)
         FUZZ_CHECK(!p.image.isNull() && p.image.format() == QImage::Format_ARGB32);
-    const std::size_t largest = cli::largestImage(pictures.value);
+    const std::size_t largest = document::largestImage(pictures.value);
     FUZZ_CHECK(largest < pictures.value.size());
     return 0;
 }

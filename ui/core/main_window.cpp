@@ -280,8 +280,8 @@ void MainWindow::showDocumentPath(const QString& path, const QString& titleSuffi
     m_documentFile = path;
     m_titleSuffix = titleSuffix;
     m_widgets.pathLabel->setText(path);
-    setWindowTitle(core::N4P(path) + titleSuffix);
-    m_widgets.titleLabel->setText(core::N4P(path));
+    setWindowTitle(core::fileNamePart(path) + titleSuffix);
+    m_widgets.titleLabel->setText(core::fileNamePart(path));
 }
 
 QString MainWindow::documentPath() const

@@ -58,7 +58,7 @@ TEST_F(Saving, NeverSavedSaveIsSaveAsAndAddsTheExtension)
     f.runCommand("Save");
     ASSERT_EQ(prompts.fileRequests.size(), 1u);
     EXPECT_EQ(prompts.fileRequests[0].filters.size(), 3);
-    EXPECT_EQ(prompts.fileRequests[0].fileName, QString()); // N4P of the unsaved name
+    EXPECT_EQ(prompts.fileRequests[0].fileName, QString()); // fileNamePart of the unsaved name
     EXPECT_EQ(filesInFolder(), QStringList({"smile.ico"}));
     EXPECT_EQ(f.widgets().pathLabel->text(), dir + "/smile.ico");
     EXPECT_EQ(f.windowTitle(), QString("smile.ico - Quillet"));

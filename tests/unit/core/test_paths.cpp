@@ -11,10 +11,10 @@ using namespace vrem::core;
 
 TEST(Paths, N4PIsTheNameAfterTheLastSlash)
 {
-    EXPECT_EQ(N4P("Untitled"), QString());
-    EXPECT_EQ(N4P("/a/b.ico"), QString("b.ico"));
-    EXPECT_EQ(N4P("/a/b/"), QString());
-    EXPECT_EQ(N4P(""), QString());
+    EXPECT_EQ(fileNamePart("Untitled"), QString());
+    EXPECT_EQ(fileNamePart("/a/b.ico"), QString("b.ico"));
+    EXPECT_EQ(fileNamePart("/a/b/"), QString());
+    EXPECT_EQ(fileNamePart(""), QString());
 }
 
 class LongNames : public ::testing::Test {
@@ -68,7 +68,7 @@ TEST_F(LongNames, StartupArgumentForms)
     auto opened = parseArgumentText("/OPEN " + lower);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->path, root + "/Program Files/Icons/Smile.bmp");
-    EXPECT_EQ(N4P(opened->docPath), QString("Smile.ico"));
+    EXPECT_EQ(fileNamePart(opened->docPath), QString("Smile.ico"));
     EXPECT_TRUE(opened->open);
 
     // Anything that is not a picture type has its icon extracted.
@@ -78,7 +78,7 @@ TEST_F(LongNames, StartupArgumentForms)
         auto r = parseArgumentText(argumentText({root + "/Program Files/" + name}));
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->open);
-        EXPECT_EQ(N4P(r->docPath), QString("tool.ico"));
+        EXPECT_EQ(fileNamePart(r->docPath), QString("tool.ico"));
     }
     EXPECT_FALSE(parseArgumentText(""));
 }

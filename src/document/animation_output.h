@@ -6,10 +6,10 @@
 
 #include <QString>
 
-#include "animation_input.h"
-#include "convert_pictures.h"
+#include "document/animation_input.h"
+#include "document/convert_pictures.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 // The cursor file of one frame picture, made as convert makes a .cur (`settings.type` is
 // taken as Cursor; the hotspot is 0,0 unless given).
@@ -30,4 +30,4 @@ core::Result<Bytes> gifOf(const QString& input);
 // A PNG of those steps side by side, left to right (Qt writes no animated PNG).
 core::Result<Bytes> sheetOf(const QString& input);
 
-} // namespace vrem::cli
+} // namespace vrem::document

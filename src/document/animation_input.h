@@ -9,7 +9,7 @@
 
 #include "core/error.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 struct AnimationFrame {
     QImage image; // Format_ARGB32, the whole canvas as shown at that step
@@ -23,4 +23,4 @@ core::Result<std::vector<AnimationFrame>> loadAnimation(const QString& path);
 // Whether the file is an animation of more than one frame that loadAnimation reads.
 bool isAnimation(const QString& path);
 
-} // namespace vrem::cli
+} // namespace vrem::document

@@ -1,4 +1,4 @@
-#include "animation_output.h"
+#include "document/animation_output.h"
 
 #include "ani/ani_steps.h"
 #include "formats/ani_reader.h"
@@ -8,7 +8,7 @@
 #include "formats/png_image.h"
 #include "formats/xcursor_animation.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 core::Result<Bytes> cursorOfFrame(const QImage& image, const ConvertSettings& settings)
 {
@@ -130,4 +130,4 @@ core::Result<Bytes> sheetOf(const QString& input)
     return {std::move(png), {}};
 }
 
-} // namespace vrem::cli
+} // namespace vrem::document

@@ -1,4 +1,4 @@
-#include "picture_input.h"
+#include "document/picture_input.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 namespace {
 
@@ -179,4 +179,4 @@ std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>&
     return images;
 }
 
-} // namespace vrem::cli
+} // namespace vrem::document

@@ -1,12 +1,12 @@
-#include "animation_input.h"
+#include "document/animation_input.h"
 
 #include <QImageReader>
 
 #include "formats/ani_format.h"
 #include "formats/memory_budget.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 core::Result<std::vector<AnimationFrame>> loadAnimation(const QString& path)
 {
@@ -44,4 +44,4 @@ bool isAnimation(const QString& path)
     return reader.canRead() && reader.supportsAnimation() && reader.imageCount() != 1;
 }
 
-} // namespace vrem::cli
+} // namespace vrem::document

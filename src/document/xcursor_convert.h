@@ -7,24 +7,25 @@
 
 #include <QStringList>
 
-#include "convert_pictures.h"
+#include "document/convert_pictures.h"
 #include "formats/xcursor.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 // The X cursor of these inputs: every size of a cursor or icon, every step of an animated
 // cursor (its time in milliseconds, several sizes where its frames have several images), the
 // images of an X cursor as they are, other pictures at their own size. Sizes asked for with
-// --size that the inputs lack are scaled from the largest image of each step. Errors are
-// reported against their input; nothing is given then.
-std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings);
+// --size that the inputs lack are scaled from the largest image of each step. Each input that
+// fails adds its error, about that input, to `errors`; nothing is given then.
+std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings,
+                               std::vector<core::Error>& errors);
 
 // An animated cursor of an X cursor's frames: step i holds frame i of every size (the last
 // one of a size that has fewer) and lasts frame i's delay of the size with the most frames, in
 // jiffies, at least 1.
 core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& frames);
 
-// The animated cursor of one X cursor input; errors are reported against the input.
-std::optional<Bytes> animatedCursorOf(const QStringList& inputs);
+// The animated cursor of one X cursor input; its errors are about that input.
+core::Result<Bytes> animatedCursorOf(const QStringList& inputs);
 
-} // namespace vrem::cli
+} // namespace vrem::document

@@ -16,7 +16,7 @@
 #include "formats/icon_reader.h"
 #include "formats/xcursor.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -49,4 +49,4 @@ std::vector<SourceImage> stillImagesOf(const std::vector<formats::XcursorFrame>&
 // by its extension, or by content that may be SVG whatever the name.
 bool needsGuiToLoad(const QString& path);
 
-} // namespace vrem::cli
+} // namespace vrem::document

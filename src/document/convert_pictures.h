@@ -9,14 +9,16 @@
 #include <QRgb>
 #include <QSize>
 
+#include <QStringList>
+
+#include "document/file_formats.h"
 #include "formats/palette_reduction.h"
-#include "picture_input.h"
+#include "document/picture_input.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
-// Xcursor and AnimatedCursor are written by xcursor_convert.h and animation_output.h, Gif by
-// animation_output.h, not by convertPictures.
-enum class OutputType { Icon, Cursor, Bitmap, Png, Xcursor, AnimatedCursor, Gif };
+// The kind of file a conversion writes: one of the formats vrem-cli converts to.
+using OutputType = Format;
 
 struct ConvertSettings {
     OutputType type = OutputType::Icon;
@@ -33,10 +35,12 @@ struct ConvertSettings {
     bool sheet = false;                // .png: an animation's steps side by side
 };
 
-// Output type by the file's extension (ico, cur, bmp, png, ani, gif; any case); no extension, or
-// "xcursor" as a --format, is an X cursor, as X cursor themes name their files.
+// Output type by the file's extension or --format name (any case); no extension, or
+// "xcursor", is an X cursor, as X cursor themes name their files.
 std::optional<OutputType> outputTypeOf(const QString& extension);
 QString extensionOf(OutputType type);
+// "ico, cur, ani, bmp, gif, png or xcursor": the types outputTypeOf knows.
+QString outputTypeNames();
 
 // The picture resized into `target`: stretched when `fill`, else scaled with its proportions
 // kept and centred, the rest transparent. Enlargements repeat pixels, so pixel art stays crisp;
@@ -49,4 +53,10 @@ QPoint fittedHotspot(QPoint hotspot, QSize source, QSize target, bool fill);
 // The output file's bytes from the images of every input, in input order.
 core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const ConvertSettings& settings);
 
-} // namespace vrem::cli
+// The output file of these input files, of any output type: every input's pictures made into one
+// icon, cursor, bitmap or PNG; an X cursor, animated cursor, GIF or sheet of their frames. Errors
+// about one input name it as their context; the output is given only when none failed.
+std::optional<Bytes> convertFiles(const QStringList& inputs, const ConvertSettings& settings,
+                                  std::vector<core::Error>& errors);
+
+} // namespace vrem::document

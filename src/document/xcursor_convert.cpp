@@ -1,10 +1,9 @@
-#include "xcursor_convert.h"
+#include "document/xcursor_convert.h"
 
 #include <algorithm>
 #include <climits>
 #include <map>
 
-#include "cli_common.h"
 #include "formats/ani_reader.h"
 #include "formats/ani_writer.h"
 #include "formats/icon_bitmap.h"
@@ -13,7 +12,7 @@
 #include "formats/memory_budget.h"
 #include "formats/xcursor_animation.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 namespace {
 
@@ -105,14 +104,15 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
 
 } // namespace
 
-std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings)
+std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings,
+                               std::vector<core::Error>& errors)
 {
     Tracks tracks;
     bool failed = false;
     for (const QString& input : inputs) {
         auto bytes = readInput(input);
         if (!bytes.ok()) {
-            reporter().error(input, bytes.error);
+            errors.push_back(core::aboutFile(bytes.error, input));
             failed = true;
             continue;
         }
@@ -120,7 +120,7 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
         if (kind == formats::FileKind::Xcursor) {
             auto frames = formats::readXcursor(bytes.value);
             if (!frames.ok()) {
-                reporter().error(input, reasonOf(frames.error));
+                errors.push_back(core::aboutFile(reasonOf(frames.error), input));
                 failed = true;
                 continue;
             }
@@ -128,13 +128,13 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
                 tracks[frame.nominalSize].push_back(std::move(frame));
         } else if (kind == formats::FileKind::AnimatedCursor) {
             if (const auto error = addAnimatedCursor(tracks, bytes.value, settings)) {
-                reporter().error(input, *error);
+                errors.push_back(core::aboutFile(*error, input));
                 failed = true;
             }
         } else {
             auto pictures = loadPictures(input);
             if (!pictures.ok()) {
-                reporter().error(input, pictures.error);
+                errors.push_back(core::aboutFile(pictures.error, input));
                 failed = true;
                 continue;
             }
@@ -152,7 +152,7 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
     if (failed)
         return std::nullopt;
     if (tracks.empty()) {
-        reporter().error(inputs.front(), QStringLiteral("no picture to convert"));
+        errors.push_back(core::aboutFile({core::ErrorCode::NoImages, 0, "no picture to convert"}, inputs.front()));
         return std::nullopt;
     }
 
@@ -172,7 +172,7 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
             frames.push_back(std::move(frame));
     auto bytes = formats::writeXcursor(frames);
     if (!bytes.ok()) {
-        reporter().error(inputs.front(), reasonOf(bytes.error));
+        errors.push_back(core::aboutFile(reasonOf(bytes.error), inputs.front()));
         return std::nullopt;
     }
     return std::move(bytes.value);
@@ -214,35 +214,30 @@ core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& f
     return {std::move(bytes.value), {}};
 }
 
-std::optional<Bytes> animatedCursorOf(const QStringList& inputs)
+core::Result<Bytes> animatedCursorOf(const QStringList& inputs)
 {
-    if (inputs.size() != 1) {
-        reporter().error(inputs.front(), QStringLiteral("an .ani output is made from one X cursor; 'vrem-cli ani' "
-                                                        "builds one from cursor files"));
-        return std::nullopt;
-    }
+    using R = core::Result<Bytes>;
+    if (inputs.size() != 1)
+        return R::failure(core::aboutFile({core::ErrorCode::BadArgument, 0,
+                                           "an .ani output is made from one X cursor; 'vrem-cli ani' builds one "
+                                           "from cursor files"},
+                                          inputs.front()));
     const QString& input = inputs.front();
     const auto bytes = readInput(input);
-    if (!bytes.ok()) {
-        reporter().error(input, bytes.error);
-        return std::nullopt;
-    }
-    if (formats::sniffFileKind(bytes.value) != formats::FileKind::Xcursor) {
-        reporter().error(input, QStringLiteral("not an X cursor; 'vrem-cli ani' builds an animated cursor from "
-                                               "cursor files"));
-        return std::nullopt;
-    }
+    if (!bytes.ok())
+        return R::failure(core::aboutFile(bytes.error, input));
+    if (formats::sniffFileKind(bytes.value) != formats::FileKind::Xcursor)
+        return R::failure(core::aboutFile({core::ErrorCode::BadArgument, 0,
+                                           "not an X cursor; 'vrem-cli ani' builds an animated cursor from cursor "
+                                           "files"},
+                                          input));
     const auto frames = formats::readXcursor(bytes.value);
-    if (!frames.ok()) {
-        reporter().error(input, reasonOf(frames.error));
-        return std::nullopt;
-    }
+    if (!frames.ok())
+        return R::failure(core::aboutFile(reasonOf(frames.error), input));
     auto file = animatedCursorOf(frames.value);
-    if (!file.ok()) {
-        reporter().error(input, file.error);
-        return std::nullopt;
-    }
-    return std::move(file.value);
+    if (!file.ok())
+        return R::failure(core::aboutFile(file.error, input));
+    return file;
 }
 
-} // namespace vrem::cli
+} // namespace vrem::document

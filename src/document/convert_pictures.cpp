@@ -1,10 +1,14 @@
-#include "convert_pictures.h"
+#include "document/convert_pictures.h"
 
 #include <algorithm>
 
 #include <QPainter>
 
 #include "core/colour.h"
+#include "document/animation_input.h"
+#include "document/animation_output.h"
+#include "document/xcursor_convert.h"
+#include "formats/file_kind.h"
 #include "core/hotspot.h"
 #include "core/rounding.h"
 #include "core/surface.h"
@@ -13,7 +17,7 @@
 #include "formats/icon_set_writer.h"
 #include "formats/png_image.h"
 
-namespace vrem::cli {
+namespace vrem::document {
 
 namespace {
 
@@ -148,36 +152,24 @@ bool unchanged(const SourceImage& source, QSize size, const ConvertSettings& set
 
 std::optional<OutputType> outputTypeOf(const QString& extension)
 {
-    const QString e = extension.toLower();
-    if (e == QLatin1String("ico"))
-        return OutputType::Icon;
-    if (e == QLatin1String("cur"))
-        return OutputType::Cursor;
-    if (e == QLatin1String("bmp"))
-        return OutputType::Bitmap;
-    if (e == QLatin1String("png"))
-        return OutputType::Png;
-    if (e == QLatin1String("ani"))
-        return OutputType::AnimatedCursor;
-    if (e == QLatin1String("gif"))
-        return OutputType::Gif;
-    if (e.isEmpty() || e == QLatin1String("xcursor"))
-        return OutputType::Xcursor;
-    return std::nullopt;
+    if (extension.isEmpty())
+        return Format::Xcursor;
+    const FileFormat* format = formatNamed(extension);
+    if (!format || !format->can(Converts))
+        return std::nullopt;
+    return format->format;
 }
 
 QString extensionOf(OutputType type)
 {
-    switch (type) {
-    case OutputType::Icon: return QStringLiteral("ico");
-    case OutputType::Cursor: return QStringLiteral("cur");
-    case OutputType::Bitmap: return QStringLiteral("bmp");
-    case OutputType::Png: return QStringLiteral("png");
-    case OutputType::AnimatedCursor: return QStringLiteral("ani");
-    case OutputType::Gif: return QStringLiteral("gif");
-    case OutputType::Xcursor: return {};
-    }
-    return {};
+    return fileFormat(type).extension();
+}
+
+QString outputTypeNames()
+{
+    QStringList names = formatIds(Converts).split(QLatin1Char('|'));
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 QImage fitPicture(const QImage& picture, QSize target, bool fill)
@@ -303,4 +295,97 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
     return {std::move(bytes.value), {}};
 }
 
-} // namespace vrem::cli
+} // namespace vrem::document
+
+namespace vrem::document {
+
+namespace {
+
+// An X cursor, an animated cursor or a GIF animation of the inputs.
+std::optional<Bytes> animationOf(const QStringList& inputs, const ConvertSettings& settings,
+                                 std::vector<core::Error>& errors)
+{
+    if (settings.type == OutputType::Xcursor)
+        return xcursorOf(inputs, settings, errors);
+    const QString& input = inputs.front();
+    auto fail = [&](core::Error error) -> std::optional<Bytes> {
+        errors.push_back(core::aboutFile(std::move(error), input));
+        return std::nullopt;
+    };
+    if (inputs.size() != 1)
+        return fail({core::ErrorCode::BadArgument, 0,
+                     QStringLiteral("a .%1 output is made from one animation; 'vrem-cli ani' builds an animated "
+                                    "cursor from several files")
+                         .arg(extensionOf(settings.type))
+                         .toStdString()});
+    if (settings.type == OutputType::Gif) {
+        auto gif = gifOf(input);
+        if (!gif.ok())
+            return fail(gif.error);
+        return std::move(gif.value);
+    }
+    const auto bytes = readInput(input);
+    if (!bytes.ok())
+        return fail(bytes.error);
+    if (formats::sniffFileKind(bytes.value) == formats::FileKind::Picture) {
+        const auto animation = loadAnimation(input);
+        auto ani = animation.ok() ? animatedCursorOfAnimation(animation.value, settings)
+                                  : core::Result<Bytes>::failure(animation.error);
+        if (!ani.ok())
+            return fail(ani.error);
+        return std::move(ani.value);
+    }
+    auto ani = animatedCursorOf(inputs);
+    if (!ani.ok()) {
+        errors.push_back(ani.error);
+        return std::nullopt;
+    }
+    return std::move(ani.value);
+}
+
+} // namespace
+
+std::optional<Bytes> convertFiles(const QStringList& inputs, const ConvertSettings& settings,
+                                  std::vector<core::Error>& errors)
+{
+    if (inputs.isEmpty())
+        return std::nullopt;
+    if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor ||
+        settings.type == OutputType::Gif)
+        return animationOf(inputs, settings, errors);
+    if (settings.sheet) {
+        auto fail = [&](core::Error error) -> std::optional<Bytes> {
+            errors.push_back(core::aboutFile(std::move(error), inputs.front()));
+            return std::nullopt;
+        };
+        if (inputs.size() != 1)
+            return fail({core::ErrorCode::BadArgument, 0, "a sheet is made from one animation"});
+        auto sheet = sheetOf(inputs.front());
+        if (!sheet.ok())
+            return fail(sheet.error);
+        return std::move(sheet.value);
+    }
+    std::vector<SourceImage> sources;
+    bool failed = false;
+    for (const QString& input : inputs) {
+        auto loaded = loadPictures(input);
+        if (!loaded.ok()) {
+            errors.push_back(core::aboutFile(loaded.error, input));
+            failed = true;
+            continue;
+        }
+        for (SourceImage& s : loaded.value)
+            sources.push_back(std::move(s));
+    }
+    // An icon missing one of its inputs is not what was asked for: nothing is made.
+    if (failed)
+        return std::nullopt;
+    auto bytes = convertPictures(std::move(sources), settings);
+    if (!bytes.ok()) {
+        errors.push_back(bytes.error); // about the output as a whole
+        return std::nullopt;
+    }
+    return std::move(bytes.value);
+}
+
+} // namespace vrem::document
