@@ -1,6 +1,7 @@
 // The --help texts; the man page (vrem-cli.1) says the same at more length.
 
 #include "commands.h"
+#include "document/file_formats.h"
 
 namespace vrem::cli {
 
@@ -9,8 +10,9 @@ QString helpText(const QString& command)
     if (command == QLatin1String("convert"))
         return QStringLiteral(
             "Usage: vrem-cli convert INPUT... -o OUTPUT [options]\n"
-            "       vrem-cli convert INPUT... -o FOLDER/ [--format ico|cur|bmp|png|xcursor]\n"
-            "                        [options]\n"
+            "       vrem-cli convert INPUT... -o FOLDER/ [--format FORMAT] [options]\n"
+            "\n"
+            "FORMAT: ") + document::formatIds(document::Converts) + QStringLiteral("\n"
             "\n"
             "Turns pictures (icons, cursors, BMP, PNG, JPEG, GIF, WebP, TIFF, TGA, XPM, SVG, WMF)\n"
             "into an .ico, .cur, .bmp or .png file, chosen by OUTPUT's extension. Several --size\n"
@@ -196,6 +198,15 @@ QString helpText(const QString& command)
             "It prints each part with its file and where the part came from, then the parts\n"
             "that are missing.\n"
             "Exit codes: 0 done, 1 some cursors failed, 2 bad usage.");
+    if (command == QLatin1String("formats"))
+        return QStringLiteral(
+            "Usage: vrem-cli formats [--mime-types]\n"
+            "\n"
+            "Lists the file kinds vrem knows, one line each: the --format name, the name, the\n"
+            "extensions, what vrem does with it (open, convert, save) and what it can hold\n"
+            "(sizes, alpha, hotspot, frames, steps), then its MIME types.\n"
+            "--mime-types prints the MIME types the desktop opens with the editor and\n"
+            "thumbnails with vrem-cli, separated by \";\".");
     return QStringLiteral(
         "Usage: vrem-cli COMMAND [options] [FILE...]\n"
         "\n"
@@ -212,6 +223,8 @@ QString helpText(const QString& command)
         "  theme     an X cursor theme from a folder of Windows cursors\n"
         "  check     what other programs trip over in icons and cursors; --fix mends it\n"
         "  thumbnail a file manager's thumbnail of an icon or cursor\n"
+        "  formats   the file kinds vrem reads and writes; --mime-types those the desktop\n"
+        "            opens with vrem\n"
         "\n"
         "  vrem-cli COMMAND --help   the command's options\n"
         "  vrem-cli --version        the version\n"

@@ -59,7 +59,8 @@ int main(int argc, char* argv[])
     using Command = int (*)(const QStringList&);
     const std::pair<const char*, Command> commands[] = {
         {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni},     {"info", runInfo},
-        {"render", runRender},   {"theme", runTheme},     {"check", runCheck}, {"thumbnail", runThumbnail}};
+        {"render", runRender},   {"theme", runTheme},     {"check", runCheck}, {"thumbnail", runThumbnail},
+        {"formats", runFormats}};
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name))
             continue;

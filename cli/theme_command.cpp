@@ -11,6 +11,7 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "document/file_formats.h"
 #include "files/cursor_roles.h"
 #include "files/file_bytes.h"
 #include "output_file.h"
@@ -52,8 +53,8 @@ QString findFile(const QDir& dir, const QString& name)
 
 bool isCursorFile(const QString& name)
 {
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    return suffix == QLatin1String("cur") || suffix == QLatin1String("ani");
+    const document::FileFormat* format = document::formatOfPath(name);
+    return format && format->can(document::Hotspot) && !format->extensions.isEmpty();
 }
 
 // A relative link `alias` -> `target` in `dir`, replacing what was there.

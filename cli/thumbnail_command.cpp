@@ -1,5 +1,5 @@
 // vrem-cli thumbnail: the picture a file manager shows for an icon, cursor, animated cursor or
-// X cursor, as its thumbnailer entry (data/thumbnailers/vrem.thumbnailer) runs it.
+// X cursor, as its thumbnailer entry (data/thumbnailers/vrem.thumbnailer.in) runs it.
 
 #include <algorithm>
 #include <cerrno>

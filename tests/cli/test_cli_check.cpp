@@ -387,7 +387,7 @@ protected:
     // file:// URI, %o the output path.
     CliRun runEntry(const QString& input, int size, const QString& output) const
     {
-        QFile entry(QStringLiteral(VREM_SOURCE_DIR "/data/thumbnailers/vrem.thumbnailer"));
+        QFile entry(QStringLiteral(VREM_SOURCE_DIR "/data/thumbnailers/vrem.thumbnailer.in"));
         EXPECT_TRUE(entry.open(QIODevice::ReadOnly));
         QString exec;
         for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))

@@ -2,6 +2,7 @@
 // exit codes.
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 
 #include "formats/ani_writer.h"
@@ -257,7 +258,7 @@ TEST_F(Commands, HelpVersionAndUsage)
     for (const QStringList& args : {QStringList{"convert", "--help"}, QStringList{"extract", "--help"},
                                     QStringList{"ani", "-h"}, QStringList{"info", "--help"},
                                     QStringList{"render", "--help"}, QStringList{"help", "extract"},
-                                    QStringList{"--help"}}) {
+                                    QStringList{"formats", "--help"}, QStringList{"--help"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const CliRun r = cli(args);
         EXPECT_EQ(r.exitCode, 0);
@@ -284,6 +285,23 @@ TEST_F(Commands, HelpVersionAndUsage)
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith("vrem-cli")) << r.err.toStdString();
     }
+}
+
+// The list of formats is the one the editor's filters and the desktop entries are made from:
+// every kind a convert output can be is there, and the desktop's MIME types are the associated ones.
+TEST_F(Commands, FormatsListsWhatConvertWritesAndTheDesktopMimeTypes)
+{
+    const CliRun list = cli({"formats"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    for (const char* id : {"ico ", "cur ", "ani ", "bmp ", "png ", "gif ", "xcursor "}) {
+        const QStringList lines = list.out.split('\n').filter(QRegularExpression(QStringLiteral("^") + id));
+        ASSERT_EQ(lines.size(), 1) << id;
+        EXPECT_TRUE(lines[0].contains("convert")) << lines[0].toStdString();
+    }
+    EXPECT_EQ(cli({"formats", "--mime-types"}).out,
+              "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;application/x-navi-animation;\n");
+    EXPECT_EQ(cli({"formats", "x.ico"}).exitCode, 2);
+    EXPECT_TRUE(cli({"convert", "--help"}).out.contains("FORMAT: ico|cur|ani|bmp|gif|png|xcursor\n"));
 }
 
 } // namespace

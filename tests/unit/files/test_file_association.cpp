@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/file_formats.h"
 #include "files/file_association.h"
 #include "support/file_size_limit.h"
 
@@ -319,8 +320,9 @@ TEST_F(FileAssociation, InstalledEntryQuotesThePrefix)
     ASSERT_FALSE(cmake.isEmpty());
     const QString prefix = tmp.path() + "/my pre$fix 100% `q` \"x\";y";
     QProcess p;
-    p.start(cmake, {"-DCMAKE_INSTALL_PREFIX=" + prefix, "-P",
-                    QStringLiteral(VREM_SOURCE_DIR) + "/data/desktop/install_desktop_entry.cmake"});
+    p.start(cmake, {"-DCMAKE_INSTALL_PREFIX=" + prefix,
+                    "-DVREM_MIME_TYPES=" + vrem::document::associatedMimeTypes().join(';') + ';', "-P",
+                    QStringLiteral(VREM_SOURCE_DIR) + "/data/desktop/install_desktop_files.cmake"});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
