@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "output_file.h"
 
 #include <unistd.h>
@@ -183,7 +183,7 @@ std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& a
             reporter().usageError(command, QStringLiteral("--max-memory takes a size from 1M, such as 64M or 2G"));
             return std::nullopt;
         }
-        formats::setMemoryBudget(*bytes);
+        core::setMemoryBudget(*bytes);
     }
     setReplaceReadOnly(parsed.has(QStringLiteral("force")));
     return parsed;

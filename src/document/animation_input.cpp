@@ -3,7 +3,7 @@
 #include <QImageReader>
 
 #include "formats/ani_format.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "document/picture_input.h"
 
 namespace vrem::document {
@@ -15,11 +15,11 @@ core::Result<std::vector<AnimationFrame>> loadAnimation(const QString& path)
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return R::failure(core::ErrorCode::NotAPicture, "not an animation that can be read");
-    formats::MemoryBudget budget;
+    core::MemoryBudget budget;
     std::vector<AnimationFrame> frames;
     do {
         const QSize size = reader.size();
-        if (size.isValid() && !budget.spend(formats::pictureBytes(size.width(), size.height())))
+        if (size.isValid() && !budget.spend(core::pictureBytes(size.width(), size.height())))
             return R::failure(reasonOf(budget.exceeded()));
         QImage image;
         if (!reader.read(&image))

@@ -9,7 +9,7 @@
 #include "formats/icon_bitmap.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "formats/xcursor_animation.h"
 
 namespace vrem::document {
@@ -45,7 +45,7 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
     const auto cursor = formats::readAnimatedCursor(bytes, formats::kMaxIconSide);
     if (!cursor.ok())
         return reasonOf(cursor.error);
-    formats::MemoryBudget budget;
+    core::MemoryBudget budget;
     // Per frame: the deepest image of each size.
     std::vector<std::map<int, SourceImage>> frames;
     for (const formats::AniFrame& frame : cursor.value.frames) {
@@ -56,7 +56,7 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
         for (const formats::IconEntry& entry : directory.value.entries) {
             if (entry.problem)
                 continue;
-            if (!budget.spend(formats::pictureBytes(entry.width, entry.height)))
+            if (!budget.spend(core::pictureBytes(entry.width, entry.height)))
                 return reasonOf(budget.exceeded());
             auto image = formats::decodeIconImage(frame.file, entry);
             if (!image.ok())

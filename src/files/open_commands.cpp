@@ -15,7 +15,7 @@
 #include "formats/ani_reader.h"
 #include "formats/file_kind.h"
 #include "formats/icon_reader.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "formats/xcursor.h"
 #include "formats/xcursor_animation.h"
 #include "i18n/language_pack.h"
@@ -190,7 +190,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& pat
         return readPictureOf(path);
     } catch (const std::bad_alloc&) {
         // The document is untouched: nothing of it changes before the picture is in hand.
-        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(formats::kOutOfMemory));
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(core::kOutOfMemory));
         return std::nullopt;
     }
 }
@@ -517,7 +517,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::extractIcon(const QString& pat
     try {
         return Loaded{fileIcon(path, m_doc.transparentColour)};
     } catch (const std::bad_alloc&) {
-        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(formats::kOutOfMemory));
+        reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromLatin1(core::kOutOfMemory));
         return std::nullopt;
     }
 }

@@ -10,7 +10,7 @@
 #include <QImageReader>
 
 #include "files/wmf_loader.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "formats/png_image.h"
 
 namespace vrem::files {
@@ -75,15 +75,15 @@ core::Result<QImage> readPictureFile(const QString& path, std::span<const std::u
         }
         // Qt's own limit is lower than what a file may cost here; the budget decides instead,
         // and says so by name when a picture is past it.
-        const std::uint64_t budget = formats::memoryBudget();
+        const std::uint64_t budget = core::memoryBudget();
         QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>((budget >> 20) + 1, 1u << 30)));
         const QSize size = reader.size();
-        if (size.isValid() && formats::pictureBytes(size.width(), size.height()) > budget) {
+        if (size.isValid() && core::pictureBytes(size.width(), size.height()) > budget) {
             return R::failure(core::ErrorCode::TooLarge,
                               "The picture of " + std::to_string(size.width()) + " x " +
                                   std::to_string(size.height()) + " pixels needs " +
-                                  formats::describeBytes(formats::pictureBytes(size.width(), size.height())) +
-                                  ", more memory than the limit of " + formats::describeBytes(budget) + ".");
+                                  core::describeBytes(core::pictureBytes(size.width(), size.height())) +
+                                  ", more memory than the limit of " + core::describeBytes(budget) + ".");
         }
         image = reader.read();
         if (image.isNull())

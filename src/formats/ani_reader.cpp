@@ -193,7 +193,7 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
 
     // Frames stored as the same bytes share one picture; what the others cost is counted
     // against the budget before they are decoded.
-    MemoryBudget budget;
+    core::MemoryBudget budget;
     std::map<std::string_view, std::size_t> firstWithBytes;
     out.frames.reserve(h.frameCount);
     for (std::size_t i = 0; i < h.frameCount; ++i) {

@@ -8,7 +8,7 @@ namespace vrem::formats {
 
 using R = core::Result<CursorImage>;
 
-R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide, MemoryBudget* budget)
+R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide, core::MemoryBudget* budget)
 {
     const auto dir = readIconDirectory(iconOrCursorFile);
     if (!dir.ok())
@@ -20,7 +20,7 @@ R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide,
         return R::failure(why);
     }
     const IconEntry& entry = dir.value.entries[static_cast<std::size_t>(chosen)];
-    if (budget && !budget->spend(pictureBytes(entry.width, entry.height)))
+    if (budget && !budget->spend(core::pictureBytes(entry.width, entry.height)))
         return R::failure(budget->exceeded());
     const auto picture = decodeIconImage(iconOrCursorFile, entry);
     if (!picture.ok())

@@ -10,7 +10,7 @@
 #include <QSize>
 
 #include "core/error.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 
 namespace vrem::formats {
 
@@ -25,6 +25,6 @@ struct CursorImage {
 // maxSide x maxSide, see preferredIconEntry) with its hotspot. With a budget, the decoded image
 // is counted against it first.
 core::Result<CursorImage> decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide = 64,
-                                             MemoryBudget* budget = nullptr);
+                                             core::MemoryBudget* budget = nullptr);
 
 } // namespace vrem::formats

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "formats/little_endian.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 
 namespace vrem::formats {
 
@@ -127,7 +127,7 @@ core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int d
 
     QImage out(l.width, l.height, QImage::Format_ARGB32);
     if (out.isNull())
-        return core::Result<QImage>::failure(core::ErrorCode::TooLarge, kOutOfMemory);
+        return core::Result<QImage>::failure(core::ErrorCode::TooLarge, core::kOutOfMemory);
     if (extras && l.bitCount <= 8)
         for (std::size_t i = 0; i < l.paletteEntries && i < (std::size_t{1} << l.bitCount); ++i)
             extras->palette.push_back(paletteColour(static_cast<unsigned>(i)));

@@ -8,7 +8,7 @@
 
 #include "formats/icon_bitmap.h"
 #include "formats/little_endian.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "formats/png_image.h"
 
 namespace vrem::formats {
@@ -139,12 +139,12 @@ std::vector<std::size_t> sharedImages(const IconDirectory& directory)
 
 core::Error checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared)
 {
-    MemoryBudget budget;
+    core::MemoryBudget budget;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const IconEntry& e = directory.entries[i];
         // Each decoded image keeps a copy of its stored bytes (DecodedIcon::stored) and, for a
         // bitmap, a picture of the pixels its mask inverts beside its own.
-        const std::uint64_t pictures = (e.png ? 1 : 2) * pictureBytes(e.width, e.height);
+        const std::uint64_t pictures = (e.png ? 1 : 2) * core::pictureBytes(e.width, e.height);
         if (shared[i] == i && !e.problem && !budget.spend(pictures + std::uint64_t{e.size}))
             return budget.exceeded();
     }

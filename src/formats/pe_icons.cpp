@@ -9,7 +9,7 @@
 #include "formats/icon_directory.h"
 #include "formats/icon_reader.h"
 #include "formats/little_endian.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "formats/ne_resources.h"
 #include "formats/pe_resources.h"
 
@@ -85,7 +85,7 @@ core::Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
 // exist. Each image is stored once, however often the group lists it; the file's size is
 // counted against the budget before it is made.
 core::Result<std::vector<std::uint8_t>> rebuildGroup(const PeResource& group, const GroupResources& resources,
-                                               MemoryBudget& budget)
+                                               core::MemoryBudget& budget)
 {
     using R = core::Result<std::vector<std::uint8_t>>;
     const ByteSpan g = group.data;
@@ -241,7 +241,7 @@ int programIconEntry(const IconDirectory& directory)
 
 // The group's chosen picture at 32 x 32; an image that fails to decode gives way to the next
 // best, and so do the entries stored in the same bytes.
-core::Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudget& budget)
+core::Result<Surface> groupPicture(ByteSpan ico, Colour transparent, core::MemoryBudget& budget)
 {
     auto directory = readIconDirectory(ico);
     if (!directory.ok())
@@ -250,7 +250,7 @@ core::Result<Surface> groupPicture(ByteSpan ico, Colour transparent, MemoryBudge
     core::Error firstProblem = directory.value.entries.front().problem;
     for (int chosen; (chosen = programIconEntry(directory.value)) >= 0;) {
         IconEntry& entry = directory.value.entries[static_cast<std::size_t>(chosen)];
-        if (!budget.spend(pictureBytes(entry.width, entry.height)))
+        if (!budget.spend(core::pictureBytes(entry.width, entry.height)))
             return core::Result<Surface>::failure(budget.exceeded());
         const auto decoded = decodeIconImage(ico, entry);
         if (decoded.ok()) {
@@ -275,7 +275,7 @@ core::Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::
     using R = core::Result<std::vector<IconGroup>>;
     std::vector<IconGroup> groups;
     std::size_t listed = 0;
-    MemoryBudget budget;
+    core::MemoryBudget budget;
     for (const IconKind kind : {IconKind::Icon, IconKind::Cursor}) {
         const auto resources = readGroupResources(file, kind);
         // Damaged cursors do not cost a file its icons.
@@ -309,7 +309,7 @@ core::Result<Surface> extractProgramIcon(std::span<const std::uint8_t> file, Col
     if (resources.value.groups.empty())
         return R::failure(core::ErrorCode::NoImages, "The file holds no icons.");
     core::Error firstProblem;
-    MemoryBudget budget;
+    core::MemoryBudget budget;
     for (const PeResource& group : resources.value.groups) {
         const auto ico = rebuildGroup(group, resources.value, budget);
         if (!ico.ok())

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 
 // Last: Xlib's macros (None, Bool, True...) must not reach the headers above.
 #include <X11/Xcursor/Xcursor.h>
@@ -138,7 +138,7 @@ core::Result<std::size_t> checkDeclaredImages(std::span<const std::uint8_t> byte
         return R::failure(core::ErrorCode::Corrupt, "The X cursor file's header is not valid.");
     if (headerLength + std::uint64_t{count} * kTocEntryBytes > bytes.size())
         return R::failure(core::ErrorCode::Truncated, "The X cursor file ends inside its table of contents.");
-    MemoryBudget budget;
+    core::MemoryBudget budget;
     std::size_t images = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t entry = headerLength + std::size_t{i} * kTocEntryBytes;
@@ -154,7 +154,7 @@ core::Result<std::size_t> checkDeclaredImages(std::span<const std::uint8_t> byte
             return R::failure(core::ErrorCode::Corrupt, "Image " + std::to_string(images + 1) + " of the X cursor " +
                                                             "file is " + std::to_string(width) + " x " +
                                                             std::to_string(height) + " pixels, which cannot be.");
-        const std::uint64_t pixelBytes = pictureBytes(static_cast<int>(width), static_cast<int>(height));
+        const std::uint64_t pixelBytes = core::pictureBytes(static_cast<int>(width), static_cast<int>(height));
         if (!budget.spend(pixelBytes))
             return R::failure(budget.exceeded());
         if (position + kImageHeaderBytes + pixelBytes > bytes.size())
@@ -199,7 +199,7 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
         XcursorFrame frame;
         frame.image = QImage(width, height, QImage::Format_ARGB32);
         if (frame.image.isNull())
-            return R::failure(core::ErrorCode::TooLarge, kOutOfMemory);
+            return R::failure(core::ErrorCode::TooLarge, core::kOutOfMemory);
         for (int y = 0; y < height; ++y) {
             auto* line = reinterpret_cast<QRgb*>(frame.image.scanLine(y));
             const XcursorPixel* row = source->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);

@@ -15,7 +15,7 @@
 #include "core/error.h"
 #include "core/prompts.h"
 #include "files/file_bytes.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "formats/xcursor.h"
 #include "formats/xcursor_animation.h"
 
@@ -93,7 +93,7 @@ bool AniViewerWindow::openFile(const QString& path)
             }
             return formats::readAnimatedCursor(bytes.value);
         } catch (const std::bad_alloc&) {
-            return R::failure(core::ErrorCode::TooLarge, formats::kOutOfMemory);
+            return R::failure(core::ErrorCode::TooLarge, core::kOutOfMemory);
         }
     }();
     if (!cursor.ok()) {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/little_endian.h"
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 #include "formats/xcursor.h"
 
 using namespace vrem::formats;

@@ -1,9 +1,9 @@
-#include "formats/memory_budget.h"
+#include "core/memory_budget.h"
 
 #include <atomic>
 #include <cstdio>
 
-namespace vrem::formats {
+namespace vrem::core {
 
 namespace {
 
@@ -44,4 +44,4 @@ core::Error MemoryBudget::exceeded() const
             "Reading the file takes more memory than the limit of " + describeBytes(m_limit) + "."};
 }
 
-} // namespace vrem::formats
+} // namespace vrem::core

@@ -9,7 +9,7 @@
 
 #include "core/error.h"
 
-namespace vrem::formats {
+namespace vrem::core {
 
 inline constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{256} << 20;
 
@@ -54,4 +54,4 @@ private:
     std::uint64_t m_spent = 0;
 };
 
-} // namespace vrem::formats
+} // namespace vrem::core
