@@ -3,6 +3,7 @@
 // header chunk, optional "rate" and "seq " chunks and a "LIST" of form "fram" whose "icon"
 // chunks each hold a whole icon or cursor file.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,6 +22,17 @@ inline constexpr std::uint32_t kFlagSequence = 2;
 inline constexpr std::string_view kInfoName = "__Animated___Cursur___Created___With___Orv_Vellumarine___  ";
 inline constexpr std::string_view kInfoArtist = " Vellumarine ";
 static_assert(kInfoName.size() == 59 && kInfoArtist.size() == 13);
+
+// The identifiers of the chunks of an animated cursor and of its "INFO" texts, which all start
+// with "I" and three capitals. Readers tell a frame written without its pad byte by them.
+inline bool isAniChunkId(std::string_view id)
+{
+    for (std::string_view known : {"anih", "rate", "seq ", "LIST", "icon"})
+        if (id == known)
+            return true;
+    return id.size() == 4 && id[0] == 'I' &&
+           std::all_of(id.begin() + 1, id.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
 
 // Bytes before the first "icon" chunk of a written file: RIFF header, "INFO" list, "anih"
 // chunk and the "fram" list's header.

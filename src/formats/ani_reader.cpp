@@ -1,6 +1,5 @@
 #include "formats/ani_reader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "formats/ani_format.h"
 #include "formats/little_endian.h"
+#include "formats/riff.h"
 
 namespace vrem::formats {
 
@@ -15,73 +15,13 @@ using R = core::Result<AnimatedCursor>;
 
 namespace {
 
-constexpr std::size_t kChunkHeader = 8;
+// Older versions of the builder wrote odd frame files without a pad byte; their files must
+// open too. A truncated chunk fails the file, stray bytes and a missing pad do not.
+constexpr RiffWalkOptions kWalk{isAniChunkId, false};
 
-struct Chunk {
-    std::string_view id;
-    std::span<const std::uint8_t> data;
-};
-
-bool idAt(std::span<const std::uint8_t> b, std::size_t pos, std::size_t end, std::string_view id)
+std::string cutText(const RiffFault& cut)
 {
-    return pos + 4 <= end && std::memcmp(b.data() + pos, id.data(), 4) == 0;
-}
-
-// Identifiers that can follow a chunk in an animated cursor: its own chunks and the "INFO"
-// texts, which all start with "I" and three capitals.
-bool knownIdAt(std::span<const std::uint8_t> b, std::size_t pos, std::size_t end)
-{
-    for (std::string_view id : {"anih", "rate", "seq ", "LIST", "icon"})
-        if (idAt(b, pos, end, id))
-            return true;
-    if (pos + 4 > end || b[pos] != 'I')
-        return false;
-    for (std::size_t i = pos + 1; i < pos + 4; ++i)
-        if (b[i] < 'A' || b[i] > 'Z')
-            return false;
-    return true;
-}
-
-// Where the chunk after one ending at dataEnd starts. An odd chunk is followed by a pad byte,
-// but older versions of the builder wrote odd frame files without one and their files must
-// open too: the pad is assumed unless only the position right after the data holds an
-// identifier we know.
-std::size_t nextChunkAt(std::span<const std::uint8_t> b, std::size_t dataEnd, std::uint32_t size, std::size_t end)
-{
-    if (size % 2 == 0 || dataEnd >= end)
-        return dataEnd;
-    if (!knownIdAt(b, dataEnd + 1, end) && knownIdAt(b, dataEnd, end))
-        return dataEnd;
-    return dataEnd + 1;
-}
-
-std::string printable(std::string_view id)
-{
-    std::string s(id);
-    for (char& c : s)
-        if (c < 0x20 || c > 0x7E)
-            c = '?';
-    return s;
-}
-
-// The chunks in [begin, end) of the file. Fewer bytes than a chunk header at the end (a pad
-// byte, trailing slack) end the list.
-core::Result<std::vector<Chunk>> readChunks(std::span<const std::uint8_t> b, std::size_t begin, std::size_t end)
-{
-    using RC = core::Result<std::vector<Chunk>>;
-    std::vector<Chunk> chunks;
-    std::size_t pos = begin;
-    while (end - pos >= kChunkHeader) {
-        const std::string_view id(reinterpret_cast<const char*>(b.data() + pos), 4);
-        const std::uint32_t size = readLe32(b, pos + 4);
-        const std::size_t data = pos + kChunkHeader;
-        if (size > end - data)
-            return RC::failure(core::ErrorCode::Truncated,
-                               "The animated cursor ends inside its \"" + printable(id) + "\" chunk.");
-        chunks.push_back({id, b.subspan(data, size)});
-        pos = nextChunkAt(b, data + size, size, end);
-    }
-    return {std::move(chunks), {}};
+    return "The animated cursor ends inside its \"" + printableRiffId(cut.id) + "\" chunk.";
 }
 
 AniHeader readHeader(std::span<const std::uint8_t> d)
@@ -105,41 +45,41 @@ R fail(core::ErrorCode code, std::string message) { return R::failure(code, std:
 
 R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
 {
-    if (file.size() < 12 || !idAt(file, 0, file.size(), "RIFF") || !idAt(file, 8, file.size(), "ACON"))
+    const auto riff = readRiffHeader(file);
+    if (!riff || riff->form != "ACON")
         return fail(core::ErrorCode::NotAnIcon, "The file is not an animated cursor.");
     // A RIFF size beyond the file is left to the chunks to report; bytes after it are not ours.
-    const std::size_t end =
-        static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), 8 + std::uint64_t{readLe32(file, 4)}));
-    const auto top = readChunks(file, 12, std::max<std::size_t>(end, 12));
-    if (!top.ok())
-        return fail(top.error.code, top.error.text);
+    const RiffWalk top = walkRiffChunks(file, 12, riff->end, kWalk);
+    if (const RiffFault* cut = top.cut())
+        return fail(core::ErrorCode::Truncated, cutText(*cut));
 
-    const Chunk* anih = nullptr;
-    const Chunk* rate = nullptr;
-    const Chunk* seq = nullptr;
-    std::vector<Chunk> icons;
+    const RiffChunk* anih = nullptr;
+    const RiffChunk* rate = nullptr;
+    const RiffChunk* seq = nullptr;
+    std::vector<RiffChunk> icons;
     bool haveFrames = false;
     std::string title, author;
-    for (const Chunk& c : top.value) {
+    for (const RiffChunk& c : top.chunks) {
         if (c.id == "anih" && !anih) {
             anih = &c;
         } else if (c.id == "rate" && !rate) {
             rate = &c;
         } else if (c.id == "seq " && !seq) {
             seq = &c;
-        } else if (c.id == "LIST" && !haveFrames && idAt(c.data, 0, c.data.size(), "fram")) {
-            const std::size_t begin = static_cast<std::size_t>(c.data.data() - file.data());
-            const auto inner = readChunks(file, begin + 4, begin + c.data.size());
-            if (!inner.ok())
-                return fail(inner.error.code, inner.error.text);
-            for (const Chunk& f : inner.value)
+        } else if (!haveFrames && riffListType(c) == "fram") {
+            const RiffWalk inner = walkRiffList(file, c, kWalk);
+            if (const RiffFault* cut = inner.cut())
+                return fail(core::ErrorCode::Truncated, cutText(*cut));
+            for (const RiffChunk& f : inner.chunks)
                 if (f.id == "icon")
                     icons.push_back(f);
             haveFrames = true;
-        } else if (c.id == "LIST" && idAt(c.data, 0, c.data.size(), "INFO")) {
-            const std::size_t begin = static_cast<std::size_t>(c.data.data() - file.data());
-            const auto inner = readChunks(file, begin + 4, begin + c.data.size());
-            for (const Chunk& t : inner.ok() ? inner.value : std::vector<Chunk>{}) {
+        } else if (riffListType(c) == "INFO") {
+            // The texts are a nicety: a broken list leaves them out.
+            const RiffWalk inner = walkRiffList(file, c, kWalk);
+            if (inner.cut())
+                continue;
+            for (const RiffChunk& t : inner.chunks) {
                 const auto text = [&] {
                     const auto* chars = reinterpret_cast<const char*>(t.data.data());
                     return std::string(chars, ::strnlen(chars, t.data.size()));

@@ -5,23 +5,18 @@
 
 #include "formats/ani_format.h"
 #include "formats/little_endian.h"
+#include "formats/riff.h"
 
 namespace vrem::formats {
 
-
 namespace {
 
-constexpr std::uint32_t kChunkHeader = 8; // identifier and size
+constexpr std::uint32_t kChunkHeader = kRiffChunkHeader;
 
 // RIFF keeps every chunk at an even offset: data of odd length is followed by one pad byte.
 constexpr std::uint64_t padded(std::uint64_t size)
 {
     return size + (size & 1);
-}
-
-void appendId(std::vector<std::uint8_t>& out, std::string_view id)
-{
-    out.insert(out.end(), id.begin(), id.end());
 }
 
 constexpr std::uint32_t infoListSize()
@@ -57,28 +52,13 @@ core::Result<std::uint64_t> animatedCursorLength(std::span<const std::uint64_t> 
 
 namespace {
 
-void appendChunkHeader(std::vector<std::uint8_t>& out, std::string_view id, std::uint32_t size)
+// A text chunk of any length, with its terminating zero.
+void appendText(std::vector<std::uint8_t>& out, std::string_view id, std::string_view text)
 {
-    appendId(out, id);
-    appendLe32(out, size);
-}
-
-// The size field at `at` gets the length of what follows it up to the end of `out`.
-void patchSize(std::vector<std::uint8_t>& out, std::size_t at)
-{
-    const auto size = static_cast<std::uint32_t>(out.size() - at - 4);
-    for (int i = 0; i < 4; ++i)
-        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
-}
-
-// A text chunk of any length, padded to an even length as RIFF requires.
-void appendPaddedText(std::vector<std::uint8_t>& out, std::string_view id, std::string_view text)
-{
-    appendChunkHeader(out, id, static_cast<std::uint32_t>(text.size() + 1));
-    appendId(out, text);
+    const std::size_t chunk = beginRiffChunk(out, id);
+    out.insert(out.end(), text.begin(), text.end());
     out.push_back(0);
-    if ((text.size() + 1) % 2)
-        out.push_back(0);
+    endRiffChunk(out, chunk);
 }
 
 } // namespace
@@ -121,21 +101,18 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
 
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(length.value + extra));
-    appendChunkHeader(out, "RIFF", 0);
-    appendId(out, "ACON");
+    const std::size_t riff = beginRiffList(out, "RIFF", "ACON");
 
     if (!title.empty() || !author.empty()) {
-        appendChunkHeader(out, "LIST", 0);
-        const std::size_t info = out.size() - 4;
-        appendId(out, "INFO");
+        const std::size_t info = beginRiffList(out, "LIST", "INFO");
         if (!title.empty())
-            appendPaddedText(out, "INAM", title);
+            appendText(out, "INAM", title);
         if (!author.empty())
-            appendPaddedText(out, "IART", author);
-        patchSize(out, info);
+            appendText(out, "IART", author);
+        endRiffChunk(out, info);
     }
 
-    appendChunkHeader(out, "anih", kAnihSize);
+    const std::size_t anih = beginRiffChunk(out, "anih");
     appendLe32(out, kAnihSize); // the header's own size
     appendLe32(out, static_cast<std::uint32_t>(frameFiles.size()));
     appendLe32(out, static_cast<std::uint32_t>(steps));
@@ -143,29 +120,26 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
         appendLe32(out, 0); // width, height, bit count, planes: taken from the frames
     appendLe32(out, timing.rates.empty() ? static_cast<std::uint32_t>(timing.rate) : timing.rates.front());
     appendLe32(out, kFlagIconFrames | (timing.sequence.empty() ? 0 : kFlagSequence));
+    endRiffChunk(out, anih);
 
     if (!timing.rates.empty()) {
-        appendChunkHeader(out, "rate", static_cast<std::uint32_t>(4 * steps));
+        const std::size_t rate = beginRiffChunk(out, "rate");
         for (std::uint32_t r : timing.rates)
             appendLe32(out, r);
+        endRiffChunk(out, rate);
     }
     if (!timing.sequence.empty()) {
-        appendChunkHeader(out, "seq ", static_cast<std::uint32_t>(4 * steps));
+        const std::size_t seq = beginRiffChunk(out, "seq ");
         for (std::uint32_t frame : timing.sequence)
             appendLe32(out, frame);
+        endRiffChunk(out, seq);
     }
 
-    appendChunkHeader(out, "LIST", 0);
-    const std::size_t list = out.size() - 4;
-    appendId(out, "fram");
-    for (const auto& frame : frameFiles) {
-        appendChunkHeader(out, "icon", static_cast<std::uint32_t>(frame.size()));
-        out.insert(out.end(), frame.begin(), frame.end());
-        if (frame.size() % 2)
-            out.push_back(0);
-    }
-    patchSize(out, list);
-    patchSize(out, 4);
+    const std::size_t list = beginRiffList(out, "LIST", "fram");
+    for (const auto& frame : frameFiles)
+        appendRiffChunk(out, "icon", frame);
+    endRiffChunk(out, list);
+    endRiffChunk(out, riff);
     return {std::move(out), {}};
 }
 

@@ -20,6 +20,7 @@
 #include "formats/icon_set_writer.h"
 #include "formats/little_endian.h"
 #include "formats/png_image.h"
+#include "formats/riff.h"
 
 namespace vrem::formats {
 
@@ -488,117 +489,75 @@ core::Result<Bytes> fixIcon(std::span<const std::uint8_t> file, Profile profile)
 
 // ---- Animated cursors ----
 
-constexpr std::size_t kChunkHeader = 8;
-
-bool idAt(std::span<const std::uint8_t> b, std::size_t pos, std::size_t end, std::string_view id)
-{
-    return pos + 4 <= end && pos + 4 <= b.size() && std::memcmp(b.data() + pos, id.data(), 4) == 0;
-}
-
-// The identifiers that follow a chunk in an animated cursor, as the reader knows them.
-bool knownIdAt(std::span<const std::uint8_t> b, std::size_t pos, std::size_t end)
-{
-    for (std::string_view id : {"anih", "rate", "seq ", "LIST", "icon"})
-        if (idAt(b, pos, end, id))
-            return true;
-    if (pos + 4 > end || pos + 4 > b.size() || b[pos] != 'I')
-        return false;
-    for (std::size_t i = pos + 1; i < pos + 4; ++i)
-        if (b[i] < 'A' || b[i] > 'Z')
-            return false;
-    return true;
-}
-
-std::string printableId(std::span<const std::uint8_t> b, std::size_t pos)
-{
-    std::string s;
-    for (std::size_t i = pos; i < pos + 4; ++i) {
-        const auto c = static_cast<char>(byteAt(b, i));
-        s += (c < 0x20 || c > 0x7E) ? '?' : c;
-    }
-    return s;
-}
-
-struct RiffChunk {
-    std::string id;
-    std::span<const std::uint8_t> data;
-};
-
 struct AniParts {
     std::optional<RiffChunk> anih, rate, seq, info;
     std::vector<std::span<const std::uint8_t>> frames;
     bool haveFrameList = false;
 };
 
-// The chunks of [begin, end), with what is wrong in their layout. A chunk that runs past
-// `end` but not past `limit` is taken whole (the size around it is short) and reported.
-std::size_t walkChunks(std::span<const std::uint8_t> b, std::size_t begin, std::size_t end, std::size_t limit,
-                       const std::string& list, const Sink& sink, std::vector<RiffChunk>& chunks)
+// Findings from the layout faults of a walk of the list `list` ("RIFF", "fram").
+void reportLayout(const RiffWalk& walk, const std::string& list, const Sink& sink)
 {
-    std::size_t pos = begin;
-    while (end - pos >= kChunkHeader) {
-        const std::string id = printableId(b, pos);
-        const std::uint32_t size = readLe32(b, pos + 4);
-        const std::size_t data = pos + kChunkHeader;
+    for (const RiffFault& f : walk.faults) {
+        const std::string id = printableRiffId(f.id);
         const std::string where = "chunk \"" + id + "\"";
-        if (size > end - data) {
-            if (size <= limit - data) {
-                sink.add(Severity::Error, "the \"" + list + "\" size ends inside its \"" + id + "\" chunk", where,
-                         list == "RIFF" ? "riff-size" : "list-size");
-                end = limit;
-            } else {
-                sink.add(Severity::Error, "the file ends inside the chunk", where, "chunk-truncated");
-                return end;
-            }
-        }
-        chunks.push_back({id, b.subspan(data, size)});
-        const std::size_t dataEnd = data + size;
-        pos = dataEnd;
-        if (size % 2 == 1) {
-            if (dataEnd < end && !(knownIdAt(b, dataEnd, end) && !knownIdAt(b, dataEnd + 1, end))) {
-                pos = dataEnd + 1;
-            } else {
-                sink.add(Severity::Error, "no pad byte follows the chunk's odd length", where, "missing-pad");
-            }
+        switch (f.kind) {
+        case RiffFault::Kind::ChunkPastList:
+            sink.add(Severity::Error, "the \"" + list + "\" size ends inside its \"" + id + "\" chunk", where,
+                     list == "RIFF" ? "riff-size" : "list-size");
+            break;
+        case RiffFault::Kind::ChunkPastEnd:
+            sink.add(Severity::Error, "the file ends inside the chunk", where, "chunk-truncated");
+            break;
+        case RiffFault::Kind::MissingPad:
+            sink.add(Severity::Error, "no pad byte follows the chunk's odd length", where, "missing-pad");
+            break;
+        case RiffFault::Kind::StrayBytes:
+            sink.add(Severity::Note, num(f.bytes) + " stray bytes at the end of the \"" + list + "\"", {},
+                     "stray-bytes");
+            break;
         }
     }
-    if (pos < end)
-        sink.add(Severity::Note, num(end - pos) + " stray bytes at the end of the \"" + list + "\"", {}, "stray-bytes");
-    return end;
 }
+
+// A chunk that runs past its list but not past the file is taken whole (the list's size is
+// short) and the list then ends with the file; the reader's pad byte rules apply.
+constexpr RiffWalkOptions kWalk{isAniChunkId, true};
 
 AniParts parseAni(std::span<const std::uint8_t> file, const Sink& sink)
 {
     AniParts parts;
-    const std::uint64_t riffEnd = 8 + std::uint64_t{readLe32(file, 4)};
-    if (riffEnd > file.size())
-        sink.add(Severity::Error, "the RIFF header says " + num(riffEnd) + " bytes but the file holds " + num(file.size()), {},
+    const auto riff = readRiffHeader(file);
+    if (!riff)
+        return parts;
+    if (riff->declaredEnd > file.size())
+        sink.add(Severity::Error,
+                 "the RIFF header says " + num(riff->declaredEnd) + " bytes but the file holds " + num(file.size()), {},
                  "riff-size");
-    const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(riffEnd, file.size()));
-    std::vector<RiffChunk> top;
-    const std::size_t walked = walkChunks(file, 12, std::max<std::size_t>(end, 12), file.size(), "RIFF", sink, top);
-    if (walked < file.size())
-        sink.add(Severity::Note, num(file.size() - walked) + " bytes follow the RIFF data", {}, "trailing-bytes");
+    const RiffWalk top = walkRiffChunks(file, 12, riff->end, kWalk);
+    reportLayout(top, "RIFF", sink);
+    if (top.end < file.size())
+        sink.add(Severity::Note, num(file.size() - top.end) + " bytes follow the RIFF data", {}, "trailing-bytes");
 
-    for (const RiffChunk& c : top) {
+    for (const RiffChunk& c : top.chunks) {
         if (c.id == "anih" && !parts.anih) {
             parts.anih = c;
         } else if (c.id == "rate" && !parts.rate) {
             parts.rate = c;
         } else if (c.id == "seq " && !parts.seq) {
             parts.seq = c;
-        } else if (c.id == "LIST" && !parts.info && idAt(c.data, 0, c.data.size(), "INFO")) {
+        } else if (!parts.info && riffListType(c) == "INFO") {
             parts.info = c;
-        } else if (c.id == "LIST" && !parts.haveFrameList && idAt(c.data, 0, c.data.size(), "fram")) {
+        } else if (!parts.haveFrameList && riffListType(c) == "fram") {
             parts.haveFrameList = true;
-            const auto begin = static_cast<std::size_t>(c.data.data() - file.data());
-            std::vector<RiffChunk> inner;
-            walkChunks(file, begin + 4, begin + c.data.size(), file.size(), "fram", sink, inner);
-            for (const RiffChunk& f : inner) {
+            const RiffWalk inner = walkRiffList(file, c, kWalk);
+            reportLayout(inner, "fram", sink);
+            for (const RiffChunk& f : inner.chunks) {
                 if (f.id == "icon")
                     parts.frames.push_back(f.data);
                 else
-                    sink.add(Severity::Warning, "the frame list holds a \"" + f.id + "\" chunk", {}, "unexpected-chunk");
+                    sink.add(Severity::Warning, "the frame list holds a \"" + printableRiffId(f.id) + "\" chunk", {},
+                             "unexpected-chunk");
             }
         }
     }
@@ -684,15 +643,6 @@ void checkAni(std::span<const std::uint8_t> file, const Sink& sink)
     }
 }
 
-void appendChunk(Bytes& out, std::string_view id, std::span<const std::uint8_t> data)
-{
-    out.insert(out.end(), id.begin(), id.end());
-    appendLe32(out, static_cast<std::uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    if (data.size() % 2)
-        out.push_back(0);
-}
-
 core::Result<Bytes> fixAni(std::span<const std::uint8_t> file)
 {
     using R = core::Result<Bytes>;
@@ -755,29 +705,28 @@ core::Result<Bytes> fixAni(std::span<const std::uint8_t> file)
         appendLe32(anih, v);
     Bytes body{'A', 'C', 'O', 'N'};
     if (parts.info)
-        appendChunk(body, "LIST", parts.info->data);
-    appendChunk(body, "anih", anih);
+        appendRiffChunk(body, "LIST", parts.info->data);
+    appendRiffChunk(body, "anih", anih);
     if (withRates) {
         Bytes r;
         for (std::uint32_t v : rates)
             appendLe32(r, v);
-        appendChunk(body, "rate", r);
+        appendRiffChunk(body, "rate", r);
     }
     if (!identity) {
         Bytes s;
         for (std::uint32_t v : sequence)
             appendLe32(s, v);
-        appendChunk(body, "seq ", s);
+        appendRiffChunk(body, "seq ", s);
     }
     Bytes list{'f', 'r', 'a', 'm'};
     for (const Bytes& f : frames)
-        appendChunk(list, "icon", f);
-    appendChunk(body, "LIST", list);
+        appendRiffChunk(list, "icon", f);
+    appendRiffChunk(body, "LIST", list);
     if (body.size() > kMaxWrittenBytes)
         return R::failure(core::ErrorCode::TooLarge, "The mended animated cursor would be too large.");
-    Bytes out{'R', 'I', 'F', 'F'};
-    appendLe32(out, static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
+    Bytes out;
+    appendRiffChunk(out, "RIFF", body);
     return {std::move(out), {}};
 }
 
