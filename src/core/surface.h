@@ -89,6 +89,8 @@ public:
     Surface blank(int width, int height, Colour background) const;
 
     const std::vector<Colour>& pixels() const { return m_pixels; }
+    // Memory the pixels take: the colours and the opacity plane, when there is one.
+    std::size_t bytes() const { return m_pixels.capacity() * sizeof(Colour) + m_alpha.capacity(); }
     bool operator==(const Surface& o) const;
 
     // The colours alone, opaque.
