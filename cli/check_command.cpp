@@ -8,7 +8,7 @@
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "formats/icon_doctor.h"
+#include "document/icon_doctor.h"
 #include "output_file.h"
 #include "document/picture_input.h"
 
@@ -19,21 +19,21 @@ using namespace document;
 namespace {
 
 struct Options {
-    formats::Profile profile = formats::Profile::Auto;
+    document::Profile profile = document::Profile::Auto;
     bool json = false;
     bool fix = false;
     bool inPlace = false;
     QString output;
 };
 
-std::optional<formats::Profile> parseProfile(const QString& text)
+std::optional<document::Profile> parseProfile(const QString& text)
 {
     if (text == QLatin1String("app"))
-        return formats::Profile::App;
+        return document::Profile::App;
     if (text == QLatin1String("favicon"))
-        return formats::Profile::Favicon;
+        return document::Profile::Favicon;
     if (text == QLatin1String("cursor"))
-        return formats::Profile::Cursor;
+        return document::Profile::Cursor;
     return std::nullopt;
 }
 
@@ -46,12 +46,12 @@ bool checkFile(const QString& path, const Options& options, QJsonArray& json)
         reporter().error(path, bytes.error);
         return false;
     }
-    const auto findings = formats::checkIconFile(bytes.value, options.profile);
+    const auto findings = document::checkIconFile(bytes.value, options.profile);
     bool errors = false;
-    for (const formats::Finding& f : findings) {
-        errors = errors || f.severity == formats::Finding::Severity::Error;
+    for (const document::Finding& f : findings) {
+        errors = errors || f.severity == document::Finding::Severity::Error;
         const QString what = QString::fromStdString(f.what), where = QString::fromStdString(f.where);
-        const QString severity = QString::fromLatin1(formats::severityName(f.severity));
+        const QString severity = QString::fromLatin1(document::severityName(f.severity));
         if (options.json) {
             json.append(QJsonObject{{QStringLiteral("file"), path},
                                     {QStringLiteral("severity"), severity},
@@ -67,7 +67,7 @@ bool checkFile(const QString& path, const Options& options, QJsonArray& json)
     if (!options.fix)
         return !errors;
 
-    const auto mended = formats::fixIconFile(bytes.value, options.profile);
+    const auto mended = document::fixIconFile(bytes.value, options.profile);
     if (!mended.ok()) {
         reporter().error(path, QStringLiteral("cannot be mended: ") + reasonOf(mended.error).qtext());
         return false;

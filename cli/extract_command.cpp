@@ -8,7 +8,7 @@
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "formats/pe_icons.h"
+#include "document/file_contents.h"
 #include "output_file.h"
 #include "document/picture_input.h"
 
@@ -53,25 +53,25 @@ bool extractFile(const QString& input, const QString& prefix, const QDir& folder
         reporter().error(input, file.error);
         return false;
     }
-    const auto groups = formats::readProgramIconGroups(file.value.bytes());
+    const auto groups = programIconFiles(file.value.bytes());
     if (!groups.ok()) {
         // Most programs and libraries hold no icon: that is worth a note, not a failure.
         if (groups.error.code == core::ErrorCode::NoImages) {
-            reporter().note(input, reasonOf(groups.error).qtext());
+            reporter().note(input, groups.error.qtext());
             return true;
         }
-        reporter().error(input, reasonOf(groups.error));
+        reporter().error(input, groups.error);
         return false;
     }
     // Icon group 1 and cursor group 1 differ by extension, so each kind has its own names.
     QSet<QString> takenIcons, takenCursors;
     bool ok = true;
-    for (const formats::IconGroup& group : groups.value) {
-        const bool cursor = group.kind == formats::IconKind::Cursor;
-        const QString name = uniqueName(prefix + QLatin1Char('-') + safeName(QString::fromStdString(group.name)),
+    for (const ProgramIconFile& group : groups.value) {
+        const bool cursor = group.format == Format::Cursor;
+        const QString name = uniqueName(prefix + QLatin1Char('-') + safeName(group.name),
                                         cursor ? takenCursors : takenIcons);
-        const QString path = folder.filePath(name + (cursor ? QStringLiteral(".cur") : QStringLiteral(".ico")));
-        const QString error = writeOutputFile(path, group.file);
+        const QString path = folder.filePath(name + QLatin1Char('.') + fileFormat(group.format).extension());
+        const QString error = writeOutputFile(path, group.bytes);
         if (!error.isEmpty()) {
             reporter().error(path, QStringLiteral("cannot write: ") + error);
             ok = false;

@@ -13,7 +13,7 @@
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "formats/icon_doctor.h"
+#include "document/icon_doctor.h"
 #include "formats/icon_bitmap.h"
 #include "formats/icon_reader.h"
 #include "formats/png_image.h"
@@ -98,7 +98,7 @@ core::Result<QImage> pictureOf(std::span<const std::uint8_t> bytes, int size)
     case formats::FileKind::AnimatedCursor: {
         // The frame the first step shows, at the size that suits the thumbnail; the other
         // frames are not decoded.
-        const auto frame = formats::firstShownFrame(bytes);
+        const auto frame = document::firstShownFrame(bytes);
         if (frame.empty())
             return R::failure(core::ErrorCode::NoImages, "the animated cursor holds no frames");
         const auto kind = formats::sniffFileKind(frame);

@@ -12,7 +12,7 @@
 #include "core/prompts.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
-#include "formats/icon_doctor.h"
+#include "document/icon_doctor.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::ui {
@@ -63,10 +63,10 @@ bool CheckWindow::checkFile(const QString& path)
     }
     m_path = path;
     m_bytes = std::move(bytes.value);
-    const auto findings = formats::checkIconFile(m_bytes, formats::Profile::Auto);
+    const auto findings = document::checkIconFile(m_bytes, document::Profile::Auto);
     findingsList->clear();
     int counts[3] = {0, 0, 0};
-    for (const formats::Finding& f : findings) {
+    for (const document::Finding& f : findings) {
         const int s = static_cast<int>(f.severity);
         ++counts[s];
         auto* item = new QTreeWidgetItem(findingsList, {QString::fromStdString(f.what), QString::fromStdString(f.where)});
@@ -74,7 +74,7 @@ bool CheckWindow::checkFile(const QString& path)
                                             : s == 1 ? QStyle::SP_MessageBoxWarning
                                                      : QStyle::SP_MessageBoxInformation;
         item->setIcon(0, style()->standardIcon(icon));
-        item->setToolTip(0, QString::fromLatin1(formats::severityName(f.severity)) + QStringLiteral(": ") +
+        item->setToolTip(0, QString::fromLatin1(document::severityName(f.severity)) + QStringLiteral(": ") +
                                 QString::fromStdString(f.code));
     }
     // Joined, not arg()-formatted: language texts may contain '%'.
@@ -94,7 +94,7 @@ QString CheckWindow::mendClicked()
 {
     if (m_path.isEmpty())
         return {};
-    const auto mended = formats::fixIconFile(m_bytes, formats::Profile::Auto);
+    const auto mended = document::fixIconFile(m_bytes, document::Profile::Auto);
     if (!mended.ok()) {
         m_prompts.message(mended.error.qtext(), windowTitle(), core::Buttons::Ok, core::Icon::Warning);
         return {};

@@ -17,7 +17,7 @@
 #include "core/colour_swatch.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
-#include "formats/icon_doctor.h"
+#include "document/icon_doctor.h"
 #include "formats/icon_reader.h"
 #include "formats/icon_set_writer.h"
 #include "support/corpus.h"
@@ -152,9 +152,9 @@ TEST_F(LosslessSave, CorpusIconsAndCursorsComeBackWholeAfterAPickAndCtrlS)
             const QString original = it.next();
             const auto bytes = files::readFileBytes(original);
             ASSERT_TRUE(bytes.ok());
-            const auto findings = formats::checkIconFile(bytes.value, formats::Profile::Favicon);
-            if (std::any_of(findings.begin(), findings.end(), [](const formats::Finding& finding) {
-                    return finding.severity == formats::Finding::Severity::Error;
+            const auto findings = document::checkIconFile(bytes.value, document::Profile::Favicon);
+            if (std::any_of(findings.begin(), findings.end(), [](const document::Finding& finding) {
+                    return finding.severity == document::Finding::Severity::Error;
                 }))
                 continue; // what other programs cannot read either
             SCOPED_TRACE(original.toStdString());

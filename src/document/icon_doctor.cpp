@@ -1,4 +1,4 @@
-#include "formats/icon_doctor.h"
+#include "document/icon_doctor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +22,9 @@
 #include "formats/png_image.h"
 #include "formats/riff.h"
 
-namespace vrem::formats {
+namespace vrem::document {
+
+using namespace formats;
 
 namespace {
 
@@ -799,4 +801,4 @@ core::Result<std::vector<std::uint8_t>> fixIconFile(std::span<const std::uint8_t
     }
 }
 
-} // namespace vrem::formats
+} // namespace vrem::document

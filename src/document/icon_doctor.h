@@ -11,7 +11,7 @@
 
 #include "core/error.h"
 
-namespace vrem::formats {
+namespace vrem::document {
 
 struct Finding {
     enum class Severity { Error, Warning, Note };
@@ -45,4 +45,4 @@ core::Result<std::vector<std::uint8_t>> fixIconFile(std::span<const std::uint8_t
 // without decoding any frame; empty when the file has none. For previews of many files.
 std::span<const std::uint8_t> firstShownFrame(std::span<const std::uint8_t> animatedCursor);
 
-} // namespace vrem::formats
+} // namespace vrem::document
