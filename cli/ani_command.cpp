@@ -11,9 +11,7 @@
 #include "document/animation_output.h"
 #include "cli_common.h"
 #include "commands.h"
-#include "formats/ani_format.h"
-#include "formats/icon_reader.h"
-#include "formats/xcursor_animation.h"
+#include "document/cursor_frames.h"
 #include "output_file.h"
 #include "document/picture_input.h"
 
@@ -41,61 +39,6 @@ std::optional<std::vector<int>> parseList(const QString& text, int min, int max)
         out.push_back(*n);
     }
     return out;
-}
-
-struct Frame {
-    Bytes file;
-    std::optional<int> delayMs; // an animation's own time for it
-};
-
-// The frames of one input: a cursor or icon file as it is, each frame of an animation, or a
-// picture made into a cursor. Errors are reported.
-std::optional<std::vector<Frame>> framesOf(const QString& path, const ConvertSettings& settings)
-{
-    auto bytes = readInput(path);
-    if (!bytes.ok()) {
-        reporter().error(path, bytes.error);
-        return std::nullopt;
-    }
-    const formats::FileKind kind = formats::sniffFileKind(bytes.value);
-    if (kind == formats::FileKind::Cursor || kind == formats::FileKind::Icon) {
-        const auto directory = formats::readIconDirectory(bytes.value);
-        if (!directory.ok() || formats::preferredIconEntry(directory.value) < 0) {
-            reporter().error(path, QStringLiteral("holds no image that can be read"));
-            return std::nullopt;
-        }
-        return std::vector<Frame>{{std::move(bytes.value), std::nullopt}};
-    }
-    if (kind != formats::FileKind::Picture) {
-        reporter().error(path, QStringLiteral("not a cursor, icon, picture or animation"));
-        return std::nullopt;
-    }
-    std::vector<AnimationFrame> pictures;
-    if (isAnimation(path)) {
-        auto animation = loadAnimation(path);
-        if (!animation.ok()) {
-            reporter().error(path, animation.error);
-            return std::nullopt;
-        }
-        pictures = std::move(animation.value);
-    } else {
-        auto loaded = loadPictures(path);
-        if (!loaded.ok()) {
-            reporter().error(path, loaded.error);
-            return std::nullopt;
-        }
-        pictures.push_back({loaded.value[largestImage(loaded.value)].image, 0});
-    }
-    std::vector<Frame> frames;
-    for (const AnimationFrame& picture : pictures) {
-        auto cursor = cursorOfFrame(picture.image, settings);
-        if (!cursor.ok()) {
-            reporter().error(path, cursor.error);
-            return std::nullopt;
-        }
-        frames.push_back({std::move(cursor.value), pictures.size() > 1 ? std::optional(picture.delayMs) : std::nullopt});
-    }
-    return frames;
 }
 
 // The file of the step options: frames from any input, a time per step, a sequence, texts.
@@ -133,7 +76,7 @@ int buildSteps(const ParsedArgs& parsed, int defaultRate)
     }
     std::optional<std::vector<int>> seq;
     if (parsed.has(QStringLiteral("seq"))) {
-        seq = parseList(parsed.last(QStringLiteral("seq")), 1, static_cast<int>(formats::kMaxFrames));
+        seq = parseList(parsed.last(QStringLiteral("seq")), 1, maxAnimationFrames());
         if (!seq) {
             reporter().usageError(kCommand, QStringLiteral("bad sequence \"%1\" (use frame numbers from 1, "
                                                            "separated by commas)")
@@ -159,18 +102,19 @@ int buildSteps(const ParsedArgs& parsed, int defaultRate)
         }
         if (ms)
             for (int& t : *times)
-                t = static_cast<int>(formats::msToJiffies(t));
+                t = static_cast<int>(jiffiesOf(t));
     }
 
-    std::vector<Frame> frames;
+    std::vector<CursorFrame> frames;
     bool failed = false;
     for (const QString& path : parsed.positional) {
-        auto of = framesOf(path, settings);
-        if (!of) {
+        auto of = cursorFramesOf(path, settings);
+        if (!of.ok()) {
+            reporter().error(path, of.error);
             failed = true;
             continue;
         }
-        for (Frame& f : *of)
+        for (CursorFrame& f : of.value)
             frames.push_back(std::move(f));
     }
     if (failed)
@@ -199,22 +143,22 @@ int buildSteps(const ParsedArgs& parsed, int defaultRate)
     }
     std::vector<ani::AniStep> steps;
     for (std::size_t s = 0; s < order.size(); ++s) {
-        const Frame& frame = frames[static_cast<std::size_t>(order[s])];
+        const CursorFrame& frame = frames[static_cast<std::size_t>(order[s])];
         std::uint32_t jiffies = static_cast<std::uint32_t>(defaultRate);
         if (times)
             jiffies = static_cast<std::uint32_t>((*times)[times->size() == 1 ? 0 : s]);
         else if (frame.delayMs)
-            jiffies = formats::msToJiffies(*frame.delayMs);
+            jiffies = jiffiesOf(*frame.delayMs);
         steps.push_back({frame.file, jiffies});
     }
-    ani::PlannedCursor plan = ani::planSteps(steps);
+    std::optional<std::string> title, author;
     if (parsed.has(QStringLiteral("title")))
-        plan.timing.title = parsed.last(QStringLiteral("title")).toStdString();
+        title = parsed.last(QStringLiteral("title")).toStdString();
     if (parsed.has(QStringLiteral("author")))
-        plan.timing.author = parsed.last(QStringLiteral("author")).toStdString();
-    const auto file = formats::writeAnimatedCursor(plan.frames, plan.timing);
+        author = parsed.last(QStringLiteral("author")).toStdString();
+    const auto file = animatedCursorOfSteps(steps, title, author);
     if (!file.ok()) {
-        reporter().error(output, QString::fromStdString(file.error.text).chopped(1));
+        reporter().error(output, file.error);
         return kExitFailed;
     }
     const QString error = writeOutputFile(output, file.value);
@@ -225,20 +169,10 @@ int buildSteps(const ParsedArgs& parsed, int defaultRate)
     return kExitOk;
 }
 
-// Whether every input is a cursor or icon file, as the builder takes them.
+// Whether every input is a file the builder takes whole.
 bool onlyCursorFiles(const QStringList& paths)
 {
-    for (const QString& path : paths) {
-        const auto bytes = readInput(path);
-        if (!bytes.ok())
-            return true; // the builder's path reports it as it always has
-        const formats::FileKind kind = formats::sniffFileKind(bytes.value);
-        if (kind != formats::FileKind::Cursor && kind != formats::FileKind::Icon &&
-            kind != formats::FileKind::AnimatedCursor && kind != formats::FileKind::Program &&
-            kind != formats::FileKind::Xcursor)
-            return false;
-    }
-    return true;
+    return std::all_of(paths.begin(), paths.end(), isBuilderInput);
 }
 
 } // namespace
@@ -288,19 +222,9 @@ int runAni(const QStringList& args)
     const auto file = ani::buildAnimatedCursor(
         parsed->positional, *rate,
         [](const QString& path) -> std::optional<ani::FrameBytes> {
-            auto bytes = readInput(path);
+            auto bytes = cursorFileOf(path);
             if (!bytes.ok()) {
                 reporter().error(path, bytes.error);
-                return std::nullopt;
-            }
-            const formats::FileKind kind = formats::sniffFileKind(bytes.value);
-            const auto directory = formats::readIconDirectory(bytes.value);
-            if ((kind != formats::FileKind::Cursor && kind != formats::FileKind::Icon) || !directory.ok()) {
-                reporter().error(path, QStringLiteral("not a cursor or icon file"));
-                return std::nullopt;
-            }
-            if (formats::preferredIconEntry(directory.value) < 0) {
-                reporter().error(path, QStringLiteral("holds no image that can be read"));
                 return std::nullopt;
             }
             return std::move(bytes.value);
