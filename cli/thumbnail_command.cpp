@@ -180,11 +180,11 @@ int runThumbnail(const QStringList& args)
         reporter().usageError(command, QStringLiteral("give -s SIZE, the INPUT and the OUTPUT"));
         return kExitUsage;
     }
-    const auto size = parseInt(parsed->last(QStringLiteral("size")), 1, formats::kMaxIconSide);
+    const auto size = parseInt(parsed->last(QStringLiteral("size")), 1, formats::kMaxReadableSide);
     if (!size) {
         reporter().usageError(command, QStringLiteral("bad size \"%1\" (1 to %2)")
                                            .arg(parsed->last(QStringLiteral("size")))
-                                           .arg(formats::kMaxIconSide));
+                                           .arg(formats::kMaxReadableSide));
         return kExitUsage;
     }
     const QString input = localPath(parsed->positional.at(0)), output = localPath(parsed->positional.at(1));

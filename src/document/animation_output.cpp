@@ -52,7 +52,7 @@ core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input)
     };
     switch (formats::sniffFileKind(bytes.value)) {
     case formats::FileKind::AnimatedCursor: {
-        const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxIconSide);
+        const auto cursor = formats::readAnimatedCursor(bytes.value, formats::kMaxReadableSide);
         if (!cursor.ok())
             return R::failure(reasonOf(cursor.error));
         addCursor(cursor.value);
@@ -62,7 +62,7 @@ core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input)
         const auto xcursor = formats::readXcursor(bytes.value);
         if (!xcursor.ok())
             return R::failure(reasonOf(xcursor.error));
-        addCursor(formats::xcursorAnimation(xcursor.value, formats::kMaxIconSide));
+        addCursor(formats::xcursorAnimation(xcursor.value, formats::kMaxReadableSide));
         break;
     }
     case formats::FileKind::Icon:
@@ -112,7 +112,7 @@ core::Result<Bytes> sheetOf(const QString& input)
         width += step.image.width();
         height = std::max(height, step.image.height());
     }
-    if (width > formats::kMaxIconSide * 64)
+    if (width > formats::kMaxReadableSide * 64)
         return R::failure(core::ErrorCode::TooLarge, "the steps are too many for one sheet");
     QImage sheet(static_cast<int>(width), height, QImage::Format_ARGB32);
     sheet.fill(Qt::transparent);

@@ -14,6 +14,7 @@
 #include "core/surface.h"
 #include "files/file_writer.h"
 #include "formats/cursor_image.h"
+#include "formats/bitmap_file.h"
 #include "formats/icon_set_writer.h"
 #include "formats/png_image.h"
 
@@ -21,7 +22,6 @@ namespace vrem::document {
 
 namespace {
 
-constexpr int kMaxIconSide = 256;
 
 qint64 area(QSize s) { return static_cast<qint64>(s.width()) * s.height(); }
 
@@ -223,8 +223,8 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
     } else if (iconLike) {
         for (const SourceImage& s : sources) {
             QSize size = s.image.size();
-            if (size.width() > kMaxIconSide || size.height() > kMaxIconSide)
-                size = keptSize(size, QSize(kMaxIconSide, kMaxIconSide));
+            if (const int most = fileFormat(settings.type).maxSide; size.width() > most || size.height() > most)
+                size = keptSize(size, QSize(most, most));
             const auto same = std::find_if(plan.begin(), plan.end(), [&](const Planned& p) { return p.size == size; });
             if (same == plan.end())
                 plan.push_back({size, &s});
@@ -245,7 +245,7 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
         const QImage picture = fitPicture(plan.front().source->image, plan.front().size, settings.fill);
         const QRgb key = settings.transparent.value_or(core::toQRgb(core::kStartTransparent));
         if (settings.type == OutputType::Bitmap)
-            return {files::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
+            return {formats::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
         // A PNG with nothing to change is copied as it is.
         if (unchanged(*plan.front().source, plan.front().size, settings))
             return {plan.front().source->png, {}};

@@ -71,7 +71,7 @@ core::Result<QStringList> describeImages(std::span<const std::uint8_t> file)
     QStringList lines;
     switch (formats::sniffFileKind(file)) {
     case formats::FileKind::AnimatedCursor: {
-        const auto cursor = formats::readAnimatedCursor(file, formats::kMaxIconSide);
+        const auto cursor = formats::readAnimatedCursor(file, formats::kMaxReadableSide);
         if (!cursor.ok())
             return R::failure(reasonOf(cursor.error));
         for (std::size_t f = 0; f < cursor.value.frames.size(); ++f) {
@@ -162,7 +162,7 @@ core::Result<Bytes> renderImage(const QString& path, std::span<const std::uint8_
     QString what = QStringLiteral("image");
     const formats::FileKind kind = formats::sniffFileKind(file);
     if (kind == formats::FileKind::AnimatedCursor) {
-        const auto cursor = formats::readAnimatedCursor(file, formats::kMaxIconSide);
+        const auto cursor = formats::readAnimatedCursor(file, formats::kMaxReadableSide);
         if (!cursor.ok())
             return R::failure(reasonOf(cursor.error));
         for (const formats::AniFrame& frame : cursor.value.frames)

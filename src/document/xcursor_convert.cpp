@@ -17,7 +17,6 @@ namespace vrem::document {
 namespace {
 
 // The largest side a .cur file holds.
-constexpr int kMaxCursorSide = 256;
 
 // The frames of one nominal size, in playing order.
 using Tracks = std::map<int, std::vector<formats::XcursorFrame>>;
@@ -42,7 +41,7 @@ formats::XcursorFrame scaledFrame(const formats::XcursorFrame& from, QSize size,
 // a size another frame has is scaled to it from its largest image.
 std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes, const ConvertSettings& settings)
 {
-    const auto cursor = formats::readAnimatedCursor(bytes, formats::kMaxIconSide);
+    const auto cursor = formats::readAnimatedCursor(bytes, formats::kMaxReadableSide);
     if (!cursor.ok())
         return reasonOf(cursor.error);
     core::MemoryBudget budget;
@@ -195,8 +194,9 @@ core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& f
             const formats::XcursorFrame& frame = *track[std::min(step, track.size() - 1)];
             // A cursor file's sides stop at 256 pixels; larger images are fitted into that.
             QSize size = frame.image.size();
-            if (size.width() > kMaxCursorSide || size.height() > kMaxCursorSide)
-                size = size.scaled(kMaxCursorSide, kMaxCursorSide, Qt::KeepAspectRatio);
+            const int most = fileFormat(Format::Cursor).maxSide;
+            if (size.width() > most || size.height() > most)
+                size = size.scaled(most, most, Qt::KeepAspectRatio);
             formats::IconSetImage image;
             image.picture = fitPicture(frame.image, size, true);
             image.hotspot = fittedHotspot(frame.hotspot, frame.image.size(), size, true);

@@ -58,7 +58,4 @@ private:
 // Whether a name is one of the temporary files writeFileAtomically makes.
 bool isWriterTemporaryName(const QString& fileName);
 
-// An uncompressed 24-bit bitmap (.bmp) of the picture, rows bottom-up padded to 4 bytes.
-std::vector<std::uint8_t> encodeBitmap24(const core::Surface& picture);
-
 } // namespace vrem::files

@@ -13,6 +13,7 @@
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "files/open_commands.h"
+#include "formats/bitmap_file.h"
 #include "formats/icon_reader.h"
 #include "formats/ani_writer.h"
 #include "formats/icon_writer.h"
@@ -363,7 +364,7 @@ bool SaveCommands::reloadFamily(const QString& path)
 
 bool SaveCommands::saveBitmap(const QString& path)
 {
-    if (!writeOrReport(path, encodeBitmap24(m_doc.image.keyedAtHalf(m_doc.transparentColour))))
+    if (!writeOrReport(path, formats::encodeBitmap24(m_doc.image.keyedAtHalf(m_doc.transparentColour))))
         return false;
     m_host.setDocumentPath(path);
     m_doc.fileKind = core::Document::FileKind::None; // Save writes the bitmap again
@@ -498,7 +499,7 @@ bool SaveCommands::saveAnimationAs()
 bool SaveCommands::save()
 {
     const QString path = m_host.documentPath();
-    if (path == m_language.message(i18n::Message::Untitled))
+    if (path.isEmpty())
         return saveAs();
     const QString ext = path.right(3).toUpper();
     bool saved = false;

@@ -28,9 +28,9 @@ namespace vrem::files {
 class SaveHost {
 public:
     virtual ~SaveHost() = default;
-    // lblPath: the document's path, or the unsaved name (message 10).
+    // The document's file; empty while it is untitled.
     virtual QString documentPath() const = 0;
-    // Sets the path and the window title (file name + " - Quillet").
+    // The document is saved to `path` from now on: its name and window title follow.
     virtual void setDocumentPath(const QString& path) = 0;
     // Repaints the canvas from image and refreshes the window.
     virtual void repaint() = 0;

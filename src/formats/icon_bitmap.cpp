@@ -59,7 +59,7 @@ core::Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t
     const std::uint64_t xorOffset = headerSize + paletteEntries * 4;
     const std::uint64_t width = headerWidth > 0 ? static_cast<std::uint64_t>(headerWidth)
                                                 : static_cast<std::uint64_t>(directoryWidth);
-    if (width < 1 || width > kMaxIconSide)
+    if (width < 1 || width > kMaxReadableSide)
         return fail(core::ErrorCode::Corrupt,
                     "The image claims a width of " + std::to_string(width) + " pixels.");
     const std::uint64_t xorRow = rowBytes64(width, static_cast<std::uint64_t>(bitCount));
@@ -81,7 +81,7 @@ core::Result<IconBitmapLayout> readIconBitmapLayout(std::span<const std::uint8_t
     else
         height = stated;
 
-    if (height < 1 || height > kMaxIconSide)
+    if (height < 1 || height > kMaxReadableSide)
         return fail(core::ErrorCode::Corrupt,
                     "The image claims a height of " + std::to_string(height) + " pixels.");
     if (!fits(height))

@@ -16,7 +16,7 @@
 namespace vrem::formats {
 
 // Largest side either reader accepts; icons stop at 256, anything far above is a broken header.
-inline constexpr int kMaxIconSide = 1024;
+inline constexpr int kMaxReadableSide = 1024;
 
 struct IconBitmapLayout {
     int width = 0;  // picture pixels (the header's height counts colour and mask rows)

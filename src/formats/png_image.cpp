@@ -57,7 +57,7 @@ core::Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image)
     if (readBe32(image, 8) != 13 || !typeIs(image, 12, "IHDR"))
         return core::Result<PngHeader>::failure(core::ErrorCode::Corrupt, "The PNG image has no valid header.");
     const std::uint32_t width = readBe32(image, 16), height = readBe32(image, 20);
-    if (width < 1 || height < 1 || width > kMaxIconSide || height > kMaxIconSide)
+    if (width < 1 || height < 1 || width > kMaxReadableSide || height > kMaxReadableSide)
         return core::Result<PngHeader>::failure(core::ErrorCode::Corrupt,
                                           "The PNG image claims a size of " + std::to_string(width) + " x " +
                                               std::to_string(height) + " pixels.");

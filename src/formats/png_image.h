@@ -21,7 +21,7 @@ struct PngHeader {
 
 bool isPng(std::span<const std::uint8_t> bytes);
 
-// Fails for a size outside 1 to kMaxIconSide.
+// Fails for a size outside 1 to kMaxReadableSide.
 core::Result<PngHeader> readPngHeader(std::span<const std::uint8_t> image);
 
 // Every chunk before the image data must fit in the bytes that are there. Once the image data

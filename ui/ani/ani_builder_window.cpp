@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "document/file_formats.h"
 #include "formats/ani_reader.h"
 #include "formats/cursor_image.h"
 #include "ani/cursor_test.h"
@@ -175,7 +176,7 @@ void AniBuilderWindow::showFolder(const QString& folder)
         folderTree->scrollTo(index);
     }
     fileList->clear();
-    fileList->addItems(QDir(m_folder).entryList({QStringLiteral("*.cur")}, QDir::Files, QDir::Name));
+    fileList->addItems(QDir(m_folder).entryList(document::fileFormat(document::Format::Cursor).patterns().split(QLatin1Char(' ')), QDir::Files, QDir::Name));
     for (int i = 0; i < volumeList->count(); ++i)
         if (m_folder.startsWith(volumeList->itemText(i)))
             volumeList->setCurrentIndex(i); // the longest matching volume comes last
@@ -307,7 +308,8 @@ QString AniBuilderWindow::createClicked()
     core::FileRequest request;
     request.title = windowTitle();
     request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
-                       QStringLiteral(" (*.ani)")};
+                       QStringLiteral(" (") +
+                       document::fileFormat(document::Format::AnimatedCursor).patterns() + QLatin1Char(')')};
     request.fileName = QStringLiteral("My Ani");
     request.folder = settings->value(QStringLiteral("ComDiaSettings/cdAniDirSetting")).toString();
     const auto answer = m_prompts.saveFile(request);

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "document/file_formats.h"
 #include "formats/ani_reader.h"
 #include "ani/cursor_test.h"
 #include "core/app_paths.h"
@@ -59,7 +60,8 @@ bool AniViewerWindow::openClicked()
     core::FileRequest request;
     request.title = windowTitle();
     request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
-                       QStringLiteral(" (*.ani)")};
+                       QStringLiteral(" (") +
+                       document::fileFormat(document::Format::AnimatedCursor).patterns() + QLatin1Char(')')};
     const QString dir = settings->value(QStringLiteral("ComDiaSettings/cdViewAniDirSetting")).toString();
     const QString index = settings->value(QStringLiteral("ComDiaSettings/cdViewAniIndexSetting")).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {

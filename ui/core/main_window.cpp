@@ -139,8 +139,8 @@ void MainWindow::applyLanguage()
         language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one
     // keeps its name, so Save still writes to its file.
-    if (!m_documentFile.isEmpty())
-        showDocumentPath(m_documentFile, m_titleSuffix);
+    if (!m_file.isUntitled())
+        showDocumentName();
     loadRecentFiles();
 }
 
@@ -275,24 +275,23 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
     QMainWindow::mouseMoveEvent(event);
 }
 
-void MainWindow::showDocumentPath(const QString& path, const QString& titleSuffix)
+void MainWindow::showDocumentName()
 {
-    m_documentFile = path;
-    m_titleSuffix = titleSuffix;
-    m_widgets.pathLabel->setText(path);
-    setWindowTitle(core::fileNamePart(path) + titleSuffix);
-    m_widgets.titleLabel->setText(core::fileNamePart(path));
+    const QString untitled = message(i18n::Message::Untitled);
+    m_widgets.pathLabel->setText(m_file.isUntitled() ? untitled : m_file.path());
+    setWindowTitle(m_file.windowTitle(untitled));
+    m_widgets.titleLabel->setText(m_file.shownName(untitled));
 }
 
 QString MainWindow::documentPath() const
 {
-    return m_widgets.pathLabel->text();
+    return m_file.path();
 }
 
 void MainWindow::setDocumentPath(const QString& path)
 {
-    showDocumentPath(path, QStringLiteral(" - Quillet"));
-    m_fileOnDisk = path; // saved there
+    m_file.setSaved(path);
+    showDocumentName();
 }
 
 void MainWindow::repaint()
@@ -313,7 +312,6 @@ void MainWindow::newDocument()
     // An empty document of the current size, a family of one; the canvas takes the transparent
     // colour too.
     m_state.document.clearAnimation();
-    m_fileOnDisk.clear();
     m_state.document.keepOnlyCurrent();
     m_state.document.currentImage() = core::FamilyImage{};
     m_state.document.fileKind = core::Document::FileKind::None;
@@ -321,11 +319,8 @@ void MainWindow::newDocument()
         core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     m_state.view.background = m_state.document.transparentColour;
     repaintCanvas();
-    // The unsaved name itself is the title here, not its file-name part.
-    m_documentFile.clear();
-    m_widgets.pathLabel->setText(message(i18n::Message::Untitled));
-    setWindowTitle(message(i18n::Message::Untitled) + QStringLiteral(" -  Quillet"));
-    m_widgets.titleLabel->setText(message(i18n::Message::Untitled));
+    m_file.setUntitled();
+    showDocumentName();
     update();
     selectPencil();
     addSnapshot();

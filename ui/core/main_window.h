@@ -19,6 +19,7 @@
 #include "core/commands.h"
 #include "core/prompts.h"
 #include "core/tool_state.h"
+#include "document/document_file.h"
 #include "files/open_commands.h"
 #include "files/save_commands.h"
 #include "history/history.h"
@@ -213,7 +214,7 @@ public:
     void clearToolSwitches() override;
     QString transparentLabel() const override;
     void playAnimation(const QString& path) override { viewAnimatedCursor(path); }
-    void fileOpened(const QString& path) override { m_fileOnDisk = path; }
+    void fileOpened(const QString& path) override { m_file.setFileOnDisk(path); }
     // Files dropped on the window or the canvas: the first one is loaded.
     bool filesDropped(const QList<QUrl>& urls);
 
@@ -344,7 +345,8 @@ private:
     void setPointer(core::Pointer pointer);
     void skinElementClicked(SkinElement* element);
     void skinToolTipRequested(SkinElement* element);
-    void showDocumentPath(const QString& path, const QString& titleSuffix);
+    // The document's name in the window title and above the canvas.
+    void showDocumentName();
 
     core::EditorState m_state;
     bool m_undoAvailable = false;
@@ -372,9 +374,7 @@ private:
     core::Pointer m_pointer = core::Pointer::Draw;
     const QEvent* m_lastKey = nullptr; // a key seen once per press, not once per parent
     quint64 m_lastKeyTime = 0;
-    QString m_documentFile; // the document's file; empty while untitled
-    QString m_fileOnDisk;   // the file last opened or saved, which Check Icon looks at
-    QString m_titleSuffix;
+    document::DocumentFile m_file;
     QList<QStringList> m_handOffs; // command lines handed over, oldest first
     bool m_handingOff = false;
 };

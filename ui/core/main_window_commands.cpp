@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/canvas_pointers.h"
+#include "document/file_formats.h"
 #include "core/command_table.h"
 #include "core/canvas_widget.h"
 #include "core/colour_swatch.h"
@@ -80,13 +81,14 @@ void MainWindow::openAniViewer()
 
 void MainWindow::openCheckWindow()
 {
-    QString path = m_fileOnDisk;
+    QString path = m_file.fileOnDisk();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         core::FileRequest request;
         request.title = language.caption(QStringLiteral("frmCheck"), QStringLiteral("frmCheck"),
                                          QStringLiteral("Check Icon"));
         request.filters = {language.filterName(QStringLiteral("Icons"), QStringLiteral("Icons")) +
-                           QStringLiteral(" (*.ico *.cur *.ani)")};
+                           QStringLiteral(" (") + document::openPatterns(document::OpenGroup::Family) +
+                           QLatin1Char(')')};
         const auto answer = m_prompts->openFile(request);
         if (!answer)
             return;

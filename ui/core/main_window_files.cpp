@@ -19,7 +19,8 @@ namespace vrem::ui {
 
 void MainWindow::showOpenedPath(const QString& path)
 {
-    showDocumentPath(path, QStringLiteral(" - Orv Vellumarine"));
+    m_file.setOpened(path);
+    showDocumentName();
 }
 
 void MainWindow::documentReplaced()

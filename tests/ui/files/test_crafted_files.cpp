@@ -59,7 +59,7 @@ protected:
         ASSERT_FALSE(prompts.asked.empty());
         EXPECT_EQ(prompts.asked.back().text, error);
         EXPECT_EQ(f.state().document.image.pixel(3, 3), RGB(9, 9, 9));
-        EXPECT_EQ(f.documentPath(), QString("Untitled"));
+        EXPECT_EQ(f.documentPath(), QString()); // untitled
     }
 
     QTemporaryDir folder;

@@ -364,7 +364,7 @@ TEST_F(Opening, AMissingCommandLineFileIsReportedAndChangesNothing)
         ui::MainWindow& f = start(args);
         ASSERT_EQ(prompts.asked.size(), 1u) << args.join(' ').toStdString();
         EXPECT_TRUE(prompts.asked[0].text.startsWith("Error:"));
-        EXPECT_EQ(f.documentPath(), QString("Untitled"));
+        EXPECT_EQ(f.documentPath(), QString()); // untitled
         EXPECT_EQ(f.windowTitle(), QString("Untitled - Orv Vellumarine"));
         EXPECT_EQ(f.state().document.imageWidth, 32);
         EXPECT_FALSE(f.state().document.modified);
@@ -428,7 +428,7 @@ TEST_F(Opening, AFileHandedOverBySecondStartAsksFirstAndLoadsCompletely)
     auto unchanged = [&] {
         EXPECT_EQ(f.state().document.image, drawing);
         EXPECT_TRUE(f.state().document.modified);
-        EXPECT_EQ(f.documentPath(), QString("Untitled"));
+        EXPECT_EQ(f.documentPath(), QString()); // untitled
     };
 
     prompts.answers = {core::Answer::Cancel};
@@ -502,6 +502,6 @@ TEST_F(Opening, AnAnimatedCursorOnTheCommandLinePlaysInTheViewer)
     EXPECT_EQ(viewer->findChild<QListWidget*>()->count(), 2);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_TRUE(f.state().document.modified);
-    EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    EXPECT_EQ(f.documentPath(), QString()); // untitled
     viewer->close();
 }

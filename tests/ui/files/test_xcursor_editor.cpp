@@ -133,7 +133,7 @@ TEST_F(XcursorEditor, AnimatedCursorPlaysInTheViewerFromTheCommandLineAndFromOpe
     EXPECT_TRUE(list->item(1)->text().endsWith("100 ms"));
     viewer->close();
     delete viewer;
-    EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    EXPECT_EQ(f.documentPath(), QString()); // untitled
 
     prompts.fileAnswers.push_back(core::FileAnswer{path, 4});
     f.runCommand("Open");
@@ -141,7 +141,7 @@ TEST_F(XcursorEditor, AnimatedCursorPlaysInTheViewerFromTheCommandLineAndFromOpe
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->findChild<QListWidget*>()->count(), 3);
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    EXPECT_EQ(f.documentPath(), QString()); // untitled
     viewer->close();
 }
 

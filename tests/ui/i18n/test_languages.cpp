@@ -245,9 +245,9 @@ TEST_F(Languages, SwitchingKeepsTheOpenDocumentsNameAndTheRecentFiles)
     f.state().document.modified = false;
     f.runCommand("New");
     pickLanguage(f, f.widgets().languageList->findText("English"));
-    EXPECT_EQ(f.documentPath(), QString("Untitled"));
+    EXPECT_EQ(f.widgets().titleLabel->text(), QString("Untitled"));
     pickLanguage(f, f.widgets().languageList->findText("Deutsch"));
-    EXPECT_EQ(f.documentPath(), QString("Unbenannt"));
+    EXPECT_EQ(f.documentPath(), QString()); // untitled in any language
     EXPECT_EQ(f.widgets().titleLabel->text(), QString("Unbenannt"));
 }
 
