@@ -85,14 +85,14 @@ QString desktopEntryText(const QString& execLine)
     return text;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes)
+core::Error writeAtomically(const QString& path, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    return !files::writeFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                       static_cast<std::size_t>(bytes.size())));
+        return core::aboutFile({core::ErrorCode::Io, 0, "The folder cannot be made."}, path);
+    const core::Error error = files::writeFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    return error ? core::aboutFile(error, path) : error;
 }
-
 QString sectionName(const QString& line)
 {
     const QString t = line.trimmed();
@@ -231,14 +231,15 @@ QString desktopExecLine(const QString& executablePath)
     return execArgument(absolute) + QStringLiteral(" /open %f");
 }
 
-bool associateIconFiles(const QString& executablePath)
+core::Error associateIconFiles(const QString& executablePath)
 {
     const QString exec = desktopExecLine(executablePath);
     if (exec.isEmpty())
-        return false;
+        return core::aboutFile({core::ErrorCode::BadArgument, 0, "A desktop entry cannot name this program's path."},
+                               executablePath);
     const QString entryPath = xdgDataHome() + QStringLiteral("/applications/") + QLatin1String(kDesktopId);
-    if (!writeAtomically(entryPath, desktopEntryText(exec).toUtf8()))
-        return false;
+    if (const core::Error error = writeAtomically(entryPath, desktopEntryText(exec).toUtf8()))
+        return error;
 
     const QString listPath = xdgConfigHome() + QStringLiteral("/mimeapps.list");
     QString existing;
@@ -246,7 +247,7 @@ bool associateIconFiles(const QString& executablePath)
     if (list.exists()) {
         // An unreadable list is left alone rather than replaced by ours alone.
         if (!list.open(QIODevice::ReadOnly))
-            return false;
+            return core::aboutFile({core::ErrorCode::Io, 0, list.errorString().toStdString() + "."}, listPath);
         existing = QString::fromUtf8(list.readAll());
         list.close();
     }

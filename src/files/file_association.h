@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/error.h"
+
 namespace vrem::files {
 
 // The editor's id on the desktop: the name of its desktop entry (without ".desktop"), of its
@@ -29,8 +31,9 @@ QString desktopExecLine(const QString& executablePath);
 
 // Writes the desktop entry and makes it the default (and an added association) for the editor's
 // MIME types, keeping every other line of mimeapps.list. Each file is replaced atomically.
-// Returns false on any failure, leaving mimeapps.list untouched when the desktop entry could not be
-// written (a default naming a missing entry would only hide the user's previous choice).
-bool associateIconFiles(const QString& executablePath);
+// Gives the first failure, about the file it concerns, leaving mimeapps.list untouched when the
+// desktop entry could not be written (a default naming a missing entry would only hide the
+// user's previous choice).
+core::Error associateIconFiles(const QString& executablePath);
 
 } // namespace vrem::files

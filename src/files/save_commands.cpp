@@ -337,17 +337,22 @@ bool SaveCommands::reloadFamily(const QString& path)
     const auto directory = bytes.ok() ? formats::readIconDirectory(bytes.value)
                                       : core::Result<formats::IconDirectory>::failure(bytes.error);
     if (!directory.ok()) {
-        reportError(directory.error);
+        reportError(core::aboutFile(directory.error, path));
         return false;
     }
     std::vector<core::FamilyImage> images = m_doc.images();
-    if (directory.value.entries.size() != images.size())
+    if (directory.value.entries.size() != images.size()) {
+        reportError(core::aboutFile({core::ErrorCode::Corrupt, 0,
+                                     "The saved file reads back with " + std::to_string(directory.value.entries.size()) +
+                                         " images, not " + std::to_string(images.size()) + "."},
+                                    path));
         return false;
+    }
     // What the file holds is what the user sees: each image as it reads back.
     for (std::size_t i = 0; i < images.size(); ++i) {
         const auto decoded = formats::decodeIconImage(bytes.value, directory.value.entries[i]);
         if (!decoded.ok()) {
-            reportError(decoded.error);
+            reportError(core::aboutFile(decoded.error, path));
             return false;
         }
         const QPoint hotspot = images[i].hotspot;

@@ -142,8 +142,9 @@ void MainWindow::associateIcons()
     if (m_prompts->message(message(i18n::Message::AssociateQuestion), message(i18n::Message::AssociateTitle),
                            core::Buttons::YesNo, core::Icon::Question) == core::Answer::No)
         return;
-    // Failures are skipped silently, as a partly written association hurts nothing.
-    files::associateIconFiles(QCoreApplication::applicationFilePath());
+    // A partly written association hurts nothing, but the user is told it did not take.
+    if (const core::Error error = files::associateIconFiles(QCoreApplication::applicationFilePath()))
+        m_prompts->message(core::errorMessage(error), QString(), core::Buttons::Ok, core::Icon::Warning);
 }
 
 void MainWindow::dressWindow(QWidget* window)

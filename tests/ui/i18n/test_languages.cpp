@@ -139,6 +139,24 @@ TEST_F(Languages, AssociationNoChangesNothing)
     qunsetenv("XDG_DATA_HOME");
 }
 
+// An association that cannot be written says so, naming the file, instead of passing quietly.
+TEST_F(Languages, AssociationThatFailsIsReported)
+{
+    ui::MainWindow& f = start();
+    const QString blocked = homeDir() + "/not-a-folder";
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_DATA_HOME", blocked.toUtf8());
+    prompts.answers = {core::Answer::Yes, core::Answer::Ok};
+    f.runCommand("Associate");
+    qunsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(prompts.asked[1].text.startsWith("Error # ")) << prompts.asked[1].text.toStdString();
+    EXPECT_TRUE(prompts.asked[1].text.contains(blocked + "/applications/org.vellumarine.vrem.desktop: "))
+        << prompts.asked[1].text.toStdString();
+}
+
 #include <QMenu>
 #include <QTest>
 

@@ -171,7 +171,7 @@ TEST_F(FileAssociation, ExecLineGivesBackThePathOpenAndTheFile)
     for (const char* raw : kAwkwardPaths) {
         const QString exe = QString::fromUtf8(raw);
         SCOPED_TRACE(raw);
-        ASSERT_TRUE(associateIconFiles(exe));
+        ASSERT_FALSE(associateIconFiles(exe));
         const QString exec = execValue(readText(desktopFile()));
         const auto args = parseExec(exec);
         ASSERT_TRUE(args.has_value()) << exec.toStdString();
@@ -183,7 +183,7 @@ TEST_F(FileAssociation, DesktopEntryIsValid)
 {
     for (const char* raw : kAwkwardPaths) {
         SCOPED_TRACE(raw);
-        ASSERT_TRUE(associateIconFiles(QString::fromUtf8(raw)));
+        ASSERT_FALSE(associateIconFiles(QString::fromUtf8(raw)));
         expectValidDesktopFile(desktopFile());
     }
     const QString text = readText(desktopFile());
@@ -194,16 +194,16 @@ TEST_F(FileAssociation, DesktopEntryIsValid)
 
 TEST_F(FileAssociation, PathsThatCannotBeWrittenSafelyAreRefused)
 {
-    EXPECT_FALSE(associateIconFiles("/tmp/line\nbreak/vrem"));
-    EXPECT_FALSE(associateIconFiles("/tmp/tab\tand\rreturn/vrem"));
-    EXPECT_FALSE(associateIconFiles(QString()));
+    EXPECT_TRUE(associateIconFiles("/tmp/line\nbreak/vrem"));
+    EXPECT_TRUE(associateIconFiles("/tmp/tab\tand\rreturn/vrem"));
+    EXPECT_TRUE(associateIconFiles(QString()));
     EXPECT_FALSE(QFile::exists(desktopFile()));
     EXPECT_FALSE(QFile::exists(mimeApps()));
 }
 
 TEST_F(FileAssociation, RelativePathBecomesAbsolute)
 {
-    ASSERT_TRUE(associateIconFiles("vrem"));
+    ASSERT_FALSE(associateIconFiles("vrem"));
     const auto args = parseExec(execValue(readText(desktopFile())));
     ASSERT_TRUE(args.has_value());
     EXPECT_EQ(args->value(0), QDir::current().absoluteFilePath("vrem"));
@@ -211,7 +211,7 @@ TEST_F(FileAssociation, RelativePathBecomesAbsolute)
 
 TEST_F(FileAssociation, NewMimeAppsListGetsBothSections)
 {
-    ASSERT_TRUE(associateIconFiles("/usr/bin/vrem"));
+    ASSERT_FALSE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_EQ(readText(mimeApps()),
               "[Default Applications]\n"
               "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
@@ -272,10 +272,10 @@ TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
         "\n"
         "[X-Custom Section]\n"
         "image/x-icon=untouched;\n";
-    ASSERT_TRUE(associateIconFiles("/usr/bin/vrem"));
+    ASSERT_FALSE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_EQ(readText(mimeApps()), expected);
     // Associating again changes nothing: no duplicated entries.
-    ASSERT_TRUE(associateIconFiles("/usr/bin/vrem"));
+    ASSERT_FALSE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_EQ(readText(mimeApps()), expected);
 }
 
@@ -283,19 +283,19 @@ TEST_F(FileAssociation, UnwritableTargetsReturnFalse)
 {
     // A file standing where a folder must be created.
     ASSERT_TRUE(writeText(dataHome, "not a folder"));
-    EXPECT_FALSE(associateIconFiles("/usr/bin/vrem"));
+    EXPECT_TRUE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_FALSE(QFile::exists(mimeApps())) << "no default may name an entry that was not written";
 
     ASSERT_TRUE(QFile::remove(dataHome));
     ASSERT_TRUE(writeText(configHome, "not a folder"));
-    EXPECT_FALSE(associateIconFiles("/usr/bin/vrem"));
+    EXPECT_TRUE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_EQ(readText(configHome), "not a folder");
 }
 
 TEST_F(FileAssociation, UnreadableMimeAppsListIsLeftAlone)
 {
     ASSERT_TRUE(QDir().mkpath(mimeApps())); // a folder where the list should be
-    EXPECT_FALSE(associateIconFiles("/usr/bin/vrem"));
+    EXPECT_TRUE(associateIconFiles("/usr/bin/vrem"));
     EXPECT_TRUE(QFileInfo(mimeApps()).isDir());
 }
 
@@ -306,11 +306,11 @@ TEST_F(FileAssociation, AListCutShortByTheFileSizeLimitKeepsTheOldList)
     ASSERT_TRUE(writeText(mimeApps(), old));
     {
         vrem::test::FileSizeLimit limit(4096);
-        EXPECT_FALSE(associateIconFiles("/usr/bin/vrem"));
+        EXPECT_TRUE(associateIconFiles("/usr/bin/vrem"));
     }
     EXPECT_EQ(readText(mimeApps()), old);
     EXPECT_EQ(QDir(configHome).entryList(QDir::Files | QDir::Hidden), QStringList{"mimeapps.list"});
-    EXPECT_TRUE(associateIconFiles("/usr/bin/vrem"));
+    EXPECT_FALSE(associateIconFiles("/usr/bin/vrem"));
 }
 
 // The entry installed with the program gets the same quoting, from the install script.
@@ -334,7 +334,7 @@ TEST_F(FileAssociation, InstalledEntryQuotesThePrefix)
     expectValidDesktopFile(installed);
 
     // Both entries open the same files.
-    ASSERT_TRUE(associateIconFiles("/usr/bin/vrem"));
+    ASSERT_FALSE(associateIconFiles("/usr/bin/vrem"));
     const auto mimeLine = [](const QString& text) {
         return text.split('\n').filter(QRegularExpression("^MimeType=")).value(0);
     };
