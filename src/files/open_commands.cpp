@@ -7,6 +7,7 @@
 #include "core/app_paths.h"
 #include "core/family_edits.h"
 #include "core/paths.h"
+#include "core/settings_keys.h"
 #include "document/file_formats.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
@@ -447,17 +448,16 @@ bool OpenCommands::loadByExtension(const QString& path, bool quiet)
     return loaded;
 }
 
-std::optional<QString> OpenCommands::askForFile(const char* dirKey, const char* indexKey, const QStringList& filters,
+std::optional<QString> OpenCommands::askForFile(const core::Setting& dirSetting, const core::Setting& indexSetting,
+                                                const QStringList& filters,
                                                 const QString& title)
 {
     auto settings = core::openSettings();
-    const QString dirSetting = QStringLiteral("ComDiaSettings/") + QLatin1String(dirKey);
-    const QString indexSetting = QStringLiteral("ComDiaSettings/") + QLatin1String(indexKey);
     core::FileRequest request;
     request.title = title;
     request.filters = filters;
-    const QString dir = settings->value(dirSetting).toString();
-    const QString index = settings->value(indexSetting).toString();
+    const QString dir = core::readSetting(*settings, dirSetting).toString();
+    const QString index = core::readSetting(*settings, indexSetting).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {
         request.folder = dir;
         request.filterIndex = std::clamp(index.toInt() - 1, 0, static_cast<int>(filters.size()) - 1);
@@ -465,8 +465,8 @@ std::optional<QString> OpenCommands::askForFile(const char* dirKey, const char* 
     const auto answer = m_prompts.openFile(request);
     if (!answer)
         return std::nullopt;
-    settings->setValue(dirSetting, answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
-    settings->setValue(indexSetting, QString::number(answer->filterIndex + 1));
+    core::writeSetting(*settings, dirSetting, answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
+    core::writeSetting(*settings, indexSetting, QString::number(answer->filterIndex + 1));
     return answer->path;
 }
 
@@ -475,7 +475,7 @@ bool OpenCommands::open()
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
     const auto path =
-        askForFile("cdOpenDirSetting", "cdOpenIndexSetting", openFilters(m_language), QStringLiteral("Open"));
+        askForFile(core::setting::kOpenFolder, core::setting::kOpenFilter, openFilters(m_language), QStringLiteral("Open"));
     if (!path)
         return false;
     // The current document and its history stay until the new picture is in hand.
@@ -496,7 +496,7 @@ bool OpenCommands::extract()
         return false;
     const QString anyFile = m_language.filterName(QStringLiteral("AllFiles"), QStringLiteral("All Files")) +
                             QStringLiteral(" (*)");
-    const auto path = askForFile("cdExtractDirSetting", "cdExtractIndexSetting", {anyFile},
+    const auto path = askForFile(core::setting::kExtractFolder, core::setting::kExtractFilter, {anyFile},
                                  QStringLiteral("Extract Icon from a file"));
     if (!path)
         return false;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/settings_keys.h"
 #include "core/document.h"
 #include "core/prompts.h"
 #include "formats/icon_reader.h"
@@ -115,7 +116,8 @@ private:
     std::optional<Loaded> extractIcon(const QString& path);
     void apply(const Loaded& loaded, const QString& path);
     void reportError(const QString& description);
-    std::optional<QString> askForFile(const char* dirKey, const char* indexKey, const QStringList& filters,
+    std::optional<QString> askForFile(const core::Setting& dirSetting, const core::Setting& indexSetting,
+                                      const QStringList& filters,
                                       const QString& title);
 
     core::Document& m_doc;

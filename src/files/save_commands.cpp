@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "core/settings_keys.h"
 #include "core/app_paths.h"
 #include "core/family_edits.h"
 #include "core/hotspot.h"
@@ -74,25 +75,25 @@ formats::ColourReduction rememberedColourReduction()
 {
     auto settings = core::openSettings();
     formats::ColourReduction r;
-    if (settings->value(QStringLiteral("SaveOptions/Palette")).toString() == QLatin1String("image"))
+    if (core::readSetting(*settings, core::setting::kPalette).toString() == QLatin1String("image"))
         r.palette = formats::ColourReduction::Palette::Image;
-    r.dither = settings->value(QStringLiteral("SaveOptions/Dither"), false).toBool();
+    r.dither = core::readSetting(*settings, core::setting::kDither).toBool();
     return r;
 }
 
 void rememberColourReduction(const formats::ColourReduction& reduction)
 {
     auto settings = core::openSettings();
-    settings->setValue(QStringLiteral("SaveOptions/Palette"),
+    core::writeSetting(*settings, core::setting::kPalette,
                        reduction.palette == formats::ColourReduction::Palette::Image ? QStringLiteral("image")
                                                                                     : QStringLiteral("standard"));
-    settings->setValue(QStringLiteral("SaveOptions/Dither"), reduction.dither);
+    core::writeSetting(*settings, core::setting::kDither, reduction.dither);
 }
 
 void pushRecentFile(QSettings& settings, const QString& path)
 {
-    settings.beginGroup(QStringLiteral("RecentFiles"));
-    for (int i = 5; i >= 1; --i)
+    settings.beginGroup(QLatin1String(core::setting::kRecentFilesGroup));
+    for (int i = core::setting::kRecentFiles - 1; i >= 1; --i)
         settings.setValue(QString::number(i), settings.value(QString::number(i - 1), QString()).toString());
     settings.setValue(QStringLiteral("0"), path);
     settings.endGroup();
@@ -420,8 +421,8 @@ bool SaveCommands::saveAs()
     core::FileRequest request;
     request.title = QStringLiteral("Save As");
     request.filters = saveFilters(m_language);
-    const QString dir = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting")).toString();
-    const QString index = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting")).toString();
+    const QString dir = core::readSetting(*settings, core::setting::kSaveAsFolder).toString();
+    const QString index = core::readSetting(*settings, core::setting::kSaveAsFilter).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {
         request.folder = dir;
         request.filterIndex = std::clamp(index.toInt() - 1, 0, 2);
@@ -459,9 +460,9 @@ bool SaveCommands::saveAs()
     // The folder and filter are remembered once the file is there, even if its reload was
     // declined; a write that failed leaves them, the name and the title as they were.
     if (m_written) {
-        settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
+        core::writeSetting(*settings, core::setting::kSaveAsFolder,
                            path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
-        settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsIndexSetting"),
+        core::writeSetting(*settings, core::setting::kSaveAsFilter,
                            QString::number(static_cast<int>(kind)));
     } else {
         m_doc.saveDepth = depthBefore; // the depth is the written file's, not an attempt's
@@ -482,7 +483,7 @@ bool SaveCommands::saveAnimationAs()
     const document::FileFormat& ani = document::fileFormat(document::Format::AnimatedCursor);
     request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
                        QStringLiteral(" (") + ani.patterns() + QLatin1Char(')')};
-    request.folder = settings->value(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting")).toString();
+    request.folder = core::readSetting(*settings, core::setting::kSaveAsFolder).toString();
     request.fileName = core::fileNamePart(m_host.documentPath());
     const auto answer = m_prompts.saveFile(request);
     if (!answer)
@@ -492,7 +493,7 @@ bool SaveCommands::saveAnimationAs()
         path += QLatin1Char('.') + ani.extension();
     if (!saveAnimation(path))
         return false;
-    settings->setValue(QStringLiteral("ComDiaSettings/cdSaveAsDirSetting"),
+    core::writeSetting(*settings, core::setting::kSaveAsFolder,
                        path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
     m_host.setDocumentPath(path);
     m_doc.modified = false;
@@ -633,14 +634,13 @@ bool SaveCommands::exportAnimatedXcursor()
 bool SaveCommands::writeXcursorFile(const std::vector<formats::XcursorFrame>& frames)
 {
     auto settings = core::openSettings();
-    const QString dirKey = QStringLiteral("ComDiaSettings/cdExportXcursorDirSetting");
     core::FileRequest request;
     request.title = m_language.caption(QStringLiteral("Form1"), QStringLiteral("mnuExportXcursor"),
                                        QStringLiteral("Export as X Cursor"))
                         .remove(QLatin1Char('&'));
     request.filters = {m_language.filterName(QStringLiteral("XCursors"), QStringLiteral("X cursors")) +
                        QStringLiteral(" (*)")};
-    request.folder = settings->value(dirKey).toString();
+    request.folder = core::readSetting(*settings, core::setting::kExportXcursorFolder).toString();
     // X cursors are named by their role and carry no extension: "arrow.cur" offers "arrow".
     request.fileName = QFileInfo(core::fileNamePart(m_host.documentPath())).completeBaseName();
     const auto answer = m_prompts.saveFile(request);
@@ -654,7 +654,7 @@ bool SaveCommands::writeXcursorFile(const std::vector<formats::XcursorFrame>& fr
     }
     if (!writeOrReport(answer->path, bytes.value))
         return false;
-    settings->setValue(dirKey, answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
+    core::writeSetting(*settings, core::setting::kExportXcursorFolder, answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
     return true;
 }
 

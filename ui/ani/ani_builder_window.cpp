@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/settings_keys.h"
 #include "document/file_formats.h"
 #include "formats/ani_reader.h"
 #include "formats/cursor_image.h"
@@ -163,7 +164,7 @@ AniBuilderWindow::AniBuilderWindow(core::Prompts& prompts, const i18n::LanguageP
 
     // The folder of the last visit; one that no longer exists is ignored.
     auto settings = core::openSettings();
-    const QString saved = settings->value(QStringLiteral("ComDiaSettings/drDirSetting")).toString();
+    const QString saved = core::readSetting(*settings, core::setting::kBuilderFolder).toString();
     showFolder(!saved.isEmpty() && QDir(saved).exists() ? saved : QDir::homePath());
 }
 
@@ -185,8 +186,8 @@ void AniBuilderWindow::showFolder(const QString& folder)
 void AniBuilderWindow::storeFolderSettings()
 {
     auto settings = core::openSettings();
-    settings->setValue(QStringLiteral("ComDiaSettings/drDirSetting"), m_folder);
-    settings->setValue(QStringLiteral("ComDiaSettings/drvDriveSetting"), volumeList->currentText());
+    core::writeSetting(*settings, core::setting::kBuilderFolder, m_folder);
+    core::writeSetting(*settings, core::setting::kBuilderVolume, volumeList->currentText());
 }
 
 QStringList AniBuilderWindow::frames() const
@@ -311,12 +312,12 @@ QString AniBuilderWindow::createClicked()
                        QStringLiteral(" (") +
                        document::fileFormat(document::Format::AnimatedCursor).patterns() + QLatin1Char(')')};
     request.fileName = QStringLiteral("My Ani");
-    request.folder = settings->value(QStringLiteral("ComDiaSettings/cdAniDirSetting")).toString();
+    request.folder = core::readSetting(*settings, core::setting::kBuilderSaveFolder).toString();
     const auto answer = m_prompts.saveFile(request);
     if (!answer)
         return {};
     const QString target = answer->path;
-    settings->setValue(QStringLiteral("ComDiaSettings/cdAniDirSetting"),
+    core::writeSetting(*settings, core::setting::kBuilderSaveFolder,
                        target.left(target.lastIndexOf(QLatin1Char('/')) + 1));
 
     // Everything is read and sized before the target is touched.

@@ -1,5 +1,6 @@
 #include "ani/ani_viewer_window.h"
 
+#include "core/settings_keys.h"
 #include "i18n/language_pack.h"
 
 #include <QHBoxLayout>
@@ -62,8 +63,8 @@ bool AniViewerWindow::openClicked()
     request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
                        QStringLiteral(" (") +
                        document::fileFormat(document::Format::AnimatedCursor).patterns() + QLatin1Char(')')};
-    const QString dir = settings->value(QStringLiteral("ComDiaSettings/cdViewAniDirSetting")).toString();
-    const QString index = settings->value(QStringLiteral("ComDiaSettings/cdViewAniIndexSetting")).toString();
+    const QString dir = core::readSetting(*settings, core::setting::kViewAniFolder).toString();
+    const QString index = core::readSetting(*settings, core::setting::kViewAniFilter).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {
         request.folder = dir;
         request.filterIndex = 0;
@@ -71,9 +72,9 @@ bool AniViewerWindow::openClicked()
     const auto answer = m_prompts.openFile(request);
     if (!answer)
         return false;
-    settings->setValue(QStringLiteral("ComDiaSettings/cdViewAniDirSetting"),
+    core::writeSetting(*settings, core::setting::kViewAniFolder,
                        answer->path.left(answer->path.lastIndexOf(QLatin1Char('/')) + 1));
-    settings->setValue(QStringLiteral("ComDiaSettings/cdViewAniIndexSetting"),
+    core::writeSetting(*settings, core::setting::kViewAniFilter,
                        QString::number(answer->filterIndex + 1));
     return openFile(answer->path);
 }

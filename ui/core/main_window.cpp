@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "core/settings_keys.h"
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
 #include "core/family_panel.h"
@@ -70,7 +71,7 @@ bool MainWindow::startUp()
     m_state.document.saveDepth = 8;
 
     auto settings = core::openSettings();
-    languageName = settings->value(QStringLiteral("ComDiaSettings/Lang"), QStringLiteral("English")).toString();
+    languageName = core::readSetting(*settings, core::setting::kLanguage).toString();
     languageFile = i18n::LanguagePack::languageFile(m_dataDir, languageName);
     loadLanguage();
     applyLanguage();
@@ -177,7 +178,7 @@ void MainWindow::languageChosen()
     languageName = m_widgets.languageList->currentText();
     languageFile = i18n::LanguagePack::languageFile(m_dataDir, languageName);
     applyLanguage();
-    core::openSettings()->setValue(QStringLiteral("ComDiaSettings/Lang"), languageName);
+    core::writeSetting(*core::openSettings(), core::setting::kLanguage, languageName);
     m_widgets.languageList->update();
     // The list is left by mouse or arrow keys only: letters typed next are tool keys.
     m_widgets.canvas->setFocus();

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "core/settings_keys.h"
 #include "core/app_paths.h"
 #include "core/background_previews.h"
 #include "core/canvas_widget.h"
@@ -25,9 +26,9 @@ namespace vrem::ui {
 
 namespace {
 
-constexpr auto kCheckerboardSetting = "View/Checkerboard";
-constexpr auto kFamilyPanelSetting = "View/FamilyPanel";
-constexpr auto kPreviewsSetting = "View/BackgroundPreviews";
+using core::setting::kBackgroundPreviews;
+using core::setting::kCheckerboard;
+using core::setting::kFamilyPanel;
 
 QRect screenGeometryOf(const QWidget* w)
 {
@@ -35,11 +36,11 @@ QRect screenGeometryOf(const QWidget* w)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
 }
 
-void remember(const char* key, bool on)
+void remember(const core::Setting& setting, bool on)
 {
     auto settings = core::openSettings();
-    if (settings->value(QString::fromLatin1(key), false).toBool() != on)
-        settings->setValue(QString::fromLatin1(key), on);
+    if (core::readSetting(*settings, setting).toBool() != on)
+        core::writeSetting(*settings, setting, on);
 }
 
 } // namespace
@@ -52,12 +53,12 @@ void MainWindow::registerFamilyCommands()
     setCommand(QStringLiteral("Checkerboard"), [this] { setCheckerboard(!m_state.view.checkerboard); });
     setCommand(QStringLiteral("FamilyPanel"), [this] {
         const bool on = m_widgets.familyPanel->isHidden();
-        remember(kFamilyPanelSetting, on);
+        remember(kFamilyPanel, on);
         showFamilyViews(on, !m_widgets.previewsWindow->isHidden());
     });
     setCommand(QStringLiteral("BackgroundPreviews"), [this] {
         const bool on = m_widgets.previewsWindow->isHidden();
-        remember(kPreviewsSetting, on);
+        remember(kBackgroundPreviews, on);
         showFamilyViews(!m_widgets.familyPanel->isHidden(), on);
     });
     connect(m_widgets.previewsWindow, &QDockWidget::visibilityChanged, this, [this](bool) {
@@ -107,14 +108,14 @@ void MainWindow::registerFamilyCommands()
     m_familyRefresh->setInterval(40); // a stroke's moves are shown in the previews a few times a second
     connect(m_familyRefresh, &QTimer::timeout, this, [this] { refreshCurrentThumbnail(); });
 
-    setCheckerboard(core::openSettings()->value(QString::fromLatin1(kCheckerboardSetting), false).toBool());
+    setCheckerboard(core::readSetting(*core::openSettings(), kCheckerboard).toBool());
 }
 
 void MainWindow::restoreFamilyViews()
 {
     auto settings = core::openSettings();
-    showFamilyViews(settings->value(QString::fromLatin1(kFamilyPanelSetting), false).toBool(),
-                    settings->value(QString::fromLatin1(kPreviewsSetting), false).toBool());
+    showFamilyViews(core::readSetting(*settings, kFamilyPanel).toBool(),
+                    core::readSetting(*settings, kBackgroundPreviews).toBool());
 }
 
 void MainWindow::showFamilyViews(bool panel, bool previews)
@@ -152,7 +153,7 @@ void MainWindow::setCheckerboard(bool on)
     m_state.view.checkerboard = on;
     if (QAction* item = action(QStringLiteral("mnuCheckerboard")))
         item->setChecked(on);
-    remember(kCheckerboardSetting, on);
+    remember(kCheckerboard, on);
     repaintCanvas();
 }
 

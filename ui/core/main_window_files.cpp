@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "core/settings_keys.h"
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
 #include "core/main_window.h"
@@ -65,8 +66,10 @@ void MainWindow::loadRecentFiles()
         return;
     menu->clear();
     auto settings = core::openSettings();
-    for (int i = 0; i < 6; ++i) {
-        const QString path = settings->value(QStringLiteral("RecentFiles/") + QString::number(i)).toString();
+    for (int i = 0; i < core::setting::kRecentFiles; ++i) {
+        const QString path =
+            settings->value(QLatin1String(core::setting::kRecentFilesGroup) + QLatin1Char('/') + QString::number(i))
+                .toString();
         if (path.isEmpty())
             continue;
         // No language key: the item's caption is its path, whatever the language.

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "core/settings_keys.h"
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
 #include "core/frame_strip.h"
@@ -14,8 +15,6 @@
 namespace vrem::ui {
 
 namespace {
-
-constexpr auto kOnionSkinSetting = "View/OnionSkin";
 
 // The image of a frame that matches the current image's size, else its current one.
 const core::Surface& frameImageLike(const core::AnimationFrame& frame, QSize size)
@@ -61,7 +60,7 @@ void MainWindow::registerFrameCommands()
         showPlayingStep();
     });
 
-    m_onionSkin = core::openSettings()->value(QString::fromLatin1(kOnionSkinSetting), false).toBool();
+    m_onionSkin = core::readSetting(*core::openSettings(), core::setting::kOnionSkin).toBool();
     if (QAction* item = action(QStringLiteral("mnuOnionSkin")))
         item->setChecked(m_onionSkin);
 }
@@ -121,8 +120,8 @@ void MainWindow::setOnionSkin(bool on)
     if (QAction* item = action(QStringLiteral("mnuOnionSkin")))
         item->setChecked(on);
     auto settings = core::openSettings();
-    if (settings->value(QString::fromLatin1(kOnionSkinSetting), false).toBool() != on)
-        settings->setValue(QString::fromLatin1(kOnionSkinSetting), on);
+    if (core::readSetting(*settings, core::setting::kOnionSkin).toBool() != on)
+        core::writeSetting(*settings, core::setting::kOnionSkin, on);
     repaintCanvas();
 }
 
