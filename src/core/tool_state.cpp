@@ -33,49 +33,21 @@ const ToolSpec& toolSpec(Tool tool)
     throw std::logic_error("tool missing from the selection table");
 }
 
-void ToolState::clearToolSwitches()
+void ToolState::clear()
 {
-    okToMove = eraseIt = rectDraw = lineDraw = floodDraw = fillBoxDraw = circleDraw = fillCircleDraw = pixelDraw =
-        textDraw = selRegion = changeColour = pickColor = false;
+    tool.reset();
+    pastedPictureMovable = false;
 }
 
-void ToolState::select(Tool tool)
+void ToolState::select(Tool chosen)
 {
-    switch (tool) {
-    case Tool::Pencil: pixelDraw = true; break;
-    case Tool::Eraser: eraseIt = pixelDraw = true; break;
-    case Tool::Line: lineDraw = true; break;
-    case Tool::Flood: floodDraw = true; break;
-    case Tool::FilledRect: fillBoxDraw = true; break;
-    case Tool::Rect: rectDraw = true; break;
-    case Tool::FilledEllipse: fillCircleDraw = true; break;
-    case Tool::Ellipse: circleDraw = true; break;
-    case Tool::Text: textDraw = true; break;
-    case Tool::Region: selRegion = true; break;
-    case Tool::Changer: changeColour = true; break;
-    case Tool::Picker: pickColor = true; break;
-    }
-    const ToolSpec& spec = toolSpec(tool);
+    tool = chosen;
+    const ToolSpec& spec = toolSpec(chosen);
     if (spec.shapeKind) {
         shape1Kind = *spec.shapeKind;
         shape1Fill = *spec.fill;
         fillStyle = *spec.fill;
     }
-}
-
-std::optional<Tool> ToolState::current() const
-{
-    if (eraseIt && pixelDraw)
-        return Tool::Eraser;
-    const std::pair<bool, Tool> flags[] = {
-        {pixelDraw, Tool::Pencil},      {lineDraw, Tool::Line},         {floodDraw, Tool::Flood},
-        {fillBoxDraw, Tool::FilledRect}, {rectDraw, Tool::Rect},         {fillCircleDraw, Tool::FilledEllipse},
-        {circleDraw, Tool::Ellipse},     {textDraw, Tool::Text},         {selRegion, Tool::Region},
-        {changeColour, Tool::Changer},    {pickColor, Tool::Picker}};
-    for (auto [set, tool] : flags)
-        if (set)
-            return tool;
-    return std::nullopt;
 }
 
 } // namespace vrem::core

@@ -1,6 +1,6 @@
 #pragma once
 // Which tool the canvas has, and the per-tool settings that selecting it applies. At most one
-// tool is selected at a time (the eraser sets pixelDraw and eraseIt together).
+// tool is selected at a time.
 
 #include <optional>
 #include <vector>
@@ -42,35 +42,23 @@ struct ToolSpec {
 const std::vector<ToolSpec>& toolTable();
 const ToolSpec& toolSpec(Tool tool);
 
-// The tool flags and drag state shared by the canvas handlers.
+// The chosen tool and the settings the canvas handlers share.
 struct ToolState {
-    bool pixelDraw = false;
-    bool eraseIt = false;
-    bool floodDraw = false;
-    bool pickColor = false;
-    bool changeColour = false;
-    bool lineDraw = false;
-    bool rectDraw = false;
-    bool fillBoxDraw = false;
-    bool circleDraw = false;
-    bool fillCircleDraw = false;
-    bool textDraw = false;
-    bool selRegion = false;
-    bool okToMove = false;
+    std::optional<Tool> tool; // none while no tool is chosen
 
-    // A pencil or eraser stroke in progress: the tool clears it itself when the stroke ends.
-    bool canDraw = false;
+    // Presses on the canvas grab the pasted picture floating over it instead of using the tool.
+    bool pastedPictureMovable = false;
 
     ShapeKind shape1Kind = ShapeKind::Rectangle;
     FillStyle shape1Fill = FillStyle::Transparent;
     FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
 
-    // Clears every tool flag and okToMove; leaves a stroke in progress alone.
-    void clearToolSwitches();
-    // Sets the flag(s) of one tool (after clearToolSwitches) and its shape settings.
-    void select(Tool tool);
-    // The selected tool, if exactly one is.
-    std::optional<Tool> current() const;
+    // No tool chosen and no pasted picture to move; the shape settings stay.
+    void clear();
+    // Chooses one tool and applies its shape settings.
+    void select(Tool chosen);
+    std::optional<Tool> current() const { return tool; }
+    bool is(Tool t) const { return tool == t; }
 };
 
 } // namespace vrem::core

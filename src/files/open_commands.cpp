@@ -504,7 +504,7 @@ bool OpenCommands::extract()
         reportError(QStringLiteral("The file does not exist."));
         return false;
     }
-    m_host.clearToolSwitches();
+    m_host.clearTool();
     const auto loaded = extractIcon(*path);
     if (!loaded)
         return false;

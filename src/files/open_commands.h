@@ -35,7 +35,8 @@ public:
     virtual void selectPencil() = 0;
     virtual void addSnapshot() = 0;
     virtual void clearHistory() = 0;
-    virtual void clearToolSwitches() = 0;
+    // No tool chosen: the selection and a floating picture go.
+    virtual void clearTool() = 0;
     virtual bool askToSave() = 0;
     virtual void recentFilesChanged() = 0;
     // Label5's text, shown in the import window.

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "canvas/tool_controller.h"
 #include "core/settings_keys.h"
 #include "core/app_paths.h"
 #include "core/canvas_widget.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     }
     m_save = std::make_unique<files::SaveCommands>(m_state.document, *m_prompts, language, *this);
     m_open = std::make_unique<files::OpenCommands>(m_state.document, *m_prompts, language, *this);
+    m_canvasTools = std::make_unique<ToolController>(*this);
     setAcceptDrops(true); // files dropped on the window or the canvas are opened
     m_widgets.selectionBlink = new QTimer(this);
     m_widgets.selectionBlink->setInterval(500);
@@ -193,6 +195,8 @@ void MainWindow::repaintCanvas()
     m_widgets.preview->update();
     if (m_widgets.familyPanel)
         refreshFamilyViews();
+    // Not while the window is still being built: the strip comes with the layout, its play timer
+    // with the frame commands after it.
     if (m_widgets.frameStrip && m_playTimer)
         refreshFrameStrip();
 }
@@ -309,7 +313,7 @@ void MainWindow::newDocument()
     addSnapshot();
     setUndoAvailable(false);
     m_state.history.clearHistory();
-    clearToolSwitches();
+    clearTool();
     // An empty document of the current size, a family of one; the canvas takes the transparent
     // colour too.
     m_state.document.clearAnimation();

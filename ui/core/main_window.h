@@ -50,6 +50,7 @@ class FrameStrip;
 class PreviewWidget;
 class Skin;
 class SkinElement;
+class ToolController;
 
 struct MainWindowOptions {
     QString dataDir;                 // languages, skin, splash, help
@@ -211,7 +212,7 @@ public:
     void showOpenedPath(const QString& path) override;
     void documentReplaced() override;
     void clearHistory() override;
-    void clearToolSwitches() override;
+    void clearTool() override;
     QString transparentLabel() const override;
     void playAnimation(const QString& path) override { viewAnimatedCursor(path); }
     void fileOpened(const QString& path) override { m_file.setFileOnDisk(path); }
@@ -239,6 +240,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The tools reach the window through the controller.
+    friend class ToolController;
+
     void showSizeReadout();
     void showColour(core::Colour c, int alpha = 255);
     // The opacity of the pixel the canvas shows at canvas units (x, y); 255 off the cells.
@@ -326,9 +330,6 @@ private:
     void currentImageDrawn();
     // The opacity the tools paint with for a press of `button` (1 left: the left colour's).
     int opacityByButton(int button) const;
-    void selectionPress(double x, double y);
-    void selectionMove(double x, double y);
-    void selectionRelease();
     void copySelection();
     void cutSelection(bool toClipboard);
     void runFilter(bool hidesBrushWidth, const std::function<void(const std::optional<QRect>&)>& pass);
@@ -336,11 +337,6 @@ private:
     void rotate(bool plus);
     void connectPalette();
     void moreColors(bool leftColour);
-    void stampStroke(double x, double y);
-    void pressText(int button, double x, double y);
-    // The shape tool chosen now, if one is.
-    std::optional<tools::ShapeTool> chosenShape() const;
-    void releaseShape(const tools::ShapeTool& shape, int button, double x, double y);
     void showSnapshot(const history::Snapshot& snapshot);
     void setPointer(core::Pointer pointer);
     void skinElementClicked(SkinElement* element);
@@ -356,12 +352,11 @@ private:
     std::unique_ptr<core::Prompts> m_ownPrompts;
     std::unique_ptr<files::SaveCommands> m_save;
     std::unique_ptr<files::OpenCommands> m_open;
+    std::unique_ptr<ToolController> m_canvasTools; // the tool objects, which the canvas's events go to
     QMenu* m_recentMenu = nullptr;
     core::Prompts* m_prompts = nullptr;
     QStringList m_args;
     QHash<QString, std::function<void()>> m_commands;
-    core::Colour m_strokeColor = 0;
-    int m_strokeAlpha = 255;
     QTimer* m_familyRefresh = nullptr;
     QTimer* m_playTimer = nullptr;
     int m_playStep = 0;     // the step the preview shows while playing

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "canvas/tool_controller.h"
 #include "core/canvas_pointers.h"
 #include "document/file_formats.h"
 #include "core/command_table.h"
@@ -170,12 +171,11 @@ void MainWindow::runCommand(const QString& name)
         (*it)();
 }
 
-void MainWindow::clearToolSwitches()
+void MainWindow::clearTool()
 {
-    m_state.tools.clearToolSwitches();
+    m_state.tools.clear();
     m_widgets.selectionBlink->stop();
-    m_state.selection.reset(); // outline and overlay hidden, no drag going on
-    m_state.floating.clear();  // a picture still floating is abandoned
+    m_canvasTools->cancel(); // selection hidden with no drag going on, a floating picture abandoned
     updateEditCommands();
     m_widgets.canvas->update();
     update();
@@ -211,7 +211,7 @@ void MainWindow::selectTool(core::Tool tool)
     const core::ToolSpec& spec = core::toolSpec(tool);
     if (spec.brushWidthFrame != core::BrushWidthFrame::Unchanged)
         m_widgets.brushWidthFrame->setVisible(spec.brushWidthFrame == core::BrushWidthFrame::Shown);
-    clearToolSwitches();
+    clearTool();
     m_state.tools.select(tool);
     markTool(QString::fromLatin1(core::toolCommand(tool).name));
     setPointer(spec.pointer);
@@ -220,7 +220,7 @@ void MainWindow::selectTool(core::Tool tool)
 
 void MainWindow::selectRegion()
 {
-    clearToolSwitches(); // Cut, Copy and Delete go off with the selection
+    clearTool(); // Cut, Copy and Delete go off with the selection
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
     markTool(QString::fromLatin1(core::toolCommand(core::Tool::Region).name));

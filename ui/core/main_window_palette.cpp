@@ -85,7 +85,8 @@ void MainWindow::moreColors(bool left)
     (left ? m_widgets.leftSwatch : m_widgets.rightSwatch)
         ->setColour(tools::moreColorsResult(*chosen, m_state.document.transparentColour));
     // A chosen colour turns the eraser into a pencil of that colour.
-    m_state.tools.eraseIt = false;
+    if (m_state.tools.is(core::Tool::Eraser))
+        m_state.tools.select(core::Tool::Pencil);
 }
 
 void MainWindow::moreColoursPressed(int button)

@@ -116,28 +116,6 @@ void MainWindow::updateEditCommands()
             showCommandEnabled(command, core::isEnabled(command, state));
 }
 
-void MainWindow::selectionPress(double x, double y)
-{
-    m_state.selection.press(m_state.document, x, y);
-}
-
-void MainWindow::selectionMove(double x, double y)
-{
-    m_state.selection.move(m_state.document, x, y);
-    if (m_state.selection.selecting())
-        m_widgets.canvas->update();
-}
-
-void MainWindow::selectionRelease()
-{
-    if (m_state.selection.release(m_state.document) == tools::RegionSelection::Release::TooSmall) {
-        m_prompts->message(message(i18n::Message::AreaTooSmall), QString(), core::Buttons::Ok, core::Icon::None);
-        selectRegion();
-    }
-    updateEditCommands();
-    m_widgets.canvas->update();
-}
-
 void MainWindow::floatingPicturePressed(int button, QPoint globalPos)
 {
     if (button == 2)
@@ -220,7 +198,7 @@ void MainWindow::pastePicture()
         return;
     m_state.document.modified = true;
     selectRegion();
-    m_state.tools.okToMove = true;
+    m_state.tools.pastedPictureMovable = true;
     m_state.selection.hide();
     // Into an image with alpha a picture comes with its alpha alone; else the transparent
     // colour stands for its clear pixels.
@@ -232,7 +210,7 @@ void MainWindow::pastePicture()
             m_prompts->importPicture(image, QSize(m_state.document.imageWidth, m_state.document.imageHeight),
                                      m_state.document.transparentColour, m_widgets.transparentCaption->text());
         if (!imported) {
-            m_state.tools.okToMove = false;
+            m_state.tools.pastedPictureMovable = false;
             return;
         }
         picture = *imported;

@@ -45,15 +45,18 @@ TEST_F(ToolSelection, EveryToolSetsFrameMarkerAndPointer)
 {
     ui::MainWindow& f = start();
     EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil); // chosen at start-up
+    QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
     for (const core::ToolSpec& spec : core::toolTable()) {
         const QString name = QString::fromLatin1(core::toolCommand(spec.tool).name);
         f.widgets().brushWidthFrame->setVisible(spec.brushWidthFrame !=
                                                 core::BrushWidthFrame::Shown); // the opposite of what must follow
         const bool frameBefore = f.widgets().brushWidthFrame->isVisible();
-        f.state().tools.okToMove = true;
+        f.runCommand("Paste"); // a picture floats, movable until a tool is chosen
+        ASSERT_TRUE(f.state().tools.pastedPictureMovable);
         skinButton(f, name)->click();
         EXPECT_EQ(f.state().tools.current(), spec.tool) << qPrintable(name);
-        EXPECT_FALSE(f.state().tools.okToMove);
+        EXPECT_FALSE(f.state().tools.pastedPictureMovable);
+        EXPECT_FALSE(f.state().floating.active()) << qPrintable(name);
         switch (spec.brushWidthFrame) {
         case core::BrushWidthFrame::Shown:
             EXPECT_TRUE(f.widgets().brushWidthFrame->isVisible()) << qPrintable(name);
@@ -83,7 +86,7 @@ TEST_F(ToolSelection, RegionDisablesCutCopyDeleteAndStartsTheBlink)
     f.selectRegion();
     for (const char* name : {"Cut", "Copy", "Delete"})
         EXPECT_FALSE(skinButton(f, name)->isEnabled()) << name;
-    EXPECT_TRUE(f.state().tools.selRegion);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Region);
     EXPECT_EQ(f.widgets().selectionBlink->interval(), 500);
     EXPECT_TRUE(f.widgets().selectionBlink->isActive());
     f.selectPencil();

@@ -349,9 +349,9 @@ TEST_F(LosslessSave, CopyAndPasteInAnImageWithAlphaKeepOpaquePixelsOfTheTranspar
     QTest::keyClick(keyTarget(f), Qt::Key_Delete);
     ASSERT_TRUE(doc.image.isClear(10, 16, doc.transparentColour));
     QTest::keyClick(keyTarget(f), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(f.state().tools.okToMove);
+    ASSERT_TRUE(f.state().tools.pastedPictureMovable);
     QTest::mousePress(f.widgets().canvas, Qt::LeftButton, {}, cellCentre(f, 5, 5));
     QTest::mouseRelease(f.widgets().canvas, Qt::LeftButton, {}, cellCentre(f, 5, 5));
-    ASSERT_FALSE(f.state().tools.okToMove);
+    ASSERT_FALSE(f.state().tools.pastedPictureMovable);
     EXPECT_EQ(differingPixels(doc.image.toImageKeyed(doc.transparentColour), withGrey), 0);
 }

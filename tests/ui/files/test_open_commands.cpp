@@ -352,7 +352,7 @@ TEST_F(Opening, OnlyOneImportWaitsAndASecondCommandBringsItForward)
     EXPECT_EQ(prompts.raisedImports, 5);
     EXPECT_EQ(prompts.fileRequests.size(), dialogs + 1); // no second open dialog
     EXPECT_EQ(prompts.importTargets.size(), 1u);
-    EXPECT_FALSE(f.state().tools.okToMove); // nothing floats
+    EXPECT_FALSE(f.state().tools.pastedPictureMovable); // nothing floats
     EXPECT_EQ(f.state().document.imageWidth, 64); // the first Open's picture, 200 x 100 into 64 x 64
     EXPECT_EQ(f.documentPath(), dir + "/big.ico");
 }

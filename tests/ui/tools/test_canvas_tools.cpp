@@ -276,13 +276,12 @@ TEST_F(Palette, MoreColorsAvoidsTheTransparentColourAndEndsTheEraser)
     ui::MainWindow& f = start();
     f.selectEraser();
     f.paletteColourPressed(2, 1); // a swatch leaves the eraser erasing
-    EXPECT_TRUE(f.state().tools.eraseIt);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Eraser);
 
     prompts.colourAnswers = {RGB(197, 197, 197), RGB(196, 196, 196), std::nullopt};
     QTest::mouseClick(f.widgets().moreColoursButton, Qt::LeftButton);
     EXPECT_EQ(f.leftColour(), RGB(196, 196, 196));
-    EXPECT_FALSE(f.state().tools.eraseIt);
-    EXPECT_TRUE(f.state().tools.pixelDraw); // now a pencil of that colour
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Pencil); // now a pencil of that colour
     QTest::mouseClick(f.widgets().moreColoursButton, Qt::RightButton);
     EXPECT_EQ(f.rightColour(), RGB(196, 196, 196));
     f.moreColoursClicked(); // cancelled

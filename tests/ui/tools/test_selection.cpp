@@ -98,7 +98,7 @@ TEST_F(Selecting, SmallSelectionsOverlayClicksAndCancel)
     EXPECT_EQ(prompts.asked.back().text, f.message(i18n::Message::SelectionHint));
     f.handleKey(27, 0); // Esc: Cancel Select keeps the tool; Cut goes off with the selection
     EXPECT_FALSE(f.state().selection.outlineVisible());
-    EXPECT_TRUE(f.state().tools.selRegion);
+    EXPECT_EQ(f.state().tools.current(), core::Tool::Region);
     EXPECT_FALSE(skinButton(f, "Cut")->isEnabled());
     f.refreshEditMenu();
     EXPECT_FALSE(f.editItem(3)->isEnabled());
@@ -132,7 +132,7 @@ TEST_F(Pasting, APastedPictureFloatsAndDropsWithoutItsTransparentPixels)
     clip.setPixel(1, 1, qRgb(197, 197, 197)); // the transparent colour: left out
     QApplication::clipboard()->setImage(clip);
     f.runCommand("Paste");
-    EXPECT_TRUE(f.state().tools.okToMove);
+    EXPECT_TRUE(f.state().tools.pastedPictureMovable);
     EXPECT_TRUE(f.state().document.modified);
     EXPECT_EQ(f.state().floating.outline(), QRectF(0, 0, 104, 84));
     const size_t entries = f.state().history.undoStack.size();
@@ -143,7 +143,7 @@ TEST_F(Pasting, APastedPictureFloatsAndDropsWithoutItsTransparentPixels)
     EXPECT_EQ(f.state().document.image.pixel(10, 0), RGB(0, 0, 255));
     EXPECT_EQ(f.state().document.image.pixel(1, 1), RGB(0, 0, 255)); // the image shows through
     EXPECT_EQ(f.state().history.undoStack.size(), entries + 1);
-    EXPECT_FALSE(f.state().tools.okToMove);
+    EXPECT_FALSE(f.state().tools.pastedPictureMovable);
 }
 
 TEST_F(Pasting, DraggingKeepsTheGrabOffsetAndLosesWhatHangsOver)
@@ -174,7 +174,7 @@ TEST_F(Pasting, ChoosingAToolAbandonsAndLargePicturesAreImported)
     f.runCommand("Paste");
     const core::Surface before = f.state().document.image;
     f.selectPencil();
-    EXPECT_FALSE(f.state().tools.okToMove);
+    EXPECT_FALSE(f.state().tools.pastedPictureMovable);
     EXPECT_EQ(f.state().document.image, before);
     EXPECT_TRUE(f.state().document.modified);
 
@@ -183,14 +183,14 @@ TEST_F(Pasting, ChoosingAToolAbandonsAndLargePicturesAreImported)
     QApplication::clipboard()->setImage(big);
     prompts.importAnswers = {std::nullopt, test::ScriptedPrompts::ImportAnswer{QRect(0, 0, 64, 64), false}};
     f.runCommand("Paste");
-    EXPECT_FALSE(f.state().tools.okToMove); // closed without an area: nothing floats
+    EXPECT_FALSE(f.state().tools.pastedPictureMovable); // closed without an area: nothing floats
     f.runCommand("Paste");
     EXPECT_EQ(prompts.importTargets.back(), QSize(32, 32));
     EXPECT_EQ(f.state().floating.picture().width(), 32);
 
     QApplication::clipboard()->clear();
     f.runCommand("PopPaste"); // an empty clipboard: nothing happens
-    EXPECT_TRUE(f.state().tools.okToMove);
+    EXPECT_TRUE(f.state().tools.pastedPictureMovable);
 }
 
 TEST_F(Pasting, TheTransparentColourInForceDecidesAndSmallImportsFloatAtTheirSize)
@@ -274,7 +274,7 @@ TEST_F(Selecting, ShortcutsWorkAfterAFreshSelectionWhateverTheMenuLastShowed)
     QTest::keyClick(keys, Qt::Key_Delete);
     EXPECT_EQ(f.state().document.image.pixel(31, 31), kT);
     skinButton(f, "Paste")->click();
-    EXPECT_TRUE(f.state().tools.okToMove);
+    EXPECT_TRUE(f.state().tools.pastedPictureMovable);
 
     // Another program taking the clipboard away turns Paste off at once.
     QApplication::clipboard()->clear();
@@ -358,9 +358,9 @@ TEST_F(Pasting, ASoftPixelKeepsItsOpacityThroughTheClipboard)
     // Pasted and dropped where it floats (pixel 0, 0), onto a clear pixel: it stays soft.
     f.state().document.image.setPixel(0, 0, kT);
     QTest::keyClick(keyTarget(f), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(f.state().tools.okToMove);
+    ASSERT_TRUE(f.state().tools.pastedPictureMovable);
     mouseDrag(f, {50, 50}, {50, 50});
-    EXPECT_FALSE(f.state().tools.okToMove);
+    EXPECT_FALSE(f.state().tools.pastedPictureMovable);
     EXPECT_EQ(f.state().document.image.pixel(0, 0), soft);
     EXPECT_EQ(f.state().document.image.alpha(0, 0), 128);
     EXPECT_EQ(f.state().document.image.pixel(1, 0), RGB(8, 0, 100)); // under the clear pixel: as it was
@@ -383,7 +383,7 @@ TEST_F(Pasting, ASoftPictureFromAnotherProgramBlendsOverTheImage)
     data->setData("image/png", png); // a PNG alone, as many programs offer
     QApplication::clipboard()->setMimeData(data);
     f.runCommand("Paste");
-    ASSERT_TRUE(f.state().tools.okToMove);
+    ASSERT_TRUE(f.state().tools.pastedPictureMovable);
     f.canvasPressed(1, 0, 5, 5);
     f.canvasReleased(1, 0, 5, 5);
     EXPECT_EQ(f.state().document.image.pixel(0, 0), RGB(128, 0, 127)); // half red over blue

@@ -152,11 +152,6 @@ TEST(CommandTable, ShippedSkinButtonsAllRunCommands)
 
 TEST(ToolState, EachToolsCommandSelectsItAloneWithItsShape)
 {
-    bool ToolState::*const allFlags[] = {
-        &ToolState::pixelDraw,   &ToolState::eraseIt,        &ToolState::floodDraw, &ToolState::pickColor,
-        &ToolState::changeColour, &ToolState::lineDraw,       &ToolState::rectDraw,  &ToolState::fillBoxDraw,
-        &ToolState::circleDraw,  &ToolState::fillCircleDraw, &ToolState::textDraw,  &ToolState::selRegion,
-        &ToolState::okToMove};
     std::set<Tool> seen;
     for (const ToolSpec& spec : toolTable()) {
         const Command& command = toolCommand(spec.tool);
@@ -166,17 +161,12 @@ TEST(ToolState, EachToolsCommandSelectsItAloneWithItsShape)
         EXPECT_EQ(handleKey(command.key, command.keyShift), QStringList{command.name});
 
         ToolState s;
-        for (auto f : allFlags)
-            s.*f = true;
-        s.canDraw = true;
-        s.clearToolSwitches();
+        s.select(Tool::Picker);
+        s.pastedPictureMovable = true;
+        s.clear();
+        EXPECT_EQ(s.current(), std::nullopt);
+        EXPECT_FALSE(s.pastedPictureMovable);
         s.select(*findCommand(command.name)->tool);
-        int set = 0;
-        for (auto f : allFlags)
-            set += s.*f;
-        EXPECT_EQ(set, spec.tool == Tool::Eraser ? 2 : 1) << "one tool at a time (the eraser is the pencil erasing)";
-        EXPECT_FALSE(s.okToMove);
-        EXPECT_TRUE(s.canDraw) << "a stroke in progress is the tool's own";
         EXPECT_EQ(s.current(), spec.tool);
 
         // The shape settings and the shape drag agree on what the tool draws.

@@ -1,0 +1,196 @@
+#include "tools/canvas_tools.h"
+
+#include "tools/pixel_tools.h"
+#include "tools/text_tool.h"
+
+namespace vrem::tools {
+
+namespace {
+
+core::Colour pressColour(const ToolHost& host, int button)
+{
+    return colourByButton(button, host.leftColour(), host.rightColour());
+}
+
+} // namespace
+
+void StrokeTool::press(const ToolEvent& event)
+{
+    m_stroking = true;
+    core::Document& doc = m_host.document();
+    doc.modified = true;
+    const bool erasing = m_tools.is(core::Tool::Eraser);
+    stamp(event.pixel, erasing ? doc.transparentColour : pressColour(m_host, event.button),
+          erasing ? 255 : m_host.opacityByButton(event.button));
+}
+
+void StrokeTool::move(const ToolEvent& event)
+{
+    if (!m_stroking)
+        return;
+    core::Document& doc = m_host.document();
+    doc.modified = true;
+    const bool erasing = m_tools.is(core::Tool::Eraser);
+    stamp(event.pixel,
+          erasing ? doc.transparentColour
+                  : colourByHeldButtons(event.button, m_host.leftColour(), m_host.rightColour()),
+          erasing ? 255 : m_host.opacityByButton(event.button == 1 ? 1 : 2));
+}
+
+void StrokeTool::release(const ToolEvent&)
+{
+    // A release records a step even without a stroke before it.
+    m_stroking = false;
+    m_host.repaint();
+    m_host.recordStep();
+}
+
+void StrokeTool::stamp(core::CellRef pixel, core::Colour colour, int alpha)
+{
+    core::Document& doc = m_host.document();
+    const core::PenAlphaScope pen(doc.image, alpha);
+    const QRect cells = tools::stamp(doc.image, pixel, doc.brushWidth, colour);
+    if (!cells.isEmpty())
+        m_host.cellsChanged(cells);
+}
+
+void FloodTool::press(const ToolEvent& event)
+{
+    core::Document& doc = m_host.document();
+    doc.modified = true;
+    floodFill(doc.image, event.pixel.column, event.pixel.row, pressColour(m_host, event.button));
+    m_host.recordStep();
+    m_host.repaint();
+}
+
+std::optional<ShapeTool> ShapesTool::chosen() const
+{
+    return m_tools.tool ? shapeTool(*m_tools.tool) : std::nullopt;
+}
+
+void ShapesTool::press(const ToolEvent& event)
+{
+    if (const auto shape = chosen())
+        m_drag.press(shape->family, event.x, event.y);
+}
+
+void ShapesTool::move(const ToolEvent& event)
+{
+    if (!m_drag.armed())
+        return;
+    const auto shape = chosen();
+    if (m_drag.move(shape ? &*shape : nullptr, event.x, event.y,
+                    colourByHeldButtons(event.button, m_host.leftColour(), m_host.rightColour()), m_host.view()))
+        m_host.overlayChanged();
+}
+
+void ShapesTool::release(const ToolEvent& event)
+{
+    const auto shape = chosen();
+    if (!shape)
+        return;
+    const ShapeRelease release = m_drag.release(*shape, m_host.document(), m_host.view(), event.x, event.y,
+                                                pressColour(m_host, event.button));
+    if (release.historyStep)
+        m_host.recordStep();
+    if (release.repaint)
+        m_host.repaint();
+    else
+        m_host.overlayChanged(); // a zero-width ellipse: nothing drawn, nothing recorded
+}
+
+void TextTool::press(const ToolEvent& event)
+{
+    core::Document& doc = m_host.document();
+    doc.modified = true;
+    // The text's cell starts one pixel left of and two above the pressed pixel.
+    if (const auto text = m_host.editText(pressColour(m_host, event.button)))
+        drawText(doc.image, event.pixel.column - 1, event.pixel.row - 2, *text);
+    // Recorded whether the dialog ended with OK or not.
+    m_host.recordStep();
+    m_host.repaint();
+}
+
+void RegionTool::press(const ToolEvent& event)
+{
+    m_selection.press(m_host.document(), event.x, event.y);
+}
+
+void RegionTool::move(const ToolEvent& event)
+{
+    m_selection.move(m_host.document(), event.x, event.y);
+    if (m_selection.selecting())
+        m_host.overlayChanged();
+}
+
+void RegionTool::release(const ToolEvent&)
+{
+    if (m_selection.release(m_host.document()) == RegionSelection::Release::TooSmall)
+        m_host.selectionTooSmall();
+    m_host.selectionChanged();
+    m_host.overlayChanged();
+}
+
+void RegionTool::cancel()
+{
+    m_selection.reset();
+}
+
+void ChangerTool::press(const ToolEvent& event)
+{
+    core::Document& doc = m_host.document();
+    doc.modified = true;
+    // The colour the canvas shows there, a grid line's too.
+    const core::Colour oldColour = m_host.view().colourAt(doc, event.x, event.y);
+    changeColour(doc.image, oldColour, pressColour(m_host, event.button));
+}
+
+void ChangerTool::release(const ToolEvent&)
+{
+    // Recorded even when nothing changed.
+    m_host.recordStep();
+    m_host.repaint();
+}
+
+void PickerTool::press(const ToolEvent& event)
+{
+    const core::Colour picked = pickedColour(m_host.view(), m_host.document(), event.x, event.y);
+    if (picked != core::kOutside) // no colour outside the canvas
+        m_host.colourPicked(event.button, picked, m_host.alphaShownAt(event.x, event.y));
+}
+
+CanvasTools::CanvasTools(ToolHost& host, const core::ToolState& tools, ShapeDrag& drag, RegionSelection& selection)
+    : m_drag(drag)
+{
+    using core::Tool;
+    const auto add = [this](std::unique_ptr<CanvasTool> tool, std::initializer_list<Tool> chosenAs) {
+        for (Tool t : chosenAs)
+            m_byTool[t] = tool.get();
+        m_tools.push_back(std::move(tool));
+    };
+    add(std::make_unique<StrokeTool>(host, tools), {Tool::Pencil, Tool::Eraser});
+    add(std::make_unique<FloodTool>(host), {Tool::Flood});
+    add(std::make_unique<ShapesTool>(host, tools, drag),
+        {Tool::Line, Tool::FilledRect, Tool::Rect, Tool::FilledEllipse, Tool::Ellipse});
+    add(std::make_unique<TextTool>(host), {Tool::Text});
+    add(std::make_unique<RegionTool>(host, selection), {Tool::Region});
+    add(std::make_unique<ChangerTool>(host), {Tool::Changer});
+    add(std::make_unique<PickerTool>(host), {Tool::Picker});
+}
+
+CanvasTool* CanvasTools::takingMoves(std::optional<core::Tool> chosen) const
+{
+    using core::Tool;
+    const bool ownMoves = chosen == Tool::Region || chosen == Tool::Picker || chosen == Tool::Flood;
+    if (m_drag.armed() && !ownMoves)
+        return &of(Tool::Line);
+    return chosen ? &of(*chosen) : nullptr;
+}
+
+void CanvasTools::cancelAll()
+{
+    for (const auto& tool : m_tools)
+        tool->cancel();
+}
+
+} // namespace vrem::tools
