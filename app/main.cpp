@@ -7,10 +7,10 @@
 #include <QSplashScreen>
 
 #include "core/app_paths.h"
-#include "core/application_identity.h"
-#include "core/data_image.h"
-#include "core/main_window.h"
-#include "core/single_instance.h"
+#include "shell/application_identity.h"
+#include "skin/data_image.h"
+#include "mainwindow/main_window.h"
+#include "shell/single_instance.h"
 
 int main(int argc, char* argv[])
 {

@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/canvas_view.h"
-#include "core/canvas_widget.h"
-#include "core/main_window.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/main_window.h"
 #include "formats/icon_set_writer.h"
 
 using namespace vrem;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/main_window.h"
+#include "mainwindow/main_window.h"
 #include "support/scripted_prompts.h"
 
 namespace vrem::test {

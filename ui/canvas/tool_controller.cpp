@@ -3,9 +3,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "core/canvas_widget.h"
-#include "core/colour_swatch.h"
-#include "core/main_window.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/colour_swatch.h"
+#include "mainwindow/main_window.h"
 
 namespace vrem::ui {
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/dialog_buttons.h"
+#include "shell/dialog_buttons.h"
 #include "core/prompts.h"
 #include "core/surface.h"
 #include "formats/icon_reader.h"

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/dialog_buttons.h"
+#include "shell/dialog_buttons.h"
 #include "core/prompts.h"
 #include "files/icon_size.h"
 #include "i18n/language_pack.h"

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/dialog_buttons.h"
+#include "shell/dialog_buttons.h"
 #include "files/save_commands.h"
 
 namespace vrem::ui {

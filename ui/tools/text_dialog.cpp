@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/dialog_buttons.h"
+#include "shell/dialog_buttons.h"
 
 namespace vrem::ui {
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/data_image.h"
+#include "skin/data_image.h"
 
 using namespace vrem;
 

@@ -7,8 +7,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "core/application_identity.h"
-#include "i18n/help_window.h"
+#include "shell/application_identity.h"
+#include "help/help_window.h"
 #include "support/main_window_fixture.h"
 
 using namespace vrem;

@@ -14,8 +14,8 @@
 #include <set>
 #include <tuple>
 
-#include "core/background_previews.h"
-#include "core/family_panel.h"
+#include "family/background_previews.h"
+#include "family/family_panel.h"
 #include "formats/ini_file.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"

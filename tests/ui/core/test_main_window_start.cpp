@@ -12,10 +12,10 @@
 #include <QToolButton>
 
 #include "core/app_paths.h"
-#include "core/canvas_widget.h"
-#include "core/canvas_widget.h"
-#include "core/colour_swatch.h"
-#include "core/skin.h"
+#include "canvas/canvas_widget.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/colour_swatch.h"
+#include "skin/skin.h"
 #include "support/main_window_fixture.h"
 
 using namespace vrem;

@@ -10,7 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include "core/single_instance.h"
+#include "shell/single_instance.h"
 
 using vrem::ui::SingleInstance;
 

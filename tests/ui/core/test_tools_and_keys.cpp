@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/canvas_widget.h"
+#include "canvas/canvas_widget.h"
 #include "core/command_table.h"
-#include "core/skin.h"
+#include "skin/skin.h"
 #include "support/main_window_fixture.h"
 
 using namespace vrem;

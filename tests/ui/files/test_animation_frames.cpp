@@ -13,8 +13,8 @@
 
 #include "ani/ani_viewer_window.h"
 #include "ani/cursor_test.h"
-#include "core/canvas_widget.h"
-#include "core/frame_strip.h"
+#include "canvas/canvas_widget.h"
+#include "ani/frame_strip.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "formats/ani_reader.h"

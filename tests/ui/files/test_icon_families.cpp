@@ -17,9 +17,9 @@
 #include <QWheelEvent>
 
 #include "core/app_paths.h"
-#include "core/background_previews.h"
-#include "core/canvas_widget.h"
-#include "core/family_panel.h"
+#include "family/background_previews.h"
+#include "canvas/canvas_widget.h"
+#include "family/family_panel.h"
 #include "files/file_bytes.h"
 #include "files/save_options_dialog.h"
 #include "formats/icon_reader.h"

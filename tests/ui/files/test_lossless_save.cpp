@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/canvas_widget.h"
-#include "core/colour_swatch.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/colour_swatch.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "document/icon_doctor.h"

@@ -317,7 +317,7 @@ TEST_F(Opening, EveryCorpusFileOpensOrSaysError)
 #include <QProcess>
 #include <QTest>
 
-#include "core/single_instance.h"
+#include "shell/single_instance.h"
 
 TEST_F(Opening, AFamilyKeepsItsLargeImagesAtTheirOwnSize)
 {

@@ -101,7 +101,7 @@ TEST_F(Languages, LanguageWithoutFlagGetsAPlaceholder)
     EXPECT_EQ(f.widgets().languageList->currentText(), QString("English"));
 }
 
-#include "i18n/about_window.h"
+#include "help/about_window.h"
 
 TEST_F(Languages, AboutTakesTheLanguagesTextsOrNone)
 {
@@ -160,7 +160,7 @@ TEST_F(Languages, AssociationThatFailsIsReported)
 #include <QMenu>
 #include <QTest>
 
-#include "core/canvas_widget.h"
+#include "canvas/canvas_widget.h"
 
 namespace {
 // Moves the real pointer over the canvas cell (column, row) with the left button up.

@@ -10,7 +10,7 @@
 #include "files/icon_size_dialog.h"
 #include "formats/icon_writer.h"
 #include "files/save_options_dialog.h"
-#include "i18n/about_window.h"
+#include "help/about_window.h"
 #include "i18n/apply_language.h"
 #include "formats/ini_file.h"
 #include "import/import_model.h"

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/canvas_widget.h"
-#include "core/colour_swatch.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/colour_swatch.h"
 #include "support/main_window_fixture.h"
 
 using namespace vrem;

@@ -223,7 +223,7 @@ TEST_F(Pasting, TheTransparentColourInForceDecidesAndSmallImportsFloatAtTheirSiz
 #include <QTimer>
 #include <QTest>
 
-#include "core/canvas_widget.h"
+#include "canvas/canvas_widget.h"
 
 namespace {
 // The widget position of canvas units (x, y).

@@ -7,7 +7,7 @@
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"
 #include "support/main_window_fixture.h"
-#include "core/qt_prompts.h"
+#include "shell/qt_prompts.h"
 #include "tools/text_dialog.h"
 
 using namespace vrem;

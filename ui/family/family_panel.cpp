@@ -1,4 +1,4 @@
-#include "core/family_panel.h"
+#include "family/family_panel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,7 +19,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/dialog_buttons.h"
+#include "shell/dialog_buttons.h"
 #include "i18n/language_pack.h"
 
 namespace vrem::ui {

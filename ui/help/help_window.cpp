@@ -1,4 +1,4 @@
-#include "i18n/help_window.h"
+#include "help/help_window.h"
 
 #include <QFileInfo>
 #include <QTextBrowser>

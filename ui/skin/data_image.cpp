@@ -1,4 +1,4 @@
-#include "core/data_image.h"
+#include "skin/data_image.h"
 
 #include "files/file_bytes.h"
 #include "files/picture_file.h"

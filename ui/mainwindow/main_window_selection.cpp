@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QLabel>
 
-#include "core/canvas_widget.h"
+#include "canvas/canvas_widget.h"
 #include "core/command_table.h"
-#include "core/main_window.h"
+#include "mainwindow/main_window.h"
 #include "effects/colour_filters.h"
 #include "formats/png_image.h"
 

@@ -1,4 +1,4 @@
-#include "core/virtual_keys.h"
+#include "mainwindow/virtual_keys.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "core/background_previews.h"
+#include "family/background_previews.h"
 
 #include <QPaintEvent>
 #include <QPainter>

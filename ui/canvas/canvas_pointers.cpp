@@ -1,4 +1,4 @@
-#include "core/canvas_pointers.h"
+#include "canvas/canvas_pointers.h"
 
 #include <QGuiApplication>
 #include <QPainter>

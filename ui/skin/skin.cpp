@@ -1,4 +1,4 @@
-#include "core/skin.h"
+#include "skin/skin.h"
 
 #include <QDir>
 #include <QEvent>

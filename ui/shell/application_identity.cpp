@@ -1,10 +1,10 @@
-#include "core/application_identity.h"
+#include "shell/application_identity.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 
-#include "core/data_image.h"
+#include "skin/data_image.h"
 #include "files/file_association.h"
 
 namespace vrem::ui {

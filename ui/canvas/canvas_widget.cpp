@@ -1,4 +1,4 @@
-#include "core/canvas_widget.h"
+#include "canvas/canvas_widget.h"
 
 #include <cmath>
 

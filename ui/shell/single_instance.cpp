@@ -1,4 +1,4 @@
-#include "core/single_instance.h"
+#include "shell/single_instance.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -7,10 +7,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "core/canvas_widget.h"
-#include "core/colour_swatch.h"
-#include "core/main_window.h"
-#include "core/skin.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/colour_swatch.h"
+#include "mainwindow/main_window.h"
+#include "skin/skin.h"
 #include "tools/palette.h"
 
 namespace vrem::ui {

@@ -1,4 +1,4 @@
-#include "core/qt_prompts.h"
+#include "shell/qt_prompts.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -12,8 +12,8 @@
 #include <QHBoxLayout>
 #include <QDialogButtonBox>
 
-#include "core/colour_swatch.h"
-#include "core/skin.h"
+#include "mainwindow/colour_swatch.h"
+#include "skin/skin.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"
 #include "files/save_options_dialog.h"

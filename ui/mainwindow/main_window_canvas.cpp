@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "canvas/tool_controller.h"
-#include "core/main_window.h"
+#include "mainwindow/main_window.h"
 
 namespace vrem::ui {
 

@@ -1,4 +1,4 @@
-#include "core/dialog_buttons.h"
+#include "shell/dialog_buttons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

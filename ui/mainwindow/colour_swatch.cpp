@@ -1,9 +1,9 @@
-#include "core/colour_swatch.h"
+#include "mainwindow/colour_swatch.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/canvas_widget.h"
+#include "canvas/canvas_widget.h"
 
 namespace vrem::ui {
 

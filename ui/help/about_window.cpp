@@ -1,4 +1,4 @@
-#include "i18n/about_window.h"
+#include "help/about_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "core/frame_strip.h"
+#include "ani/frame_strip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

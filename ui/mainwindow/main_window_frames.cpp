@@ -7,9 +7,9 @@
 
 #include "core/settings_keys.h"
 #include "core/app_paths.h"
-#include "core/canvas_widget.h"
-#include "core/frame_strip.h"
-#include "core/main_window.h"
+#include "canvas/canvas_widget.h"
+#include "ani/frame_strip.h"
+#include "mainwindow/main_window.h"
 #include "formats/xcursor_animation.h"
 
 namespace vrem::ui {

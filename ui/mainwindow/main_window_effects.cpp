@@ -3,8 +3,8 @@
 
 #include <QGroupBox>
 
-#include "core/canvas_widget.h"
-#include "core/main_window.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/main_window.h"
 #include "effects/colour_filters.h"
 #include "effects/transforms.h"
 

@@ -13,8 +13,8 @@
 
 #include "core/settings_keys.h"
 #include "core/app_paths.h"
-#include "core/canvas_widget.h"
-#include "core/main_window.h"
+#include "canvas/canvas_widget.h"
+#include "mainwindow/main_window.h"
 
 namespace vrem::ui {
 

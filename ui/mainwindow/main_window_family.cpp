@@ -15,12 +15,12 @@
 
 #include "core/settings_keys.h"
 #include "core/app_paths.h"
-#include "core/background_previews.h"
-#include "core/canvas_widget.h"
+#include "family/background_previews.h"
+#include "canvas/canvas_widget.h"
 #include "core/family_edits.h"
-#include "core/family_panel.h"
-#include "core/frame_strip.h"
-#include "core/main_window.h"
+#include "family/family_panel.h"
+#include "ani/frame_strip.h"
+#include "mainwindow/main_window.h"
 
 namespace vrem::ui {
 

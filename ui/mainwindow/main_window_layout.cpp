@@ -15,13 +15,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/background_previews.h"
-#include "core/canvas_widget.h"
-#include "core/family_panel.h"
-#include "core/frame_strip.h"
-#include "core/colour_swatch.h"
+#include "family/background_previews.h"
+#include "canvas/canvas_widget.h"
+#include "family/family_panel.h"
+#include "ani/frame_strip.h"
+#include "mainwindow/colour_swatch.h"
 #include "core/command_table.h"
-#include "core/main_window.h"
+#include "mainwindow/main_window.h"
 
 namespace vrem::ui {
 
