@@ -12,7 +12,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "document/file_formats.h"
-#include "files/cursor_roles.h"
+#include "theme/cursor_roles.h"
 #include "files/file_bytes.h"
 #include "output_file.h"
 #include "document/xcursor_convert.h"
@@ -116,7 +116,7 @@ int runTheme(const QStringList& args)
         }
 
     // Which file plays which part: install.inf first, then names, then what the user says.
-    std::map<files::CursorRole, RoleFile> roles;
+    std::map<theme::CursorRole, RoleFile> roles;
     QStringList infs = source.entryList({QStringLiteral("*.inf"), QStringLiteral("*.INF")}, QDir::Files);
     infs.sort(Qt::CaseInsensitive);
     for (const QString& inf : infs) {
@@ -125,7 +125,7 @@ int runTheme(const QStringList& args)
             continue;
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.value.data()),
                                                static_cast<qsizetype>(bytes.value.size()));
-        for (const auto& [role, file] : files::rolesFromInstallInf(text))
+        for (const auto& [role, file] : theme::rolesFromInstallInf(text))
             if (const QString path = findFile(source, file); !path.isEmpty())
                 roles.try_emplace(role, RoleFile{path, Source::InstallInf});
     }
@@ -136,11 +136,11 @@ int runTheme(const QStringList& args)
         if (isCursorFile(entry) && !used)
             unused << entry;
     }
-    for (const auto& [role, file] : files::rolesFromFileNames(unused))
+    for (const auto& [role, file] : theme::rolesFromFileNames(unused))
         roles.try_emplace(role, RoleFile{source.filePath(file), Source::Guessed});
     for (const QString& map : parsed->values.value(QStringLiteral("map"))) {
         const qsizetype eq = map.indexOf(QLatin1Char('='));
-        const auto role = eq > 0 ? files::roleByName(map.left(eq)) : std::nullopt;
+        const auto role = eq > 0 ? theme::roleByName(map.left(eq)) : std::nullopt;
         if (!role) {
             reporter().usageError(kCommand, QStringLiteral("bad --map \"%1\" (use ROLE=FILE, e.g. arrow=a.cur)").arg(map));
             return kExitUsage;
@@ -168,7 +168,7 @@ int runTheme(const QStringList& args)
     int failed = 0, written = 0;
     beginOutputBatch();
     for (const auto& [role, file] : roles) {
-        const files::CursorRoleNames& names = files::roleNames(role);
+        const theme::CursorRoleNames& names = theme::roleNames(role);
         std::vector<core::Error> errors;
         const auto bytes = xcursorOf({file.path}, settings, errors);
         reporter().errors(errors, file.path);
@@ -204,7 +204,7 @@ int runTheme(const QStringList& args)
     }
     failed += static_cast<int>(finishOutputBatch());
     QStringList missing;
-    for (const files::CursorRoleNames& r : files::cursorRoles())
+    for (const theme::CursorRoleNames& r : theme::cursorRoles())
         if (!roles.contains(r.role))
             missing << r.name;
     if (!missing.isEmpty())

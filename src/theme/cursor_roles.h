@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vrem::files {
+namespace vrem::theme {
 
 // In the order Windows lists a scheme's cursors.
 enum class CursorRole {
@@ -57,4 +57,4 @@ std::map<CursorRole, QString> rolesFromInstallInf(const QString& text);
 // by the first file that suggests it; files no word fits are left out.
 std::map<CursorRole, QString> rolesFromFileNames(const QStringList& fileNames);
 
-} // namespace vrem::files
+} // namespace vrem::theme

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "files/cursor_roles.h"
+#include "theme/cursor_roles.h"
 
-using namespace vrem::files;
+using namespace vrem::theme;
 
 TEST(CursorRoles, EveryRoleHasItsThemeNameAndNoNameIsUsedTwice)
 {

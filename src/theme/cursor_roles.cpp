@@ -1,10 +1,10 @@
-#include "files/cursor_roles.h"
+#include "theme/cursor_roles.h"
 
 #include <algorithm>
 
 #include <QRegularExpression>
 
-namespace vrem::files {
+namespace vrem::theme {
 
 const std::vector<CursorRoleNames>& cursorRoles()
 {
@@ -208,4 +208,4 @@ std::map<CursorRole, QString> rolesFromFileNames(const QStringList& fileNames)
     return roles;
 }
 
-} // namespace vrem::files
+} // namespace vrem::theme
