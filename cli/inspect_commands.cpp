@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "core/image_choice.h"
 #include "formats/ani_reader.h"
 #include "batch.h"
 #include "cli_common.h"
@@ -281,16 +282,11 @@ int runRender(const QStringList& args)
                 entries.push_back({&group, i});
         if (!index) {
             // The largest readable image, the deepest among equals.
-            const auto area = [&](std::size_t k) {
-                return static_cast<qint64>(entries[k].entry().width) * entries[k].entry().height;
-            };
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const auto best = static_cast<std::size_t>(index.value_or(0) - 1);
-                if (!entries[i].entry().problem &&
-                    (!index || area(i) > area(best) ||
-                     (area(i) == area(best) && entries[i].entry().bitDepth > entries[best].entry().bitDepth)))
-                    index = static_cast<int>(i) + 1;
-            }
+            std::vector<core::ImageCandidate> candidates;
+            for (const Numbered& n : entries)
+                candidates.push_back({n.entry().width, n.entry().height, n.entry().bitDepth, !n.entry().problem});
+            if (const int largest = core::largestImageOf(candidates); largest >= 0)
+                index = largest + 1;
             if (!index) {
                 reporter().error(path, QString::fromStdString(entries.front().entry().problem.text).chopped(1));
                 return kExitFailed;

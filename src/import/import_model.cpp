@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "core/resample.h"
 #include "core/rounding.h"
 
 namespace vrem::import {
@@ -78,14 +79,14 @@ void ImportModel::choose(const QRectF& area)
     const QSize preview = previewSize();
     const QImage cut = m_source.copy(m_cut);
     // Smooth scaling: a photograph shrunk to icon size keeps its detail better than by sampling.
-    m_fill = toSurface(cut.scaled(preview, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), preview);
+    m_fill = toSurface(core::resampledImage(cut, preview, core::Enlarging::Smooth), preview);
     QSize kept;
     if (m_cut.height() > m_cut.width())
         kept = QSize(whole(static_cast<double>(m_cut.width()) * preview.height() / m_cut.height()), preview.height());
     else
         kept = QSize(preview.width(), whole(static_cast<double>(m_cut.height()) * preview.width() / m_cut.width()));
     kept = kept.expandedTo(QSize(1, 1));
-    m_ratio = toSurface(cut.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), preview);
+    m_ratio = toSurface(core::resampledImage(cut, kept, core::Enlarging::Smooth), preview);
 }
 
 std::optional<core::Surface> ImportModel::result(bool aspectRatio) const

@@ -222,7 +222,7 @@ TEST(IconReader, PreferredImageIsTheLargestUpTo64ThenTheDeepest)
     const std::pair<const char*, int> cases[] = {
         {"ico/icon.ico", 9},          // 48 x 48 at 32 bits, not the 256 PNGs or the 4-bit 48
         {"ico/bug785447.ico", 13},    // 64 x 64 among 16 to 256
-        {"ico/hopper_256x256.ico", 0}, // nothing fits: the largest
+        {"ico/hopper_256x256.ico", 0}, // nothing fits: the smallest, its only image
         {"cur/cursor.cur", 3},
         {"ico/favicon.ico", 0},       // equal images: the first
     };
