@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include "core/image_choice.h"
+#include "core/resample.h"
+
 namespace vrem::core {
 
 FamilyImage newFamilyImage(QSize size, Colour transparent)
@@ -20,25 +23,21 @@ Surface resampled(const Surface& picture, QSize size, Colour transparent)
 {
     if (picture.size() == size)
         return picture;
-    // Premultiplied, so a clear pixel's colour never bleeds into the edge of what is drawn.
-    const QImage source = picture.toImageKeyed(transparent).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage scaled = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage scaled = resampledImage(picture.toImageKeyed(transparent), size, Enlarging::Smooth);
     return picture.carriesAlpha() ? Surface::fromImageWithAlpha(scaled, transparent)
                                   : Surface::fromImageKeyed(scaled, transparent);
 }
 
 namespace {
 
+// The image a new size is resampled from.
 int largestImage(const Document& doc)
 {
-    int best = 0;
-    for (int i = 1; i < doc.imageCount(); ++i) {
-        const QSize a = doc.imageAt(i).size(), b = doc.imageAt(best).size();
-        if (a.width() * a.height() > b.width() * b.height())
-            best = i;
-    }
-    return best;
+    std::vector<ImageCandidate> candidates;
+    for (int i = 0; i < doc.imageCount(); ++i)
+        candidates.push_back({doc.imageAt(i).width(), doc.imageAt(i).height(),
+                              doc.family[static_cast<std::size_t>(i)].depth});
+    return std::max(0, largestImageOf(candidates));
 }
 
 } // namespace

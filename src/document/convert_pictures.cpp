@@ -10,6 +10,8 @@
 #include "document/xcursor_convert.h"
 #include "formats/file_kind.h"
 #include "core/hotspot.h"
+#include "core/image_choice.h"
+#include "core/resample.h"
 #include "core/rounding.h"
 #include "core/surface.h"
 #include "files/file_writer.h"
@@ -37,60 +39,6 @@ QSize keptSize(QSize from, QSize box)
     return kept.expandedTo(QSize(1, 1)).boundedTo(box);
 }
 
-// Half the size, each pixel the mean of four, premultiplied (`from` straight or premultiplied).
-QImage halved(const QImage& from)
-{
-    const bool straight = from.format() != QImage::Format_ARGB32_Premultiplied;
-    QImage out(from.width() / 2, from.height() / 2, QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return out;
-    for (int y = 0; y < out.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(from.constScanLine(2 * y));
-        const auto* b = reinterpret_cast<const QRgb*>(from.constScanLine(2 * y + 1));
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb four[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
-            int sum[4] = {};
-            for (QRgb p : four) {
-                if (straight)
-                    p = qPremultiply(p);
-                sum[0] += qRed(p);
-                sum[1] += qGreen(p);
-                sum[2] += qBlue(p);
-                sum[3] += qAlpha(p);
-            }
-            line[x] = qRgba((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4, (sum[3] + 2) / 4);
-        }
-    }
-    return out;
-}
-
-// A photograph many times the size of an icon is halved first, each pass a quarter of the one
-// before, so no more than the picture and one smaller copy are held; the last step is Qt's.
-constexpr qint64 kHalvingArea = 2048 * 2048;
-
-QImage scaledTo(const QImage& picture, QSize size)
-{
-    if (picture.size() == size)
-        return picture;
-    const bool enlarging = size.width() >= picture.width() && size.height() >= picture.height();
-    QImage pre;
-    while ((pre.isNull() ? area(picture.size()) : area(pre.size())) > kHalvingArea) {
-        const QImage& from = pre.isNull() ? picture : pre;
-        if (from.width() < 4 * size.width() || from.height() < 4 * size.height())
-            break;
-        QImage half = halved(from);
-        if (half.isNull())
-            break;
-        pre = std::move(half);
-    }
-    // Premultiplied, so the colour of clear pixels does not bleed into the edges.
-    if (pre.isNull())
-        pre = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return pre.scaled(size, Qt::IgnoreAspectRatio, enlarging ? Qt::FastTransformation : Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32);
-}
-
 void clearColour(QImage& image, QRgb colour)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -99,34 +47,6 @@ void clearColour(QImage& image, QRgb colour)
             if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF))
                 line[x] = 0;
     }
-}
-
-// The source that makes the best image of `target`: the same size (deepest first), else the
-// smallest one that covers it, else the largest.
-const SourceImage& bestSource(const std::vector<SourceImage>& sources, QSize target)
-{
-    const SourceImage* best = nullptr;
-    auto better = [&](const SourceImage& s) {
-        if (!best)
-            return true;
-        const QSize a = s.image.size(), b = best->image.size();
-        const bool aExact = a == target, bExact = b == target;
-        if (aExact != bExact)
-            return aExact;
-        if (aExact)
-            return s.depth > best->depth;
-        const bool aCovers = a.width() >= target.width() && a.height() >= target.height();
-        const bool bCovers = b.width() >= target.width() && b.height() >= target.height();
-        if (aCovers != bCovers)
-            return aCovers;
-        if (area(a) != area(b))
-            return aCovers ? area(a) < area(b) : area(a) > area(b);
-        return s.depth > best->depth;
-    };
-    for (const SourceImage& s : sources)
-        if (better(s))
-            best = &s;
-    return *best;
 }
 
 // Transparent pixels take the key colour, as in the editor's document.
@@ -174,10 +94,11 @@ QString outputTypeNames()
 
 QImage fitPicture(const QImage& picture, QSize target, bool fill)
 {
+    // Enlargements repeat pixels, so pixel art stays crisp.
     if (fill || picture.size() == target)
-        return scaledTo(picture, target);
+        return core::resampledImage(picture, target, core::Enlarging::Crisp);
     const QSize kept = keptSize(picture.size(), target);
-    const QImage scaled = scaledTo(picture, kept);
+    const QImage scaled = core::resampledImage(picture, kept, core::Enlarging::Crisp);
     if (kept == target)
         return scaled;
     QImage out(target, QImage::Format_ARGB32);
@@ -218,8 +139,10 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
     std::vector<Planned> plan;
     const bool iconLike = settings.type == OutputType::Icon || settings.type == OutputType::Cursor;
     if (!settings.sizes.empty()) {
+        // Each size from the image that makes the best picture of it.
+        const auto candidates = candidatesOf(sources);
         for (QSize size : settings.sizes)
-            plan.push_back({size, &bestSource(sources, size)});
+            plan.push_back({size, &sources[static_cast<std::size_t>(core::sourceImageFor(candidates, size))]});
     } else if (iconLike) {
         for (const SourceImage& s : sources) {
             QSize size = s.image.size();

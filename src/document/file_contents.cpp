@@ -1,5 +1,6 @@
 #include "document/file_contents.h"
 
+#include "core/image_choice.h"
 #include "formats/ani_reader.h"
 #include "formats/file_kind.h"
 #include "formats/icon_bitmap.h"
@@ -211,16 +212,11 @@ core::Result<Bytes> renderImage(const QString& path, std::span<const std::uint8_
                 entries.push_back({&group, i});
         if (!index) {
             // The largest readable image, the deepest among equals.
-            const auto area = [&](std::size_t k) {
-                return static_cast<qint64>(entries[k].entry().width) * entries[k].entry().height;
-            };
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const auto best = static_cast<std::size_t>(index.value_or(0) - 1);
-                if (!entries[i].entry().problem &&
-                    (!index || area(i) > area(best) ||
-                     (area(i) == area(best) && entries[i].entry().bitDepth > entries[best].entry().bitDepth)))
-                    index = static_cast<int>(i) + 1;
-            }
+            std::vector<core::ImageCandidate> candidates;
+            for (const Numbered& n : entries)
+                candidates.push_back({n.entry().width, n.entry().height, n.entry().bitDepth, !n.entry().problem});
+            if (const int largest = core::largestImageOf(candidates); largest >= 0)
+                index = largest + 1;
             if (!index)
                 return R::failure(reasonOf(entries.front().entry().problem));
         }

@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+#include "core/image_choice.h"
+#include "core/resample.h"
 #include "formats/ani_format.h"
 #include "formats/ani_reader.h"
 #include "formats/file_kind.h"
@@ -456,21 +458,17 @@ core::Result<Bytes> fixIcon(std::span<const std::uint8_t> file, Profile profile)
     // The standard sizes an application icon lacks, from the nearest larger image.
     if (resolved(profile, dir.kind) == Profile::App) {
         for (int side : standardSizes(Profile::App)) {
-            const Kept* source = nullptr;
-            bool present = false;
-            for (const Kept& k : kept) {
-                present = present || (k.width == side && k.height == side);
-                if (k.width >= side && k.height >= side &&
-                    (!source || qint64{k.width} * k.height < qint64{source->width} * source->height ||
-                     (k.width == source->width && k.height == source->height && k.depth > source->depth)))
-                    source = &k;
-            }
-            if (present || !source || kept.size() >= 0xFFFF)
+            std::vector<core::ImageCandidate> candidates;
+            for (const Kept& k : kept)
+                candidates.push_back({k.width, k.height, k.depth});
+            const int chosen = core::sourceImageFor(candidates, QSize(side, side));
+            if (chosen < 0 || kept.size() >= 0xFFFF)
                 continue;
-            // Premultiplied, so clear pixels lend no colour to the edges (as core::resampled does).
-            const QImage scaled = source->image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                      .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                      .convertToFormat(QImage::Format_ARGB32);
+            const Kept* source = &kept[static_cast<std::size_t>(chosen)];
+            // Present already, or only smaller images to enlarge: nothing is added.
+            if ((source->width == side && source->height == side) || source->width < side || source->height < side)
+                continue;
+            const QImage scaled = core::resampledImage(source->image, QSize(side, side), core::Enlarging::Smooth);
             const QPoint hotspot(std::min(side - 1, source->hotspot.x() * side / source->width),
                                  std::min(side - 1, source->hotspot.y() * side / source->height));
             kept.push_back(reencoded32(scaled, hotspot));

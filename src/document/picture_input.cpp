@@ -132,17 +132,18 @@ core::Result<std::vector<SourceImage>> loadPictures(const QString& path)
     return {{std::move(source)}, {}};
 }
 
+std::vector<core::ImageCandidate> candidatesOf(const std::vector<SourceImage>& images)
+{
+    std::vector<core::ImageCandidate> out;
+    out.reserve(images.size());
+    for (const SourceImage& s : images)
+        out.push_back({s.image.width(), s.image.height(), s.depth});
+    return out;
+}
+
 std::size_t largestImage(const std::vector<SourceImage>& images)
 {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < images.size(); ++i) {
-        const auto area = [&](std::size_t k) {
-            return static_cast<qint64>(images[k].image.width()) * images[k].image.height();
-        };
-        if (area(i) > area(best) || (area(i) == area(best) && images[i].depth > images[best].depth))
-            best = i;
-    }
-    return best;
+    return static_cast<std::size_t>(std::max(0, core::largestImageOf(candidatesOf(images))));
 }
 
 bool needsGuiToLoad(const QString& path)

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "core/image_choice.h"
 #include "files/file_bytes.h"
 #include "formats/file_kind.h"
 #include "formats/icon_reader.h"
@@ -38,6 +39,9 @@ core::Result<files::MappedFile> mapInput(const QString& path);
 // file the editor opens; of an X cursor, the first image of each size with its hotspot.
 // Animated cursors are refused (their frames are read with render).
 core::Result<std::vector<SourceImage>> loadPictures(const QString& path);
+
+// The images as candidates of core::imageToShow and core::sourceImageFor.
+std::vector<core::ImageCandidate> candidatesOf(const std::vector<SourceImage>& images);
 
 // The image a converter takes from several: the largest, the deepest among equals.
 std::size_t largestImage(const std::vector<SourceImage>& images);

@@ -6,6 +6,7 @@
 
 #include "core/app_paths.h"
 #include "core/family_edits.h"
+#include "core/image_choice.h"
 #include "core/paths.h"
 #include "core/settings_keys.h"
 #include "document/file_formats.h"
@@ -69,17 +70,10 @@ std::vector<core::FamilyImage> xcursorFamily(const std::vector<formats::XcursorF
 // The image shown first: the largest up to the classic largest side, else the smallest.
 int preferredXcursorImage(const std::vector<core::FamilyImage>& family)
 {
-    int best = 0;
-    const auto sideOf = [&](int i) {
-        const core::Surface& p = family[static_cast<std::size_t>(i)].picture();
-        return std::max(p.width(), p.height());
-    };
-    for (int i = 1; i < static_cast<int>(family.size()); ++i) {
-        const bool fits = sideOf(i) <= core::kMaxSide, bestFits = sideOf(best) <= core::kMaxSide;
-        if ((fits && (!bestFits || sideOf(i) > sideOf(best))) || (!fits && !bestFits && sideOf(i) < sideOf(best)))
-            best = i;
-    }
-    return best;
+    std::vector<core::ImageCandidate> candidates;
+    for (const core::FamilyImage& image : family)
+        candidates.push_back({image.picture().width(), image.picture().height(), image.depth});
+    return std::max(0, core::imageToShow(candidates, core::kMaxSide));
 }
 
 // The depth an image of a family is saved at: its own, as near as the writer's depths allow.

@@ -8,6 +8,7 @@
 
 #include "formats/icon_bitmap.h"
 #include "formats/little_endian.h"
+#include "core/image_choice.h"
 #include "core/memory_budget.h"
 #include "formats/png_image.h"
 
@@ -153,26 +154,12 @@ core::Error checkDecodingBudget(const IconDirectory& directory, const std::vecto
 
 int preferredIconEntry(const IconDirectory& directory, int maxSide)
 {
-    int best = -1;
-    auto better = [&](const IconEntry& a, const IconEntry& b) {
-        const bool aFits = a.width <= maxSide && a.height <= maxSide;
-        const bool bFits = b.width <= maxSide && b.height <= maxSide;
-        if (aFits != bFits)
-            return aFits;
-        const long areaA = static_cast<long>(a.width) * a.height;
-        const long areaB = static_cast<long>(b.width) * b.height;
-        if (areaA != areaB)
-            return areaA > areaB;
-        return a.bitDepth > b.bitDepth;
-    };
-    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-        const IconEntry& e = directory.entries[i];
-        if (e.problem)
-            continue;
-        if (best < 0 || better(e, directory.entries[static_cast<std::size_t>(best)]))
-            best = static_cast<int>(i);
-    }
-    return best;
+    std::vector<core::ImageCandidate> candidates;
+    candidates.reserve(directory.entries.size());
+    for (const IconEntry& e : directory.entries)
+        candidates.push_back({e.width, e.height, e.bitDepth, !e.problem});
+    // The editor opens the most detail there is when nothing fits.
+    return core::imageToShow(candidates, maxSide, core::WhenNoneFits::Largest);
 }
 
 core::Result<DecodedIcon> readIconPicture(std::span<const std::uint8_t> file)

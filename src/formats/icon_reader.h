@@ -78,9 +78,9 @@ std::vector<std::size_t> sharedImages(const IconDirectory& directory);
 // budget; the error says it does not. Checked before any image is decoded.
 core::Error checkDecodingBudget(const IconDirectory& directory, const std::vector<std::size_t>& shared);
 
-// The entry the editor opens by default: the largest readable image not above maxSide x
-// maxSide, the deepest colour among equals, the first among equals; when every image is
-// larger, the largest. -1 when no image can be read.
+// The entry the editor opens by default, by core::imageToShow: the largest readable image not
+// above maxSide x maxSide, the deepest colour among equals, the first among equals; when every
+// image is larger, the smallest. -1 when no image can be read.
 int preferredIconEntry(const IconDirectory& directory, int maxSide = 64);
 
 // Directory, choice and decoding in one step: the preferred image of an icon or cursor.

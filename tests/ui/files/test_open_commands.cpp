@@ -166,6 +166,17 @@ TEST_F(Opening, MultiImageIconsOpenWholeWithTheLargestUpTo64Shown)
     EXPECT_TRUE(prompts.importTargets.empty());
 }
 
+TEST_F(Opening, WithNoImageUpTo64TheLargestIsShown)
+{
+    ui::MainWindow& f = start();
+    answerOpenDialog(multiIcon("large.ico", {iconBytes(128, 128), iconBytes(256, 256), iconBytes(192, 192)}));
+    f.runCommand("Open");
+    const core::Document& doc = f.state().document;
+    EXPECT_EQ(doc.imageCount(), 3);
+    EXPECT_EQ(doc.current, 1);
+    EXPECT_EQ(doc.imageWidth, 256);
+}
+
 TEST_F(Opening, OpenAndExtractChangeNothingUntilThePictureIsIn)
 {
     ui::MainWindow& f = start();

@@ -1,0 +1,111 @@
+#include "document/thumbnail.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/image_choice.h"
+#include "core/resample.h"
+#include "formats/file_kind.h"
+#include "document/icon_doctor.h"
+#include "formats/icon_reader.h"
+#include "formats/png_image.h"
+#include "formats/xcursor.h"
+
+namespace vrem::document {
+
+namespace {
+
+using R = core::Result<QImage>;
+
+// The image of an icon or cursor file to show at `size`, trying the next best when the
+// chosen image turns out unreadable.
+R iconImage(std::span<const std::uint8_t> file, int size)
+{
+    const auto directory = formats::readIconDirectory(file);
+    if (!directory.ok())
+        return R::failure(reasonOf(directory.error));
+    std::vector<core::ImageCandidate> candidates;
+    for (const formats::IconEntry& e : directory.value.entries)
+        candidates.push_back({e.width, e.height, e.bitDepth, !e.problem});
+    // A few tries: a directory may list thousands of entries that all fail the same way, and a
+    // file manager waits on the answer.
+    constexpr int kTries = 8;
+    for (int tried = 0; tried < kTries; ++tried) {
+        const int chosen = core::imageToShow(candidates, size);
+        if (chosen < 0)
+            break;
+        auto decoded = formats::decodeIconImage(file, directory.value.entries[static_cast<std::size_t>(chosen)]);
+        if (decoded.ok())
+            return {std::move(decoded.value.image), {}};
+        candidates[static_cast<std::size_t>(chosen)].usable = false;
+    }
+    return R::failure(core::ErrorCode::Corrupt, "no image of the file can be read");
+}
+
+R pictureOf(std::span<const std::uint8_t> bytes, int size)
+{
+    switch (formats::sniffFileKind(bytes)) {
+    case formats::FileKind::Icon:
+    case formats::FileKind::Cursor:
+        return iconImage(bytes, size);
+    case formats::FileKind::AnimatedCursor: {
+        // The frame the first step shows, at the size that suits the thumbnail; the other
+        // frames are not decoded.
+        const auto frame = firstShownFrame(bytes);
+        if (frame.empty())
+            return R::failure(core::ErrorCode::NoImages, "the animated cursor holds no frames");
+        const auto kind = formats::sniffFileKind(frame);
+        if (kind != formats::FileKind::Icon && kind != formats::FileKind::Cursor)
+            return R::failure(core::ErrorCode::Unsupported, "the animated cursor's first frame is no cursor");
+        return iconImage(frame, size);
+    }
+    case formats::FileKind::Xcursor: {
+        const auto frames = formats::readXcursor(bytes);
+        if (!frames.ok())
+            return R::failure(reasonOf(frames.error));
+        const auto stills = stillImagesOf(frames.value);
+        const int chosen = core::imageToShow(candidatesOf(stills), size);
+        if (chosen < 0)
+            return R::failure(core::ErrorCode::NoImages, "the X cursor holds no image");
+        return {stills[static_cast<std::size_t>(chosen)].image, {}};
+    }
+    default:
+        return R::failure(core::ErrorCode::NotAnIcon, "not an icon, cursor, animated cursor or X cursor");
+    }
+}
+
+QImage fitted(const QImage& image, int size)
+{
+    const int side = std::max(image.width(), image.height());
+    if (side <= size) {
+        const int factor = size / side;
+        return core::resampledImage(image, image.size() * factor, core::Enlarging::Crisp)
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+    const QSize kept = image.size().scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return core::resampledImage(image, kept, core::Enlarging::Smooth);
+}
+
+} // namespace
+
+R thumbnailOf(std::span<const std::uint8_t> file, int size)
+{
+    auto picture = pictureOf(file, size);
+    if (!picture.ok())
+        return picture;
+    return {fitted(picture.value, size), {}};
+}
+
+core::Result<Bytes> thumbnailPngOf(std::span<const std::uint8_t> file, int size)
+{
+    const auto thumbnail = thumbnailOf(file, size);
+    if (!thumbnail.ok())
+        return core::Result<Bytes>::failure(thumbnail.error);
+    Bytes png = formats::encodePng(thumbnail.value);
+    if (png.empty())
+        return core::Result<Bytes>::failure(core::ErrorCode::TooLarge,
+                                            "there is not enough memory to encode the PNG image");
+    return {std::move(png), {}};
+}
+
+} // namespace vrem::document
