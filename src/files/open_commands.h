@@ -39,7 +39,7 @@ public:
     virtual void clearTool() = 0;
     virtual bool askToSave() = 0;
     virtual void recentFilesChanged() = 0;
-    // Label5's text, shown in the import window.
+    // The transparent colour's caption, shown in the import window.
     virtual QString transparentLabel() const = 0;
     // An animation the document cannot hold plays in the animated-cursor viewer instead; the
     // document stays as it is.

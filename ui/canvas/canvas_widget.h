@@ -1,5 +1,5 @@
 #pragma once
-// picContainer: the zoomed canvas. It paints the document through CanvasView, stays square
+// The zoomed canvas. It paints the document through CanvasView, stays square
 // and as large as its area allows, and turns its pixel positions into canvas units for the
 // main window's press/move/release handlers.
 
