@@ -1,13 +1,6 @@
 // vrem-cli thumbnail: the picture a file manager shows for an icon, cursor, animated cursor or
 // X cursor, as its thumbnailer entry (data/thumbnailers/vrem.thumbnailer.in) runs it.
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <QFile>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include "batch.h"
@@ -15,6 +8,7 @@
 #include "commands.h"
 #include "document/picture_input.h"
 #include "document/thumbnail.h"
+#include "files/file_writer.h"
 
 namespace vrem::cli {
 
@@ -28,23 +22,6 @@ QString localPath(const QString& input)
     if (input.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         return QUrl::fromEncoded(input.toUtf8()).toLocalFile();
     return input;
-}
-
-// An empty string when written, else the reason.
-QString writeThumbnail(const QString& output, const std::vector<std::uint8_t>& png)
-{
-    QTemporaryFile temp(output + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return temp.errorString();
-    if (temp.write(reinterpret_cast<const char*>(png.data()), static_cast<qint64>(png.size())) !=
-            static_cast<qint64>(png.size()) ||
-        !temp.flush())
-        return temp.errorString();
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(output).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    temp.setAutoRemove(false);
-    return {};
 }
 
 } // namespace
@@ -80,12 +57,14 @@ int runThumbnail(const QStringList& args)
         return kExitUsage;
     }
 
-    const auto bytes = readInput(input);
-    if (!bytes.ok()) {
-        reporter().error(input, bytes.error);
+    // Mapped, not read: of a large file only what its kind needs is touched, and a file of no
+    // kind it knows is refused after its first bytes.
+    const auto file = mapRegularInput(input);
+    if (!file.ok()) {
+        reporter().error(input, file.error);
         return kExitFailed;
     }
-    const auto png = thumbnailPngOf(bytes.value, *size);
+    const auto png = thumbnailPngOf(file.value.bytes(), *size);
     if (!png.ok()) {
         reporter().error(input, png.error);
         return kExitFailed;
@@ -93,9 +72,10 @@ int runThumbnail(const QStringList& args)
     // Written beside the output and renamed over it, so a failure leaves no thumbnail behind.
     // Not forced to disk: the file manager reads it at once and keeps its own copy, and a
     // sync would cost more than making the thumbnail.
-    const QString error = writeThumbnail(output, png.value);
-    if (!error.isEmpty()) {
-        reporter().error(output, QStringLiteral("cannot write: ") + error);
+    files::WriteOptions options;
+    options.durable = false;
+    if (const core::Error error = files::writeFileAtomically(output, png.value, options)) {
+        reporter().error(output, QStringLiteral("cannot write: ") + error.qtext());
         return kExitFailed;
     }
     return kExitOk;

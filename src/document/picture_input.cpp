@@ -65,6 +65,17 @@ core::Result<files::MappedFile> mapInput(const QString& path)
     return file;
 }
 
+core::Result<files::MappedFile> mapRegularInput(const QString& path)
+{
+    using R = core::Result<files::MappedFile>;
+    auto file = files::mapRegularFile(path, kMaxInputBytes);
+    if (!file.ok())
+        return R::failure(file.error.code == core::ErrorCode::Unsupported
+                              ? core::Error{core::ErrorCode::Unsupported, 0, "not a regular file"}
+                              : inputFailure(file.error));
+    return file;
+}
+
 core::Result<std::vector<SourceImage>> loadPictures(const QString& path)
 {
     using R = core::Result<std::vector<SourceImage>>;

@@ -32,6 +32,8 @@ core::Error reasonOf(core::Error error);
 core::Result<Bytes> readInput(const QString& path);
 // The same, mapped: for large files of which a reader needs only a part.
 core::Result<files::MappedFile> mapInput(const QString& path);
+// The same, refusing at once, unread, anything but a regular file (a pipe, a device).
+core::Result<files::MappedFile> mapRegularInput(const QString& path);
 
 // One image of an icon or cursor with its alpha (PNG images and 32-bit bitmaps keep partial
 // alpha, masks give alpha 0).

@@ -60,14 +60,26 @@ R pictureOf(std::span<const std::uint8_t> bytes, int size)
         return iconImage(frame, size);
     }
     case formats::FileKind::Xcursor: {
-        const auto frames = formats::readXcursor(bytes);
-        if (!frames.ok())
-            return R::failure(reasonOf(frames.error));
-        const auto stills = stillImagesOf(frames.value);
-        const int chosen = core::imageToShow(candidatesOf(stills), size);
+        // The first image of each size is a still; only the one shown is decoded.
+        const auto listed = formats::listXcursorImages(bytes);
+        if (!listed.ok())
+            return R::failure(reasonOf(listed.error));
+        std::vector<formats::XcursorImageInfo> stills;
+        std::vector<core::ImageCandidate> candidates;
+        for (const formats::XcursorImageInfo& image : listed.value) {
+            if (std::any_of(stills.begin(), stills.end(),
+                            [&](const auto& s) { return s.nominalSize == image.nominalSize; }))
+                continue;
+            stills.push_back(image);
+            candidates.push_back({image.width, image.height, 32});
+        }
+        const int chosen = core::imageToShow(candidates, size);
         if (chosen < 0)
             return R::failure(core::ErrorCode::NoImages, "the X cursor holds no image");
-        return {stills[static_cast<std::size_t>(chosen)].image, {}};
+        auto frame = formats::readXcursorImage(bytes, stills[static_cast<std::size_t>(chosen)]);
+        if (!frame.ok())
+            return R::failure(reasonOf(frame.error));
+        return {std::move(frame.value.image), {}};
     }
     default:
         return R::failure(core::ErrorCode::NotAnIcon, "not an icon, cursor, animated cursor or X cursor");

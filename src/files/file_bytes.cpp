@@ -143,6 +143,43 @@ core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes)
     return {std::move(file), {}};
 }
 
+core::Result<MappedFile> mapRegularFile(const QString& path, std::size_t maxBytes)
+{
+    using M = core::Result<MappedFile>;
+    // Non-blocking: opening a pipe with no writer would otherwise wait for one.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return M::failure(cannotRead(path, errno).error);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int number = errno;
+        ::close(fd);
+        return M::failure(cannotRead(path, number).error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return M::failure(core::ErrorCode::Unsupported, "The file " + path.toStdString() + " is not a regular file.");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return M::failure(core::ErrorCode::Io, "The file " + path.toStdString() + " is too large.");
+    }
+    MappedFile file;
+    if (info.st_size > 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (address == MAP_FAILED) {
+            const int number = errno;
+            ::close(fd);
+            return M::failure(cannotRead(path, number).error);
+        }
+        file.m_address = address;
+        file.m_size = size;
+    }
+    ::close(fd);
+    return {std::move(file), {}};
+}
+
 formats::ProbedSize probeImageSize(const QString& path)
 {
     const auto head = readFileHead(path, formats::kProbeBytes);

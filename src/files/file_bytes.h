@@ -39,6 +39,7 @@ public:
 
 private:
     friend core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes);
+    friend core::Result<MappedFile> mapRegularFile(const QString& path, std::size_t maxBytes);
     void* m_address = nullptr;
     std::size_t m_size = 0;
     std::vector<std::uint8_t> m_copy;
@@ -46,6 +47,10 @@ private:
 
 // Fails as readFileBytes does.
 core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes = kMaxFileBytes);
+
+// The same for callers that must never wait on a pipe or a device (a file manager's
+// thumbnailer): anything but a regular file is refused unread, code Unsupported.
+core::Result<MappedFile> mapRegularFile(const QString& path, std::size_t maxBytes = kMaxFileBytes);
 
 // The size the file at `path` asks for (formats::probeImageSize on its first bytes); an
 // unreadable file probes as an empty one.

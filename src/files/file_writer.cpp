@@ -129,6 +129,7 @@ struct Temporary {
     QByteArray path;
     QByteArray target;
     QByteArray folder;
+    bool durable = true;
 };
 
 core::Result<Temporary> writeTemporary(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
@@ -141,8 +142,11 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return R::failure(core::systemFailure(EISDIR));
-    if (exists && !S_ISREG(existing.st_mode))
-        return R::failure(core::systemFailure(EINVAL)); // a device or a pipe is not replaced by a file
+    if (exists && !S_ISREG(existing.st_mode)) {
+        core::Error error = core::systemFailure(EINVAL);
+        error.text = "Not a regular file (a device, a pipe or a socket is never replaced by a file)";
+        return R::failure(std::move(error));
+    }
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
         return R::failure(core::systemFailure(EACCES));
 
@@ -169,14 +173,14 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::unlink(temporary.constData());
         return R::failure(error);
     }
-    return {{fd, temporary, target, QFile::encodeName(folder)}, {}};
+    return {{fd, temporary, target, QFile::encodeName(folder), options.durable}, {}};
 }
 
 // Forces the file to disk, closes it and renames it over its target; removes it on failure.
 core::Error commitTemporary(const Temporary& file)
 {
     core::Error error;
-    if (::fsync(file.fd) != 0)
+    if (file.durable && ::fsync(file.fd) != 0)
         error = core::systemFailure(errno);
     if (::close(file.fd) != 0 && !error)
         error = core::systemFailure(errno);
@@ -196,7 +200,8 @@ core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_
         return file.error;
     if (const core::Error error = commitTemporary(file.value))
         return error;
-    syncFolder(file.value.folder);
+    if (options.durable)
+        syncFolder(file.value.folder);
     return {};
 }
 

@@ -20,6 +20,9 @@ namespace vrem::files {
 struct WriteOptions {
     // A read-only target is refused ("Permission denied") unless this is set.
     bool replaceReadOnly = false;
+    // Forced to disk before it replaces the target. Off only for files that are made again at
+    // will and read at once (a file manager's thumbnail); the rename keeps them whole all the same.
+    bool durable = true;
 };
 
 // A symlink is followed: the file it points to is replaced and the link stays. An existing

@@ -124,12 +124,11 @@ std::uint32_t premultiplied(QRgb p)
     return a << 24 | channel(qRed(p)) << 16 | channel(qGreen(p)) << 8 | channel(qBlue(p));
 }
 
-// The sizes the table of contents declares, checked before libXcursor allocates anything:
-// every image must lie in the file, within libXcursor's largest side and within the budget.
-// Gives the number of images.
-core::Result<std::size_t> checkDeclaredImages(std::span<const std::uint8_t> bytes)
+// The images the table of contents declares, checked before anything is decoded: every image
+// must lie in the file and within libXcursor's largest side.
+core::Result<std::vector<XcursorImageInfo>> declaredImages(std::span<const std::uint8_t> bytes)
 {
-    using R = core::Result<std::size_t>;
+    using R = core::Result<std::vector<XcursorImageInfo>>;
     if (bytes.size() < kFileHeaderBytes)
         return R::failure(core::ErrorCode::Truncated, "The X cursor file ends inside its header.");
     const std::uint32_t headerLength = le32(bytes, 4);
@@ -138,8 +137,7 @@ core::Result<std::size_t> checkDeclaredImages(std::span<const std::uint8_t> byte
         return R::failure(core::ErrorCode::Corrupt, "The X cursor file's header is not valid.");
     if (headerLength + std::uint64_t{count} * kTocEntryBytes > bytes.size())
         return R::failure(core::ErrorCode::Truncated, "The X cursor file ends inside its table of contents.");
-    core::MemoryBudget budget;
-    std::size_t images = 0;
+    std::vector<XcursorImageInfo> images;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t entry = headerLength + std::size_t{i} * kTocEntryBytes;
         if (le32(bytes, entry) != XCURSOR_IMAGE_TYPE)
@@ -147,24 +145,25 @@ core::Result<std::size_t> checkDeclaredImages(std::span<const std::uint8_t> byte
         const std::uint64_t position = le32(bytes, entry + 8);
         if (position + kImageHeaderBytes > bytes.size())
             return R::failure(core::ErrorCode::Truncated,
-                              "The X cursor file ends before image " + std::to_string(images + 1) + ".");
+                              "The X cursor file ends before image " + std::to_string(images.size() + 1) + ".");
         const std::uint32_t width = le32(bytes, position + 16);
         const std::uint32_t height = le32(bytes, position + 20);
         if (width == 0 || height == 0 || width > kMaxXcursorSide || height > kMaxXcursorSide)
-            return R::failure(core::ErrorCode::Corrupt, "Image " + std::to_string(images + 1) + " of the X cursor " +
-                                                            "file is " + std::to_string(width) + " x " +
-                                                            std::to_string(height) + " pixels, which cannot be.");
+            return R::failure(core::ErrorCode::Corrupt, "Image " + std::to_string(images.size() + 1) +
+                                                            " of the X cursor file is " + std::to_string(width) +
+                                                            " x " + std::to_string(height) +
+                                                            " pixels, which cannot be.");
         const std::uint64_t pixelBytes = core::pictureBytes(static_cast<int>(width), static_cast<int>(height));
-        if (!budget.spend(pixelBytes))
-            return R::failure(budget.exceeded());
         if (position + kImageHeaderBytes + pixelBytes > bytes.size())
             return R::failure(core::ErrorCode::Truncated,
-                              "The X cursor file ends inside image " + std::to_string(images + 1) + ".");
-        ++images;
+                              "The X cursor file ends inside image " + std::to_string(images.size() + 1) + ".");
+        images.push_back({static_cast<int>(width), static_cast<int>(height),
+                          static_cast<int>(std::min<std::uint32_t>(le32(bytes, position + 8), 0x7fffffff)),
+                          static_cast<std::size_t>(position)});
     }
-    if (images == 0)
+    if (images.empty())
         return R::failure(core::ErrorCode::NoImages, "The X cursor file holds no image.");
-    return {images, {}};
+    return {std::move(images), {}};
 }
 
 } // namespace
@@ -179,15 +178,19 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
     using R = core::Result<std::vector<XcursorFrame>>;
     if (!isXcursor(bytes))
         return R::failure(core::ErrorCode::NotAnIcon, "The file is not an X cursor file.");
-    const auto declared = checkDeclaredImages(bytes);
+    const auto declared = declaredImages(bytes);
     if (!declared.ok())
         return R::failure(declared.error);
+    core::MemoryBudget budget;
+    for (const XcursorImageInfo& image : declared.value)
+        if (!budget.spend(core::pictureBytes(image.width, image.height)))
+            return R::failure(budget.exceeded());
 
     Buffer buffer{bytes};
     XcursorFile file = fileOn(buffer);
     const std::unique_ptr<XcursorImages, ImagesDeleter> images(XcursorXcFileLoadAllImages(&file));
     // libXcursor stops at the first image it cannot read; a file missing some is broken.
-    if (!images || images->nimage <= 0 || static_cast<std::size_t>(images->nimage) != declared.value)
+    if (!images || images->nimage <= 0 || static_cast<std::size_t>(images->nimage) != declared.value.size())
         return R::failure(core::ErrorCode::Corrupt, "The X cursor file's images cannot be read.");
 
     std::vector<XcursorFrame> frames;
@@ -213,6 +216,39 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
         frames.push_back(std::move(frame));
     }
     return {std::move(frames), {}};
+}
+
+core::Result<std::vector<XcursorImageInfo>> listXcursorImages(std::span<const std::uint8_t> bytes)
+{
+    if (!isXcursor(bytes))
+        return core::Result<std::vector<XcursorImageInfo>>::failure(core::ErrorCode::NotAnIcon,
+                                                                    "The file is not an X cursor file.");
+    return declaredImages(bytes);
+}
+
+core::Result<XcursorFrame> readXcursorImage(std::span<const std::uint8_t> bytes, const XcursorImageInfo& image)
+{
+    using R = core::Result<XcursorFrame>;
+    const std::uint64_t pixels = std::uint64_t{4} * static_cast<std::uint64_t>(image.width) *
+                                 static_cast<std::uint64_t>(std::max(image.height, 0));
+    if (image.width <= 0 || image.height <= 0 || image.position + kImageHeaderBytes + pixels > bytes.size())
+        return R::failure(core::ErrorCode::Corrupt, "The X cursor file's images cannot be read.");
+    XcursorFrame frame;
+    frame.image = QImage(image.width, image.height, QImage::Format_ARGB32);
+    if (frame.image.isNull())
+        return R::failure(core::ErrorCode::TooLarge, core::kOutOfMemory);
+    const std::size_t start = image.position + kImageHeaderBytes;
+    for (int y = 0; y < image.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame.image.scanLine(y));
+        for (int x = 0; x < image.width; ++x)
+            line[x] = unpremultiplied(le32(bytes, start + 4 * (static_cast<std::size_t>(y) * image.width + x)));
+    }
+    const auto header = [&](std::size_t at) { return le32(bytes, image.position + at); };
+    frame.hotspot = QPoint(static_cast<int>(std::min<std::uint32_t>(header(24), image.width - 1)),
+                           static_cast<int>(std::min<std::uint32_t>(header(28), image.height - 1)));
+    frame.nominalSize = image.nominalSize;
+    frame.delayMs = static_cast<int>(std::min<std::uint32_t>(header(32), 0x7fffffff));
+    return {std::move(frame), {}};
 }
 
 core::Result<std::vector<std::uint8_t>> writeXcursor(std::span<const XcursorFrame> frames)

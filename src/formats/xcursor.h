@@ -32,6 +32,20 @@ bool isXcursor(std::span<const std::uint8_t> bytes);
 // budget before anything is decoded; broken files give an error value.
 core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t> bytes);
 
+// What the table of contents says of one image, checked to lie in the file; no pixel is read.
+struct XcursorImageInfo {
+    int width = 0;
+    int height = 0;
+    int nominalSize = 0;
+    std::size_t position = 0; // of the image's header
+};
+
+// Every image the file lists, in file order, for a caller that decodes only the one it needs.
+core::Result<std::vector<XcursorImageInfo>> listXcursorImages(std::span<const std::uint8_t> bytes);
+
+// One listed image, decoded alone (as readXcursor decodes it).
+core::Result<XcursorFrame> readXcursorImage(std::span<const std::uint8_t> bytes, const XcursorImageInfo& image);
+
 // The whole file for these frames, in the order given.
 core::Result<std::vector<std::uint8_t>> writeXcursor(std::span<const XcursorFrame> frames);
 

@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +19,7 @@
 #include "formats/little_endian.h"
 #include "formats/xcursor.h"
 #include "support/corpus.h"
+#include "support/crafted_files.h"
 #include "support/riff.h"
 
 using namespace clitest;
@@ -26,6 +30,16 @@ using vrem::test::dwords;
 using vrem::test::joined;
 
 namespace {
+
+// A file manager gives its thumbnailer about a second; the slack is for a busy machine.
+// and its memory (the sanitizer reserves far more address space than it uses).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kThumbnailMs = 15000;
+constexpr std::uint64_t kThumbnailMemory = 0;
+#else
+constexpr qint64 kThumbnailMs = 1500;
+constexpr std::uint64_t kThumbnailMemory = std::uint64_t{512} << 20;
+#endif
 
 constexpr std::size_t kEntry = 16, kHeader = 6;
 
@@ -489,6 +503,54 @@ TEST_F(ThumbnailCli, BrokenFilesLeaveNoThumbnail)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
     EXPECT_EQ(cli({"thumbnail", "a.ico", "b.png"}).exitCode, 2);
     EXPECT_EQ(cli({"thumbnail", "-s", "0", "a.ico", "b.png"}).exitCode, 2);
+}
+
+// A file manager waits on its thumbnailer: whatever the input, it ends at once, touching only
+// what the file's kind needs, and it never replaces anything but a file.
+TEST_F(ThumbnailCli, HostileInputsAndOutputsEndAtOnce)
+{
+    writeFile("many.xcur", crafted::xcursorListingOneImage(256, 1000));
+    {
+        QFile junk(path("junk.ico"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("junk");
+        ASSERT_TRUE(junk.resize(200LL * 1024 * 1024)); // sparse: no disk is spent
+    }
+    ASSERT_EQ(::mkfifo(path("pipe.ico").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.ico")));
+    ASSERT_EQ(::mkfifo(path("pipe.png").toLocal8Bit().constData(), 0600), 0);
+    writeFile("small.cur", goodFile(IconKind::Cursor, {32}));
+    ASSERT_TRUE(QFile::link(path("pipe.png"), path("link.png")));
+
+    struct Case {
+        const char* input;
+        const char* output;
+        int exitCode;
+        const char* error; // part of the message
+    };
+    const Case cases[] = {
+        {"many.xcur", "thumb.png", 0, ""},
+        {"junk.ico", "thumb.png", 1, "not an icon"},
+        {"pipe.ico", "thumb.png", 1, "not a regular file"},
+        {"zero.ico", "thumb.png", 1, "not a regular file"},
+        {"small.cur", "pipe.png", 1, "Not a regular file"},
+        {"small.cur", "link.png", 1, "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + std::string(" -> ") + c.output);
+        QFile::remove(path("thumb.png"));
+        QElapsedTimer timer;
+        timer.start();
+        const CliRun r = cli({"thumbnail", "-s", "128", path(c.input), path(c.output)}, {0, kThumbnailMemory});
+        EXPECT_LT(timer.elapsed(), kThumbnailMs);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        if (c.exitCode == 0)
+            EXPECT_EQ(QImage(path(c.output)).size(), QSize(128, 128)); // a 256 shrunk to fit
+    }
+    QFileInfo pipe(path("pipe.png"));
+    EXPECT_FALSE(pipe.isFile()) << "the pipe is still a pipe";
+    EXPECT_TRUE(pipe.exists());
 }
 
 } // namespace

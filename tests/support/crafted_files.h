@@ -218,4 +218,28 @@ inline Bytes programOf(const Bytes& image, const Bytes& group)
     return file;
 }
 
+// An X cursor whose table of contents lists one side x side image `count` times under as many
+// nominal sizes: a few hundred kilobytes that, every image decoded, cost count x side² x 4 bytes.
+inline Bytes xcursorListingOneImage(int side, std::uint32_t count)
+{
+    constexpr std::uint32_t kImageType = 0xfffd0002;
+    Bytes file;
+    appendId(file, "Xcur");
+    append32(file, 16);        // header length
+    append32(file, 0x10000);   // version
+    append32(file, count);
+    const std::uint32_t image = 16 + 12 * count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        append32(file, kImageType);
+        append32(file, static_cast<std::uint32_t>(side) + i); // a nominal size of its own each
+        append32(file, image);
+    }
+    for (std::uint32_t v : {36u, kImageType, static_cast<std::uint32_t>(side), 1u, static_cast<std::uint32_t>(side),
+                            static_cast<std::uint32_t>(side), 0u, 0u, 0u})
+        append32(file, v);
+    for (int p = 0; p < side * side; ++p)
+        append32(file, 0xff2860c8); // opaque, premultiplied
+    return file;
+}
+
 } // namespace crafted

@@ -30,6 +30,7 @@
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "i18n/language_pack.h"
+#include "shell/plain_file_icons.h"
 
 namespace vrem::ui {
 
@@ -59,6 +60,10 @@ AniBuilderWindow::AniBuilderWindow(core::Prompts& prompts, const i18n::LanguageP
         if (volume.isValid() && volume.isReady())
             volumeList->addItem(volume.rootPath());
     m_dirs = new QFileSystemModel(this);
+    // Folders only, told apart by the file system alone; not watched, as a busy folder would
+    // keep the tree re-reading it while the window sits idle.
+    m_dirs->setIconProvider(plainFileIcons());
+    m_dirs->setOptions(QFileSystemModel::DontWatchForChanges | QFileSystemModel::DontUseCustomDirectoryIcons);
     m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_dirs->setRootPath(QStringLiteral("/"));
     folderTree = new QTreeView(this);

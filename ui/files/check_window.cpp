@@ -66,17 +66,22 @@ bool CheckWindow::checkFile(const QString& path)
     const auto findings = document::checkIconFile(m_bytes, document::Profile::Auto);
     findingsList->clear();
     int counts[3] = {0, 0, 0};
+    const QIcon icons[3] = {style()->standardIcon(QStyle::SP_MessageBoxCritical),
+                            style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                            style()->standardIcon(QStyle::SP_MessageBoxInformation)};
+    // Made apart and added at once: added one by one, each row would lay out the whole list again.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(findings.size()));
     for (const document::Finding& f : findings) {
         const int s = static_cast<int>(f.severity);
         ++counts[s];
-        auto* item = new QTreeWidgetItem(findingsList, {QString::fromStdString(f.what), QString::fromStdString(f.where)});
-        const QStyle::StandardPixmap icon = s == 0   ? QStyle::SP_MessageBoxCritical
-                                            : s == 1 ? QStyle::SP_MessageBoxWarning
-                                                     : QStyle::SP_MessageBoxInformation;
-        item->setIcon(0, style()->standardIcon(icon));
+        auto* item = new QTreeWidgetItem({QString::fromStdString(f.what), QString::fromStdString(f.where)});
+        item->setIcon(0, icons[s]);
         item->setToolTip(0, QString::fromLatin1(document::severityName(f.severity)) + QStringLiteral(": ") +
                                 QString::fromStdString(f.code));
+        items.push_back(item);
     }
+    findingsList->addTopLevelItems(items);
     // Joined, not arg()-formatted: language texts may contain '%'.
     const QString name = QFileInfo(path).fileName();
     summary->setText(findings.empty()

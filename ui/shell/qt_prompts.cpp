@@ -21,6 +21,7 @@
 #include "files/icon_size_dialog.h"
 #include "import/import_window.h"
 #include "tools/text_dialog.h"
+#include "shell/plain_file_icons.h"
 
 #include <QEventLoop>
 #include <QRadioButton>
@@ -80,6 +81,7 @@ namespace {
 std::optional<core::FileAnswer> runFileDialog(QWidget* parent, const core::FileRequest& r, QFileDialog::AcceptMode mode)
 {
     QFileDialog dlg(parent, r.title, r.folder);
+    dlg.setIconProvider(plainFileIcons());
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg.setNameFilters(r.filters);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include "formats/ani_reader.h"
 #include "ani/cursor_test.h"
@@ -23,6 +24,10 @@
 #include "support/file_size_limit.h"
 #include "support/main_window_fixture.h"
 #include "support/corpus.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vrem;
 using core::RGB;
@@ -295,4 +300,45 @@ TEST_F(AnimatedCursors, EveryWayOutOfThePointerTestGivesThePointerBack)
                     QApplication::restoreOverrideCursor();
                 delete w;
             }
+}
+
+// The folder tree tells folders from files by what the file system says of them: it never opens
+// a file to guess its type: a special file such as /proc/kmsg would hold it for ever.
+TEST_F(AnimatedCursors, TheFolderTreeNeverOpensAFileToKnowItsType)
+{
+    ui::MainWindow& f = start();
+    const QString tree = dir + "/tree";
+    QDir(tree).mkpath("sub");
+    // No name the type could be told from: only its contents would tell.
+    ASSERT_FALSE(files::writeFileAtomically(tree + "/kmsg", files::readFileBytes(dir + "/a/one.cur").value));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree + "/pipe").constData(), 0600), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(tree).constData(), IN_OPEN | IN_ACCESS), 0);
+
+    ui::AniBuilderWindow window(prompts, f.language);
+    window.show();
+    window.showFolder(tree);
+    auto* model = window.folderTree->model();
+    const QModelIndex index = window.folderTree->currentIndex();
+    ASSERT_TRUE(index.isValid());
+    window.folderTree->expand(index);
+    // Its one folder shown, with icon and type asked for as the view paints them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(index) == 1; }, 5000));
+    QTest::qWait(300);
+    const QModelIndex sub = model->index(0, 0, index);
+    EXPECT_EQ(sub.data().toString(), QString("sub"));
+    EXPECT_FALSE(sub.data(Qt::DecorationRole).isNull());
+
+    QStringList opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (!(e->mask & IN_ISDIR) && e->len)
+                opened << QString::fromLocal8Bit(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(watch);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
 }

@@ -2,13 +2,20 @@
 // Extract Icon and the animated-cursor viewer. Each ends quickly with a correct result or a
 // clear error, and the document stays as it was when the file is refused.
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
 
 #include "ani/ani_viewer_window.h"
+#include "files/check_window.h"
 #include "support/crafted_files.h"
 #include "support/main_window_fixture.h"
 
@@ -136,4 +143,39 @@ TEST_F(CraftedFiles, TheViewerPlaysAThousandCopiesOfOneLargeFrame)
     EXPECT_EQ(viewer.frameList->count(), 1000);
     EXPECT_TRUE(prompts.asked.empty());
     viewer.close();
+}
+
+namespace {
+
+// A desktop whose icon theme takes its time over every standard icon it is asked for.
+class SlowIconStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        QThread::msleep(5);
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
+} // namespace
+
+// Check Icon lists the three thousand findings of a file of a thousand entries at once, not
+// row by row, each asking the desktop for its icon again.
+TEST_F(CraftedFiles, CheckIconListsAThousandEntriesWithoutFreezing)
+{
+    ui::MainWindow& f = start();
+    runOn(f, "Open", write("thousand.ico", crafted::iconRepeating(crafted::png(16), 1000)));
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new SlowIconStyle);
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(style)); });
+    QElapsedTimer timer;
+    timer.start();
+    f.runCommand("CheckIcon");
+    auto* window = f.findChild<ui::CheckWindow*>();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->isVisible());
+    QApplication::processEvents(); // the list laid out and painted
+    EXPECT_LT(timer.elapsed(), kTimeLimitMs / 4);
+    EXPECT_GE(window->findingsList->topLevelItemCount(), 3000);
+    window->close();
 }
