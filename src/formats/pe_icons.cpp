@@ -300,9 +300,8 @@ core::Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::
             auto rebuilt = rebuildGroup(group, resources.value, budget);
             if (!rebuilt.ok())
                 return R::failure(rebuilt.error);
-            if (rebuilt.value.empty())
-                continue;
-            groups.push_back({kind, group.name, std::move(rebuilt.value)});
+            if (!rebuilt.value.empty())
+                groups.push_back({kind, group.name, std::move(rebuilt.value)});
             // The group in each further language, named NAME@LANGUAGE.
             for (const PeResource& other : group.otherLanguages) {
                 auto again = rebuildGroup(other, resources.value, budget);

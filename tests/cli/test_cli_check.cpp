@@ -412,7 +412,7 @@ TEST_F(CheckCli, CorpusFilesWithUnderstatedLengthsAreReadAndMended)
         r = cli({"check", name, "--profile", "cursor"});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.out.contains(QLatin1String("bytes but the image needs"))) << r.out.toStdString();
-        r = cli({"check", name, "--fix", "-o", "mended-" + name});
+        r = cli({"check", name, "--fix", "--profile", "cursor", "-o", "mended-" + name});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         r = cli({"check", "mended-" + name, "--profile", "cursor"});
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();

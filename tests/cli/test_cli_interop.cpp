@@ -161,8 +161,8 @@ TEST_F(InteropCli, ProgramIconGroupsAreReadInEveryLanguage)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("icon=1 index=1 ") && lines[0].contains("width=16")) << r.out.toStdString();
-    EXPECT_TRUE(lines[1].startsWith("icon=1@1031 index=2 ") && lines[1].contains("width=32")) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("tool.exe: icon=1 index=1 ") && lines[0].contains("width=16")) << r.out.toStdString();
+    EXPECT_TRUE(lines[1].startsWith("tool.exe: icon=1@1031 index=2 ") && lines[1].contains("width=32")) << r.out.toStdString();
 
     r = cli({"extract", "tool.exe", "-o", "icons"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -33,14 +33,14 @@ def read_with_kimageformats(name):
     if reader.format().data().decode() != "ani":
         return f"read as {reader.format().data().decode() or 'nothing'}, not ani"
     seen = []
-    while reader.canRead() and len(seen) < 10:
-        image = reader.read()
+    for _ in range(min(reader.imageCount(), 10)):
+        if not reader.canRead():
+            break
+        image = reader.read()  # each read moves on to the next image
         if image.isNull():
-            return f"image {len(seen) + 1}: {reader.errorString()}"
+            return seen + [f"image {len(seen) + 1}: {reader.errorString()}"]
         c = image.pixelColor(image.width() // 2, image.height() // 2)
         seen.append((c.red(), c.green(), c.blue()))
-        if not reader.jumpToNextImage():
-            break
     return seen
 
 
@@ -86,7 +86,8 @@ def main():
         ok = got == COLOURS
         if not ok:
             failures.append(f"{name}: {got}, expected {COLOURS}")
-        shown = got if isinstance(got, str) else " ".join("%02X%02X%02X" % c for c in got)
+        shown = got if isinstance(got, str) else " ".join(
+            "%02X%02X%02X" % c if isinstance(c, tuple) else c for c in got)
         table.append((name, shown, "ok" if ok else "FAIL"))
 
     head = ("file", "colour of each image", "result")

@@ -223,8 +223,7 @@ inline Bytes programOf(const Bytes& image, const Bytes& group)
 inline Bytes xcursorRepeating(std::uint32_t count, std::uint32_t nominalSize)
 {
     constexpr std::uint32_t kImageType = 0xfffd0002;
-    Bytes file;
-    appendId(file, "Xcur");
+    Bytes file = {'X', 'c', 'u', 'r'};
     append32(file, 16);      // header length
     append32(file, 0x10000); // version
     append32(file, count);

@@ -188,7 +188,11 @@ TEST(AniReader, ReadsBackWhatTheWriterWrote)
     ASSERT_EQ(r.frames.size(), frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(r.frames[i].file, frames[i]);
+        // An odd frame is stored with one zero byte of its own at its end.
+        Bytes stored = frames[i];
+        if (stored.size() % 2)
+            stored.push_back(0);
+        EXPECT_EQ(r.frames[i].file, stored);
         const auto alone = decodeCursorImage(frames[i]);
         EXPECT_EQ(r.frames[i].picture.image, alone.value.image);
         EXPECT_EQ(r.frames[i].picture.hotspot, alone.value.hotspot);

@@ -148,8 +148,9 @@ TEST(AniWriter, FramesInListOrderWithAZeroByteOfTheirOwnAfterOddOnes)
         EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(pos + 8),
                         b.begin() + static_cast<std::ptrdiff_t>(pos + 8 + frame->size())),
                   *frame);
-        if (frame->size() % 2)
+        if (frame->size() % 2) {
             EXPECT_EQ(b[pos + 8 + frame->size()], 0) << "zero byte of frame at " << pos;
+        }
         pos += 8 + even;
     }
     EXPECT_EQ(pos, b.size());
