@@ -75,7 +75,8 @@ def play(exe, name):
     except subprocess.TimeoutExpired:
         return f"no answer within {TIMEOUT} s"
     if r.returncode != 0:
-        return f"exit {r.returncode}: {(r.stderr or r.stdout).strip()}"
+        first = ((r.stderr or r.stdout).strip().split("\n") or [""])[0]
+        return f"exit {r.returncode}: {first[:90]}"
     steps, seen = None, []
     for line in r.stdout.split("\n"):
         words = line.split()
@@ -108,7 +109,9 @@ def main():
         ("timed.ani", ["ani", "--durations", "100,200,300", "-o", "timed.ani", *frames]),
         ("builder.ani", ["ani", "-i", "100", "-o", "builder.ani", *frames]),
     ]
-    run(["wine", exe], timeout=TIMEOUT)  # starts Wine's services before anything is timed
+    # Wine's services start with the first program and live on: started here with no pipes of
+    # ours, so that no later answer waits for them to close.
+    subprocess.run(["wine", exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
     failures, table = [], []
     for name, args in jobs:
         made = run([vrem_cli, *args])
