@@ -53,11 +53,12 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
         const QString what = type == OutputType::Xcursor ? QStringLiteral("X cursor")
                              : type == OutputType::Gif   ? QStringLiteral(".gif")
                                                          : QStringLiteral(".ani");
-        // An animation becomes an .ani of one size with a hotspot, as a .cur would.
-        const bool framesFromPictures = type == OutputType::AnimatedCursor;
+        // An animation becomes an .ani of one size with a hotspot, as a .cur would; X cursors
+        // have hotspots too.
+        const bool takesHotspot = type == OutputType::AnimatedCursor || type == OutputType::Xcursor;
         for (const QString& option : {QStringLiteral("depth"), QStringLiteral("transparent"), QStringLiteral("palette"),
                                      QStringLiteral("dither"), QStringLiteral("hotspot")})
-            if (parsed.has(option) && !(framesFromPictures && option == QLatin1String("hotspot"))) {
+            if (parsed.has(option) && !(takesHotspot && option == QLatin1String("hotspot"))) {
                 reporter().usageError(kCommand, QStringLiteral("--%1 is not for %2 output").arg(option, what));
                 return std::nullopt;
             }
@@ -107,8 +108,8 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     }
     if (parsed.has(QStringLiteral("hotspot"))) {
         const QString text = parsed.last(QStringLiteral("hotspot"));
-        if (type != OutputType::Cursor && type != OutputType::AnimatedCursor) {
-            reporter().usageError(kCommand, QStringLiteral("--hotspot is for .cur and .ani output only"));
+        if (type != OutputType::Cursor && type != OutputType::AnimatedCursor && type != OutputType::Xcursor) {
+            reporter().usageError(kCommand, QStringLiteral("--hotspot is for .cur, .ani and X cursor output only"));
             return std::nullopt;
         }
         s.hotspot = parsePoint(text);

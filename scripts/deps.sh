@@ -16,6 +16,7 @@ packages=(
   x11-apps # tests: xcursorgen makes X cursors to read back
   xdotool imagemagick # tests/interop/ctrl_s_roundtrip.sh and scripts/screenshot.sh drive and shoot the real window
   xclip # tests/interop/clipboard_alpha.sh reads the clipboard as another program
+  libgdk-pixbuf2.0-bin # tests: gdk-pixbuf-thumbnailer, GNOME's reader, draws the animated cursors written
   libx11-dev # benchmarks/startup.sh: the watcher that sees the main window mapped
   qt6-translations-l10n
   clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizer runtimes

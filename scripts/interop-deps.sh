@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what tests/interop/ needs on Debian: Wine, to have Windows' own loader and GDI
-# draw vrem's icons and cursors, and the mingw cross compiler for the small program that
-# asks them to. Kept apart from deps.sh: these are heavy and only the interop checks use
+# draw vrem's icons and cursors, the mingw cross compiler for the small program that asks
+# them to, and KDE's image plugins (KImageFormats, Qt 5) with PyQt5 to read them through. Kept apart from deps.sh: these are heavy and only the interop checks use
 # them. Safe to run again: it only calls apt-get when a package is missing.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   gcc-mingw-w64-x86-64 # builds draw_icon.exe
   python3-pil # the test pictures and the expected blend
   xvfb xauth # only if Wine insists on a display
+  kimageformat-plugins python3-pyqt5 # KImageFormats' ANI reader, through Qt 5
 )
 
 INSTALL_RECOMMENDS=no exec "$(dirname "$0")/install_packages.sh" "${packages[@]}"

@@ -47,7 +47,9 @@ core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input)
     const auto addCursor = [&](const formats::AnimatedCursor& cursor) {
         for (std::size_t step = 0; step < cursor.sequence.size(); ++step) {
             const auto& frame = cursor.frames[static_cast<std::size_t>(cursor.sequence[step])];
-            frames.push_back({frame.picture.image, formats::jiffiesToMs(std::max<std::uint32_t>(1, cursor.rates[step]))});
+            // GIF and PNG cannot invert the screen.
+            frames.push_back({formats::withInvertingOutlined(frame.picture.image, frame.picture.inverting),
+                              formats::jiffiesToMs(std::max<std::uint32_t>(1, cursor.rates[step]))});
         }
     };
     switch (formats::sniffFileKind(bytes.value)) {
@@ -71,7 +73,8 @@ core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input)
         auto pictures = loadPictures(input);
         if (!pictures.ok())
             return R::failure(pictures.error);
-        frames.push_back({pictures.value[largestImage(pictures.value)].image, 0});
+        const SourceImage& largest = pictures.value[largestImage(pictures.value)];
+        frames.push_back({formats::withInvertingOutlined(largest.image, largest.inverting), 0});
         break;
     }
     case formats::FileKind::Picture: {

@@ -17,6 +17,7 @@
 #include "files/file_writer.h"
 #include "formats/cursor_image.h"
 #include "formats/bitmap_file.h"
+#include "formats/icon_bitmap.h"
 #include "formats/icon_set_writer.h"
 #include "formats/png_image.h"
 
@@ -66,6 +67,26 @@ QImage flattened(const QImage& image, QRgb key)
 bool unchanged(const SourceImage& source, QSize size, const ConvertSettings& settings)
 {
     return !source.png.empty() && source.image.size() == size && settings.depth == 32 && !settings.transparent;
+}
+
+// The pixels a source inverts on screen, placed where fitPicture puts its picture; scaled by
+// repeating or dropping pixels, so each keeps its colour. Null when there are none.
+QImage fitInverting(const QImage& inverting, QSize target, bool fill)
+{
+    if (inverting.isNull())
+        return {};
+    if (fill || inverting.size() == target)
+        return inverting.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
+    const QSize kept = keptSize(inverting.size(), target);
+    QImage out(target, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage((target.width() - kept.width()) / 2, (target.height() - kept.height()) / 2,
+                      inverting.scaled(kept, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    painter.end();
+    return out;
 }
 
 } // namespace
@@ -165,7 +186,10 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
                               .toStdString());
 
     if (settings.type == OutputType::Png || settings.type == OutputType::Bitmap) {
-        const QImage picture = fitPicture(plan.front().source->image, plan.front().size, settings.fill);
+        // Neither PNG nor BMP can invert the screen: such pixels are drawn as X servers show them.
+        const SourceImage& source = *plan.front().source;
+        const QImage picture =
+            fitPicture(formats::withInvertingOutlined(source.image, source.inverting), plan.front().size, settings.fill);
         const QRgb key = settings.transparent.value_or(core::toQRgb(core::kStartTransparent));
         if (settings.type == OutputType::Bitmap)
             return {formats::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
@@ -202,6 +226,18 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
         image.reduction = reduction;
         if (unchanged(*p.source, p.size, settings))
             image.png = p.source->png;
+        // Pixels that invert the screen stay so: a bitmap without alpha keeps them (the source,
+        // a bitmap of at most 24 bits, had none), in its own colours when they fit.
+        image.inverting = fitInverting(p.source->inverting, p.size, settings.fill);
+        if (!image.inverting.isNull() && formats::invertingPixels(image.inverting) == 0)
+            image.inverting = QImage();
+        if (!image.inverting.isNull()) {
+            if (image.depth == 32)
+                image.depth = 24;
+            if (image.depth < 24 && !settings.palette &&
+                p.source->palette.size() <= (std::size_t{1} << image.depth))
+                image.palette = p.source->palette;
+        }
         // A given hotspot is in pixels of the largest image; a cursor's own hotspots are kept
         // for the sizes it has (its image is the exact source of such a size) and carried to
         // the others.

@@ -167,7 +167,8 @@ core::Result<Bytes> renderImage(const QString& path, std::span<const std::uint8_
         if (!cursor.ok())
             return R::failure(reasonOf(cursor.error));
         for (const formats::AniFrame& frame : cursor.value.frames)
-            images.push_back({frame.picture.image.convertToFormat(QImage::Format_ARGB32), 32, frame.picture.hotspot});
+            images.push_back({frame.picture.image.convertToFormat(QImage::Format_ARGB32), 32, frame.picture.hotspot,
+                              {}, {}, {}, frame.picture.inverting});
         what = QStringLiteral("frame");
         if (!index)
             index = 1;

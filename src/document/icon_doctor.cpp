@@ -243,9 +243,17 @@ void checkIcon(std::span<const std::uint8_t> file, Profile profile, const Sink& 
             sink.add(Severity::Error, "the images would take more memory than the budget allows", where, "too-large");
             continue;
         }
-        if (shared[i] == i && !decodeIconImage(file, e).ok()) {
-            sink.add(Severity::Error, "the image's pixels cannot be decoded", where, "unreadable-image");
-            continue;
+        if (shared[i] == i) {
+            const auto decoded = decodeIconImage(file, e);
+            if (!decoded.ok()) {
+                sink.add(Severity::Error, "the image's pixels cannot be decoded", where, "unreadable-image");
+                continue;
+            }
+            if (const std::uint64_t inverting = invertingPixels(decoded.value.inverting))
+                sink.add(Severity::Note,
+                         num(inverting) + (inverting == 1 ? " pixel inverts" : " pixels invert") +
+                             " the screen; X cursors, PNG and GIF show them black with a white outline",
+                         where, "inverting-pixels");
         }
         if (shared[i] != i && !readable[shared[i]])
             continue;
@@ -285,6 +293,11 @@ void checkIcon(std::span<const std::uint8_t> file, Profile profile, const Sink& 
             sink.add(Severity::Warning, "the entry uses the same bytes as entry " + num(shared[i] + 1), where, "shared-image");
         } else {
             const ImageFacts f = imageFacts(file, e);
+            // Read whole all the same, as other readers do; some stop at the stated length.
+            if (e.directorySize < e.size)
+                sink.add(Severity::Error,
+                         "the directory gives " + num(e.directorySize) + " bytes but the image needs " + num(e.size),
+                         where, "image-length-short");
             if (e.size > f.extent)
                 sink.add(Severity::Note,
                          "the directory gives " + num(e.size) + " bytes but the image uses " + num(f.extent), where,
@@ -539,7 +552,12 @@ AniParts parseAni(std::span<const std::uint8_t> file, const Sink& sink)
     if (top.end < file.size())
         sink.add(Severity::Note, num(file.size() - top.end) + " bytes follow the RIFF data", {}, "trailing-bytes");
 
-    for (const RiffChunk& c : top.chunks) {
+    std::vector<RiffChunk> chunks = top.chunks;
+    // The frames a list cut short holds whole are read, as the reader does.
+    if (const RiffFault* cut = top.cut())
+        if (const RiffChunk partial = cutRiffChunk(file.first(riff->end), *cut); riffListType(partial) == "fram")
+            chunks.push_back(partial);
+    for (const RiffChunk& c : chunks) {
         if (c.id == "anih" && !parts.anih) {
             parts.anih = c;
         } else if (c.id == "rate" && !parts.rate) {
@@ -704,9 +722,11 @@ core::Result<Bytes> fixAni(std::span<const std::uint8_t> file)
                             kFlagIconFrames | (identity ? 0u : kFlagSequence)})
         appendLe32(anih, v);
     Bytes body{'A', 'C', 'O', 'N'};
+    // The texts after the header and every frame of even length, as vrem's other writers
+    // do: some readers refuse chunks before "anih" or ignore pad bytes.
+    appendRiffChunk(body, "anih", anih);
     if (parts.info)
         appendRiffChunk(body, "LIST", parts.info->data);
-    appendRiffChunk(body, "anih", anih);
     if (withRates) {
         Bytes r;
         for (std::uint32_t v : rates)
@@ -720,8 +740,11 @@ core::Result<Bytes> fixAni(std::span<const std::uint8_t> file)
         appendRiffChunk(body, "seq ", s);
     }
     Bytes list{'f', 'r', 'a', 'm'};
-    for (const Bytes& f : frames)
+    for (Bytes& f : frames) {
+        if (f.size() % 2)
+            f.push_back(0);
         appendRiffChunk(list, "icon", f);
+    }
     appendRiffChunk(body, "LIST", list);
     if (body.size() > kMaxWrittenBytes)
         return R::failure(core::ErrorCode::TooLarge, "The mended animated cursor would be too large.");

@@ -6,6 +6,7 @@
 #include "core/image_choice.h"
 #include "core/resample.h"
 #include "formats/file_kind.h"
+#include "formats/icon_bitmap.h"
 #include "document/icon_doctor.h"
 #include "formats/icon_reader.h"
 #include "formats/png_image.h"
@@ -35,8 +36,8 @@ R iconImage(std::span<const std::uint8_t> file, int size)
         if (chosen < 0)
             break;
         auto decoded = formats::decodeIconImage(file, directory.value.entries[static_cast<std::size_t>(chosen)]);
-        if (decoded.ok())
-            return {std::move(decoded.value.image), {}};
+        if (decoded.ok()) // a thumbnail cannot invert the screen
+            return {formats::withInvertingOutlined(decoded.value.image, decoded.value.inverting), {}};
         candidates[static_cast<std::size_t>(chosen)].usable = false;
     }
     return R::failure(core::ErrorCode::Corrupt, "no image of the file can be read");

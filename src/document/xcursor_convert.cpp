@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 
+#include "core/hotspot.h"
 #include "formats/ani_reader.h"
 #include "formats/ani_writer.h"
 #include "formats/icon_bitmap.h"
@@ -60,6 +61,8 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
             auto image = formats::decodeIconImage(frame.file, entry);
             if (!image.ok())
                 continue;
+            // X cursors cannot invert the screen.
+            image.value.image = formats::withInvertingOutlined(image.value.image, image.value.inverting);
             const int size = nominalSizeOf(image.value.image);
             const auto same = sizes.find(size);
             if (same == sizes.end() || image.value.depth > same->second.depth)
@@ -145,7 +148,8 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
                     best = &s;
             }
             for (const auto& [size, s] : chosen)
-                tracks[size].push_back({s->image.convertToFormat(QImage::Format_ARGB32), s->hotspot, size, 0});
+                tracks[size].push_back({formats::withInvertingOutlined(s->image, s->inverting).convertToFormat(QImage::Format_ARGB32),
+                                        s->hotspot, size, 0});
         }
     }
     if (failed)
@@ -169,6 +173,26 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
     for (auto& [size, track] : tracks)
         for (formats::XcursorFrame& frame : track)
             frames.push_back(std::move(frame));
+    // A given hotspot is in pixels of the largest image, as for a .cur.
+    if (settings.hotspot) {
+        QSize largestSize;
+        for (const formats::XcursorFrame& frame : frames)
+            if (frame.image.width() * frame.image.height() > largestSize.width() * largestSize.height())
+                largestSize = frame.image.size();
+        if (!QRect(QPoint(0, 0), largestSize).contains(*settings.hotspot)) {
+            errors.push_back(core::aboutFile({core::ErrorCode::BadArgument, 0,
+                                              QStringLiteral("the hotspot %1,%2 lies outside the %3 x %4 image")
+                                                  .arg(settings.hotspot->x())
+                                                  .arg(settings.hotspot->y())
+                                                  .arg(largestSize.width())
+                                                  .arg(largestSize.height())
+                                                  .toStdString()},
+                                             inputs.front()));
+            return std::nullopt;
+        }
+        for (formats::XcursorFrame& frame : frames)
+            frame.hotspot = core::scaleHotspot(*settings.hotspot, largestSize, frame.image.size());
+    }
     auto bytes = formats::writeXcursor(frames);
     if (!bytes.ok()) {
         errors.push_back(core::aboutFile(reasonOf(bytes.error), inputs.front()));
@@ -208,7 +232,9 @@ core::Result<Bytes> animatedCursorOf(const std::vector<formats::XcursorFrame>& f
         files.push_back(std::move(file.value));
         rates.push_back(formats::msToJiffies(lead[step]->delayMs));
     }
-    auto bytes = formats::writeAnimatedCursor(files, rates);
+    formats::AniTiming timing;
+    timing.rates = std::move(rates);
+    auto bytes = formats::writeAnimatedCursor(files, timing);
     if (!bytes.ok())
         return R::failure(reasonOf(bytes.error));
     return {std::move(bytes.value), {}};

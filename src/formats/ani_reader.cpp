@@ -50,8 +50,19 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
         return fail(core::ErrorCode::NotAnIcon, "The file is not an animated cursor.");
     // A RIFF size beyond the file is left to the chunks to report; bytes after it are not ours.
     const RiffWalk top = walkRiffChunks(file, 12, riff->end, kWalk);
-    if (const RiffFault* cut = top.cut())
-        return fail(core::ErrorCode::Truncated, cutText(*cut));
+    std::vector<RiffChunk> chunks = top.chunks;
+    // A file cut short is read as far as it goes, as other readers do, when every frame it
+    // announces is there whole; otherwise the cut is what is wrong with it.
+    std::string cut;
+    if (const RiffFault* fault = top.cut()) {
+        cut = cutText(*fault);
+        const RiffChunk partial = cutRiffChunk(file.first(riff->end), *fault);
+        if (riffListType(partial) == "fram")
+            chunks.push_back(partial);
+    }
+    const auto failOrCut = [&](core::ErrorCode code, std::string message) {
+        return cut.empty() ? fail(code, std::move(message)) : fail(core::ErrorCode::Truncated, cut);
+    };
 
     const RiffChunk* anih = nullptr;
     const RiffChunk* rate = nullptr;
@@ -59,7 +70,7 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
     std::vector<RiffChunk> icons;
     bool haveFrames = false;
     std::string title, author;
-    for (const RiffChunk& c : top.chunks) {
+    for (const RiffChunk& c : chunks) {
         if (c.id == "anih" && !anih) {
             anih = &c;
         } else if (c.id == "rate" && !rate) {
@@ -68,8 +79,9 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
             seq = &c;
         } else if (!haveFrames && riffListType(c) == "fram") {
             const RiffWalk inner = walkRiffList(file, c, kWalk);
-            if (const RiffFault* cut = inner.cut())
-                return fail(core::ErrorCode::Truncated, cutText(*cut));
+            // In a list the file cuts short, the frame it cuts is left out.
+            if (const RiffFault* frameCut = inner.cut(); frameCut && cut.empty())
+                return fail(core::ErrorCode::Truncated, cutText(*frameCut));
             for (const RiffChunk& f : inner.chunks)
                 if (f.id == "icon")
                     icons.push_back(f);
@@ -93,29 +105,29 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
     }
 
     if (!anih)
-        return fail(core::ErrorCode::Corrupt, "The animated cursor has no header (\"anih\" chunk).");
+        return failOrCut(core::ErrorCode::Corrupt, "The animated cursor has no header (\"anih\" chunk).");
     if (anih->data.size() < kAnihSize)
-        return fail(core::ErrorCode::Corrupt, "The animated cursor's header is too short.");
+        return failOrCut(core::ErrorCode::Corrupt, "The animated cursor's header is too short.");
     AnimatedCursor out;
     out.title = std::move(title);
     out.author = std::move(author);
     out.header = readHeader(anih->data);
     const AniHeader& h = out.header;
     if (h.frameCount == 0 || icons.empty())
-        return fail(core::ErrorCode::NoImages, "The animated cursor holds no frames.");
+        return failOrCut(core::ErrorCode::NoImages, "The animated cursor holds no frames.");
     if (h.frameCount > icons.size())
-        return fail(core::ErrorCode::Corrupt, "The animated cursor announces " + std::to_string(h.frameCount) +
+        return failOrCut(core::ErrorCode::Corrupt, "The animated cursor announces " + std::to_string(h.frameCount) +
                                                  " frames but holds " + std::to_string(icons.size()) + ".");
 
     // Every count is checked against the bytes that hold it before anything is allocated.
     const std::uint64_t steps = h.stepCount != 0 ? h.stepCount : h.frameCount;
     if (seq && seq->data.size() / 4 < steps)
-        return fail(core::ErrorCode::Corrupt, "The animated cursor's sequence is shorter than its " +
+        return failOrCut(core::ErrorCode::Corrupt, "The animated cursor's sequence is shorter than its " +
                                                  std::to_string(steps) + " steps.");
     if (!seq && steps > h.frameCount)
-        return fail(core::ErrorCode::Corrupt, "The animated cursor has more steps than frames and no sequence.");
+        return failOrCut(core::ErrorCode::Corrupt, "The animated cursor has more steps than frames and no sequence.");
     if (rate && rate->data.size() / 4 < steps)
-        return fail(core::ErrorCode::Corrupt, "The animated cursor's rates are fewer than its " +
+        return failOrCut(core::ErrorCode::Corrupt, "The animated cursor's rates are fewer than its " +
                                                  std::to_string(steps) + " steps.");
 
     out.sequence.reserve(steps);
@@ -123,7 +135,7 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
     for (std::size_t i = 0; i < steps; ++i) {
         const std::uint32_t frame = seq ? readLe32(seq->data, 4 * i) : static_cast<std::uint32_t>(i);
         if (frame >= h.frameCount)
-            return fail(core::ErrorCode::Corrupt, "Step " + std::to_string(i + 1) +
+            return failOrCut(core::ErrorCode::Corrupt, "Step " + std::to_string(i + 1) +
                                                      " of the animated cursor shows frame " +
                                                      std::to_string(std::uint64_t{frame} + 1) +
                                                      ", which it does not hold.");

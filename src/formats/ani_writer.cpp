@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint32_t kChunkHeader = kRiffChunkHeader;
 
-// RIFF keeps every chunk at an even offset: data of odd length is followed by one pad byte.
+// An odd frame gets one zero byte of its own, so every chunk is even.
 constexpr std::uint64_t padded(std::uint64_t size)
 {
     return size + (size & 1);
@@ -103,14 +103,18 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     out.reserve(static_cast<std::size_t>(length.value + extra));
     const std::size_t riff = beginRiffList(out, "RIFF", "ACON");
 
-    if (!title.empty() || !author.empty()) {
+    const auto appendInfo = [&] {
+        if (title.empty() && author.empty())
+            return;
         const std::size_t info = beginRiffList(out, "LIST", "INFO");
         if (!title.empty())
             appendText(out, "INAM", title);
         if (!author.empty())
             appendText(out, "IART", author);
         endRiffChunk(out, info);
-    }
+    };
+    if (timing.infoFirst)
+        appendInfo();
 
     const std::size_t anih = beginRiffChunk(out, "anih");
     appendLe32(out, kAnihSize); // the header's own size
@@ -121,6 +125,8 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     appendLe32(out, timing.rates.empty() ? static_cast<std::uint32_t>(timing.rate) : timing.rates.front());
     appendLe32(out, kFlagIconFrames | (timing.sequence.empty() ? 0 : kFlagSequence));
     endRiffChunk(out, anih);
+    if (!timing.infoFirst)
+        appendInfo();
 
     if (!timing.rates.empty()) {
         const std::size_t rate = beginRiffChunk(out, "rate");
@@ -136,8 +142,13 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     }
 
     const std::size_t list = beginRiffList(out, "LIST", "fram");
-    for (const auto& frame : frameFiles)
-        appendRiffChunk(out, "icon", frame);
+    for (const auto& frame : frameFiles) {
+        const std::size_t icon = beginRiffChunk(out, "icon");
+        out.insert(out.end(), frame.begin(), frame.end());
+        if (frame.size() % 2)
+            out.push_back(0);
+        endRiffChunk(out, icon);
+    }
     endRiffChunk(out, list);
     endRiffChunk(out, riff);
     return {std::move(out), {}};
@@ -148,6 +159,7 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
 {
     AniTiming timing;
     timing.rate = rate;
+    timing.infoFirst = true;
     return writeAnimatedCursor(frameFiles, timing);
 }
 
@@ -160,6 +172,7 @@ core::Result<std::vector<std::uint8_t>> writeAnimatedCursor(const std::vector<st
     AniTiming timing;
     timing.rates.assign(rates.begin(), rates.end());
     timing.rate = 1;
+    timing.infoFirst = true;
     return writeAnimatedCursor(frameFiles, timing);
 }
 

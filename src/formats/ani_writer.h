@@ -44,6 +44,8 @@ struct AniTiming {
     // The "INFO" texts; unset: the builder's own. An empty text leaves its chunk out.
     std::optional<std::string> title;
     std::optional<std::string> author;
+    // The builder's layout puts "INFO" first; every other file has it right after "anih".
+    bool infoFirst = false;
 };
 
 // The general form: "anih" counts the steps of `sequence` (or one per frame) and gets the

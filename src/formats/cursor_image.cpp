@@ -28,6 +28,7 @@ R decodeCursorImage(std::span<const std::uint8_t> iconOrCursorFile, int maxSide,
 
     CursorImage out;
     out.image = picture.value.image;
+    out.inverting = picture.value.inverting;
     out.hotspot = dir.value.kind == IconKind::Cursor ? picture.value.hotspot
                                                      : QPoint(entry.width / 2, entry.height / 2);
     return {std::move(out), {}};

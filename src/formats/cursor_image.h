@@ -19,6 +19,8 @@ struct CursorImage {
     // Image pixels from the top left, as the cursor stores it; the centre for icons, which
     // store none.
     QPoint hotspot;
+    // Pixels the mask inverts on screen, as DecodedIcon holds them; null when there are none.
+    QImage inverting{};
 };
 
 // The image the editor would open from the file (the largest readable one not above

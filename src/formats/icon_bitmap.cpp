@@ -176,4 +176,42 @@ core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int d
     return {std::move(out), {}};
 }
 
+QImage withInvertingOutlined(const QImage& picture, const QImage& inverting)
+{
+    if (inverting.isNull() || inverting.size() != picture.size())
+        return picture;
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = out.width(), h = out.height();
+    const auto inverts = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && qAlpha(inverting.pixel(x, y)) != 0;
+    };
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (inverts(x, y)) {
+                line[x] = qRgb(0, 0, 0);
+                continue;
+            }
+            if (qAlpha(line[x]) != 0)
+                continue;
+            bool beside = false;
+            for (int dy = -1; dy <= 1 && !beside; ++dy)
+                for (int dx = -1; dx <= 1 && !beside; ++dx)
+                    beside = inverts(x + dx, y + dy);
+            if (beside)
+                line[x] = qRgb(255, 255, 255);
+        }
+    }
+    return out;
+}
+
+std::uint64_t invertingPixels(const QImage& inverting)
+{
+    std::uint64_t n = 0;
+    for (int y = 0; y < inverting.height(); ++y)
+        for (int x = 0; x < inverting.width(); ++x)
+            n += qAlpha(inverting.pixel(x, y)) != 0;
+    return n;
+}
+
 } // namespace vrem::formats

@@ -49,4 +49,12 @@ struct IconBitmapExtras {
 core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int directoryWidth, int directoryHeight,
                                       IconBitmapExtras* extras = nullptr);
 
+// The picture for a format that cannot invert the screen (X cursor, PNG, GIF): the pixels of
+// `inverting` (IconBitmapExtras) drawn black with a one-pixel white outline on the clear
+// pixels around them, as X servers show such cursors. The picture itself when there are none.
+QImage withInvertingOutlined(const QImage& picture, const QImage& inverting);
+
+// How many pixels of `inverting` invert the screen.
+std::uint64_t invertingPixels(const QImage& inverting);
+
 } // namespace vrem::formats

@@ -1,5 +1,6 @@
 #include "formats/icon_reader.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,27 @@ core::Result<std::span<const std::uint8_t>> entryBytes(std::span<const std::uint
     if (e.offset < directoryEnd)
         return R::failure(core::ErrorCode::Corrupt, "An image's data overlaps the file's list of images.");
     return {file.subspan(e.offset, e.size), {}};
+}
+
+// The entry's length, or the length its bitmap needs when the directory understates it and
+// the file holds the rest: header, colours and every mask row, up to the file's end.
+std::uint32_t wholeBitmapLength(std::span<const std::uint8_t> file, const IconEntry& e, std::size_t directoryEnd)
+{
+    if (e.size == 0 || e.offset < directoryEnd || e.offset >= file.size() ||
+        static_cast<std::uint64_t>(e.offset) + e.size > file.size())
+        return e.size;
+    const auto rest = file.subspan(e.offset);
+    if (isPng(rest))
+        return e.size;
+    const auto stated = readIconBitmapLayout(rest.first(e.size), e.directoryWidth, e.directoryHeight);
+    if (stated.ok() || stated.error.code != core::ErrorCode::Truncated)
+        return e.size;
+    const auto whole = readIconBitmapLayout(rest, e.directoryWidth, e.directoryHeight);
+    if (!whole.ok())
+        return e.size;
+    const IconBitmapLayout& l = whole.value;
+    const std::uint64_t needed = l.andOffset + std::uint64_t{l.andRowBytes} * static_cast<std::uint64_t>(l.andRows);
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(needed, e.size, rest.size()));
 }
 
 } // namespace
@@ -65,8 +87,9 @@ core::Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file
             e.bitDepth = readLe16(entry, Entry::kBitCountField);
         }
         std::copy(entry.begin(), entry.begin() + Entry::kDescriptionSize, e.description.begin());
-        e.size = readLe32(entry, Entry::kBytesField);
+        e.directorySize = e.size = readLe32(entry, Entry::kBytesField);
         e.offset = readLe32(entry, Entry::kOffsetField);
+        e.size = wholeBitmapLength(file, e, directoryEnd);
 
         const auto bytes = entryBytes(file, e, directoryEnd);
         if (!bytes.ok()) {
@@ -123,6 +146,8 @@ core::Result<DecodedIcon> decodeIconImage(std::span<const std::uint8_t> file, co
 
 std::vector<std::uint8_t> pngFileOf(const DecodedIcon& image)
 {
+    if (!image.inverting.isNull())
+        return encodePng(withInvertingOutlined(image.image, image.inverting));
     return image.png.empty() ? encodePng(image.image) : image.png;
 }
 

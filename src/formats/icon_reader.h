@@ -30,6 +30,10 @@ struct IconEntry {
     int colourCount = 0; // as stored; often wrong, never used for decoding
     std::uint32_t offset = 0; // of the image's bytes in the file
     std::uint32_t size = 0;
+    // The length as the directory states it. A bitmap whose stated length is too short for its
+    // pixels and mask, while the file holds them, is read whole (as other readers do): `size`
+    // is then what it needs and this is less.
+    std::uint32_t directorySize = 0;
     // The entry's first eight bytes as stored (width to bit count, or to a cursor's hotspot).
     std::array<std::uint8_t, IconDirectoryEntry::kDescriptionSize> description{};
     core::Error problem; // why the image cannot be decoded; empty when it can
@@ -64,7 +68,8 @@ struct DecodedIcon {
     QImage inverting{};
 };
 
-// The image as a PNG file: its own PNG data when it has some, else newly encoded.
+// The image as a PNG file: its own PNG data when it has some, else newly encoded. PNG cannot
+// invert the screen: such pixels are drawn as withInvertingOutlined draws them.
 std::vector<std::uint8_t> pngFileOf(const DecodedIcon& image);
 
 // The image of one entry (from readIconDirectory on the same bytes).

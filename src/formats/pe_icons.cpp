@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <utility>
 #include <unordered_map>
 
@@ -42,6 +43,8 @@ struct GroupResources {
     bool paddedImages = false;
     std::vector<PeResource> groups;
     std::unordered_map<std::uint16_t, Image> images; // RT_ICON or RT_CURSOR by number, usable ones only
+    // The same in the languages after the first, by number and language.
+    std::map<std::pair<std::uint16_t, std::uint16_t>, Image> otherLanguages;
 };
 
 core::Result<std::vector<PeResource>> readResources(ByteSpan file, std::uint16_t type)
@@ -67,16 +70,22 @@ core::Result<GroupResources> readGroupResources(ByteSpan file, IconKind kind)
         return R::failure(images.error);
 
     out.groups = std::move(groups.value);
-    for (const PeResource& r : images.value) {
+    const auto imageOf = [&](const PeResource& r) -> std::optional<Image> {
         if (r.named || r.problem || r.data.size() > kMaxImageBytes)
-            continue;
-        if (!cursor) {
-            out.images.emplace(r.id, Image{r.data}); // keeps the first of a number listed twice
-        } else if (r.data.size() > kCursorHotspotSize) {
-            // A cursor's resource starts with its hotspot; the picture follows.
-            out.images.emplace(
-                r.id, Image{r.data.subspan(kCursorHotspotSize), readLe16(r.data, 0), readLe16(r.data, 2)});
-        }
+            return std::nullopt;
+        if (!cursor)
+            return Image{r.data};
+        // A cursor's resource starts with its hotspot; the picture follows.
+        if (r.data.size() > kCursorHotspotSize)
+            return Image{r.data.subspan(kCursorHotspotSize), readLe16(r.data, 0), readLe16(r.data, 2)};
+        return std::nullopt;
+    };
+    for (const PeResource& r : images.value) {
+        if (const auto image = imageOf(r))
+            out.images.emplace(r.id, *image); // keeps the first of a number listed twice
+        for (const PeResource& other : r.otherLanguages)
+            if (const auto image = imageOf(other))
+                out.otherLanguages.emplace(std::make_pair(other.id, other.language), *image);
     }
     return {std::move(out), {}};
 }
@@ -105,10 +114,13 @@ core::Result<std::vector<std::uint8_t>> rebuildGroup(const PeResource& group, co
     std::vector<Listed> images;
     for (std::size_t i = 0; i < listed; ++i) {
         const ByteSpan entry = g.subspan(kGroupHeaderSize + kGroupEntrySize * i, kGroupEntrySize);
-        const auto found = resources.images.find(readLe16(entry, kGroupIdField));
-        if (found == resources.images.end())
+        // The image in the group's own language when there is one, else in the first.
+        const std::uint16_t id = readLe16(entry, kGroupIdField);
+        const auto own = resources.otherLanguages.find({id, group.language});
+        const auto found = resources.images.find(id);
+        if (own == resources.otherLanguages.end() && found == resources.images.end())
             continue;
-        Image image = found->second;
+        Image image = own != resources.otherLanguages.end() ? own->second : found->second;
         // Padding is no part of the picture (strict readers check the size); there the
         // group's byte count, which a cursor's counts with its hotspot, is the exact size.
         const std::uint64_t counted = readLe32(entry, kGroupBytesField);
@@ -288,9 +300,16 @@ core::Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::
             auto rebuilt = rebuildGroup(group, resources.value, budget);
             if (!rebuilt.ok())
                 return R::failure(rebuilt.error);
-            if (rebuilt.value.empty())
-                continue;
-            groups.push_back({kind, group.name, std::move(rebuilt.value)});
+            if (!rebuilt.value.empty())
+                groups.push_back({kind, group.name, std::move(rebuilt.value)});
+            // The group in each further language, named NAME@LANGUAGE.
+            for (const PeResource& other : group.otherLanguages) {
+                auto again = rebuildGroup(other, resources.value, budget);
+                if (!again.ok())
+                    return R::failure(again.error);
+                if (!again.value.empty())
+                    groups.push_back({kind, group.name + '@' + std::to_string(other.language), std::move(again.value)});
+            }
         }
     }
     if (listed == 0)

@@ -23,9 +23,11 @@ struct IconGroup {
 
 // Every icon group, then every cursor group, of a 32-bit (PE) or 16-bit (NE) program or
 // library, each kind in the order its resource table stores them (in PE files named groups
-// first, then the numbers). Each image comes from the first language of its RT_ICON or
-// RT_CURSOR resource; an image whose resource is missing or unreadable is left out, and so is
-// a group left with none. Fails when the file is no program or is damaged (see
+// first, then the numbers). A group stored in several languages gives a group for each, the
+// first named as stored and each further one NAME@LANGUAGE ("MAINICON@1031"), right after
+// it. Each image comes from its RT_ICON or RT_CURSOR resource in the group's language, else
+// in its first; an image whose resource is missing or unreadable is left out, and so is a
+// group left with none. Fails when the file is no program or is damaged (see
 // readPeResources, readNeResources), when it holds no icon or cursor group (NoImages, naming
 // the kinds of resource it does hold), or when no group has a readable image (Corrupt).
 core::Result<std::vector<IconGroup>> readProgramIconGroups(std::span<const std::uint8_t> file);

@@ -245,18 +245,30 @@ core::Result<ResourceList> readNames(
             continue;
         }
 
-        const std::uint32_t entry = tree.entryTarget(languages, 0);
-        if (entry & kSubdirectoryBit) {
-            const std::uint32_t up = entry & ~kSubdirectoryBit;
-            return corrupt(up == 0 || up == typeDirectory || up == languages ? kLoop : kMalformed);
+        for (long l = 0; l < languageCount; ++l) {
+            const std::uint32_t entry = tree.entryTarget(languages, l);
+            // Further languages are extras: a broken one ends them instead of the type.
+            if (l > 0 && ((entry & kSubdirectoryBit) || !tree.fits(entry, kDataEntrySize)))
+                break;
+            if (entry & kSubdirectoryBit) {
+                const std::uint32_t up = entry & ~kSubdirectoryBit;
+                return corrupt(up == 0 || up == typeDirectory || up == languages ? kLoop : kMalformed);
+            }
+            if (!tree.fits(entry, kDataEntrySize))
+                return corrupt(kOutside);
+            PeResource& in = l == 0 ? r : r.otherLanguages.emplace_back();
+            if (l > 0) {
+                in.named = r.named;
+                in.id = r.id;
+                in.name = r.name;
+            }
+            in.language = static_cast<std::uint16_t>(tree.entryName(languages, l) & 0xFFFF);
+            const auto data = dataAt(file, layout, tree.readAt(entry), tree.readAt(entry + 4));
+            if (data.ok())
+                in.data = data.value;
+            else
+                in.problem = data.error;
         }
-        if (!tree.fits(entry, kDataEntrySize))
-            return corrupt(kOutside);
-        const auto data = dataAt(file, layout, tree.readAt(entry), tree.readAt(entry + 4));
-        if (data.ok())
-            r.data = data.value;
-        else
-            r.problem = data.error;
         out.push_back(std::move(r));
     }
     return {std::move(out), {}};

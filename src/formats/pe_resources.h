@@ -32,6 +32,10 @@ struct PeResource {
     // `problem` says why they cannot be had.
     std::span<const std::uint8_t> data;
     core::Error problem;
+    std::uint16_t language = 0; // of `data` (PE files only; 16-bit files have none)
+    // The same resource in each further language the directory lists, in its order, each
+    // with its own language, data and problem (their own otherLanguages stay empty).
+    std::vector<PeResource> otherLanguages{};
 };
 
 // The resources of one numbered type in the order the directory stores them (named ones first,

@@ -75,6 +75,12 @@ RiffWalk walkRiffList(std::span<const std::uint8_t> bytes, const RiffChunk& list
                           options);
 }
 
+RiffChunk cutRiffChunk(std::span<const std::uint8_t> bytes, const RiffFault& cut)
+{
+    const std::size_t data = std::min(cut.offset + kRiffChunkHeader, bytes.size());
+    return {cut.id, bytes.subspan(data), cut.offset, false};
+}
+
 std::string_view riffListType(const RiffChunk& chunk)
 {
     if (chunk.id != "LIST" || chunk.data.size() < 4)

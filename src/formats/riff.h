@@ -67,6 +67,10 @@ RiffWalk walkRiffChunks(std::span<const std::uint8_t> bytes, std::size_t begin, 
 // after the list type.
 RiffWalk walkRiffList(std::span<const std::uint8_t> bytes, const RiffChunk& list, const RiffWalkOptions& options = {});
 
+// The chunk a walk stopped at (a ChunkPastEnd fault of a walk of `bytes`) with the bytes that
+// are there as its data: a list cut short can still be walked for the chunks it holds whole.
+RiffChunk cutRiffChunk(std::span<const std::uint8_t> bytes, const RiffFault& cut);
+
 // The list type of a "LIST" chunk ("INFO", "fram"); empty for other chunks and for lists too
 // short to have one.
 std::string_view riffListType(const RiffChunk& chunk);

@@ -211,7 +211,10 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
         }
         frame.hotspot = QPoint(static_cast<int>(std::min<XcursorDim>(source->xhot, source->width - 1)),
                                static_cast<int>(std::min<XcursorDim>(source->yhot, source->height - 1)));
-        frame.nominalSize = static_cast<int>(std::min<XcursorDim>(source->size, 0x7fffffff));
+        // A nominal size of 0 says nothing; written again it becomes the image's side, so it
+        // is read as that already.
+        frame.nominalSize = source->size == 0 ? std::max(width, height)
+                                              : static_cast<int>(std::min<XcursorDim>(source->size, 0x7fffffff));
         frame.delayMs = static_cast<int>(std::min<XcursorUInt>(source->delay, 0x7fffffff));
         frames.push_back(std::move(frame));
     }
@@ -256,9 +259,10 @@ core::Result<std::vector<std::uint8_t>> writeXcursor(std::span<const XcursorFram
     using R = core::Result<std::vector<std::uint8_t>>;
     if (frames.empty())
         return R::failure(core::ErrorCode::BadArgument, "An X cursor needs at least one image.");
-    if (frames.size() > kMaxTocEntries - 1)
+    // As many as libXcursor (and the reader) take back.
+    if (frames.size() > kMaxTocEntries)
         return R::failure(core::ErrorCode::BadArgument, "An X cursor holds at most " +
-                                                            std::to_string(kMaxTocEntries - 1) + " images.");
+                                                            std::to_string(kMaxTocEntries) + " images.");
     for (const XcursorFrame& f : frames) {
         const QSize size = f.image.size();
         if (f.image.isNull() || size.width() > kMaxXcursorSide || size.height() > kMaxXcursorSide)

@@ -139,6 +139,14 @@ const std::vector<BrokenCase>& brokenCases()
              return b;
          },
          "error: the file ends before the data of one of its images, entry 4"},
+        {"understated length", "ico",
+         [] {
+             // Other readers read the whole bitmap from its offset; vrem does too, and says so.
+             Bytes b = goodFile(IconKind::Icon);
+             put32(b, kHeader + 8, 40);
+             return b;
+         },
+         "error: the directory gives 40 bytes but the image needs 1128, entry 1"},
         {"overlap", "ico",
          [] {
              Bytes b = goodFile(IconKind::Icon);
@@ -219,6 +227,15 @@ const std::vector<BrokenCase>& brokenCases()
              return chunk("RIFF", joined("ACON", {chunk("anih", anih(2, 2, 6, 1)), chunk("LIST", list)}));
          },
          "error: no pad byte follows the chunk's odd length, chunk \"icon\""},
+        {"cut inside a frame it does not announce", "ani",
+         [] {
+             // Two frames announced and whole, a third cut short by the file's end.
+             const Bytes f = goodFile(IconKind::Cursor, {32});
+             Bytes b = ani(anih(2, 2, 6, 1), {}, {f, f, f});
+             b.resize(b.size() - 100);
+             return b;
+         },
+         "error: the file ends inside the chunk, chunk \"LIST\""},
         {"steps without sequence", "ani",
          [] {
              const Bytes f = goodFile(IconKind::Cursor, {32});
@@ -395,6 +412,28 @@ TEST_F(CheckCli, PillowReadsTheMendedIcons)
     EXPECT_EQ(alphaAt("fixed.ico"), "[(16, 16), (32, 32), (48, 48), (256, 256)] 255");
 }
 
+// Files whose directory understates an image's length: every other reader reads them whole,
+// and so does vrem; check names the fault and --fix mends it.
+TEST_F(CheckCli, CorpusFilesWithUnderstatedLengthsAreReadAndMended)
+{
+    VREM_SKIP_WITHOUT_CORPUS();
+    for (const char* file : {"ico/Bad_smile-incorrect-image-length.ico", "cur/mask_1.cur", "cur/mask_L.cur"}) {
+        SCOPED_TRACE(file);
+        const QString name = QString::fromLatin1(file).section('/', 1);
+        writeFile(name, vrem::test::corpusFile(QString::fromLatin1(file)));
+        CliRun r = cli({"info", name});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        r = cli({"check", name, "--profile", "cursor"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.contains(QLatin1String("bytes but the image needs"))) << r.out.toStdString();
+        r = cli({"check", name, "--fix", "--profile", "cursor", "-o", "mended-" + name});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        r = cli({"check", "mended-" + name, "--profile", "cursor"});
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+        EXPECT_EQ(icotoolImages(path("mended-" + name)).size(), 1u);
+    }
+}
+
 class ThumbnailCli : public CliTest {
 protected:
     // Runs the thumbnailer's Exec line as a file manager does: %s the size, %i the input as a
@@ -509,7 +548,7 @@ TEST_F(ThumbnailCli, BrokenFilesLeaveNoThumbnail)
 // what the file's kind needs, and it never replaces anything but a file.
 TEST_F(ThumbnailCli, HostileInputsAndOutputsEndAtOnce)
 {
-    writeFile("many.xcur", crafted::xcursorListingOneImage(256, 1000));
+    writeFile("many.xcur", crafted::xcursorRepeating(1000, 256, 256));
     {
         QFile junk(path("junk.ico"));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

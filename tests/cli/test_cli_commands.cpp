@@ -163,7 +163,7 @@ TEST_F(Commands, AniIsTheBuildersFileAndInfoDescribesIt)
     EXPECT_EQ(QImage(path("frame.png")).pixel(10, 10), qRgb(0, 0, 255));
 }
 
-TEST_F(Commands, AniPadsFramesOfOddLength)
+TEST_F(Commands, AniMakesFramesOfOddLengthEven)
 {
     Bytes odd = iconFile({{filled(16, qRgb(255, 0, 0)), 32, {1, 2}}}, IconKind::Cursor);
     if (odd.size() % 2 == 0)
@@ -183,7 +183,9 @@ TEST_F(Commands, AniPadsFramesOfOddLength)
     ASSERT_EQ(b.size(), 170 + frames);
     EXPECT_EQ(le32(4), b.size() - 8);
     EXPECT_EQ(le32(162), 4 + frames);
-    EXPECT_EQ(le32(174), odd.size()); // the frame's own length; the pad is not part of it
+    // One zero byte of the frame's own makes its chunk even: no pad byte, which several
+    // readers would misread.
+    EXPECT_EQ(le32(174), odd.size() + 1);
     EXPECT_EQ(b[178 + odd.size()], 0);
     EXPECT_EQ(std::string(b.begin() + 179 + static_cast<std::ptrdiff_t>(odd.size()),
                           b.begin() + 183 + static_cast<std::ptrdiff_t>(odd.size())),

@@ -314,7 +314,7 @@ TEST_F(Convert, UsageErrorsChangeNothing)
         {{"convert", "pic.png", "-o", "x.ico", "--depth", "16"}, "bad depth \"16\""},
         {{"convert", "pic.png", "-o", "x.bmp", "--depth", "8"}, "bad depth"},
         {{"convert", "pic.png", "-o", "x.png", "-s", "16", "-s", "32"}, "one picture"},
-        {{"convert", "pic.png", "-o", "x.ico", "--hotspot", "1,1"}, ".cur and .ani output only"},
+        {{"convert", "pic.png", "-o", "x.ico", "--hotspot", "1,1"}, ".cur, .ani and X cursor output only"},
         {{"convert", "pic.png", "-o", "x.cur", "--hotspot", "1"}, "bad hotspot"},
         {{"convert", "pic.png", "-o", "x.ico", "--transparent", "red"}, "bad colour"},
         {{"convert", "pic.png", "-o", "x.ico", "--fit", "crop"}, "bad fit"},

@@ -182,7 +182,6 @@ TEST_F(XcursorCli, BrokenInputsAndWrongRequestsSayWhy)
     CliRun r = cli({"convert", "pic.png", "-o", "pic.ani", "--size", "32"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const QStringList& args : {QStringList{"convert", "pic.png", "-o", "x", "--depth", "8"},
-                                    QStringList{"convert", "pic.png", "-o", "x", "--hotspot", "1,1"},
                                     QStringList{"convert", "pic.png", "-o", "x.ani", "--depth", "8"},
                                     QStringList{"convert", "pic.png", "-o", "x.gif", "--size", "16"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -197,6 +196,22 @@ TEST_F(XcursorCli, BrokenInputsAndWrongRequestsSayWhy)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].delayMs, 0);
     EXPECT_EQ(frames[1].image.size(), QSize(32, 32));
+}
+
+TEST_F(XcursorCli, AGivenHotspotIsInPixelsOfTheLargestImage)
+{
+    savePng("pic.png", quadrants(16, 16));
+    CliRun r = cli({"convert", "pic.png", "-o", "hot", "--size", "32", "--hotspot", "10,20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto frames = readXcursorFile("hot");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].hotspot, QPoint(5, 10));
+    EXPECT_EQ(frames[1].hotspot, QPoint(10, 20));
+
+    r = cli({"convert", "pic.png", "-o", "outside", "--hotspot", "16,0"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("outside the 16 x 16 image")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("outside")));
 }
 
 } // namespace

@@ -218,27 +218,104 @@ inline Bytes programOf(const Bytes& image, const Bytes& group)
     return file;
 }
 
-// An X cursor whose table of contents lists one side x side image `count` times under as many
-// nominal sizes: a few hundred kilobytes that, every image decoded, cost count x side² x 4 bytes.
-inline Bytes xcursorListingOneImage(int side, std::uint32_t count)
+// An X cursor whose table lists one side x side image `count` times (each entry points at the
+// same bytes), with the given nominal size: 12 bytes an image, count x side² x 4 decoded.
+inline Bytes xcursorRepeating(std::uint32_t count, std::uint32_t nominalSize, std::uint32_t side = 1)
 {
     constexpr std::uint32_t kImageType = 0xfffd0002;
-    Bytes file;
-    appendId(file, "Xcur");
-    append32(file, 16);        // header length
-    append32(file, 0x10000);   // version
+    Bytes file = {'X', 'c', 'u', 'r'};
+    append32(file, 16);      // header length
+    append32(file, 0x10000); // version
     append32(file, count);
     const std::uint32_t image = 16 + 12 * count;
     for (std::uint32_t i = 0; i < count; ++i) {
         append32(file, kImageType);
-        append32(file, static_cast<std::uint32_t>(side) + i); // a nominal size of its own each
+        append32(file, nominalSize);
         append32(file, image);
     }
-    for (std::uint32_t v : {36u, kImageType, static_cast<std::uint32_t>(side), 1u, static_cast<std::uint32_t>(side),
-                            static_cast<std::uint32_t>(side), 0u, 0u, 0u})
+    for (std::uint32_t v : {36u, kImageType, nominalSize, 1u, side, side, 0u, 0u, 50u})
+        append32(file, v); // header, type, size, version, width, height, hotspot, delay
+    for (std::uint32_t p = 0; p < side * side; ++p)
+        append32(file, 0xff102030u);
+    return file;
+}
+
+// A 16 x 16 cursor at 1 bit, hotspot (2, 3): its top row opaque white, a 4 x 4 square at
+// (6, 6) to (9, 9) that inverts the screen (AND bit and colour bit set), the rest clear.
+inline Bytes invertingCursor()
+{
+    constexpr int kSide = 16;
+    Bytes file;
+    for (std::uint32_t v : {0u, 2u, 1u})
+        file.push_back(static_cast<std::uint8_t>(v)), file.push_back(0);
+    const Bytes entry = {kSide, kSide, 2, 0, 2, 0, 3, 0};
+    file.insert(file.end(), entry.begin(), entry.end());
+    append32(file, 40 + 8 + 2 * 4 * kSide);
+    append32(file, 22);
+    for (std::uint32_t v : {40u, std::uint32_t{kSide}, std::uint32_t{2 * kSide}})
         append32(file, v);
-    for (int p = 0; p < side * side; ++p)
-        append32(file, 0xff2860c8); // opaque, premultiplied
+    file.push_back(1), file.push_back(0), file.push_back(1), file.push_back(0); // planes, bits
+    for (int i = 0; i < 6; ++i)
+        append32(file, 0);
+    append32(file, 0x000000);  // black
+    append32(file, 0xFFFFFF);  // white
+    const auto inverts = [](int x, int y) { return x >= 6 && x <= 9 && y >= 6 && y <= 9; };
+    for (const bool mask : {false, true})
+        for (int row = kSide - 1; row >= 0; --row) { // bottom-up
+            std::uint32_t bits = 0;
+            for (int x = 0; x < kSide; ++x) {
+                const bool set = mask ? row != 0 : (row == 0 || inverts(x, row));
+                if (set)
+                    bits |= 0x80000000u >> x;
+            }
+            for (int shift = 24; shift >= 0; shift -= 8) // big-endian bit order in each row
+                file.push_back(static_cast<std::uint8_t>(bits >> shift));
+        }
+    return file;
+}
+
+// Like programOf, with icon image 1 and icon group 1 each stored in every language of
+// `languages`: images[i] and groups[i] in languages[i].
+inline Bytes programInLanguages(const std::vector<Bytes>& images, const std::vector<Bytes>& groups,
+                                const std::vector<std::uint16_t>& languages)
+{
+    constexpr std::uint32_t kRva = 0x1000, kRaw = 0x200, kDirectoryBit = 0x80000000u;
+    const std::size_t n = languages.size();
+    const std::size_t nameDirs[2] = {32, 56};
+    const std::size_t languageDirs[2] = {80, 80 + 16 + 8 * n};
+    const std::size_t entries = languageDirs[1] + 16 + 8 * n; // 2 n data entries of 16 bytes
+    std::size_t data = entries + 32 * n;
+    Bytes resources(data, 0);
+    put16(resources, 14, 2);
+    const std::uint32_t types[2] = {3, 14};
+    const std::vector<Bytes>* items[2] = {&images, &groups};
+    for (std::size_t t = 0; t < 2; ++t) {
+        put32(resources, 16 + 8 * t, types[t]);
+        put32(resources, 20 + 8 * t, kDirectoryBit | static_cast<std::uint32_t>(nameDirs[t]));
+        put16(resources, nameDirs[t] + 14, 1);
+        put32(resources, nameDirs[t] + 16, 1);
+        put32(resources, nameDirs[t] + 20, kDirectoryBit | static_cast<std::uint32_t>(languageDirs[t]));
+        put16(resources, languageDirs[t] + 14, static_cast<std::uint32_t>(n));
+        for (std::size_t l = 0; l < n; ++l) {
+            const std::size_t entry = entries + 16 * (t * n + l);
+            put32(resources, languageDirs[t] + 16 + 8 * l, languages[l]);
+            put32(resources, languageDirs[t] + 20 + 8 * l, static_cast<std::uint32_t>(entry));
+            const Bytes& item = (*items[t])[l];
+            put32(resources, entry, kRva + static_cast<std::uint32_t>(data));
+            put32(resources, entry + 4, static_cast<std::uint32_t>(item.size()));
+            resources.insert(resources.end(), item.begin(), item.end());
+            resources.resize((resources.size() + 3) & ~std::size_t{3}, 0);
+            data = resources.size();
+        }
+    }
+    // The headers of programOf, around these resources.
+    Bytes file = programOf({}, {});
+    file.resize(kRaw);
+    constexpr std::size_t section = 0x58 + 224;
+    put32(file, 0x58 + 96 + 20, static_cast<std::uint32_t>(resources.size()));
+    put32(file, section + 8, static_cast<std::uint32_t>(resources.size()));
+    put32(file, section + 16, static_cast<std::uint32_t>(resources.size()));
+    file.insert(file.end(), resources.begin(), resources.end());
     return file;
 }
 

@@ -4,6 +4,8 @@
 // and Ctrl+S writes the file back with its order, times and hotspots, which the viewer plays.
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -139,6 +141,12 @@ TEST_F(AnimationFrames, OpenEditOneFrameAndSaveKeepsOrderTimesAndHotspots)
     const auto bytes = files::readFileBytes(path);
     const auto back = formats::readAnimatedCursor(bytes.value);
     ASSERT_TRUE(back.ok()) << back.error.text;
+    // The header first: gdk-pixbuf refuses a file with its texts before it.
+    ASSERT_GE(bytes.value.size(), 16u);
+    EXPECT_EQ(std::string(bytes.value.begin() + 12, bytes.value.begin() + 16), "anih");
+    const QString thumbnailer = QStringLiteral("/usr/bin/gdk-pixbuf-thumbnailer");
+    if (QFileInfo(thumbnailer).isExecutable())
+        EXPECT_EQ(QProcess::execute(thumbnailer, {"-s", "32", path, folder.path() + "/thumb.png"}), 0);
     EXPECT_EQ(back.value.frames.size(), 3u);
     EXPECT_EQ(back.value.sequence, (std::vector<int>{0, 1, 2, 1}));
     EXPECT_EQ(back.value.rates, (std::vector<std::uint32_t>{6, 12, 6, 18}));

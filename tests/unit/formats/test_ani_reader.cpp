@@ -188,7 +188,11 @@ TEST(AniReader, ReadsBackWhatTheWriterWrote)
     ASSERT_EQ(r.frames.size(), frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(r.frames[i].file, frames[i]);
+        // An odd frame is stored with one zero byte of its own at its end.
+        Bytes stored = frames[i];
+        if (stored.size() % 2)
+            stored.push_back(0);
+        EXPECT_EQ(r.frames[i].file, stored);
         const auto alone = decodeCursorImage(frames[i]);
         EXPECT_EQ(r.frames[i].picture.image, alone.value.image);
         EXPECT_EQ(r.frames[i].picture.hotspot, alone.value.hotspot);
@@ -297,6 +301,27 @@ TEST(AniReader, RefusesMalformedFilesWithAReason)
     // An animated cursor whose zero bytes were all overwritten, named .ico in the corpus.
     VREM_SKIP_WITHOUT_CORPUS();
     EXPECT_FALSE(readAnimatedCursor(corpusFile(QStringLiteral("ico/invalid.3.ico"))).ok());
+}
+
+TEST(AniReader, AFileCutAfterItsAnnouncedFramesIsRead)
+{
+    // Wine, Pillow, Qt and gdk-pixbuf read such files: the frames the header counts are whole.
+    const Bytes a = cursorFile(8, 8, RGB(200, 100, 0), 1, 2);
+    const Bytes b = cursorFile(8, 8, RGB(0, 100, 200), 3, 4);
+    Bytes cut = riff({anih(2, 2, 5), list("fram", {chunk("icon", a), chunk("icon", b), chunk("icon", a)})});
+    cut.resize(cut.size() - 30);
+    const auto read = readAnimatedCursor(cut);
+    ASSERT_TRUE(read.ok()) << read.error.text;
+    ASSERT_EQ(read.value.frames.size(), 2u);
+    EXPECT_EQ(read.value.frames[1].picture.hotspot, QPoint(3, 4));
+    EXPECT_EQ(read.value.sequence, (std::vector<int>{0, 1}));
+
+    // A cut inside an announced frame, or before the frames, is still the fault it names.
+    for (const std::size_t keep : {cut.size() - 280, std::size_t{40}}) {
+        const auto refused = readAnimatedCursor(std::span(cut).first(keep));
+        EXPECT_EQ(refused.error.code, ErrorCode::Truncated) << keep;
+        EXPECT_NE(refused.error.text.find("ends inside"), std::string::npos) << refused.error.text;
+    }
 }
 
 TEST(AniReader, CutOrScrambledFilesNeverCrash)

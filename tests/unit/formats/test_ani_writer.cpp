@@ -119,10 +119,11 @@ TEST(AniWriter, OneFrameFileHasTheFixedLayout)
     EXPECT_TRUE(strictRiffChunks(b).has_value());
 }
 
-TEST(AniWriter, FramesInListOrderWithAPadByteAfterOddOnes)
+TEST(AniWriter, FramesInListOrderWithAZeroByteOfTheirOwnAfterOddOnes)
 {
     // The same file twice, an empty frame, and frames of odd length in the middle and at the
-    // end: each odd one is followed by a zero pad byte that its own size leaves out.
+    // end: each odd one gets a zero byte counted in its own chunk, so no chunk needs a pad byte
+    // (readers that ignore pad bytes misread the chunk after one).
     const Bytes a = cursor766(0, 0);
     const Bytes odd = {1, 2, 3};
     const Bytes empty;
@@ -141,31 +142,26 @@ TEST(AniWriter, FramesInListOrderWithAPadByteAfterOddOnes)
 
     std::size_t pos = kWrittenHeaderBytes;
     for (const Bytes* frame : {&a, &odd, &a, &empty, &last}) {
+        const std::size_t even = frame->size() + frame->size() % 2;
         ASSERT_EQ(textAt(b, pos, 4), "icon") << "offset " << pos;
-        ASSERT_EQ(vrem::formats::readLe32(b, pos + 4), frame->size());
+        ASSERT_EQ(vrem::formats::readLe32(b, pos + 4), even);
         EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(pos + 8),
                         b.begin() + static_cast<std::ptrdiff_t>(pos + 8 + frame->size())),
                   *frame);
-        pos += 8 + frame->size();
-        if (frame->size() % 2)
-            EXPECT_EQ(b[pos++], 0) << "pad byte at " << pos - 1;
+        if (frame->size() % 2) {
+            EXPECT_EQ(b[pos + 8 + frame->size()], 0) << "zero byte of frame at " << pos;
+        }
+        pos += 8 + even;
     }
     EXPECT_EQ(pos, b.size());
 
-    // Any RIFF reader that keeps to the rules finds every chunk where it belongs.
+    // Both readers that keep to the RIFF rules and readers that ignore pad bytes find every
+    // chunk where it belongs: there is none.
     const auto chunks = strictRiffChunks(b);
     ASSERT_TRUE(chunks.has_value());
     const std::vector<std::string> expected = {"RIFF", "LIST", "INAM", "IART", "anih", "LIST",
                                                "icon", "icon", "icon", "icon", "icon"};
     EXPECT_EQ(*chunks, expected);
-
-    // The walk itself refuses the same frames with the pad bytes left out.
-    Bytes unpadded = b;
-    unpadded.erase(unpadded.end() - 1);
-    unpadded.erase(unpadded.begin() + static_cast<std::ptrdiff_t>(kWrittenHeaderBytes + (8 + 766) + 8 + 3));
-    for (std::size_t at : {4, 162})
-        vrem::formats::storeLe16(unpadded, at, vrem::formats::readLe32(unpadded, at) - 2);
-    EXPECT_FALSE(strictRiffChunks(unpadded).has_value());
 }
 
 TEST(AniWriter, RefusesWhatTheFormatCannotHold)
@@ -236,12 +232,19 @@ TEST(AniWriter, StepsReplayFramesThroughASequenceWithTheirOwnRatesAndTexts)
     ASSERT_TRUE(file.ok()) << file.error.text;
     EXPECT_EQ(file.value.size() % 2, 0u);
     EXPECT_EQ(readLe32(file.value, 4), file.value.size() - 8);
-    const std::size_t anih = 12 + 8 + 4 + (8 + 6) + (8 + 4);
+    // "anih" comes first, the texts right after it: some readers refuse anything before it.
+    const std::size_t anih = 12;
     EXPECT_EQ(textAt(file.value, anih, 4), "anih");
+    const std::size_t info = anih + 8 + 36;
+    EXPECT_EQ(textAt(file.value, info, 4), "LIST");
+    EXPECT_EQ(textAt(file.value, info + 8, 4), "INFO");
+    EXPECT_EQ(textAt(file.value, info + 12, 4), "INAM");
     EXPECT_EQ(readLe32(file.value, anih + 8 + 4), 3u);     // frames
     EXPECT_EQ(readLe32(file.value, anih + 8 + 8), 4u);     // steps
     EXPECT_EQ(readLe32(file.value, anih + 8 + 32), 3u);    // icon frames and a sequence
-    EXPECT_EQ(textAt(file.value, anih + 8 + 36 + 8 + 16, 4), "seq ");
+    const std::size_t rate = info + 8 + 4 + (8 + 6) + (8 + 4);
+    EXPECT_EQ(textAt(file.value, rate, 4), "rate");
+    EXPECT_EQ(textAt(file.value, rate + 8 + 16, 4), "seq ");
 
     const auto read = readAnimatedCursor(file.value);
     ASSERT_TRUE(read.ok()) << read.error.text;

@@ -41,10 +41,11 @@ TEST(IconPeCorpus, GoodProgramsGiveEveryGroupAndBrokenOnesAreRefused)
         int programIconEntry; // in the first group: its 32 x 32 image of the most colours
     };
     const Case cases[] = {
-        // Named group in two languages (the first is taken), then group 1 with 256 PNGs, then
-        // a cursor group.
+        // Named group in two languages (each read, with its own images), then group 1 with
+        // 256 PNGs, then a cursor group.
         {"pe/rh.exe", ErrorCode::None,
-            {{"APP", {48, 32, 24}}, {"1", {256, 48, 32, 16, 256, 48, 32, 16, 256, 48, 32, 16}},
+            {{"APP", {48, 32, 24}}, {"APP@1036", {32, 24, 16}},
+                {"1", {256, 48, 32, 16, 256, 48, 32, 16, 256, 48, 32, 16}},
                 {"CURSOR", {32, 32, 32, 32, 256}}},
             1},
         {"pe/sfx.exe", ErrorCode::None, {{"1", {32, 16}}}, 0}, // 7-Zip stub with an archive after it

@@ -277,17 +277,20 @@ bool isSentence(const std::string& s)
 
 } // namespace
 
-TEST(IconPeGroups, EachGroupBecomesAnIcoOfItsFirstLanguageImages)
+TEST(IconPeGroups, EachGroupBecomesAnIcoInEachOfItsLanguages)
 {
     for (bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "PE32+" : "PE32");
         const auto groups = readProgramIconGroups(buildPe(threeGroups(), wide).bytes);
         ASSERT_TRUE(groups.ok()) << groups.error.text;
-        ASSERT_EQ(groups.value.size(), 2u); // group 8 has no image left
+        ASSERT_EQ(groups.value.size(), 3u); // group 8 has no image left
         EXPECT_EQ(groups.value[0].name, "MAINICON");
         expectIco(groups.value[0].file, {kP16, kP32, kP48});
-        EXPECT_EQ(groups.value[1].name, "7");
-        expectIco(groups.value[1].file, {kP48, kP16}); // image 9 does not exist
+        // Its second language, right after it; image 1 has no such language: its first.
+        EXPECT_EQ(groups.value[1].name, "MAINICON@1036");
+        expectIco(groups.value[1].file, {kP16});
+        EXPECT_EQ(groups.value[2].name, "7");
+        expectIco(groups.value[2].file, {kP48, kP16}); // image 9 does not exist
     }
 }
 

@@ -240,7 +240,6 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
     VREM_SKIP_WITHOUT_CORPUS();
     const std::map<std::string, ErrorCode> broken = {
         {"ico/bad-header.ico", ErrorCode::Truncated},
-        {"ico/Bad_smile-incorrect-image-length.ico", ErrorCode::Truncated},
         {"ico/bug776040.ico", ErrorCode::Truncated},
         {"ico/bug778204.ico", ErrorCode::Truncated},
         {"ico/bug779012.ico", ErrorCode::Truncated},
@@ -257,8 +256,6 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
         {"ico/oom-0d0085eb7f66ea55d9119206235cd29e089b9140.ico", ErrorCode::Corrupt},
         {"ico/oom-ff076e7064c13ec1f8e2c5bbbfb7a77a08db2361.ico", ErrorCode::Truncated},
         {"ico/pillow2019_decompression_bomb.ico", ErrorCode::Truncated},
-        {"cur/mask_1.cur", ErrorCode::Truncated}, // image size of 8 bytes, less than its header
-        {"cur/mask_L.cur", ErrorCode::Truncated},
         {"cur/no_cursors.cur", ErrorCode::NoImages},
     };
     int good = 0;
@@ -288,7 +285,42 @@ TEST(IconReader, CorpusGoodFilesOpenAndBrokenOnesAreRefused)
         }
     }
     EXPECT_EQ(seenBroken.size(), broken.size());
-    EXPECT_EQ(good, 84) << "ico and cur files of the corpus";
+    EXPECT_EQ(good, 87) << "ico and cur files of the corpus";
+}
+
+// Directories that state too few bytes for a bitmap whose pixels the file holds: read whole,
+// as other readers read them, the stated length kept beside.
+TEST(IconReader, UnderstatedImageLengthsAreReadWhole)
+{
+    VREM_SKIP_WITHOUT_CORPUS();
+    const struct {
+        const char* file;
+        std::uint32_t stated, whole;
+        QSize size;
+    } cases[] = {
+        {"ico/Bad_smile-incorrect-image-length.ico", 372, 744, QSize(32, 32)},
+        {"cur/mask_1.cur", 8, 80, QSize(1, 4)},
+        {"cur/mask_L.cur", 8, 1096, QSize(1, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes file = corpusFile(c.file);
+        const auto dir = readIconDirectory(file);
+        ASSERT_TRUE(dir.ok()) << dir.error.text;
+        const IconEntry& e = dir.value.entries.front();
+        EXPECT_FALSE(e.problem) << e.problem.text;
+        EXPECT_EQ(e.directorySize, c.stated);
+        EXPECT_EQ(e.size, c.whole);
+        const auto image = decodeIconImage(file, e);
+        ASSERT_TRUE(image.ok()) << image.error.text;
+        EXPECT_EQ(image.value.image.size(), c.size);
+    }
+    // A length that is right, or a file that ends before the pixels, stays as it is.
+    const Bytes written = encodeIcon(busyPicture(16, 16), kClear, 4).value;
+    const auto dir = readIconDirectory(written);
+    EXPECT_EQ(dir.value.entries.front().size, dir.value.entries.front().directorySize);
+    const Bytes cut(written.begin(), written.end() - 100);
+    EXPECT_TRUE(readIconDirectory(cut).value.entries.front().problem);
 }
 
 TEST(IconReader, CutOrScrambledFilesNeverReadOutsideTheirBytes)

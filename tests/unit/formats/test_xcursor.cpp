@@ -10,6 +10,7 @@
 #include "formats/little_endian.h"
 #include "core/memory_budget.h"
 #include "formats/xcursor.h"
+#include "support/crafted_files.h"
 
 using namespace vrem::formats;
 using vrem::core::ErrorCode;
@@ -107,6 +108,28 @@ TEST(Xcursor, NominalSizeDefaultsToTheLongerSideAndBadFramesAreRefused)
         EXPECT_TRUE(refused.value.empty());
     }
     EXPECT_EQ(writeXcursor({}).error.code, ErrorCode::BadArgument);
+}
+
+TEST(Xcursor, WhatTheReaderTakesIsWrittenAgainAsRead)
+{
+    // A nominal size of 0, and as many images as libXcursor takes (65,536): read, written
+    // again and read back the same.
+    for (const auto& [count, nominal] : {std::pair{1u, 0u}, std::pair{0x10000u, 24u}}) {
+        SCOPED_TRACE(count);
+        const auto read = readXcursor(crafted::xcursorRepeating(count, nominal));
+        ASSERT_TRUE(read.ok()) << read.error.text;
+        ASSERT_EQ(read.value.size(), count);
+        const auto written = writeXcursor(read.value);
+        ASSERT_TRUE(written.ok()) << written.error.text;
+        const auto back = readXcursor(written.value);
+        ASSERT_TRUE(back.ok()) << back.error.text;
+        ASSERT_EQ(back.value.size(), count);
+        EXPECT_EQ(back.value.front().nominalSize, read.value.front().nominalSize);
+        EXPECT_EQ(back.value.back().image, read.value.back().image);
+    }
+    EXPECT_EQ(readXcursor(crafted::xcursorRepeating(1, 0)).value.front().nominalSize, 1);
+    const std::vector<XcursorFrame> tooMany(0x10001, {softPicture(1, 0), QPoint(), 1, 0});
+    EXPECT_EQ(writeXcursor(tooMany).error.code, ErrorCode::BadArgument);
 }
 
 TEST(Xcursor, BrokenFilesGiveAnErrorValue)
