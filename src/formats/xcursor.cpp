@@ -125,8 +125,11 @@ std::uint32_t premultiplied(QRgb p)
 }
 
 // The images the table of contents declares, checked before anything is decoded: every image
-// must lie in the file and within libXcursor's largest side.
-core::Result<std::vector<XcursorImageInfo>> declaredImages(std::span<const std::uint8_t> bytes)
+// must lie in the file and within libXcursor's largest side. With a budget, every image is
+// counted against it before its own length is looked at, so a file that claims too much is
+// refused as too large whatever else is wrong with it.
+core::Result<std::vector<XcursorImageInfo>> declaredImages(std::span<const std::uint8_t> bytes,
+                                                           core::MemoryBudget* budget = nullptr)
 {
     using R = core::Result<std::vector<XcursorImageInfo>>;
     if (bytes.size() < kFileHeaderBytes)
@@ -154,6 +157,8 @@ core::Result<std::vector<XcursorImageInfo>> declaredImages(std::span<const std::
                                                             " x " + std::to_string(height) +
                                                             " pixels, which cannot be.");
         const std::uint64_t pixelBytes = core::pictureBytes(static_cast<int>(width), static_cast<int>(height));
+        if (budget && !budget->spend(pixelBytes))
+            return R::failure(budget->exceeded());
         if (position + kImageHeaderBytes + pixelBytes > bytes.size())
             return R::failure(core::ErrorCode::Truncated,
                               "The X cursor file ends inside image " + std::to_string(images.size() + 1) + ".");
@@ -178,13 +183,10 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
     using R = core::Result<std::vector<XcursorFrame>>;
     if (!isXcursor(bytes))
         return R::failure(core::ErrorCode::NotAnIcon, "The file is not an X cursor file.");
-    const auto declared = declaredImages(bytes);
+    core::MemoryBudget budget;
+    const auto declared = declaredImages(bytes, &budget);
     if (!declared.ok())
         return R::failure(declared.error);
-    core::MemoryBudget budget;
-    for (const XcursorImageInfo& image : declared.value)
-        if (!budget.spend(core::pictureBytes(image.width, image.height)))
-            return R::failure(budget.exceeded());
 
     Buffer buffer{bytes};
     XcursorFile file = fileOn(buffer);
