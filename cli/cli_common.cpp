@@ -25,6 +25,9 @@ void writeErr(const QByteArray& bytes)
 // Control characters of outside names (file names, group names) would garble the terminal.
 QString printable(const QString& text)
 {
+    // Most lines are plain ASCII: those are given back as they are, without a copy.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text)

@@ -22,14 +22,13 @@ bool infoFile(const QString& path)
         reporter().error(path, bytes.error);
         return false;
     }
-    const auto lines = describeImages(bytes.value);
-    if (!lines.ok()) {
-        reporter().error(path, lines.error);
+    // Joined, not formatted: a "%1" in the file name is the name's own text.
+    const core::Error error =
+        describeImages(bytes.value, [&](const QString& line) { printLine(path + QStringLiteral(": ") + line); });
+    if (error) {
+        reporter().error(path, error);
         return false;
     }
-    // Joined, not formatted: a "%1" in the file name is the name's own text.
-    for (const QString& line : lines.value)
-        printLine(path + QStringLiteral(": ") + line);
     return true;
 }
 

@@ -124,6 +124,8 @@ public:
     // lasts (at least 1 jiffy; 10 where none is stored), and a new time for one step: false
     // when the step does not exist or already lasts that long.
     std::vector<int> stepFrames() const;
+    std::size_t stepCount() const { return sequence.empty() ? frames.size() : sequence.size(); }
+    int stepFrame(std::size_t step) const { return sequence.empty() ? static_cast<int>(step) : sequence[step]; }
     std::uint32_t stepRate(std::size_t step) const;
     bool setStepRate(std::size_t step, std::uint32_t jiffies);
     // Keeps the current frame's family and makes frame i current, its current image shown.

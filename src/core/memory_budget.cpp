@@ -44,4 +44,10 @@ core::Error MemoryBudget::exceeded() const
             "Reading the file takes more memory than the limit of " + describeBytes(m_limit) + "."};
 }
 
+core::Error MemoryBudget::exceededWriting() const
+{
+    return {core::ErrorCode::TooLarge, 0,
+            "Writing the file takes more memory than the limit of " + describeBytes(m_limit) + "."};
+}
+
 } // namespace vrem::core

@@ -48,6 +48,8 @@ public:
     std::uint64_t spent() const { return m_spent; }
     // "Reading the file takes more memory than the limit of 256 MiB."
     core::Error exceeded() const;
+    // "Writing the file takes more memory than the limit of 256 MiB."
+    core::Error exceededWriting() const;
 
 private:
     std::uint64_t m_limit;

@@ -55,34 +55,39 @@ core::Result<std::vector<ProgramGroup>> readProgramGroups(std::span<const std::u
     return {std::move(out), {}};
 }
 
-// The duration of a frame: that of the first step showing it, else the header's rate.
-std::uint32_t frameRate(const formats::AnimatedCursor& cursor, std::size_t frame)
+// The duration of each frame: that of the first step showing it, else the header's rate.
+std::vector<std::uint32_t> frameRates(const formats::AnimatedCursor& cursor)
 {
-    for (std::size_t step = 0; step < cursor.sequence.size(); ++step)
-        if (cursor.sequence[step] == static_cast<int>(frame) && step < cursor.rates.size())
-            return cursor.rates[step];
-    return cursor.header.displayRate;
+    std::vector<std::uint32_t> rates(cursor.frames.size(), cursor.header.displayRate);
+    std::vector<bool> seen(cursor.frames.size(), false);
+    for (std::size_t step = 0; step < cursor.sequence.size() && step < cursor.rates.size(); ++step) {
+        const auto frame = static_cast<std::size_t>(cursor.sequence[step]);
+        if (frame < rates.size() && !seen[frame]) {
+            seen[frame] = true;
+            rates[frame] = cursor.rates[step];
+        }
+    }
+    return rates;
 }
 
 } // namespace
 
-core::Result<QStringList> describeImages(std::span<const std::uint8_t> file)
+core::Error describeImages(std::span<const std::uint8_t> file, const std::function<void(const QString&)>& lines)
 {
-    using R = core::Result<QStringList>;
-    QStringList lines;
     switch (formats::sniffFileKind(file)) {
     case formats::FileKind::AnimatedCursor: {
         const auto cursor = formats::readAnimatedCursor(file, formats::kMaxReadableSide);
         if (!cursor.ok())
-            return R::failure(reasonOf(cursor.error));
+            return reasonOf(cursor.error);
+        const std::vector<std::uint32_t> rates = frameRates(cursor.value);
         for (std::size_t f = 0; f < cursor.value.frames.size(); ++f) {
             const auto directory = formats::readIconDirectory(cursor.value.frames[f].file);
             if (!directory.ok())
                 continue; // the reader decoded every frame, so this does not happen
-            const std::uint32_t rate = frameRate(cursor.value, f);
+            const std::uint32_t rate = rates[f];
             for (std::size_t i = 0; i < directory.value.entries.size(); ++i)
-                lines << QStringLiteral("frame=") + QString::number(f + 1) + QLatin1Char(' ') +
-                             describe(directory.value, i, i + 1) + QStringLiteral(" rate=") + QString::number(rate);
+                lines(QStringLiteral("frame=") + QString::number(f + 1) + QLatin1Char(' ') +
+                             describe(directory.value, i, i + 1) + QStringLiteral(" rate=") + QString::number(rate));
         }
         // A file that replays frames lists its steps too: which frame each shows, how long.
         const auto& sequence = cursor.value.sequence;
@@ -91,54 +96,54 @@ core::Result<QStringList> describeImages(std::span<const std::uint8_t> file)
             inOrder = sequence[s] == static_cast<int>(s);
         if (!inOrder)
             for (std::size_t s = 0; s < sequence.size(); ++s)
-                lines << QStringLiteral("step=") + QString::number(s + 1) + QStringLiteral(" frame=") +
+                lines(QStringLiteral("step=") + QString::number(s + 1) + QStringLiteral(" frame=") +
                              QString::number(sequence[s] + 1) + QStringLiteral(" rate=") +
-                             QString::number(cursor.value.rates[s]);
-        return {lines, {}};
+                             QString::number(cursor.value.rates[s]));
+        return {};
     }
     case formats::FileKind::Icon:
     case formats::FileKind::Cursor: {
         const auto directory = formats::readIconDirectory(file);
         if (!directory.ok())
-            return R::failure(reasonOf(directory.error));
+            return reasonOf(directory.error);
         for (std::size_t i = 0; i < directory.value.entries.size(); ++i)
-            lines << describe(directory.value, i, i + 1);
-        return {lines, {}};
+            lines(describe(directory.value, i, i + 1));
+        return {};
     }
     case formats::FileKind::Program: {
         const auto groups = readProgramGroups(file);
         if (!groups.ok())
-            return R::failure(groups.error);
+            return groups.error;
         // Images are numbered through the whole file, as render --index takes them.
         std::size_t number = 0;
         for (const ProgramGroup& group : groups.value)
             for (std::size_t i = 0; i < group.directory.entries.size(); ++i)
-                lines << (group.directory.kind == formats::IconKind::Cursor ? QStringLiteral("cursor=")
+                lines((group.directory.kind == formats::IconKind::Cursor ? QStringLiteral("cursor=")
                                                                            : QStringLiteral("icon=")) +
-                             group.name + QLatin1Char(' ') + describe(group.directory, i, ++number);
-        return {lines, {}};
+                             group.name + QLatin1Char(' ') + describe(group.directory, i, ++number));
+        return {};
     }
     case formats::FileKind::Xcursor: {
         const auto frames = formats::readXcursor(file);
         if (!frames.ok())
-            return R::failure(reasonOf(frames.error));
+            return reasonOf(frames.error);
         for (std::size_t i = 0; i < frames.value.size(); ++i) {
             const formats::XcursorFrame& f = frames.value[i];
-            lines << QStringLiteral("index=%1 size=%2 width=%3 height=%4 hotspot=%5,%6 delay=%7")
+            lines(QStringLiteral("index=%1 size=%2 width=%3 height=%4 hotspot=%5,%6 delay=%7")
                          .arg(i + 1)
                          .arg(f.nominalSize)
                          .arg(f.image.width())
                          .arg(f.image.height())
                          .arg(f.hotspot.x())
                          .arg(f.hotspot.y())
-                         .arg(f.delayMs);
+                         .arg(f.delayMs));
         }
-        return {lines, {}};
+        return {};
     }
     case formats::FileKind::Picture:
         break;
     }
-    return R::failure(core::ErrorCode::NotAnIcon, "not an icon, cursor, animated cursor or X cursor");
+    return {core::ErrorCode::NotAnIcon, 0, "not an icon, cursor, animated cursor or X cursor"};
 }
 
 core::Result<std::vector<ProgramIconFile>> programIconFiles(std::span<const std::uint8_t> program)

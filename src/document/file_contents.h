@@ -3,6 +3,7 @@
 // images: vrem-cli info lists the first and render writes the second.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,8 +18,9 @@ namespace vrem::document {
 // One line per image ("index=1 width=32 height=32 depth=8 format=bmp hotspot=3,4"; an animated
 // cursor's "frame=1 index=1 ... rate=6" and, when it replays frames out of order, its steps; a
 // program's "icon=NAME index=N ..."). Fails with a reason when the file cannot be read or is
-// none of these kinds.
-core::Result<QStringList> describeImages(std::span<const std::uint8_t> file);
+// none of these kinds, before any line is given. Each line goes to `line` as it is made: an
+// animated cursor may list millions of steps.
+core::Error describeImages(std::span<const std::uint8_t> file, const std::function<void(const QString&)>& line);
 
 // The icon and cursor files of a program or library, as its resource table names its groups.
 struct ProgramIconFile {

@@ -1,5 +1,6 @@
 #include "files/save_commands.h"
 
+#include <map>
 #include <optional>
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include "core/app_paths.h"
 #include "core/family_edits.h"
 #include "core/hotspot.h"
+#include "core/memory_budget.h"
 #include "core/paths.h"
 #include "document/file_formats.h"
 #include "files/file_bytes.h"
@@ -561,33 +563,69 @@ std::vector<formats::XcursorFrame> xcursorFramesOf(const std::vector<core::Famil
 
 // An animated cursor's steps as the frames of an X cursor: for each size of the first frame,
 // every step's frame at that size (scaled from its current image where it lacks the size),
-// with its hotspot, shown for the step's time.
-std::vector<formats::XcursorFrame> xcursorStepsOf(const core::Document& doc)
+// with its hotspot, shown for the step's time. Steps in a row that show the same frame are one
+// image shown for all their time, and a frame shown by many steps is made once and shared:
+// a file may list millions of steps of a few frames. What the file will take is counted
+// before any image is made; past the limit nothing is made.
+core::Result<std::vector<formats::XcursorFrame>> xcursorStepsOf(const core::Document& doc)
 {
+    using R = core::Result<std::vector<formats::XcursorFrame>>;
     const std::vector<core::AnimationFrame> frames = doc.animationFrames();
     const std::vector<int> steps = doc.stepFrames();
+    const auto frameOf = [&](std::size_t step) {
+        return static_cast<std::size_t>(std::clamp(steps[step], 0, static_cast<int>(frames.size()) - 1));
+    };
+    struct Run {
+        std::size_t frame;
+        std::uint64_t jiffies;
+    };
+    std::vector<Run> runs;
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        if (!runs.empty() && runs.back().frame == frameOf(s))
+            runs.back().jiffies += doc.stepRate(s);
+        else
+            runs.push_back({frameOf(s), doc.stepRate(s)});
+    }
+    const std::vector<core::FamilyImage>& sizes = frames.front().images;
+    if (runs.size() * sizes.size() > formats::kMaxXcursorImages)
+        return R::failure(core::ErrorCode::TooLarge,
+                          "The animation has " + std::to_string(runs.size()) + " steps in " +
+                              std::to_string(sizes.size()) + (sizes.size() == 1 ? " size" : " sizes") +
+                              "; an X cursor holds at most " + std::to_string(formats::kMaxXcursorImages) +
+                              " images.");
+    core::MemoryBudget budget;
+    for (const core::FamilyImage& sized : sizes)
+        if (!budget.spend(runs.size() * formats::xcursorImageBytes(sized.picture().size())))
+            return R::failure(budget.exceededWriting());
+
     std::vector<formats::XcursorFrame> out;
-    for (const core::FamilyImage& sized : frames.front().images) {
+    out.reserve(runs.size() * sizes.size());
+    for (const core::FamilyImage& sized : sizes) {
         const QSize size = sized.picture().size();
-        for (std::size_t s = 0; s < steps.size(); ++s) {
-            const core::AnimationFrame& frame =
-                frames[static_cast<std::size_t>(std::clamp(steps[s], 0, static_cast<int>(frames.size()) - 1))];
-            const auto own = std::find_if(frame.images.begin(), frame.images.end(),
-                                          [&](const core::FamilyImage& i) { return i.picture().size() == size; });
-            core::FamilyImage image;
-            if (own != frame.images.end()) {
-                image = *own;
-            } else {
-                const core::FamilyImage& shown = frame.images[static_cast<std::size_t>(frame.current)];
-                image.setPicture(core::resampled(shown.picture(), size, doc.transparentColour));
-                image.hotspot = core::scaleHotspot(shown.hotspot, shown.picture().size(), size);
+        std::map<std::size_t, formats::XcursorFrame> made; // by frame, at this size
+        for (const Run& run : runs) {
+            auto it = made.find(run.frame);
+            if (it == made.end()) {
+                const core::AnimationFrame& frame = frames[run.frame];
+                const auto own = std::find_if(frame.images.begin(), frame.images.end(),
+                                              [&](const core::FamilyImage& i) { return i.picture().size() == size; });
+                core::FamilyImage image;
+                if (own != frame.images.end()) {
+                    image = *own;
+                } else {
+                    const core::FamilyImage& shown = frame.images[static_cast<std::size_t>(frame.current)];
+                    image.setPicture(core::resampled(shown.picture(), size, doc.transparentColour));
+                    image.hotspot = core::scaleHotspot(shown.hotspot, shown.picture().size(), size);
+                }
+                it = made.emplace(run.frame, xcursorFramesOf({image}, doc.transparentColour).front()).first;
             }
-            auto one = xcursorFramesOf({image}, doc.transparentColour);
-            one.front().delayMs = formats::jiffiesToMs(doc.stepRate(s));
-            out.push_back(std::move(one.front()));
+            formats::XcursorFrame step = it->second; // shares the picture
+            step.delayMs = formats::jiffiesToMs(
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(run.jiffies, 0xffffffffu)));
+            out.push_back(std::move(step));
         }
     }
-    return out;
+    return {std::move(out), {}};
 }
 
 } // namespace
@@ -627,8 +665,14 @@ bool SaveCommands::saveXcursor(const QString& path)
 
 bool SaveCommands::exportAnimatedXcursor()
 {
-    // Each frame keeps the hotspots it has: nothing to ask.
-    return writeXcursorFile(xcursorStepsOf(m_doc));
+    // Each frame keeps the hotspots it has: nothing to ask. Made before the file name is asked
+    // for, so an animation too long for an X cursor is said at once.
+    const auto frames = xcursorStepsOf(m_doc);
+    if (!frames.ok()) {
+        reportError(frames.error);
+        return false;
+    }
+    return writeXcursorFile(frames.value);
 }
 
 bool SaveCommands::writeXcursorFile(const std::vector<formats::XcursorFrame>& frames)

@@ -130,6 +130,10 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
         return failOrCut(core::ErrorCode::Corrupt, "The animated cursor's rates are fewer than its " +
                                                  std::to_string(steps) + " steps.");
 
+    // Each step costs its frame and its rate, counted with the frames' pixels.
+    core::MemoryBudget budget;
+    if (!budget.spend(steps * (sizeof(int) + sizeof(std::uint32_t))))
+        return fail(budget.exceeded().code, budget.exceeded().text);
     out.sequence.reserve(steps);
     out.rates.reserve(steps);
     for (std::size_t i = 0; i < steps; ++i) {
@@ -145,7 +149,6 @@ R readAnimatedCursor(std::span<const std::uint8_t> file, int maxSide)
 
     // Frames stored as the same bytes share one picture; what the others cost is counted
     // against the budget before they are decoded.
-    core::MemoryBudget budget;
     std::map<std::string_view, std::size_t> firstWithBytes;
     out.frames.reserve(h.frameCount);
     for (std::size_t i = 0; i < h.frameCount; ++i) {

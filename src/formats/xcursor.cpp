@@ -24,7 +24,7 @@ constexpr std::size_t kFileHeaderBytes = 16; // magic, header length, version, e
 constexpr std::size_t kTocEntryBytes = 12;   // type, subtype, position
 constexpr std::size_t kImageHeaderBytes = XCURSOR_IMAGE_HEADER_LEN;
 // libXcursor refuses more entries than this.
-constexpr std::uint32_t kMaxTocEntries = 0x10000;
+constexpr std::uint32_t kMaxTocEntries = kMaxXcursorImages;
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t pos)
 {

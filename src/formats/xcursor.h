@@ -4,6 +4,7 @@
 // or more nominal sizes; the images of one size, in a row, are that size's animation, each
 // shown for its delay.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,6 +18,15 @@ namespace vrem::formats {
 
 // The largest side libXcursor accepts.
 inline constexpr int kMaxXcursorSide = 0x7fff;
+// The most images a file holds, as libXcursor reads them back.
+inline constexpr std::size_t kMaxXcursorImages = 0x10000;
+
+// What one image of that size adds to a file: its table entry, its header and its pixels.
+inline std::uint64_t xcursorImageBytes(QSize size)
+{
+    return 12 + 36 + std::uint64_t{4} * static_cast<std::uint64_t>(std::max(0, size.width())) *
+                         static_cast<std::uint64_t>(std::max(0, size.height()));
+}
 
 struct XcursorFrame {
     QImage image;        // Format_ARGB32, straight alpha (the file keeps premultiplied ARGB)

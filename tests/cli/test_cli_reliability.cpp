@@ -197,6 +197,20 @@ TEST_F(Reliability, CraftedFilesEndQuicklyWithinTheMemoryLimit)
     EXPECT_TRUE(run.err.contains("The PNG image ends inside one of its chunks")) << run.err.toStdString();
 }
 
+// Four bytes a step in the file: a million steps over thousands of frames are listed one line
+// each, as they are made, not gathered first nor searched frame by frame.
+TEST_F(Reliability, AnAnimatedCursorOfAMillionStepsIsListedWithinTheLimits)
+{
+    std::vector<Bytes> frames;
+    for (int i = 0; i < 4000; ++i)
+        frames.push_back(crafted::iconRepeating(crafted::png(16, i + 1), 1, true));
+    writeFile("steps.ani", crafted::aniOfSteps(frames, 1'000'000));
+    const CliRun run = bounded({"info", "steps.ani"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count('\n'), 4000 + 1'000'000);
+    EXPECT_TRUE(run.out.endsWith("steps.ani: step=1000000 frame=4000 rate=10\n"));
+}
+
 TEST_F(Reliability, ADrawingWithTextUnderAnotherNameIsConvertedNotAborted)
 {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"

@@ -134,6 +134,28 @@ inline Bytes aniOf(const std::vector<Bytes>& frames)
     return file;
 }
 
+// An animated cursor of `steps` steps, step i showing frame i % frames.size(), each with its
+// own rate of `jiffies` in a "rate" chunk and its frame in a "seq " chunk: four bytes of each
+// a step, so a small file claims millions of steps.
+inline Bytes aniOfSteps(const std::vector<Bytes>& frames, std::uint32_t steps, std::uint32_t jiffies = 10)
+{
+    Bytes file = aniOf(frames);
+    put32(file, 28, steps); // anih: steps
+    put32(file, 52, 3);     // anih: icon frames, in sequence
+    Bytes chunks;
+    appendId(chunks, "seq ");
+    append32(chunks, 4 * steps);
+    for (std::uint32_t i = 0; i < steps; ++i)
+        append32(chunks, static_cast<std::uint32_t>(i % frames.size()));
+    appendId(chunks, "rate");
+    append32(chunks, 4 * steps);
+    for (std::uint32_t i = 0; i < steps; ++i)
+        append32(chunks, jiffies);
+    file.insert(file.begin() + 12 + 8 + 36, chunks.begin(), chunks.end()); // after anih
+    put32(file, 4, static_cast<std::uint32_t>(file.size() - 8));
+    return file;
+}
+
 // An icon whose PNG holds, before its image data, a text chunk claiming `claimed` bytes.
 inline Bytes iconWithClaimingPngChunk(std::uint32_t claimed = 1200u * 1024u * 1024u)
 {

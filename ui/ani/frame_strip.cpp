@@ -1,14 +1,17 @@
 #include "ani/frame_strip.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "i18n/language_pack.h"
+
+#include <functional>
 
 namespace vrem::ui {
 
@@ -36,14 +39,54 @@ QIcon thumbnailIcon(const QImage& image)
 
 } // namespace
 
+// The rows of the strip, asked for by the list only for the rows it shows.
+class StepListModel : public QAbstractListModel {
+public:
+    explicit StepListModel(FrameStrip* strip) : QAbstractListModel(strip), m_strip(strip) {}
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_strip->m_steps.frames.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount({}))
+            return {};
+        if (role == Qt::DisplayRole)
+            return m_strip->stepText(index.row());
+        if (role == Qt::DecorationRole) {
+            const auto frame = static_cast<std::size_t>(m_strip->m_steps.frames[static_cast<std::size_t>(index.row())]);
+            return frame < m_strip->m_icons.size() ? QVariant(m_strip->m_icons[frame]) : QVariant();
+        }
+        return {};
+    }
+    void reset(const std::function<void()>& change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+    void changedAll()
+    {
+        if (const int rows = rowCount({}))
+            emit dataChanged(index(0), index(rows - 1));
+    }
+
+private:
+    FrameStrip* m_strip;
+};
+
 FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picFrameStrip"));
     m_title = new QLabel(this);
-    list = new QListWidget(this);
+    list = new QListView(this);
     list->setObjectName(QStringLiteral("lstSteps"));
     list->setIconSize(QSize(kThumb, kThumb));
     list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model = new StepListModel(this);
+    list->setModel(m_model);
     playButton = new QPushButton(this);
     playButton->setCheckable(true);
     playButton->setAutoDefault(false);
@@ -66,17 +109,19 @@ FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent)
     setMinimumWidth(170);
     setMaximumWidth(220);
 
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_filling || row < 0)
-            return;
-        m_filling = true;
-        duration->setValue(m_steps[static_cast<std::size_t>(row)].ms);
-        m_filling = false;
-        emit stepRequested(row);
-    });
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& index) {
+                const int row = index.isValid() ? index.row() : -1;
+                if (m_filling || row < 0)
+                    return;
+                m_filling = true;
+                duration->setValue(m_steps.ms[static_cast<std::size_t>(row)]);
+                m_filling = false;
+                emit stepRequested(row);
+            });
     connect(duration, &QSpinBox::valueChanged, this, [this](int ms) {
-        if (!m_filling && list->currentRow() >= 0)
-            emit durationRequested(list->currentRow(), ms);
+        if (!m_filling && current() >= 0)
+            emit durationRequested(current(), ms);
     });
     connect(playButton, &QPushButton::toggled, this, [this](bool on) {
         playButton->setText(on ? text("Stop", "Stop") : text("Play", "Play"));
@@ -94,41 +139,49 @@ QString FrameStrip::text(const char* key, const char* english) const
     return it != m_texts.end() && !it->second.isEmpty() ? it->second : QString::fromUtf8(english);
 }
 
-QString FrameStrip::stepText(int step, const FrameStripStep& entry) const
+QString FrameStrip::stepText(int step) const
 {
+    const auto s = static_cast<std::size_t>(step);
+    if (step < 0 || s >= m_steps.frames.size())
+        return {};
     // Joined, not arg()-formatted: language texts may contain '%'.
     return QString::number(step + 1) + QStringLiteral(": ") + text("Frame", "frame") + QLatin1Char(' ') +
-           QString::number(entry.frame + 1) + QStringLiteral(", ") + QString::number(entry.ms) + QStringLiteral(" ms");
+           QString::number(m_steps.frames[s] + 1) + QStringLiteral(", ") + QString::number(m_steps.ms[s]) +
+           QStringLiteral(" ms");
 }
 
-void FrameStrip::setSteps(const std::vector<FrameStripStep>& steps, int current)
+void FrameStrip::setSteps(FrameStripSteps steps, int current)
 {
     m_filling = true;
-    m_steps = steps;
-    if (list->count() != static_cast<int>(steps.size())) {
-        list->clear();
-        for (std::size_t i = 0; i < steps.size(); ++i)
-            list->addItem(new QListWidgetItem);
+    std::vector<QIcon> icons;
+    icons.reserve(steps.thumbnails.size());
+    for (const QImage& thumbnail : steps.thumbnails)
+        icons.push_back(thumbnailIcon(thumbnail));
+    if (steps.frames == m_steps.frames && steps.ms == m_steps.ms) {
+        // Only pixels changed: the rows stay, and so does where the list is scrolled to.
+        m_steps.thumbnails = std::move(steps.thumbnails);
+        m_icons = std::move(icons);
+        m_model->changedAll();
+    } else {
+        m_model->reset([&] {
+            m_steps = std::move(steps);
+            m_icons = std::move(icons);
+        });
     }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        QListWidgetItem* item = list->item(static_cast<int>(i));
-        item->setIcon(thumbnailIcon(steps[i].thumbnail));
-        item->setText(stepText(static_cast<int>(i), steps[i]));
-    }
-    list->setCurrentRow(current);
-    if (current >= 0 && current < static_cast<int>(steps.size()))
-        duration->setValue(steps[static_cast<std::size_t>(current)].ms);
+    setCurrent(current);
+    if (current >= 0 && current < count())
+        duration->setValue(m_steps.ms[static_cast<std::size_t>(current)]);
     m_filling = false;
 }
 
 void FrameStrip::updateThumbnail(int frame, const QImage& thumbnail)
 {
-    const QIcon icon = thumbnailIcon(thumbnail);
-    for (std::size_t i = 0; i < m_steps.size(); ++i)
-        if (m_steps[i].frame == frame) {
-            m_steps[i].thumbnail = thumbnail;
-            list->item(static_cast<int>(i))->setIcon(icon);
-        }
+    const auto f = static_cast<std::size_t>(frame);
+    if (frame < 0 || f >= m_icons.size())
+        return;
+    m_steps.thumbnails[f] = thumbnail;
+    m_icons[f] = thumbnailIcon(thumbnail);
+    m_model->changedAll();
 }
 
 void FrameStrip::setPlaying(bool playing)
@@ -146,17 +199,23 @@ void FrameStrip::applyLanguage(const i18n::LanguagePack& pack)
     m_title->setText(text("Title", "Frames"));
     m_durationLabel->setText(text("Duration", "Time"));
     playButton->setText(playButton->isChecked() ? text("Stop", "Stop") : text("Play", "Play"));
-    setSteps(m_steps, list->currentRow());
+    m_model->changedAll(); // the rows' texts
 }
 
 int FrameStrip::count() const
 {
-    return list->count();
+    return m_model->rowCount({});
 }
 
 int FrameStrip::current() const
 {
-    return list->currentRow();
+    const QModelIndex index = list->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void FrameStrip::setCurrent(int step)
+{
+    list->setCurrentIndex(step >= 0 && step < count() ? m_model->index(step) : QModelIndex());
 }
 
 } // namespace vrem::ui

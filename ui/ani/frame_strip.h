@@ -1,8 +1,11 @@
 #pragma once
 // The strip beside the canvas that lists the steps of an animated cursor (one row per step:
 // the frame's thumbnail and "3: frame 2, 100 ms"), with Play and the selected step's time. It
-// holds no document: the window hands it the steps and acts on its requests.
+// holds no document: the window hands it the steps and acts on its requests. A file may list
+// millions of steps of a few frames, so rows are made only as they are shown and each frame's
+// thumbnail is made once.
 
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -10,7 +13,7 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QSpinBox;
 
@@ -20,11 +23,13 @@ class LanguagePack;
 
 namespace vrem::ui {
 
-struct FrameStripStep {
-    QImage thumbnail; // the frame's current image, any format
-    int frame = 0;    // the frame it shows, from 0
-    int ms = 0;       // how long
+struct FrameStripSteps {
+    std::vector<QImage> thumbnails; // each frame's current image, any format
+    std::vector<int> frames;        // the frame each step shows, from 0
+    std::vector<int> ms;            // how long each step lasts
 };
+
+class StepListModel;
 
 class FrameStrip : public QWidget {
     Q_OBJECT
@@ -34,7 +39,7 @@ public:
     explicit FrameStrip(QWidget* parent = nullptr);
 
     // Replaces the list; `current` is the highlighted step.
-    void setSteps(const std::vector<FrameStripStep>& steps, int current);
+    void setSteps(FrameStripSteps steps, int current);
     // New pixels for every step showing `frame` while it is drawn on.
     void updateThumbnail(int frame, const QImage& thumbnail);
     void setPlaying(bool playing);
@@ -42,10 +47,12 @@ public:
 
     int count() const;
     int current() const;
+    // Makes a step current as a click on its row does.
+    void setCurrent(int step);
     // A row's text: "3: frame 2, 100 ms".
-    QString stepText(int step, const FrameStripStep& entry) const;
+    QString stepText(int step) const;
 
-    QListWidget* list = nullptr;
+    QListView* list = nullptr;
     QPushButton* playButton = nullptr;
     QSpinBox* duration = nullptr;
 
@@ -59,7 +66,10 @@ private:
 
     QLabel* m_title = nullptr;
     QLabel* m_durationLabel = nullptr;
-    std::vector<FrameStripStep> m_steps;
+    friend class StepListModel;
+    StepListModel* m_model = nullptr;
+    FrameStripSteps m_steps;
+    std::vector<QIcon> m_icons; // one a frame
     std::map<QString, QString> m_texts;
     bool m_filling = false; // the list or spin box is being set, not changed by the user
 };

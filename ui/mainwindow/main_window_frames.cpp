@@ -51,12 +51,11 @@ void MainWindow::registerFrameCommands()
     m_playTimer->setSingleShot(true);
     connect(m_playTimer, &QTimer::timeout, this, [this] {
         const core::Document& doc = m_state.document;
-        const std::vector<int> steps = doc.stepFrames();
-        if (!doc.isAnimation() || steps.empty()) {
+        if (!doc.isAnimation() || doc.stepCount() == 0) {
             playAnimation(false);
             return;
         }
-        m_playStep = (m_playStep + 1) % static_cast<int>(steps.size());
+        m_playStep = (m_playStep + 1) % static_cast<int>(doc.stepCount());
         showPlayingStep();
     });
 
@@ -68,10 +67,9 @@ void MainWindow::registerFrameCommands()
 void MainWindow::showStep(int step)
 {
     core::Document& doc = m_state.document;
-    const std::vector<int> steps = doc.stepFrames();
-    if (!doc.isAnimation() || step < 0 || step >= static_cast<int>(steps.size()) || importPending())
+    if (!doc.isAnimation() || step < 0 || step >= static_cast<int>(doc.stepCount()) || importPending())
         return;
-    const int frame = steps[static_cast<std::size_t>(step)];
+    const int frame = doc.stepFrame(static_cast<std::size_t>(step));
     if (frame < 0 || frame >= static_cast<int>(doc.frames.size()))
         return;
     m_currentStep = step;
@@ -89,9 +87,8 @@ void MainWindow::showStep(int step)
 void MainWindow::showPlayingStep()
 {
     const core::Document& doc = m_state.document;
-    const std::vector<int> steps = doc.stepFrames();
     const std::vector<core::AnimationFrame> frames = doc.animationFrames();
-    const int frame = steps[static_cast<std::size_t>(m_playStep)];
+    const int frame = doc.stepFrame(static_cast<std::size_t>(m_playStep));
     const core::Surface& picture = frameImageLike(frames[static_cast<std::size_t>(frame)], doc.image.size());
     m_widgets.preview->showPlaying(picture.toImageKeyed(doc.transparentColour));
     m_playTimer->start(formats::jiffiesToMs(doc.stepRate(static_cast<std::size_t>(m_playStep))));
@@ -146,16 +143,16 @@ void MainWindow::refreshFrameStrip()
         m_currentStep = 0;
 
     const std::vector<core::AnimationFrame> frames = doc.animationFrames();
-    std::vector<QImage> thumbnails;
+    FrameStripSteps entries;
     for (const core::AnimationFrame& frame : frames)
-        thumbnails.push_back(frameImageLike(frame, doc.image.size()).toImageKeyed(doc.transparentColour));
-    std::vector<FrameStripStep> entries;
+        entries.thumbnails.push_back(frameImageLike(frame, doc.image.size()).toImageKeyed(doc.transparentColour));
+    entries.frames.reserve(steps.size());
+    entries.ms.reserve(steps.size());
     for (std::size_t s = 0; s < steps.size(); ++s) {
-        const int frame = std::clamp(steps[s], 0, static_cast<int>(frames.size()) - 1);
-        entries.push_back({thumbnails[static_cast<std::size_t>(frame)], frame,
-                           formats::jiffiesToMs(doc.stepRate(s))});
+        entries.frames.push_back(std::clamp(steps[s], 0, static_cast<int>(frames.size()) - 1));
+        entries.ms.push_back(formats::jiffiesToMs(doc.stepRate(s)));
     }
-    strip->setSteps(entries, m_currentStep);
+    strip->setSteps(std::move(entries), m_currentStep);
     strip->show();
 
     // The onion skin: the frame of the step before, at the current image's size.

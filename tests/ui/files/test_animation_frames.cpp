@@ -94,7 +94,7 @@ TEST_F(AnimationFrames, OpenEditOneFrameAndSaveKeepsOrderTimesAndHotspots)
     ui::FrameStrip* strip = f.widgets().frameStrip;
     ASSERT_TRUE(strip->isVisible());
     ASSERT_EQ(strip->count(), 4);
-    EXPECT_EQ(strip->list->item(3)->text(), QString("4: frame 2, 200 ms"));
+    EXPECT_EQ(strip->stepText(3), QString("4: frame 2, 200 ms"));
 
     // Alt+PageDown to the second step: the green frame, its own hotspot.
     QTest::keyClick(&f, Qt::Key_PageDown, Qt::AltModifier);
@@ -113,7 +113,7 @@ TEST_F(AnimationFrames, OpenEditOneFrameAndSaveKeepsOrderTimesAndHotspots)
     // One pixel drawn on the green frame, and the last step made longer in the strip.
     QTest::mouseClick(f.widgets().canvas, Qt::LeftButton, {}, cellCentre(f, 2, 2));
     EXPECT_EQ(doc.image.pixel(2, 2), core::RGB(255, 0, 0));
-    strip->list->setCurrentRow(3);
+    strip->setCurrent(3);
     EXPECT_EQ(doc.currentFrame, 1);
     strip->duration->setValue(300);
     EXPECT_EQ(doc.rates[3], 18u);

@@ -16,6 +16,8 @@
 
 #include "ani/ani_viewer_window.h"
 #include "files/check_window.h"
+#include "files/file_bytes.h"
+#include "formats/xcursor.h"
 #include "support/crafted_files.h"
 #include "support/main_window_fixture.h"
 
@@ -178,4 +180,65 @@ TEST_F(CraftedFiles, CheckIconListsAThousandEntriesWithoutFreezing)
     EXPECT_LT(timer.elapsed(), kTimeLimitMs / 4);
     EXPECT_GE(window->findingsList->topLevelItemCount(), 3000);
     window->close();
+}
+
+// Animated cursors of many steps: a few bytes a step in the file, and each step shows a frame
+// the file holds once. Opening one, playing its strip and exporting it as an X cursor cost what
+// its frames cost, not a picture a step.
+TEST_F(CraftedFiles, AnAnimationOfMillionsOfStepsOpensAtOnce)
+{
+    ui::MainWindow& f = start();
+    const crafted::Bytes small = crafted::iconOf({crafted::bitmap32(32)}, {0});
+    const crafted::Bytes other = crafted::iconOf({crafted::png(32, 5)}, {0});
+    runOn(f, "Open", write("steps.ani", crafted::aniOfSteps({small, other}, 4'000'000)));
+    const core::Document& doc = f.state().document;
+    ASSERT_TRUE(doc.isAnimation());
+    EXPECT_EQ(doc.stepFrames().size(), 4'000'000u);
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // Every step differs from the one before: more images than an X cursor holds, which is
+    // said before a file name is asked for.
+    prompts.fileRequests.clear();
+    QElapsedTimer timer;
+    timer.start();
+    f.runCommand("ExportXcursor");
+    EXPECT_LT(timer.elapsed(), kTimeLimitMs);
+    EXPECT_TRUE(prompts.fileRequests.empty());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked.back().text.contains("65536")) << prompts.asked.back().text.toStdString();
+    EXPECT_EQ(doc.stepFrames().size(), 4'000'000u); // the document is kept
+}
+
+TEST_F(CraftedFiles, ExportingALongAnimationAsAnXCursorKeepsItsTimeNotACopyAStep)
+{
+    ui::MainWindow& f = start();
+    // 65,535 steps of one 256 x 256 frame: one image shown for all their time.
+    runOn(f, "Open", write("long.ani", crafted::aniOfSteps({crafted::iconRepeating(crafted::png(256), 1)}, 65535, 2)));
+    ASSERT_TRUE(f.state().document.isAnimation());
+    const QString out = dir + "/long";
+    prompts.fileAnswers.push_back(core::FileAnswer{out, 0});
+    QElapsedTimer timer;
+    timer.start();
+    f.runCommand("ExportXcursor");
+    EXPECT_LT(timer.elapsed(), kTimeLimitMs);
+    EXPECT_TRUE(prompts.asked.empty());
+    const auto bytes = files::readFileBytes(out);
+    ASSERT_TRUE(bytes.ok());
+    const auto frames = formats::readXcursor(bytes.value);
+    ASSERT_TRUE(frames.ok()) << frames.error.text;
+    ASSERT_EQ(frames.value.size(), 1u);
+    EXPECT_EQ(frames.value[0].delayMs, 65535 * 2 * 1000 / 60);
+
+    // 4,000 steps alternating two 256 x 256 frames: 1 GB as an X cursor, refused by the
+    // budget before a file name is asked for.
+    runOn(f, "Open", write("busy.ani", crafted::aniOfSteps({crafted::iconRepeating(crafted::png(256), 1),
+                                                            crafted::iconRepeating(crafted::png(256, 7), 1)},
+                                                           4000)));
+    prompts.fileRequests.clear();
+    timer.restart();
+    f.runCommand("ExportXcursor");
+    EXPECT_LT(timer.elapsed(), kTimeLimitMs);
+    EXPECT_TRUE(prompts.fileRequests.empty());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked.back().text.contains("256 MiB")) << prompts.asked.back().text.toStdString();
 }
