@@ -5,7 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -13,6 +13,7 @@
 #include "document/file_formats.h"
 #include "formats/ani_reader.h"
 #include "ani/cursor_test.h"
+#include "ani/step_list_model.h"
 #include "core/app_paths.h"
 #include "core/error.h"
 #include "core/prompts.h"
@@ -37,8 +38,14 @@ AniViewerWindow::AniViewerWindow(core::Prompts& prompts, const i18n::LanguagePac
     preview->setFixedSize(140, 140);
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameShape(QFrame::StyledPanel);
-    frameList = new QListWidget(this);
+    frameList = new QListView(this);
     frameList->setObjectName(QStringLiteral("lstFrames"));
+    frameList->setUniformItemSizes(true);
+    frameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_steps = new StepListModel(this, [this](int row, int role) {
+        return role == Qt::DisplayRole ? QVariant(stepText(row)) : QVariant();
+    });
+    frameList->setModel(m_steps);
     auto* top = new QHBoxLayout;
     top->addWidget(preview);
     top->addWidget(frameList, 1);
@@ -103,18 +110,30 @@ bool AniViewerWindow::openFile(const QString& path)
         m_prompts.message(core::errorMessage(cursor.error), QString(), core::Buttons::Ok, core::Icon::Warning);
         return false;
     }
-    frameList->clear();
-    for (std::size_t i = 0; i < cursor.value.sequence.size(); ++i) {
-        const auto& frame = cursor.value.frames[static_cast<std::size_t>(cursor.value.sequence[i])];
-        frameList->addItem(QStringLiteral("%1: frame %2, %3 x %4, %5 ms")
-                               .arg(i + 1)
-                               .arg(cursor.value.sequence[i] + 1)
-                               .arg(frame.picture.image.width())
-                               .arg(frame.picture.image.height())
-                               .arg(std::max<std::uint32_t>(1, cursor.value.rates[i]) * 1000 / 60));
-    }
+    m_steps->reset(static_cast<int>(cursor.value.sequence.size()), [&] {
+        m_cursor = cursor.value;
+    });
     m_test->start(cursor.value);
     return true;
+}
+
+int AniViewerWindow::stepCount() const
+{
+    return m_steps->rowCount();
+}
+
+QString AniViewerWindow::stepText(int step) const
+{
+    const auto i = static_cast<std::size_t>(step);
+    if (step < 0 || i >= m_cursor.sequence.size())
+        return {};
+    const auto& frame = m_cursor.frames[static_cast<std::size_t>(m_cursor.sequence[i])];
+    return QStringLiteral("%1: frame %2, %3 x %4, %5 ms")
+        .arg(i + 1)
+        .arg(m_cursor.sequence[i] + 1)
+        .arg(frame.picture.image.width())
+        .arg(frame.picture.image.height())
+        .arg(std::uint64_t{std::max<std::uint32_t>(1, m_cursor.rates[i])} * 1000 / 60);
 }
 
 } // namespace vrem::ui

@@ -4,8 +4,10 @@
 
 #include <QDialog>
 
+#include "formats/ani_reader.h"
+
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 namespace vrem::core {
@@ -19,6 +21,7 @@ class LanguagePack;
 namespace vrem::ui {
 
 class CursorTest;
+class StepListModel;
 
 class AniViewerWindow : public QDialog {
     Q_OBJECT
@@ -31,16 +34,21 @@ public:
     // error box, when it cannot be read.
     bool openFile(const QString& path);
     CursorTest* test() const { return m_test; }
+    // The steps listed, and a step's row: "3: frame 2, 32 x 32, 100 ms".
+    int stepCount() const;
+    QString stepText(int step) const;
 
     QPushButton* openButton = nullptr;
     QPushButton* exitButton = nullptr;
     QLabel* preview = nullptr;
-    QListWidget* frameList = nullptr;
+    QListView* frameList = nullptr;
 
 private:
     core::Prompts& m_prompts;
     const i18n::LanguagePack& m_language;
     CursorTest* m_test = nullptr;
+    StepListModel* m_steps = nullptr;
+    formats::AnimatedCursor m_cursor; // what is listed
 };
 
 } // namespace vrem::ui

@@ -1,6 +1,5 @@
 #include "ani/frame_strip.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -9,9 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ani/step_list_model.h"
 #include "i18n/language_pack.h"
-
-#include <functional>
 
 namespace vrem::ui {
 
@@ -39,43 +37,6 @@ QIcon thumbnailIcon(const QImage& image)
 
 } // namespace
 
-// The rows of the strip, asked for by the list only for the rows it shows.
-class StepListModel : public QAbstractListModel {
-public:
-    explicit StepListModel(FrameStrip* strip) : QAbstractListModel(strip), m_strip(strip) {}
-
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_strip->m_steps.frames.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount({}))
-            return {};
-        if (role == Qt::DisplayRole)
-            return m_strip->stepText(index.row());
-        if (role == Qt::DecorationRole) {
-            const auto frame = static_cast<std::size_t>(m_strip->m_steps.frames[static_cast<std::size_t>(index.row())]);
-            return frame < m_strip->m_icons.size() ? QVariant(m_strip->m_icons[frame]) : QVariant();
-        }
-        return {};
-    }
-    void reset(const std::function<void()>& change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
-    void changedAll()
-    {
-        if (const int rows = rowCount({}))
-            emit dataChanged(index(0), index(rows - 1));
-    }
-
-private:
-    FrameStrip* m_strip;
-};
-
 FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picFrameStrip"));
@@ -85,7 +46,14 @@ FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent)
     list->setIconSize(QSize(kThumb, kThumb));
     list->setUniformItemSizes(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_model = new StepListModel(this);
+    m_model = new StepListModel(this, [this](int row, int role) -> QVariant {
+        if (role == Qt::DisplayRole)
+            return stepText(row);
+        const auto frame = static_cast<std::size_t>(m_steps.frames[static_cast<std::size_t>(row)]);
+        if (role == Qt::DecorationRole && frame < m_icons.size())
+            return m_icons[frame];
+        return {};
+    });
     list->setModel(m_model);
     playButton = new QPushButton(this);
     playButton->setCheckable(true);
@@ -163,7 +131,8 @@ void FrameStrip::setSteps(FrameStripSteps steps, int current)
         m_icons = std::move(icons);
         m_model->changedAll();
     } else {
-        m_model->reset([&] {
+        const int rows = static_cast<int>(steps.frames.size());
+        m_model->reset(rows, [&] {
             m_steps = std::move(steps);
             m_icons = std::move(icons);
         });
@@ -204,7 +173,7 @@ void FrameStrip::applyLanguage(const i18n::LanguagePack& pack)
 
 int FrameStrip::count() const
 {
-    return m_model->rowCount({});
+    return m_model->rowCount();
 }
 
 int FrameStrip::current() const

@@ -66,7 +66,6 @@ private:
 
     QLabel* m_title = nullptr;
     QLabel* m_durationLabel = nullptr;
-    friend class StepListModel;
     StepListModel* m_model = nullptr;
     FrameStripSteps m_steps;
     std::vector<QIcon> m_icons; // one a frame

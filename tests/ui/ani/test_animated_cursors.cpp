@@ -210,7 +210,7 @@ TEST_F(AnimatedCursors, ViewerPlaysAnyFileAndRemembersTheFolder)
     prompts.fileAnswers = {core::FileAnswer{corpus + "/progress.ani", 0}};
     EXPECT_TRUE(viewer.openClicked());
     EXPECT_TRUE(viewer.test()->running());
-    EXPECT_GT(viewer.frameList->count(), 1);
+    EXPECT_GT(viewer.stepCount(), 1);
     QTest::mouseClick(&viewer, Qt::RightButton);
     EXPECT_FALSE(viewer.test()->running());
 

@@ -162,8 +162,8 @@ TEST_F(AnimationFrames, OpenEditOneFrameAndSaveKeepsOrderTimesAndHotspots)
     // The viewer plays the saved file with the same times.
     ui::AniViewerWindow viewer(prompts, f.language, &f);
     ASSERT_TRUE(viewer.openFile(path));
-    ASSERT_EQ(viewer.frameList->count(), 4);
-    EXPECT_TRUE(viewer.frameList->item(3)->text().endsWith("300 ms"));
+    ASSERT_EQ(viewer.stepCount(), 4);
+    EXPECT_TRUE(viewer.stepText(3).endsWith("300 ms"));
     viewer.test()->end();
 
     // Exported as an X cursor: for each size of the first frame, every step with its time and

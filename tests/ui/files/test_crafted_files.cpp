@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "ani/ani_viewer_window.h"
+#include "ani/cursor_test.h"
 #include "files/check_window.h"
 #include "files/file_bytes.h"
 #include "formats/xcursor.h"
@@ -142,7 +143,7 @@ TEST_F(CraftedFiles, TheViewerPlaysAThousandCopiesOfOneLargeFrame)
     timer.start();
     EXPECT_TRUE(viewer.openFile(path));
     EXPECT_LT(timer.elapsed(), kTimeLimitMs);
-    EXPECT_EQ(viewer.frameList->count(), 1000);
+    EXPECT_EQ(viewer.stepCount(), 1000);
     EXPECT_TRUE(prompts.asked.empty());
     viewer.close();
 }
@@ -190,7 +191,8 @@ TEST_F(CraftedFiles, AnAnimationOfMillionsOfStepsOpensAtOnce)
     ui::MainWindow& f = start();
     const crafted::Bytes small = crafted::iconOf({crafted::bitmap32(32)}, {0});
     const crafted::Bytes other = crafted::iconOf({crafted::png(32, 5)}, {0});
-    runOn(f, "Open", write("steps.ani", crafted::aniOfSteps({small, other}, 4'000'000)));
+    const QString path = write("steps.ani", crafted::aniOfSteps({small, other}, 4'000'000));
+    runOn(f, "Open", path);
     const core::Document& doc = f.state().document;
     ASSERT_TRUE(doc.isAnimation());
     EXPECT_EQ(doc.stepFrames().size(), 4'000'000u);
@@ -207,6 +209,18 @@ TEST_F(CraftedFiles, AnAnimationOfMillionsOfStepsOpensAtOnce)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked.back().text.contains("65536")) << prompts.asked.back().text.toStdString();
     EXPECT_EQ(doc.stepFrames().size(), 4'000'000u); // the document is kept
+
+    // The viewer, as a file given on the command line opens it, lists and plays them too.
+    ui::AniViewerWindow viewer(prompts, f.language, &f);
+    timer.restart();
+    ASSERT_TRUE(viewer.openFile(path));
+    viewer.show();
+    QApplication::processEvents(); // the list laid out and painted
+    EXPECT_LT(timer.elapsed(), kTimeLimitMs);
+    EXPECT_EQ(viewer.stepCount(), 4'000'000);
+    EXPECT_EQ(viewer.stepText(3'999'999), QString("4000000: frame 2, 32 x 32, 166 ms"));
+    viewer.test()->end();
+    viewer.close();
 }
 
 TEST_F(CraftedFiles, ExportingALongAnimationAsAnXCursorKeepsItsTimeNotACopyAStep)
