@@ -145,6 +145,7 @@ TEST_F(ThemeCli, NothingIsWrittenThroughALinkInTheOutput)
     ASSERT_TRUE(QFile::link(path("victim3"), path("out/Tiny/index.theme")));
     // The user's own file under a name the theme writes, and another of a name it never uses.
     writeFile("out/Tiny/cursors/hand2", QByteArray("my notes"));
+    writeFile("out/Tiny/cursors/arrow", QByteArray("my arrow")); // where an alias goes
     writeFile("out/Tiny/cursors/notes.txt", QByteArray("more notes"));
     // A pipe named as a killed run's temporary file, which the writer clears away.
     ASSERT_EQ(::mkfifo(path("out/Tiny/cursors/.left_ptr.vrem-AAAAAA").toLocal8Bit().constData(), 0600), 0);
@@ -161,10 +162,13 @@ TEST_F(ThemeCli, NothingIsWrittenThroughALinkInTheOutput)
     EXPECT_TRUE(r.err.contains("cursors/hand2: is not an X cursor, so not the theme's: left as it is"))
         << r.err.toStdString();
     EXPECT_EQ(contents("out/Tiny/cursors/hand2"), "my notes");
+    EXPECT_TRUE(r.err.contains("cursors/arrow: is not an X cursor")) << r.err.toStdString();
+    EXPECT_EQ(contents("out/Tiny/cursors/arrow"), "my arrow");
     EXPECT_EQ(contents("out/Tiny/cursors/notes.txt"), "more notes");
 
-    // Run again once the user moved the file away: the theme is whole.
+    // Run again once the user moved the files away: the theme is whole.
     ASSERT_TRUE(QFile::remove(path("out/Tiny/cursors/hand2")));
+    ASSERT_TRUE(QFile::remove(path("out/Tiny/cursors/arrow")));
     EXPECT_EQ(theme({"-o", "out", "--name", "Tiny"}).exitCode, 0);
     EXPECT_EQ(head("out/Tiny/cursors/hand2"), kXcursorMagic);
 }
