@@ -197,6 +197,16 @@ QString helpText(const QString& command)
             "\n"
             "It prints each part with its file and where the part came from, then the parts\n"
             "that are missing.\n"
+            "\n"
+            "Only regular files of the pack are read (links to them too): pipes, devices and\n"
+            "sockets are skipped with a note, and so is an install.inf larger than 1 MiB or\n"
+            "whose %strings% expand past 1 MiB. An install.inf may be UTF-8, Latin-1 or, with\n"
+            "a byte order mark, UTF-16. Nothing is written through a link: a link in the\n"
+            "theme's cursors folder is replaced by the theme's own file or link, and a theme\n"
+            "folder or cursors folder that is a link is refused. Of the names the theme\n"
+            "uses, only X cursor files and links are replaced or, for parts the pack no longer\n"
+            "has, removed; any other file is left as it is and reported. NAME may not hold\n"
+            "control characters. With --install, something else at ~/.icons/NAME is reported.\n"
             "Exit codes: 0 done, 1 some cursors failed, 2 bad usage.");
     if (command == QLatin1String("formats"))
         return QStringLiteral(
@@ -230,7 +240,8 @@ QString helpText(const QString& command)
         "  vrem-cli --version        the version\n"
         "\n"
         "Outputs are written whole or not at all: a failed write keeps the old file. A\n"
-        "read-only output is replaced only with --force; a symlink's target is replaced.\n"
+        "read-only output is replaced only with --force; a symlink's target is replaced\n"
+        "(theme replaces the links in its folder instead).\n"
         "Each file read may take up to 256 MiB for its images; --max-memory SIZE (64M, 2G)\n"
         "sets another limit.\n"
         "\n"

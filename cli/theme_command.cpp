@@ -1,6 +1,7 @@
 // vrem-cli theme: an X cursor theme from a folder of Windows cursors. Each file's part comes
 // from the pack's install.inf, else from its name, else from --map; each part becomes the
-// theme's file of its X name, and the other names programs ask for link to it.
+// theme's file of its X name, and the other names programs ask for link to it. Reading the
+// pack and readying the theme's folder are src/theme's.
 
 #include <chrono>
 #include <map>
@@ -12,10 +13,11 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "document/file_formats.h"
-#include "theme/cursor_roles.h"
-#include "files/file_bytes.h"
-#include "output_file.h"
 #include "document/xcursor_convert.h"
+#include "output_file.h"
+#include "theme/cursor_pack.h"
+#include "theme/cursor_roles.h"
+#include "theme/theme_folder.h"
 
 namespace vrem::cli {
 
@@ -25,29 +27,13 @@ namespace {
 
 const QString kCommand = QStringLiteral("theme");
 
-enum class Source { InstallInf, Guessed, Given };
-
-struct RoleFile {
-    QString path;
-    Source source;
-};
-
-QString sourceText(Source s)
+QString sourceText(theme::RoleSource s)
 {
     switch (s) {
-    case Source::InstallInf: return QStringLiteral("from install.inf");
-    case Source::Guessed: return QStringLiteral("guessed from its name");
-    case Source::Given: return QStringLiteral("given with --map");
+    case theme::RoleSource::InstallInf: return QStringLiteral("from install.inf");
+    case theme::RoleSource::Guessed: return QStringLiteral("guessed from its name");
+    case theme::RoleSource::Given: return QStringLiteral("given with --map");
     }
-    return {};
-}
-
-// The folder's file of that name, found without regard to case (packs are made on Windows).
-QString findFile(const QDir& dir, const QString& name)
-{
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
     return {};
 }
 
@@ -57,13 +43,48 @@ bool isCursorFile(const QString& name)
     return format && format->can(document::Hotspot) && !format->extensions.isEmpty();
 }
 
-// A relative link `alias` -> `target` in `dir`, replacing what was there.
-bool linkAlias(const QDir& dir, const QString& alias, const QString& target)
+// A name as it can be shown on one line.
+QString shown(QString name)
 {
-    const QString path = dir.filePath(alias);
-    if (QFileInfo(path).isSymLink() || QFileInfo::exists(path))
-        QFile::remove(path);
-    return QFile::link(target, path);
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char('?');
+    return name;
+}
+
+void reportError(const core::Error& error)
+{
+    reporter().error(error.context, error.qtext());
+}
+
+// libXcursor, which X programs load cursors with, looks in ~/.icons (older versions only
+// there): the theme is linked from there. Something else of that name there is said, since X
+// programs would go on loading it; false then.
+bool linkFromIcons(const QString& name, const QString& themePath)
+{
+    const QDir icons(QDir::home().filePath(QStringLiteral(".icons")));
+    const QString link = icons.filePath(name);
+    const QFileInfo info(link);
+    const QString theme = QFileInfo(themePath).canonicalFilePath();
+    if (info.exists() && info.canonicalFilePath() == theme)
+        return true;
+    if (info.isSymLink()) {
+        reporter().error(link, QStringLiteral("links to %1, not to this theme, and X programs may load that one: "
+                                              "remove the link and install again, or choose another --name")
+                                   .arg(info.symLinkTarget()));
+        return false;
+    }
+    if (info.exists()) {
+        reporter().error(link, QStringLiteral("%1 of that name is there (an older theme?), and X programs may load "
+                                              "it instead of this one: move it away and install again, or choose "
+                                              "another --name")
+                                   .arg(info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a file")));
+        return false;
+    }
+    if (!(QDir().mkpath(icons.path()) && QFile::link(themePath, link)))
+        reporter().note(link, QStringLiteral("cannot link the theme there; X programs may not find it"));
+    return true;
 }
 
 } // namespace
@@ -96,11 +117,16 @@ int runTheme(const QStringList& args)
         reporter().usageError(kCommand, QStringLiteral("give -o OUTDIR or --install (one of them)"));
         return kExitUsage;
     }
-    const QString name = parsed->has(QStringLiteral("name")) ? parsed->last(QStringLiteral("name"))
-                                                               : QFileInfo(source.absolutePath()).fileName();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-        name == QLatin1String("..")) {
-        reporter().usageError(kCommand, QStringLiteral("bad theme name \"%1\"").arg(name));
+    // The name is the theme folder's and a line of index.theme.
+    const bool named = parsed->has(QStringLiteral("name"));
+    const QString name = named ? parsed->last(QStringLiteral("name")) : QFileInfo(source.absolutePath()).fileName();
+    if (!theme::isThemeName(name)) {
+        reporter().usageError(kCommand, named ? QStringLiteral("bad theme name \"%1\" (no \"/\", no control "
+                                                               "characters or line breaks)")
+                                                    .arg(shown(name))
+                                              : QStringLiteral("the folder's name \"%1\" cannot name a theme; give "
+                                                               "one with --name")
+                                                    .arg(shown(name)));
         return kExitUsage;
     }
     ConvertSettings settings;
@@ -114,30 +140,7 @@ int runTheme(const QStringList& args)
             }
             settings.sizes.push_back(QSize(*side, *side));
         }
-
-    // Which file plays which part: install.inf first, then names, then what the user says.
-    std::map<theme::CursorRole, RoleFile> roles;
-    QStringList infs = source.entryList({QStringLiteral("*.inf"), QStringLiteral("*.INF")}, QDir::Files);
-    infs.sort(Qt::CaseInsensitive);
-    for (const QString& inf : infs) {
-        const auto bytes = files::readFileBytes(source.filePath(inf));
-        if (!bytes.ok())
-            continue;
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.value.data()),
-                                               static_cast<qsizetype>(bytes.value.size()));
-        for (const auto& [role, file] : theme::rolesFromInstallInf(text))
-            if (const QString path = findFile(source, file); !path.isEmpty())
-                roles.try_emplace(role, RoleFile{path, Source::InstallInf});
-    }
-    QStringList unused;
-    for (const QString& entry : source.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-        const QString path = source.filePath(entry);
-        const bool used = std::any_of(roles.begin(), roles.end(), [&](const auto& r) { return r.second.path == path; });
-        if (isCursorFile(entry) && !used)
-            unused << entry;
-    }
-    for (const auto& [role, file] : theme::rolesFromFileNames(unused))
-        roles.try_emplace(role, RoleFile{source.filePath(file), Source::Guessed});
+    std::vector<std::pair<theme::CursorRole, QString>> maps;
     for (const QString& map : parsed->values.value(QStringLiteral("map"))) {
         const qsizetype eq = map.indexOf(QLatin1Char('='));
         const auto role = eq > 0 ? theme::roleByName(map.left(eq)) : std::nullopt;
@@ -146,29 +149,44 @@ int runTheme(const QStringList& args)
             return kExitUsage;
         }
         const QString file = map.mid(eq + 1);
-        const QString path = QFileInfo(file).isAbsolute() ? file : source.filePath(file);
-        roles[*role] = RoleFile{path, Source::Given};
+        maps.emplace_back(*role, QFileInfo(file).isAbsolute() ? file : source.filePath(file));
     }
+
+    // Which file plays which part: install.inf first, then names, then what the user says.
+    theme::CursorPack pack = theme::readCursorPack(source.path(), isCursorFile);
+    for (const core::Error& skipped : pack.skipped)
+        reporter().note(skipped.context, skipped.qtext());
+    auto& roles = pack.roles;
+    for (const auto& [role, path] : maps)
+        roles[role] = theme::PackFile{path, theme::RoleSource::Given};
     if (roles.empty()) {
         reporter().error(source.path(), QStringLiteral("no cursor file found for any part of a theme"));
         return kExitFailed;
     }
 
-    QString base = install ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                 QStringLiteral("/icons")
-                           : parsed->last(QStringLiteral("output"));
-    const QDir theme(QDir(base).filePath(name));
-    if (!QDir().mkpath(theme.filePath(QStringLiteral("cursors")))) {
-        reporter().error(theme.path(), QStringLiteral("cannot make the folder"));
+    const QString base = install ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                       QStringLiteral("/icons")
+                                 : parsed->last(QStringLiteral("output"));
+    const auto folder = theme::prepareThemeFolder(base, name);
+    if (!folder.ok()) {
+        reportError(folder.error);
         return kExitFailed;
     }
-    const QDir cursors(theme.filePath(QStringLiteral("cursors")));
+    const QDir themeDir(folder.value.path);
+    const QDir cursors(folder.value.cursors);
 
     const auto started = std::chrono::steady_clock::now();
     int failed = 0, written = 0;
+    QStringList keep;
     beginOutputBatch();
     for (const auto& [role, file] : roles) {
         const theme::CursorRoleNames& names = theme::roleNames(role);
+        keep << names.xName << names.aliases;
+        if (const core::Error error = theme::checkRegularFile(file.path)) {
+            reporter().error(file.path, error.qtext());
+            ++failed;
+            continue;
+        }
         std::vector<core::Error> errors;
         const auto bytes = xcursorOf({file.path}, settings, errors);
         reporter().errors(errors, file.path);
@@ -176,16 +194,22 @@ int runTheme(const QStringList& args)
             ++failed;
             continue;
         }
-        const QString error = writeOutputFile(cursors.filePath(names.xName), *bytes);
+        const QString target = cursors.filePath(names.xName);
+        if (const core::Error error = theme::makeRoom(target, theme::ThemeFile::Cursor)) {
+            reportError(error);
+            ++failed;
+            continue;
+        }
+        const QString error = writeOutputFile(target, *bytes);
         if (!error.isEmpty()) {
-            reporter().error(cursors.filePath(names.xName), QStringLiteral("cannot write: ") + error);
+            reporter().error(target, QStringLiteral("cannot write: ") + error);
             ++failed;
             continue;
         }
         ++written;
         for (const QString& alias : names.aliases)
-            if (!linkAlias(cursors, alias, names.xName)) {
-                reporter().error(cursors.filePath(alias), QStringLiteral("cannot make the link"));
+            if (const core::Error linkError = theme::linkAlias(cursors.path(), alias, names.xName)) {
+                reportError(linkError);
                 ++failed;
             }
         printLine(QStringLiteral("%1: %2 (%3) -> cursors/%4")
@@ -195,34 +219,34 @@ int runTheme(const QStringList& args)
                                             "Windows cursors\n")
                                  .arg(name)
                                  .toUtf8();
-    const QString indexError =
-        writeOutputFile(theme.filePath(QStringLiteral("index.theme")),
-                        std::span(reinterpret_cast<const std::uint8_t*>(index.constData()), index.size()));
-    if (!indexError.isEmpty()) {
-        reporter().error(theme.filePath(QStringLiteral("index.theme")), QStringLiteral("cannot write: ") + indexError);
+    const QString indexPath = themeDir.filePath(QStringLiteral("index.theme"));
+    if (const core::Error error = theme::makeRoom(indexPath, theme::ThemeFile::Index)) {
+        reportError(error);
+        ++failed;
+    } else if (const QString writeError = writeOutputFile(
+                   indexPath, std::span(reinterpret_cast<const std::uint8_t*>(index.constData()), index.size()));
+               !writeError.isEmpty()) {
+        reporter().error(indexPath, QStringLiteral("cannot write: ") + writeError);
         ++failed;
     }
     failed += static_cast<int>(finishOutputBatch());
+    // A theme made again from another pack keeps none of the earlier pack's parts.
+    const theme::Cleanup cleanup = theme::removeOldCursors(cursors.path(), keep);
+    if (!cleanup.removed.isEmpty())
+        printLine(QStringLiteral("removed from an earlier run: ") + cleanup.removed.join(QStringLiteral(", ")));
+    for (const core::Error& left : cleanup.leftAlone)
+        reporter().note(left.context, left.qtext());
     QStringList missing;
     for (const theme::CursorRoleNames& r : theme::cursorRoles())
         if (!roles.contains(r.role))
             missing << r.name;
     if (!missing.isEmpty())
         printLine(QStringLiteral("missing: ") + missing.join(QStringLiteral(", ")));
-    if (install) {
-        // libXcursor, which X programs load cursors with, looks in ~/.icons rather than in the
-        // data folder: the theme is linked there too, unless something of that name is there.
-        const QDir icons(QDir::home().filePath(QStringLiteral(".icons")));
-        const QString link = icons.filePath(name);
-        if (QFileInfo(link).isSymLink() && QFileInfo(link).symLinkTarget() != theme.absolutePath())
-            printLine(QStringLiteral("note: %1 links elsewhere; left as it is").arg(link));
-        else if (!QFileInfo::exists(link) && !QFileInfo(link).isSymLink() &&
-                 !(QDir().mkpath(icons.path()) && QFile::link(theme.absolutePath(), link)))
-            reporter().note(link, QStringLiteral("cannot link the theme there; X programs may not find it"));
-    }
+    if (install && !linkFromIcons(name, themeDir.absolutePath()))
+        ++failed;
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    printLine(QStringLiteral("%1 cursors written to %2 in %3 ms").arg(written).arg(theme.path()).arg(ms));
+    printLine(QStringLiteral("%1 cursors written to %2 in %3 ms").arg(written).arg(themeDir.path()).arg(ms));
     return failed ? kExitFailed : kExitOk;
 }
 

@@ -3,13 +3,20 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace vrem::formats {
 
-namespace {
-
-QString decode(std::span<const std::uint8_t> bytes)
+QString decodeIniText(std::span<const std::uint8_t> bytes)
 {
     QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    // Windows' editors save UTF-16 with a byte order mark; an odd last byte is dropped.
+    for (const auto& [mark, encoding] : {std::pair{QByteArrayView("\xFF\xFE"), QStringDecoder::Utf16LE},
+                                         std::pair{QByteArrayView("\xFE\xFF"), QStringDecoder::Utf16BE}})
+        if (view.startsWith(mark)) {
+            QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless);
+            return utf16.decode(view.sliced(2));
+        }
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -18,6 +25,8 @@ QString decode(std::span<const std::uint8_t> bytes)
         return text;
     return QString::fromLatin1(view);
 }
+
+namespace {
 
 QString unquote(const QString& v)
 {
@@ -32,7 +41,7 @@ IniFile IniFile::parse(std::span<const std::uint8_t> bytes)
 {
     IniFile ini;
     Section* current = nullptr;
-    const QString text = decode(bytes);
+    const QString text = decodeIniText(bytes);
     for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.front() == QLatin1Char(';'))

@@ -1,7 +1,8 @@
 #pragma once
 // The reader of language files and the skin file: sections and keys without regard to case,
 // values cut at 254 characters, a default for missing keys; a missing file reads as empty.
-// Text is UTF-8, with Latin-1 as the fallback for files that are not valid UTF-8.
+// Text is UTF-8, with Latin-1 as the fallback for files that are not valid UTF-8, or UTF-16
+// where a byte order mark says so.
 
 #include <cstdint>
 #include <map>
@@ -13,6 +14,10 @@
 namespace vrem::formats {
 
 inline constexpr int kMaxValueLength = 254;
+
+// The text of an INI-like file (a language file, a cursor pack's install.inf): UTF-16 little or
+// big endian, or UTF-8, as its byte order mark says; without one UTF-8, else Latin-1.
+QString decodeIniText(std::span<const std::uint8_t> bytes);
 
 class IniFile {
 public:

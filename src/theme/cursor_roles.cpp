@@ -1,8 +1,11 @@
 #include "theme/cursor_roles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QRegularExpression>
+
+#include "core/memory_budget.h"
 
 namespace vrem::theme {
 
@@ -79,8 +82,9 @@ QString fileNameOf(QString path)
 
 } // namespace
 
-std::map<CursorRole, QString> rolesFromInstallInf(const QString& text)
+core::Result<std::map<CursorRole, QString>> rolesFromInstallInf(const QString& text, std::uint64_t expansionLimit)
 {
+    using R = core::Result<std::map<CursorRole, QString>>;
     // Sections by name (without regard to case), each a list of lines.
     std::map<QString, QStringList> sections;
     QString current;
@@ -105,19 +109,29 @@ std::map<CursorRole, QString> rolesFromInstallInf(const QString& text)
         strings[line.left(eq).trimmed().toLower()] = value;
     }
     static const QRegularExpression var(QStringLiteral("%([^%]*)%"));
+    // Every expanded character counts, so that strings made of strings cannot grow past it.
+    core::MemoryBudget budget(std::min(expansionLimit, core::memoryBudget()));
+    bool exceeded = false;
     auto expand = [&](QString s) {
         // %10% and other unknown names stay; a name may stand for a path with a folder.
-        for (int round = 0; round < 4 && s.contains(QLatin1Char('%')); ++round) {
+        for (int round = 0; round < 4 && !exceeded && s.contains(QLatin1Char('%')); ++round) {
             QString out;
             qsizetype at = 0;
             for (auto it = var.globalMatch(s); it.hasNext();) {
                 const auto m = it.next();
-                out += s.mid(at, m.capturedStart() - at);
                 const auto found = strings.find(m.captured(1).toLower());
-                out += found != strings.end() ? found->second : m.captured(0);
+                const QString& piece = found != strings.end() ? found->second : m.captured(0);
+                const qsizetype before = m.capturedStart() - at;
+                if (!budget.spend(sizeof(QChar) * static_cast<std::uint64_t>(before + piece.size()))) {
+                    exceeded = true;
+                    return QString();
+                }
+                out += QStringView(s).mid(at, before);
+                out += piece;
                 at = m.capturedEnd();
             }
-            s = out + s.mid(at);
+            out += QStringView(s).mid(at);
+            s = std::move(out);
         }
         return s;
     };
@@ -141,6 +155,11 @@ std::map<CursorRole, QString> rolesFromInstallInf(const QString& text)
     };
 
     std::map<CursorRole, QString> roles;
+    const auto tooLarge = [&] {
+        return R::failure(core::ErrorCode::TooLarge, "its %strings% expand to more than " +
+                                                         core::describeBytes(budget.limit()) +
+                                                         ", the limit of an install.inf");
+    };
     for (const auto& [name, lines] : sections) {
         if (!name.startsWith(QLatin1String("scheme.reg")) && name != QLatin1String("addreg") &&
             !name.endsWith(QLatin1String(".reg")))
@@ -150,9 +169,13 @@ std::map<CursorRole, QString> rolesFromInstallInf(const QString& text)
             if (f.size() < 5)
                 continue;
             const QString key = expand(f[1]).remove(QLatin1Char('"'));
+            if (exceeded)
+                return tooLarge();
             if (key.endsWith(QLatin1String("Cursors\\Schemes"), Qt::CaseInsensitive)) {
                 // One value: every path of the scheme, in the scheme's order, comma-separated.
                 QString list = expand(f.mid(4).join(QLatin1Char(',')));
+                if (exceeded)
+                    return tooLarge();
                 list.remove(QLatin1Char('"'));
                 const QStringList paths = list.split(QLatin1Char(','));
                 for (int i = 0; i < paths.size() && i < static_cast<int>(cursorRoles().size()); ++i)
@@ -160,13 +183,16 @@ std::map<CursorRole, QString> rolesFromInstallInf(const QString& text)
                         roles.try_emplace(static_cast<CursorRole>(i), file);
             } else if (key.endsWith(QLatin1String("Control Panel\\Cursors"), Qt::CaseInsensitive)) {
                 // One role a line: its registry name, then the path.
-                if (const auto role = roleByName(expand(f[2]).remove(QLatin1Char('"')).trimmed()))
-                    if (const QString file = fileNameOf(expand(f.back())); !file.isEmpty())
-                        roles.try_emplace(*role, file);
+                const auto role = roleByName(expand(f[2]).remove(QLatin1Char('"')).trimmed());
+                const QString file = role ? fileNameOf(expand(f.back())) : QString();
+                if (exceeded)
+                    return tooLarge();
+                if (role && !file.isEmpty())
+                    roles.try_emplace(*role, file);
             }
         }
     }
-    return roles;
+    return {std::move(roles), {}};
 }
 
 std::map<CursorRole, QString> rolesFromFileNames(const QStringList& fileNames)

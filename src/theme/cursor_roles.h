@@ -3,12 +3,15 @@
 // X cursor names each becomes in a cursor theme, and how a downloaded pack says which file plays
 // which part: its install.inf, or else the files' names.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
+
+#include "core/error.h"
 
 namespace vrem::theme {
 
@@ -48,10 +51,16 @@ const CursorRoleNames& roleNames(CursorRole role);
 // By the role's name or its registry name, without regard to case.
 std::optional<CursorRole> roleByName(const QString& name);
 
+// What the %strings% of one install.inf may expand to at most, all lines together: real ones
+// expand to a few hundred bytes, while strings made of strings grow without end.
+inline constexpr std::uint64_t kMaxInstallInfExpansion = std::uint64_t{1} << 20;
+
 // The file of each role an install.inf names: a scheme line (a comma-separated list of paths in
 // the scheme's order) or one line per role under "Control Panel\Cursors", with %strings%
-// expanded from [Strings]. File names only, without their folders.
-std::map<CursorRole, QString> rolesFromInstallInf(const QString& text);
+// expanded from [Strings]. File names only, without their folders. Strings that expand past
+// `expansionLimit` (or the memory budget, if lower) fail the whole file, code TooLarge.
+core::Result<std::map<CursorRole, QString>> rolesFromInstallInf(const QString& text,
+                                                                std::uint64_t expansionLimit = kMaxInstallInfExpansion);
 
 // The role each file's name suggests ("Working In Background.ani" is Working), each role taken
 // by the first file that suggests it; files no word fits are left out.

@@ -341,4 +341,24 @@ inline Bytes programInLanguages(const std::vector<Bytes>& images, const std::vec
     return file;
 }
 
+// ---- Cursor packs: install.inf files ----
+
+// An install.inf of under a kilobyte whose scheme line names %s3% forty times, s3 being forty
+// times s2, and so on down to s0, 150 letters: expanded four levels deep it is 2.56 million
+// copies of s0, 384 million characters.
+inline std::string installInfExpanding()
+{
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    return "[Version]\r\nsignature=\"$CHICAGO$\"\r\n[Scheme.Reg]\r\n"
+           "HKCU,\"Control Panel\\Cursors\\Schemes\",\"Boom\",,\"" + times("%s3%", 40) + "\"\r\n"
+           "[Strings]\r\ns0 = \"" + std::string(150, 'x') + "\"\r\n"
+           "s1 = \"" + times("%s0%", 40) + "\"\r\ns2 = \"" + times("%s1%", 40) + "\"\r\n"
+           "s3 = \"" + times("%s2%", 40) + "\"\r\n";
+}
+
 } // namespace crafted

@@ -43,7 +43,7 @@ work          = "working.ani"
 busy          = "Busy.ani"
 text          = "beam.cur"
 )";
-    const auto roles = rolesFromInstallInf(scheme);
+    const auto roles = rolesFromInstallInf(scheme).value;
     EXPECT_EQ(roles.at(CursorRole::Arrow), QString("Normal Select.cur"));
     EXPECT_EQ(roles.at(CursorRole::Help), QString("Help.cur"));
     EXPECT_EQ(roles.at(CursorRole::Working), QString("working.ani"));
@@ -56,10 +56,10 @@ text          = "beam.cur"
                             "HKCU,\"Control Panel\\Cursors\",Arrow,0x00020000,\"%10%\\Cursors\\pack\\a.cur\"\r\n"
                             "HKCU,\"Control Panel\\Cursors\",Hand,0x00020000,\"%10%\\Cursors\\pack\\%link%\"\r\n"
                             "[Strings]\r\nlink = \"Link Select.ani\"\r\n";
-    const auto lines = rolesFromInstallInf(perRole);
+    const auto lines = rolesFromInstallInf(perRole).value;
     EXPECT_EQ(lines.at(CursorRole::Arrow), QString("a.cur"));
     EXPECT_EQ(lines.at(CursorRole::Link), QString("Link Select.ani"));
-    EXPECT_TRUE(rolesFromInstallInf("not an inf at all").empty());
+    EXPECT_TRUE(rolesFromInstallInf("not an inf at all").value.empty());
 }
 
 TEST(CursorRoles, FileNamesSuggestRoles)
@@ -90,4 +90,21 @@ TEST(CursorRoles, FileNamesSuggestRoles)
     const auto two = rolesFromFileNames({"arrow.cur", "arrow2.cur", "readme.txt"});
     EXPECT_EQ(two.size(), 1u);
     EXPECT_EQ(two.at(CursorRole::Arrow), QString("arrow.cur"));
+}
+
+TEST(CursorRoles, InstallInfStringsExpandWithinTheirLimit)
+{
+    // Strings of strings, as packs write their folders.
+    const QString nested = "[Scheme.Reg]\r\n"
+                           "HKCU,\"Control Panel\\Cursors\\Schemes\",\"S\",,\"%path%\"\r\n"
+                           "[Strings]\r\npath = \"%10%\\%dir%\\%file%\"\r\ndir = \"Cursors\\%name%\"\r\n"
+                           "name = \"Tiny\"\r\nfile = \"a.cur\"\r\n";
+    const auto roles = rolesFromInstallInf(nested);
+    ASSERT_TRUE(roles.ok()) << roles.error.text;
+    EXPECT_EQ(roles.value.at(CursorRole::Arrow), QString("a.cur"));
+    // The same file past a limit it fits in otherwise fails whole.
+    const auto refused = rolesFromInstallInf(nested, 40);
+    EXPECT_EQ(refused.error.code, vrem::core::ErrorCode::TooLarge);
+    EXPECT_NE(refused.error.text.find("expand to more than 40 bytes"), std::string::npos) << refused.error.text;
+    EXPECT_TRUE(refused.value.empty());
 }
