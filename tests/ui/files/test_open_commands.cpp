@@ -510,7 +510,7 @@ TEST_F(Opening, AnAnimatedCursorOnTheCommandLinePlaysInTheViewer)
     auto* viewer = f.findChild<ui::AniViewerWindow*>();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->findChild<QListWidget*>()->count(), 2);
+    EXPECT_EQ(viewer->stepCount(), 2);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_TRUE(f.state().document.modified);
     EXPECT_EQ(f.documentPath(), QString()); // untitled

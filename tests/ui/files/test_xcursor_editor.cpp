@@ -127,10 +127,9 @@ TEST_F(XcursorEditor, AnimatedCursorPlaysInTheViewerFromTheCommandLineAndFromOpe
     auto* viewer = f.findChild<ui::AniViewerWindow*>();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->isVisible());
-    const QListWidget* list = viewer->findChild<QListWidget*>();
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_TRUE(list->item(0)->text().endsWith("50 ms"));
-    EXPECT_TRUE(list->item(1)->text().endsWith("100 ms"));
+    ASSERT_EQ(viewer->stepCount(), 3);
+    EXPECT_TRUE(viewer->stepText(0).endsWith("50 ms"));
+    EXPECT_TRUE(viewer->stepText(1).endsWith("100 ms"));
     viewer->close();
     delete viewer;
     EXPECT_EQ(f.documentPath(), QString()); // untitled
@@ -139,7 +138,7 @@ TEST_F(XcursorEditor, AnimatedCursorPlaysInTheViewerFromTheCommandLineAndFromOpe
     f.runCommand("Open");
     viewer = f.findChild<ui::AniViewerWindow*>();
     ASSERT_TRUE(viewer);
-    EXPECT_EQ(viewer->findChild<QListWidget*>()->count(), 3);
+    EXPECT_EQ(viewer->stepCount(), 3);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(f.documentPath(), QString()); // untitled
     viewer->close();
