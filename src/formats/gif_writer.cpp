@@ -121,7 +121,8 @@ core::Result<std::vector<std::uint8_t>> writeGifAnimation(std::span<const GifFra
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_BACKGROUND; // the next frame starts from clear
         control.UserInputFlag = false;
-        control.DelayTime = std::clamp((f.delayMs + 5) / 10, 1, 0xffff);
+        // Hundredths of a second in 16 bits: from 10 ms to about 11 minutes.
+        control.DelayTime = static_cast<int>(std::clamp<std::int64_t>((std::int64_t{f.delayMs} + 5) / 10, 1, 0xffff));
         control.TransparentColor = 0;
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);
