@@ -181,21 +181,22 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
     if (failed)
         return std::nullopt;
     // An X cursor stores every step as a whole image: what it will take is counted before any
-    // image is scaled or written.
-    core::MemoryBudget budget;
+    // image is scaled or written, twice (the images libXcursor is given, and the file's bytes).
     std::size_t images = 0;
-    const auto spend = [&](std::size_t count, QSize size) {
+    std::uint64_t cost = 0;
+    const auto add = [&](std::size_t count, QSize size) {
         images += count;
-        return budget.spend(count * (core::pictureBytes(size.width(), size.height()) + kImageOverhead));
+        cost += 2 * count * (core::pictureBytes(size.width(), size.height()) + kImageOverhead);
     };
-    bool fits = true;
     for (const auto& [size, track] : tracks)
         for (const formats::XcursorFrame& frame : track)
-            fits = fits && spend(1, frame.image.size());
+            add(1, frame.image.size());
     if (!tracks.empty())
         for (QSize size : settings.sizes)
             if (!tracks.count(std::max(size.width(), size.height())))
-                fits = fits && spend(tracks.rbegin()->second.size(), size);
+                add(tracks.rbegin()->second.size(), size);
+    core::MemoryBudget budget;
+    const bool fits = budget.spend(cost);
     if (!fits) {
         errors.push_back(core::aboutFile(tooManySteps(images, budget.limit()), inputs.front()));
         return std::nullopt;
