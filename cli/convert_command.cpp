@@ -151,11 +151,19 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     return s;
 }
 
+void reportNotes(const std::vector<core::Error>& notes, const QString& what)
+{
+    for (const core::Error& note : notes)
+        reporter().note(note.context.isEmpty() ? what : note.context, QString::fromStdString(note.text));
+}
+
 int convertOne(const QStringList& inputs, const QString& output, const ConvertSettings& settings)
 {
-    std::vector<core::Error> errors;
-    const auto bytes = convertFiles(inputs, settings, errors);
+    std::vector<core::Error> errors, notes;
+    const auto bytes = convertFiles(inputs, settings, errors, &notes);
     reporter().errors(errors, output);
+    if (bytes)
+        reportNotes(notes, output);
     return bytes && writeOutput(output, *bytes) ? kExitOk : kExitFailed;
 }
 
@@ -184,9 +192,11 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
             reporter().error(input, QStringLiteral("skipped: an earlier input has the same name in %1").arg(folder));
             return false;
         }
-        std::vector<core::Error> errors;
-        const auto bytes = convertFiles({input}, settings, errors);
+        std::vector<core::Error> errors, notes;
+        const auto bytes = convertFiles({input}, settings, errors, &notes);
         reporter().errors(errors, input);
+        if (bytes)
+            reportNotes(notes, input);
         return bytes && writeOutput(output, *bytes);
     });
     failed += finishOutputBatch();

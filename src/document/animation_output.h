@@ -21,13 +21,23 @@ core::Result<Bytes> animatedCursorOfAnimation(const std::vector<AnimationFrame>&
                                               const ConvertSettings& settings);
 
 // The steps of an animated cursor (each step's frame, its largest image up to 1024, and its
-// time), an X cursor's frames, or any animation or picture; errors are reasons.
-core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input);
+// time), an X cursor's frames with their milliseconds, or any animation or picture; errors are
+// reasons, notes are about the input. Steps showing one frame share its image.
+core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input, std::vector<core::Error>* notes = nullptr);
 
-// A looping GIF animation of those steps with their times.
-core::Result<Bytes> gifOf(const QString& input);
+// The steps with each run of steps in a row that show the same image made one, shown for
+// their summed time: the same shared image, or with `comparePixels` equal pixels.
+std::vector<AnimationFrame> mergedSteps(const std::vector<AnimationFrame>& steps, bool comparePixels);
+
+// "Writing its N steps, each a whole image, takes more memory than the limit of 256 MiB".
+core::Error tooManySteps(std::size_t steps, std::uint64_t limit);
+
+// A looping GIF animation of those steps with their times, a run of one image in a row as
+// one frame. Every frame of the canvas is counted against the memory budget before any is
+// encoded.
+core::Result<Bytes> gifOf(const QString& input, std::vector<core::Error>* notes = nullptr);
 
 // A PNG of those steps side by side, left to right (Qt writes no animated PNG).
-core::Result<Bytes> sheetOf(const QString& input);
+core::Result<Bytes> sheetOf(const QString& input, std::vector<core::Error>* notes = nullptr);
 
 } // namespace vrem::document

@@ -1,6 +1,7 @@
 #include "document/convert_pictures.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QPainter>
 
@@ -262,10 +263,10 @@ namespace {
 
 // An X cursor, an animated cursor or a GIF animation of the inputs.
 std::optional<Bytes> animationOf(const QStringList& inputs, const ConvertSettings& settings,
-                                 std::vector<core::Error>& errors)
+                                 std::vector<core::Error>& errors, std::vector<core::Error>* notes)
 {
     if (settings.type == OutputType::Xcursor)
-        return xcursorOf(inputs, settings, errors);
+        return xcursorOf(inputs, settings, errors, notes);
     const QString& input = inputs.front();
     auto fail = [&](core::Error error) -> std::optional<Bytes> {
         errors.push_back(core::aboutFile(std::move(error), input));
@@ -278,7 +279,7 @@ std::optional<Bytes> animationOf(const QStringList& inputs, const ConvertSetting
                          .arg(extensionOf(settings.type))
                          .toStdString()});
     if (settings.type == OutputType::Gif) {
-        auto gif = gifOf(input);
+        auto gif = gifOf(input, notes);
         if (!gif.ok())
             return fail(gif.error);
         return std::move(gif.value);
@@ -287,7 +288,7 @@ std::optional<Bytes> animationOf(const QStringList& inputs, const ConvertSetting
     if (!bytes.ok())
         return fail(bytes.error);
     if (formats::sniffFileKind(bytes.value) == formats::FileKind::Picture) {
-        const auto animation = loadAnimation(input);
+        const auto animation = loadAnimation(input, notes);
         auto ani = animation.ok() ? animatedCursorOfAnimation(animation.value, settings)
                                   : core::Result<Bytes>::failure(animation.error);
         if (!ani.ok())
@@ -302,16 +303,37 @@ std::optional<Bytes> animationOf(const QStringList& inputs, const ConvertSetting
     return std::move(ani.value);
 }
 
+// How many frames an animation or X cursor plays: 1 for a still picture.
+int framesOf(const QString& input, const Bytes& bytes)
+{
+    switch (formats::sniffFileKind(bytes)) {
+    case formats::FileKind::Picture:
+        return mayBeAnimation(bytes) ? frameCountOf(input) : 1;
+    case formats::FileKind::Xcursor: {
+        const auto images = formats::listXcursorImages(bytes);
+        if (!images.ok())
+            return 1;
+        std::map<int, int> perSize;
+        int most = 1;
+        for (const formats::XcursorImageInfo& image : images.value)
+            most = std::max(most, ++perSize[image.nominalSize]);
+        return most;
+    }
+    default:
+        return 1;
+    }
+}
+
 } // namespace
 
 std::optional<Bytes> convertFiles(const QStringList& inputs, const ConvertSettings& settings,
-                                  std::vector<core::Error>& errors)
+                                  std::vector<core::Error>& errors, std::vector<core::Error>* notes)
 {
     if (inputs.isEmpty())
         return std::nullopt;
     if (settings.type == OutputType::Xcursor || settings.type == OutputType::AnimatedCursor ||
         settings.type == OutputType::Gif)
-        return animationOf(inputs, settings, errors);
+        return animationOf(inputs, settings, errors, notes);
     if (settings.sheet) {
         auto fail = [&](core::Error error) -> std::optional<Bytes> {
             errors.push_back(core::aboutFile(std::move(error), inputs.front()));
@@ -319,7 +341,7 @@ std::optional<Bytes> convertFiles(const QStringList& inputs, const ConvertSettin
         };
         if (inputs.size() != 1)
             return fail({core::ErrorCode::BadArgument, 0, "a sheet is made from one animation"});
-        auto sheet = sheetOf(inputs.front());
+        auto sheet = sheetOf(inputs.front(), notes);
         if (!sheet.ok())
             return fail(sheet.error);
         return std::move(sheet.value);
@@ -335,6 +357,16 @@ std::optional<Bytes> convertFiles(const QStringList& inputs, const ConvertSettin
         }
         for (SourceImage& s : loaded.value)
             sources.push_back(std::move(s));
+        // Only the first frame of an animation has a place in a still picture.
+        if (const auto bytes = readInput(input); notes && bytes.ok())
+            if (const int frames = framesOf(input, bytes.value); frames > 1)
+                notes->push_back(core::aboutFile({core::ErrorCode::BadArgument, 0,
+                                                  QStringLiteral("a .%1 file holds no animation: only the first of "
+                                                                 "its %2 frames was written")
+                                                      .arg(extensionOf(settings.type))
+                                                      .arg(frames)
+                                                      .toStdString()},
+                                                 input));
     }
     // An icon missing one of its inputs is not what was asked for: nothing is made.
     if (failed)

@@ -55,8 +55,10 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
 
 // The output file of these input files, of any output type: every input's pictures made into one
 // icon, cursor, bitmap or PNG; an X cursor, animated cursor, GIF or sheet of their frames. Errors
-// about one input name it as their context; the output is given only when none failed.
+// about one input name it as their context; the output is given only when none failed. Notes,
+// each about its input, say what the output could not keep (the frames after the first of an
+// animation made into a still picture, frames past the most an animated cursor holds).
 std::optional<Bytes> convertFiles(const QStringList& inputs, const ConvertSettings& settings,
-                                  std::vector<core::Error>& errors);
+                                  std::vector<core::Error>& errors, std::vector<core::Error>* notes = nullptr);
 
 } // namespace vrem::document

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/hotspot.h"
+#include "document/animation_output.h"
 #include "formats/ani_reader.h"
 #include "formats/ani_writer.h"
 #include "formats/icon_bitmap.h"
@@ -17,7 +18,8 @@ namespace vrem::document {
 
 namespace {
 
-// The largest side a .cur file holds.
+// What an X cursor stores of an image besides its pixels: its header and its entry in the table.
+constexpr std::uint64_t kImageOverhead = 36 + 12;
 
 // The frames of one nominal size, in playing order.
 using Tracks = std::map<int, std::vector<formats::XcursorFrame>>;
@@ -80,24 +82,37 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
     std::sort(allSizes.begin(), allSizes.end());
     allSizes.erase(std::unique(allSizes.begin(), allSizes.end()), allSizes.end());
 
-    const auto& steps = cursor.value.sequence;
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-        const auto& frame = frames[static_cast<std::size_t>(steps[step])];
-        // A still cursor has no delay; a step stored with none is shown as briefly as can be.
-        const std::uint32_t rate = step < cursor.value.rates.size() ? cursor.value.rates[step]
-                                                                    : cursor.value.header.displayRate;
-        const int delay = std::max(1, formats::jiffiesToMs(rate));
+    // Each frame at every size once; the steps showing it share those images.
+    std::vector<std::map<int, formats::XcursorFrame>> sized(frames.size());
+    for (std::size_t f = 0; f < frames.size(); ++f)
         for (int size : allSizes) {
-            formats::XcursorFrame out;
-            if (const auto own = frame.find(size); own != frame.end()) {
+            formats::XcursorFrame& out = sized[f][size];
+            if (const auto own = frames[f].find(size); own != frames[f].end()) {
                 out.image = own->second.image;
                 out.hotspot = own->second.hotspot;
                 out.nominalSize = size;
-                out.delayMs = delay;
             } else {
-                const SourceImage& largest = frame.rbegin()->second;
-                out = scaledFrame({largest.image, largest.hotspot, 0, delay}, QSize(size, size), settings.fill);
+                if (!budget.spend(core::pictureBytes(size, size)))
+                    return reasonOf(budget.exceeded());
+                const SourceImage& largest = frames[f].rbegin()->second;
+                out = scaledFrame({largest.image, largest.hotspot, 0, 0}, QSize(size, size), settings.fill);
             }
+        }
+
+    // Steps in a row that show the same frame are one image shown for all their time.
+    const auto& steps = cursor.value.sequence;
+    for (std::size_t step = 0; step < steps.size();) {
+        const auto frame = static_cast<std::size_t>(steps[step]);
+        int delay = 0;
+        for (; step < steps.size() && static_cast<std::size_t>(steps[step]) == frame; ++step) {
+            // A still cursor has no delay; a step stored with none is shown as briefly as can be.
+            const std::uint32_t rate = step < cursor.value.rates.size() ? cursor.value.rates[step]
+                                                                        : cursor.value.header.displayRate;
+            delay = formats::addDelays(delay, std::max(1, formats::jiffiesToMs(rate)));
+        }
+        for (int size : allSizes) {
+            formats::XcursorFrame out = sized[frame][size];
+            out.delayMs = delay;
             tracks[size].push_back(std::move(out));
         }
     }
@@ -107,7 +122,7 @@ std::optional<core::Error> addAnimatedCursor(Tracks& tracks, const Bytes& bytes,
 } // namespace
 
 std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings& settings,
-                               std::vector<core::Error>& errors)
+                               std::vector<core::Error>& errors, std::vector<core::Error>* notes)
 {
     Tracks tracks;
     bool failed = false;
@@ -133,6 +148,17 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
                 errors.push_back(core::aboutFile(*error, input));
                 failed = true;
             }
+        } else if (kind == formats::FileKind::Picture && mayBeAnimation(bytes.value) && isAnimation(input)) {
+            auto animation = loadAnimation(input, notes);
+            if (!animation.ok()) {
+                errors.push_back(core::aboutFile(animation.error, input));
+                failed = true;
+                continue;
+            }
+            for (const AnimationFrame& frame : mergedSteps(animation.value, true)) {
+                const int size = nominalSizeOf(frame.image);
+                tracks[size].push_back({frame.image, {}, size, std::max(1, frame.delayMs)});
+            }
         } else {
             auto pictures = loadPictures(input);
             if (!pictures.ok()) {
@@ -154,6 +180,27 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
     }
     if (failed)
         return std::nullopt;
+    // An X cursor stores every step as a whole image: what it will take is counted before any
+    // image is scaled or written, twice (the images libXcursor is given, and the file's bytes).
+    std::size_t images = 0;
+    std::uint64_t cost = 0;
+    const auto add = [&](std::size_t count, QSize size) {
+        images += count;
+        cost += 2 * count * (core::pictureBytes(size.width(), size.height()) + kImageOverhead);
+    };
+    for (const auto& [size, track] : tracks)
+        for (const formats::XcursorFrame& frame : track)
+            add(1, frame.image.size());
+    if (!tracks.empty())
+        for (QSize size : settings.sizes)
+            if (!tracks.count(std::max(size.width(), size.height())))
+                add(tracks.rbegin()->second.size(), size);
+    core::MemoryBudget budget;
+    const bool fits = budget.spend(cost);
+    if (!fits) {
+        errors.push_back(core::aboutFile(tooManySteps(images, budget.limit()), inputs.front()));
+        return std::nullopt;
+    }
     if (tracks.empty()) {
         errors.push_back(core::aboutFile({core::ErrorCode::NoImages, 0, "no picture to convert"}, inputs.front()));
         return std::nullopt;

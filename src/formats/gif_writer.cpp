@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include <gif_lib.h>
@@ -79,11 +80,17 @@ core::Result<std::vector<std::uint8_t>> writeGifAnimation(std::span<const GifFra
         EGifPutExtensionBlock(gif, sizeof loop, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
         return fail();
 
-    for (const GifFrame& f : frames) {
+    // A frame's colours and pixels, worked out once for every frame showing the same image.
+    struct Encoded {
+        std::vector<core::Colour> table;
+        std::vector<std::uint8_t> indexes;
+    };
+    std::map<qint64, Encoded> encoded;
+    const auto encode = [&](const QImage& image) {
         // The frame on a clear canvas, so every frame covers the whole of it.
         QImage canvas(width, height, QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);
-        const QImage argb = f.image.convertToFormat(QImage::Format_ARGB32);
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < argb.height(); ++y)
             std::memcpy(canvas.scanLine(y), argb.constScanLine(y), static_cast<std::size_t>(argb.width()) * 4);
 
@@ -101,11 +108,20 @@ core::Result<std::vector<std::uint8_t>> writeGifAnimation(std::span<const GifFra
                 }
             }
         }
-        std::vector<core::Colour> table = {0};
+        Encoded out;
+        out.table = {0};
         const std::vector<core::Colour> made = makePalette(opaque, 255);
-        table.insert(table.end(), made.begin(), made.end());
-        const std::vector<std::uint8_t> indexes =
-            mapToTable(width, height, pixels, kClearMark, table, 0, 1, false);
+        out.table.insert(out.table.end(), made.begin(), made.end());
+        out.indexes = mapToTable(width, height, pixels, kClearMark, out.table, 0, 1, false);
+        return out;
+    };
+
+    for (const GifFrame& f : frames) {
+        auto at = encoded.find(f.image.cacheKey());
+        if (at == encoded.end())
+            at = encoded.emplace(f.image.cacheKey(), encode(f.image)).first;
+        const std::vector<core::Colour>& table = at->second.table;
+        const std::vector<std::uint8_t>& indexes = at->second.indexes;
 
         int bits = 1;
         while ((1 << bits) < static_cast<int>(table.size()))
@@ -121,7 +137,8 @@ core::Result<std::vector<std::uint8_t>> writeGifAnimation(std::span<const GifFra
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_BACKGROUND; // the next frame starts from clear
         control.UserInputFlag = false;
-        control.DelayTime = std::clamp((f.delayMs + 5) / 10, 1, 0xffff);
+        // Hundredths of a second in 16 bits: from 10 ms to about 11 minutes.
+        control.DelayTime = static_cast<int>(std::clamp<std::int64_t>((std::int64_t{f.delayMs} + 5) / 10, 1, 0xffff));
         control.TransparentColor = 0;
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);

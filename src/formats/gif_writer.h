@@ -15,7 +15,7 @@ namespace vrem::formats {
 
 struct GifFrame {
     QImage image;    // any format; placed at the top left of the canvas
-    int delayMs = 0; // rounded to hundredths of a second, at least one
+    int delayMs = 0; // rounded to hundredths of a second, 1 to 65535 of them
 };
 
 // The whole file; the canvas is as large as the largest frame.

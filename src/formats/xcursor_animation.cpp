@@ -16,6 +16,11 @@ std::uint32_t msToJiffies(int ms)
     return static_cast<std::uint32_t>(std::max<std::uint64_t>(jiffies, 1));
 }
 
+int addDelays(int a, int b)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, 0, INT_MAX));
+}
+
 std::vector<std::vector<const XcursorFrame*>> xcursorTracks(const std::vector<XcursorFrame>& frames)
 {
     std::vector<std::vector<const XcursorFrame*>> tracks;
@@ -38,12 +43,11 @@ bool isAnimatedXcursor(const std::vector<XcursorFrame>& frames)
     return std::any_of(tracks.begin(), tracks.end(), [](const auto& track) { return track.size() > 1; });
 }
 
-AnimatedCursor xcursorAnimation(const std::vector<XcursorFrame>& frames, int maxSide)
+std::vector<const XcursorFrame*> xcursorAnimationTrack(const std::vector<XcursorFrame>& frames, int maxSide)
 {
-    AnimatedCursor cursor;
     const auto tracks = xcursorTracks(frames);
     if (tracks.empty())
-        return cursor;
+        return {};
     std::size_t most = 0;
     for (const auto& track : tracks)
         most = std::max(most, track.size());
@@ -65,6 +69,16 @@ AnimatedCursor xcursorAnimation(const std::vector<XcursorFrame>& frames, int max
         else if (!fits && !chosenFits && sideOf(track) < sideOf(*chosen))
             chosen = &track;
     }
+    return *chosen;
+}
+
+AnimatedCursor xcursorAnimation(const std::vector<XcursorFrame>& frames, int maxSide)
+{
+    AnimatedCursor cursor;
+    const std::vector<const XcursorFrame*> track = xcursorAnimationTrack(frames, maxSide);
+    if (track.empty())
+        return cursor;
+    const auto* chosen = &track;
     for (std::size_t i = 0; i < chosen->size(); ++i) {
         const XcursorFrame& frame = *(*chosen)[i];
         AniFrame out;

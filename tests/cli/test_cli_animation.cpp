@@ -6,7 +6,11 @@
 #include <QStandardPaths>
 
 #include "cli_fixture.h"
+#include <QImageReader>
+
 #include "formats/ani_reader.h"
+#include "formats/xcursor.h"
+#include "support/crafted_files.h"
 
 using namespace clitest;
 using namespace vrem;
@@ -146,4 +150,94 @@ TEST_F(CliTest, AniStepOptionsMakeRatesSequencesAndTexts)
         EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.ani")));
     }
+}
+
+namespace {
+
+// The delay of every frame of a GIF in milliseconds, as Qt reads it.
+std::vector<int> gifDelays(const QString& file)
+{
+    QImageReader reader(file);
+    std::vector<int> delays;
+    QImage image;
+    while (reader.read(&image))
+        delays.push_back(reader.nextImageDelay());
+    return delays;
+}
+
+const crafted::GifImage kRedCorners{0, 0, 2, 2, {1, 0, 0, 1}, 10};
+const crafted::GifImage kGreenCorners{0, 0, 2, 2, {0, 2, 2, 0}, 10};
+
+} // namespace
+
+TEST_F(CliTest, AnimationsKeepTheirFramesAndTimesInEveryOutput)
+{
+    // The first frame shown again is the same picture: stored once, replayed by the sequence.
+    writeFile("flicker.gif", crafted::gifOfScreen(2, 2, {kRedCorners, kGreenCorners, kRedCorners}));
+    CliRun run = cli({"convert", path("flicker.gif"), "-o", path("flicker.ani")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const formats::AnimatedCursor cursor = readAni(readFile("flicker.ani"));
+    EXPECT_EQ(cursor.frames.size(), 2u);
+    EXPECT_EQ(cursor.sequence, (std::vector<int>{0, 1, 0}));
+
+    // An X cursor of a GIF is animated too.
+    run = cli({"convert", path("flicker.gif"), "-o", path("flicker")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto xcursor = formats::readXcursor(readFile("flicker"));
+    ASSERT_TRUE(xcursor.ok()) << xcursor.error.text;
+    ASSERT_EQ(xcursor.value.size(), 3u);
+    for (const formats::XcursorFrame& frame : xcursor.value)
+        EXPECT_EQ(frame.delayMs, 100);
+    EXPECT_EQ(xcursor.value[1].image.pixel(1, 0), qRgb(0, 255, 0));
+
+    // An X cursor's milliseconds reach the GIF as they are, not through jiffies.
+    writeFile("xdelays", crafted::xcursorOfDelays({40, 40, 70}));
+    run = cli({"convert", path("xdelays"), "-o", path("xdelays.gif")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(gifDelays(path("xdelays.gif")), (std::vector<int>{40, 40, 70}));
+
+    // Formats of one picture say that they hold only the first frame.
+    for (const char* output : {"first.png", "first.ico", "first.cur"}) {
+        run = cli({"convert", path("flicker.gif"), "-o", path(output)});
+        EXPECT_EQ(run.exitCode, 0) << output << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("flicker.gif: note: ") && run.err.contains("only the first of its 3 frames"))
+            << output << ": " << run.err.toStdString();
+    }
+    run = cli({"convert", path("xdelays"), "-o", path("xfirst.cur")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("xdelays: note: a .cur file holds no animation: only the first of its 3 frames"))
+        << run.err.toStdString();
+}
+
+TEST_F(CliTest, AnimationLimitsAreSaidAndHugeDelaysClamped)
+{
+    // Past the most frames an animated cursor holds, the rest is left out, with a word.
+    std::vector<crafted::GifImage> many(4100, kRedCorners);
+    for (std::size_t i = 1; i < many.size(); i += 2)
+        many[i] = kGreenCorners;
+    writeFile("long.gif", crafted::gifOfScreen(2, 2, many));
+    CliRun run = cli({"convert", path("long.gif"), "-o", path("long.ani")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("long.gif: note: only the first 4,095 frames")) << run.err.toStdString();
+    EXPECT_EQ(readAni(readFile("long.ani")).sequence.size(), 4095u);
+
+    // The longest times each format holds.
+    const std::vector<Bytes> frames = {crafted::iconRepeating(crafted::png(2, 1), 1, true),
+                                       crafted::iconRepeating(crafted::png(2, 2), 1, true)};
+    writeFile("slow.ani", crafted::aniOfSteps(frames, {0, 1}, {0xffffffffu, 1}));
+    writeFile("xslow", crafted::xcursorOfDelays({0x7fffffffu, 40}));
+    for (const char* input : {"slow.ani", "xslow"}) {
+        run = cli({"convert", path(input), "-o", path("slow.gif")});
+        ASSERT_EQ(run.exitCode, 0) << input << run.err.toStdString();
+        EXPECT_EQ(gifDelays(path("slow.gif")), (std::vector<int>{655350, input[0] == 'x' ? 40 : 20})) << input;
+    }
+    run = cli({"convert", path("slow.ani"), "-o", path("slow")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto xcursor = formats::readXcursor(readFile("slow"));
+    ASSERT_TRUE(xcursor.ok() && xcursor.value.size() == 2u);
+    EXPECT_EQ(xcursor.value[0].delayMs, 0x7fffffff);
+    EXPECT_EQ(xcursor.value[1].delayMs, 17);
+    run = cli({"convert", path("xslow"), "-o", path("xslow.ani")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(readAni(readFile("xslow.ani")).rates, (std::vector<std::uint32_t>{128849019u, 2u}));
 }

@@ -242,3 +242,40 @@ TEST_F(Reliability, MaxMemorySetsTheBudgetOfEachFile)
 }
 
 } // namespace
+
+TEST_F(Reliability, AnimationStepsAndGifScreensCountAgainstTheBudget)
+{
+    // 65,535 steps of two 256 x 256 frames taking turns: each step a whole image in an X cursor
+    // or a GIF, gigabytes from a file of 260 KB.
+    const std::vector<Bytes> frames = {crafted::iconRepeating(crafted::png(256, 1), 1, true),
+                                       crafted::iconRepeating(crafted::png(256, 2), 1, true)};
+    std::vector<std::uint32_t> turns(65535), rates(65535, 1);
+    for (std::size_t i = 0; i < turns.size(); ++i)
+        turns[i] = i % 2;
+    writeFile("turns.ani", crafted::aniOfSteps(frames, turns, rates));
+    for (const char* output : {"turns", "turns.gif"}) {
+        const CliRun run = bounded({"convert", "turns.ani", "-o", output});
+        EXPECT_EQ(run.exitCode, 1) << output;
+        EXPECT_TRUE(run.err.contains("turns.ani: ") && run.err.contains("than the limit of 256 MiB"))
+            << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(output)));
+    }
+
+    // 65,535 steps of one frame are one image shown for all their time.
+    writeFile("still.ani", crafted::aniOfSteps(frames, std::vector<std::uint32_t>(65535, 1), rates));
+    for (const char* output : {"still", "still.gif"}) {
+        const CliRun run = bounded({"convert", "still.ani", "-o", output});
+        EXPECT_EQ(run.exitCode, 0) << output << run.err.toStdString();
+        EXPECT_LT(readFile(output).size(), 300u << 10) << output;
+    }
+
+    // A GIF of a 4096 x 4096 screen and many 1 x 1 images: Qt decodes each into the whole screen.
+    writeFile("screen.gif", crafted::gifOfScreen(4096, 4096, std::vector<crafted::GifImage>(10)));
+    ASSERT_LT(readFile("screen.gif").size(), 1024u);
+    for (const char* output : {"screen.ani", "screen.gif", "screen"}) {
+        const CliRun run = bounded({"convert", "screen.gif", "-o", path(output), "--max-memory", "64M"});
+        EXPECT_EQ(run.exitCode, 1) << output;
+        EXPECT_TRUE(run.err.contains("screen.gif: ") && run.err.contains("than the limit of 64 MiB"))
+            << output << ": " << run.err.toStdString();
+    }
+}

@@ -124,31 +124,32 @@ TEST_F(XcursorCli, AnimatedCursorStepsBecomeFramesWithTheirTimesAndComeBack)
     CliRun r = cli({"convert", "spin.ani", "-o", "spin"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto frames = readXcursorFile("spin");
-    ASSERT_EQ(frames.size(), 8u); // four steps at each of two sizes
-    const int delays[] = {33, 83, 167, 17};
+    // Three images at each of two sizes: the steps b, b in a row are one image of their time.
+    ASSERT_EQ(frames.size(), 6u);
+    const int delays[] = {33, 83 + 167, 17};
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);
-        const int size = i < 4 ? 16 : 32;
+        const int size = i < 3 ? 16 : 32;
         EXPECT_EQ(frames[i].nominalSize, size);
-        EXPECT_EQ(frames[i].delayMs, delays[i % 4]);
+        EXPECT_EQ(frames[i].delayMs, delays[i % 3]);
         EXPECT_EQ(frames[i].hotspot, size == 32 ? QPoint(4, 6) : QPoint(2, 3));
-        // Steps 0 and 3 show frame a (red top left), 1 and 2 frame b (green there).
-        const bool frameA = i % 4 == 0 || i % 4 == 3;
+        // Images 0 and 2 show frame a (red top left), 1 frame b (green there).
+        const bool frameA = i % 3 != 1;
         EXPECT_EQ(quadrantColour(frames[i].image, 0), frameA ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
     }
 
     r = cli({"info", "spin"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.count('\n'), 8);
-    EXPECT_TRUE(r.out.contains("spin: index=3 size=16 width=16 height=16 hotspot=2,3 delay=167\n")) << r.out.toStdString();
+    EXPECT_EQ(r.out.count('\n'), 6);
+    EXPECT_TRUE(r.out.contains("spin: index=2 size=16 width=16 height=16 hotspot=2,3 delay=250\n")) << r.out.toStdString();
 
     // Back to an animated cursor: one frame per step, each of both sizes, its own rate.
     r = cli({"convert", "spin", "-o", "back.ani"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto back = vrem::formats::readAnimatedCursor(readFile("back.ani"));
     ASSERT_TRUE(back.ok()) << back.error.text;
-    EXPECT_EQ(back.value.rates, (std::vector<std::uint32_t>{2, 5, 10, 1}));
-    ASSERT_EQ(back.value.frames.size(), 4u);
+    EXPECT_EQ(back.value.rates, (std::vector<std::uint32_t>{2, 15, 1}));
+    ASSERT_EQ(back.value.frames.size(), 3u);
     for (const auto& frame : back.value.frames) {
         const auto directory = vrem::formats::readIconDirectory(frame.file);
         ASSERT_TRUE(directory.ok());

@@ -2,6 +2,7 @@
 // Small files that claim a lot: a few kilobytes each that, read naively, cost gigabytes of
 // memory or minutes of work. Each is made here byte by byte.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -130,28 +131,6 @@ inline Bytes aniOf(const std::vector<Bytes>& frames)
     appendId(file, "LIST");
     append32(file, static_cast<std::uint32_t>(list.size()));
     file.insert(file.end(), list.begin(), list.end());
-    put32(file, 4, static_cast<std::uint32_t>(file.size() - 8));
-    return file;
-}
-
-// An animated cursor of `steps` steps, step i showing frame i % frames.size(), each with its
-// own rate of `jiffies` in a "rate" chunk and its frame in a "seq " chunk: four bytes of each
-// a step, so a small file claims millions of steps.
-inline Bytes aniOfSteps(const std::vector<Bytes>& frames, std::uint32_t steps, std::uint32_t jiffies = 10)
-{
-    Bytes file = aniOf(frames);
-    put32(file, 28, steps); // anih: steps
-    put32(file, 52, 3);     // anih: icon frames, in sequence
-    Bytes chunks;
-    appendId(chunks, "seq ");
-    append32(chunks, 4 * steps);
-    for (std::uint32_t i = 0; i < steps; ++i)
-        append32(chunks, static_cast<std::uint32_t>(i % frames.size()));
-    appendId(chunks, "rate");
-    append32(chunks, 4 * steps);
-    for (std::uint32_t i = 0; i < steps; ++i)
-        append32(chunks, jiffies);
-    file.insert(file.begin() + 12 + 8 + 36, chunks.begin(), chunks.end()); // after anih
     put32(file, 4, static_cast<std::uint32_t>(file.size() - 8));
     return file;
 }
@@ -359,6 +338,127 @@ inline std::string installInfExpanding()
            "[Strings]\r\ns0 = \"" + std::string(150, 'x') + "\"\r\n"
            "s1 = \"" + times("%s0%", 40) + "\"\r\ns2 = \"" + times("%s1%", 40) + "\"\r\n"
            "s3 = \"" + times("%s2%", 40) + "\"\r\n";
+}
+
+// ---- Animations: many steps of few frames, and GIFs of a large screen ----
+
+// An animated cursor of `frames` (icon or cursor files) played through a "seq " chunk, step i
+// showing frame sequence[i] for rates[i] jiffies ("rate" chunk): a few bytes a step, each
+// step as large as its frame once shown.
+inline Bytes aniOfSteps(const std::vector<Bytes>& frames, const std::vector<std::uint32_t>& sequence,
+                        const std::vector<std::uint32_t>& rates)
+{
+    Bytes file = aniOf(frames);
+    const std::size_t anih = 12 + 8;
+    put32(file, anih + 8, static_cast<std::uint32_t>(sequence.size())); // steps
+    put32(file, anih + 32, 3u);                                        // icon frames, sequence
+    Bytes chunks;
+    appendId(chunks, "rate");
+    append32(chunks, static_cast<std::uint32_t>(4 * rates.size()));
+    for (std::uint32_t r : rates)
+        append32(chunks, r);
+    appendId(chunks, "seq ");
+    append32(chunks, static_cast<std::uint32_t>(4 * sequence.size()));
+    for (std::uint32_t f : sequence)
+        append32(chunks, f);
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(anih + 36), chunks.begin(), chunks.end());
+    put32(file, 4, static_cast<std::uint32_t>(file.size() - 8));
+    return file;
+}
+
+// `steps` steps, step i showing frame i % frames.size(), each for `jiffies`: a small file
+// claiming millions of steps.
+inline Bytes aniOfSteps(const std::vector<Bytes>& frames, std::uint32_t steps, std::uint32_t jiffies = 10)
+{
+    std::vector<std::uint32_t> sequence(steps);
+    for (std::uint32_t i = 0; i < steps; ++i)
+        sequence[i] = static_cast<std::uint32_t>(i % frames.size());
+    return aniOfSteps(frames, sequence, std::vector<std::uint32_t>(steps, jiffies));
+}
+
+// One image of a GIF: its place on the screen, a colour index a pixel (0 clear, 1 red, 2
+// green, 3 blue) and its delay in hundredths of a second.
+struct GifImage {
+    int x = 0, y = 0, width = 1, height = 1;
+    std::vector<std::uint8_t> pixels; // width x height; empty: all red
+    std::uint16_t delay = 10;
+};
+
+// A looping GIF89a of a width x height logical screen and these images, each clearing to the
+// background after it is shown; a 1 x 1 image is 30 bytes however large the screen.
+inline Bytes gifOfScreen(std::uint16_t width, std::uint16_t height, const std::vector<GifImage>& images)
+{
+    Bytes file = {'G', 'I', 'F', '8', '9', 'a'};
+    const auto add16 = [&](std::uint32_t v) {
+        file.push_back(static_cast<std::uint8_t>(v));
+        file.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    add16(width);
+    add16(height);
+    file.insert(file.end(), {0xf1, 0, 0}); // a global table of 4 colours
+    file.insert(file.end(), {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+    file.insert(file.end(), {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+    for (const GifImage& image : images) {
+        // Disposal 2 (restore to background), colour 0 transparent.
+        file.insert(file.end(), {0x21, 0xf9, 4, 0x09});
+        add16(image.delay);
+        file.insert(file.end(), {0, 0});
+        file.push_back(0x2c);
+        add16(static_cast<std::uint32_t>(image.x));
+        add16(static_cast<std::uint32_t>(image.y));
+        add16(static_cast<std::uint32_t>(image.width));
+        add16(static_cast<std::uint32_t>(image.height));
+        file.push_back(0);
+        // LZW of 3-bit codes: a clear code before every pixel keeps the code size at 3.
+        std::vector<std::uint8_t> codes;
+        const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+        for (std::size_t i = 0; i < count; ++i) {
+            codes.push_back(4);
+            codes.push_back(image.pixels.empty() ? 1 : image.pixels[i]);
+        }
+        codes.push_back(5);
+        Bytes data;
+        std::uint32_t bits = 0, held = 0;
+        for (std::uint8_t code : codes) {
+            bits |= std::uint32_t{code} << held;
+            held += 3;
+            while (held >= 8) {
+                data.push_back(static_cast<std::uint8_t>(bits));
+                bits >>= 8;
+                held -= 8;
+            }
+        }
+        if (held)
+            data.push_back(static_cast<std::uint8_t>(bits));
+        file.push_back(2); // minimum code size
+        for (std::size_t at = 0; at < data.size(); at += 255) {
+            const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+            file.push_back(static_cast<std::uint8_t>(n));
+            file.insert(file.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                        data.begin() + static_cast<std::ptrdiff_t>(at + n));
+        }
+        file.push_back(0);
+    }
+    file.push_back(0x3b);
+    return file;
+}
+
+// An X cursor of one 1 x 1 image a delay, listed under nominal size 1: the frames of one
+// animation, image i of colour 0xff000000 + i + 1.
+inline Bytes xcursorOfDelays(const std::vector<std::uint32_t>& delays)
+{
+    constexpr std::uint32_t kImageType = 0xfffd0002;
+    const auto count = static_cast<std::uint32_t>(delays.size());
+    Bytes file = {'X', 'c', 'u', 'r'};
+    for (std::uint32_t v : {16u, 0x10000u, count})
+        append32(file, v);
+    for (std::uint32_t i = 0; i < count; ++i)
+        for (std::uint32_t v : {kImageType, 1u, 16 + 12 * count + 40 * i})
+            append32(file, v);
+    for (std::uint32_t i = 0; i < count; ++i)
+        for (std::uint32_t v : {36u, kImageType, 1u, 1u, 1u, 1u, 0u, 0u, delays[i], 0xff000000u + i + 1})
+            append32(file, v); // header, type, size, version, width, height, hotspot, delay, pixel
+    return file;
 }
 
 } // namespace crafted
