@@ -387,6 +387,35 @@ TEST_F(CheckCli, JsonProfilesInPlaceAndUsage)
     }
 }
 
+// In place, the mended copy keeps the file's mode; a file another program changes while it is
+// being mended keeps that program's version, and nothing of ours is left beside it.
+TEST_F(CheckCli, InPlaceKeepsTheModeAndLeavesAFileChangedMeanwhile)
+{
+    Bytes b = goodFile(IconKind::Icon);
+    setAlpha16(b, 0);
+    writeFile("zero.ico", b);
+    ASSERT_EQ(::chmod(path("zero.ico").toLocal8Bit().constData(), 0604), 0);
+    CliRun r = cli({"check", "zero.ico", "--fix", "--in-place"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_NE(readFile("zero.ico"), b);
+    struct stat st {};
+    ASSERT_EQ(::stat(path("zero.ico").toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    writeFile("zero.ico", b);
+    writeFile("other.ico", b);
+    r = cli({"check", "other.ico", "zero.ico", "--fix", "--in-place"}, {},
+            {QStringLiteral("LD_PRELOAD=" VREM_OTHER_WRITER)});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("zero.ico: cannot write: changed by another program since it was read; left as it is"))
+        << r.err.toStdString();
+    Bytes theirs = b;
+    theirs.push_back('!');
+    EXPECT_EQ(readFile("zero.ico"), theirs);
+    EXPECT_EQ(readFile("other.ico"), theirs);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"other.ico", "zero.ico"}));
+}
+
 // Pillow, which shares no code with vrem, reads the mended files as we meant them.
 TEST_F(CheckCli, PillowReadsTheMendedIcons)
 {
