@@ -41,7 +41,8 @@ std::optional<document::Profile> parseProfile(const QString& text)
 // False when the file has errors (without --fix) or could not be read, mended or written.
 bool checkFile(const QString& path, const Options& options, QJsonArray& json)
 {
-    const auto bytes = readInput(path);
+    files::FileIdentity read;
+    const auto bytes = readInput(path, &read);
     if (!bytes.ok()) {
         reporter().error(path, bytes.error);
         return false;
@@ -75,7 +76,10 @@ bool checkFile(const QString& path, const Options& options, QJsonArray& json)
     if (options.inPlace && mended.value == bytes.value)
         return true; // nothing to mend: the file is left as it is
     const QString target = options.inPlace ? path : options.output;
-    const QString error = writeOutputFile(target, mended.value);
+    // In place, a file another program rewrote meanwhile is kept: what was read may be torn, and
+    // its mended copy would replace both versions.
+    const QString error =
+        writeOutputFile(target, mended.value, options.inPlace ? std::optional(read) : std::nullopt);
     if (!error.isEmpty()) {
         reporter().error(target, QStringLiteral("cannot write: ") + error);
         return false;

@@ -48,9 +48,12 @@ void setReplaceReadOnly(bool replace)
     g_replaceReadOnly = replace;
 }
 
-QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes)
+QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes,
+                        std::optional<files::FileIdentity> unchangedSince)
 {
-    const files::WriteOptions options{g_replaceReadOnly};
+    files::WriteOptions options;
+    options.replaceReadOnly = g_replaceReadOnly;
+    options.unchangedSince = unchangedSince;
     const core::Error error =
         g_batch ? g_batch->write(path, bytes, options) : files::writeFileAtomically(path, bytes, options);
     return error ? describe(path, error) : QString();

@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include <QString>
+
+#include "files/file_bytes.h"
 
 namespace vrem::cli {
 
@@ -16,8 +19,10 @@ namespace vrem::cli {
 void setReplaceReadOnly(bool replace);
 
 // An empty string when written, else the reason ("No space left on device"). Within a batch
-// the file is put in place when the batch finishes.
-QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes);
+// the file is put in place when the batch finishes. With `unchangedSince` (a file rewritten in
+// place), a file another program changed since it was read is left as it is and not written.
+QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes,
+                        std::optional<files::FileIdentity> unchangedSince = std::nullopt);
 
 // Outputs of many inputs (a folder output) are forced to disk together, not one by one
 // (files::WriteBatch), from beginOutputBatch until finishOutputBatch, which puts the last of

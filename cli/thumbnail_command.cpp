@@ -1,13 +1,12 @@
 // vrem-cli thumbnail: the picture a file manager shows for an icon, cursor, animated cursor or
 // X cursor, as its thumbnailer entry (data/thumbnailers/vrem.thumbnailer.in) runs it.
 
-#include <QUrl>
-
 #include "batch.h"
 #include "cli_common.h"
 #include "commands.h"
 #include "document/picture_input.h"
 #include "document/thumbnail.h"
+#include "files/file_uri.h"
 #include "files/file_writer.h"
 
 namespace vrem::cli {
@@ -16,11 +15,11 @@ using namespace document;
 
 namespace {
 
-// File managers hand over a path (%i) or a URI (%u); a file:// URI is percent-decoded.
-QString localPath(const QString& input)
+// File managers hand over a path (%i) or a URI (%u); nothing for a URI of another host.
+std::optional<QString> localPath(const QString& input)
 {
-    if (input.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QUrl::fromEncoded(input.toUtf8()).toLocalFile();
+    if (files::isFileUri(input))
+        return files::localPathOfFileUri(input);
     return input;
 }
 
@@ -51,11 +50,16 @@ int runThumbnail(const QStringList& args)
                                            .arg(kMaxThumbnailSize));
         return kExitUsage;
     }
-    const QString input = localPath(parsed->positional.at(0)), output = localPath(parsed->positional.at(1));
-    if (input.isEmpty() || output.isEmpty()) {
-        reporter().usageError(command, QStringLiteral("only local files (file:// URIs) can be read and written"));
-        return kExitUsage;
+    for (const QString& given : parsed->positional) {
+        const auto local = localPath(given);
+        if (!local || local->isEmpty()) {
+            reporter().usageError(command, QStringLiteral("%1 is not a local file (file:///PATH or "
+                                                          "file://localhost/PATH, never another host)")
+                                               .arg(given));
+            return kExitUsage;
+        }
     }
+    const QString input = *localPath(parsed->positional.at(0)), output = *localPath(parsed->positional.at(1));
 
     // Mapped, not read: of a large file only what its kind needs is touched, and a file of no
     // kind it knows is refused after its first bytes.

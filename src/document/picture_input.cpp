@@ -43,12 +43,12 @@ core::Error inputFailure(const core::Error& error)
 
 } // namespace
 
-core::Result<Bytes> readInput(const QString& path)
+core::Result<Bytes> readInput(const QString& path, files::FileIdentity* identity)
 {
     using R = core::Result<Bytes>;
     if (QFileInfo(path).isDir())
         return R::failure(core::ErrorCode::Io, "is a folder, not a file", EISDIR);
-    auto bytes = files::readFileBytes(path, kMaxInputBytes);
+    auto bytes = files::readFileBytes(path, kMaxInputBytes, identity);
     if (!bytes.ok())
         return R::failure(inputFailure(bytes.error));
     return bytes;

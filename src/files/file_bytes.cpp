@@ -26,7 +26,14 @@ R cannotRead(const QString& path, int number)
     return R::failure(std::move(error));
 }
 
-R readUpTo(const QString& path, std::size_t count, bool wholeFile)
+FileIdentity identityOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+R readUpTo(const QString& path, std::size_t count, bool wholeFile, FileIdentity* identity = nullptr)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -37,6 +44,8 @@ R readUpTo(const QString& path, std::size_t count, bool wholeFile)
         ::close(fd);
         return cannotRead(path, number);
     }
+    if (identity)
+        *identity = identityOf(info);
     if (wholeFile && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > count) {
         ::close(fd);
         return R::failure(core::ErrorCode::Io, "The file " + path.toStdString() + " is too large.");
@@ -67,9 +76,17 @@ R readUpTo(const QString& path, std::size_t count, bool wholeFile)
 
 } // namespace
 
-R readFileBytes(const QString& path, std::size_t maxBytes)
+std::optional<FileIdentity> fileIdentity(const QString& path)
 {
-    return readUpTo(path, maxBytes, true);
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
+R readFileBytes(const QString& path, std::size_t maxBytes, FileIdentity* identity)
+{
+    return readUpTo(path, maxBytes, true, identity);
 }
 
 R readFileHead(const QString& path, std::size_t count)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,9 +17,26 @@ namespace vrem::files {
 // Icons, cursors and animated cursors stay far below this; a larger file is refused unread.
 inline constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
+// Which file a path named and the state it was in: another program that rewrites it, or puts
+// another file in its place, changes one of these.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The file a path names now, symlinks followed; nothing when there is none.
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
 // A file that cannot be read: code Io with the system's error number and words. A file larger
-// than maxBytes: code Io with no system error number.
-core::Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::size_t maxBytes = kMaxFileBytes);
+// than maxBytes: code Io with no system error number. `identity`, when given, gets the file as it
+// was when it was opened, before the first byte was read.
+core::Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::size_t maxBytes = kMaxFileBytes,
+                                                      FileIdentity* identity = nullptr);
 
 // At most `count` bytes from the start of the file; fewer when the file is shorter.
 core::Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);

@@ -132,6 +132,8 @@ struct Temporary {
     QByteArray target;
     QByteArray folder;
     bool durable = true;
+    std::optional<FileIdentity> unchangedSince;
+    std::function<void()> beforeRename;
 };
 
 core::Result<Temporary> writeTemporary(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
@@ -175,7 +177,9 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::unlink(temporary.constData());
         return R::failure(error);
     }
-    return {{fd, temporary, target, QFile::encodeName(folder), options.durable}, {}};
+    return {{fd, temporary, target, QFile::encodeName(folder), options.durable, options.unchangedSince,
+             std::move(options.beforeRename)},
+            {}};
 }
 
 // Forces the file to disk, closes it and renames it over its target; removes it on failure.
@@ -186,6 +190,11 @@ core::Error commitTemporary(const Temporary& file)
         error = core::systemFailure(errno);
     if (::close(file.fd) != 0 && !error)
         error = core::systemFailure(errno);
+    if (!error && file.beforeRename)
+        file.beforeRename();
+    // As late as can be: the sync above may have taken a while.
+    if (!error && file.unchangedSince && fileIdentity(QFile::decodeName(file.target)) != file.unchangedSince)
+        error = {core::ErrorCode::Io, 0, "changed by another program since it was read; left as it is"};
     if (!error && ::rename(file.path.constData(), file.target.constData()) != 0)
         error = core::systemFailure(errno);
     if (error)

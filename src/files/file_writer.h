@@ -5,7 +5,9 @@
 // system's reason is given ("No space left on device", "File too large").
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 
 #include "core/error.h"
 #include "core/surface.h"
+#include "files/file_bytes.h"
 
 namespace vrem::files {
 
@@ -23,11 +26,18 @@ struct WriteOptions {
     // Forced to disk before it replaces the target. Off only for files that are made again at
     // will and read at once (a file manager's thumbnail); the rename keeps them whole all the same.
     bool durable = true;
+    // A file rewritten from what was read of it (mended in place): the target as it was read.
+    // When another program has changed or replaced it since, its version is kept, nothing is
+    // renamed over it and the write fails. Checked just before the rename.
+    std::optional<FileIdentity> unchangedSince;
+    // Run just before that check and the rename; tests play the other program here.
+    std::function<void()> beforeRename;
 };
 
 // A symlink is followed: the file it points to is replaced and the link stays. An existing
 // file keeps its permissions; a new one gets the usual ones (0666 less the umask).
-// The error is code Io with the errno and the system's words; no error: written.
+// The error is code Io with the errno and the system's words; no error: written. A target that
+// changed since `unchangedSince`: code Io, no errno, "changed by another program ...".
 core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
 
 // Many files written the same way, for batches: each is written to its temporary file at once,

@@ -1,8 +1,13 @@
 // vrem-cli check and thumbnail, run as a user and a file manager run them.
 
+#include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -387,6 +392,35 @@ TEST_F(CheckCli, JsonProfilesInPlaceAndUsage)
     }
 }
 
+// In place, the mended copy keeps the file's mode; a file another program changes while it is
+// being mended keeps that program's version, and nothing of ours is left beside it.
+TEST_F(CheckCli, InPlaceKeepsTheModeAndLeavesAFileChangedMeanwhile)
+{
+    Bytes b = goodFile(IconKind::Icon);
+    setAlpha16(b, 0);
+    writeFile("zero.ico", b);
+    ASSERT_EQ(::chmod(path("zero.ico").toLocal8Bit().constData(), 0604), 0);
+    CliRun r = cli({"check", "zero.ico", "--fix", "--in-place"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_NE(readFile("zero.ico"), b);
+    struct stat st {};
+    ASSERT_EQ(::stat(path("zero.ico").toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    writeFile("zero.ico", b);
+    writeFile("other.ico", b);
+    r = cli({"check", "other.ico", "zero.ico", "--fix", "--in-place"}, {},
+            {QStringLiteral("LD_PRELOAD=" VREM_OTHER_WRITER)});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("zero.ico: cannot write: changed by another program since it was read; left as it is"))
+        << r.err.toStdString();
+    Bytes theirs = b;
+    theirs.push_back('!');
+    EXPECT_EQ(readFile("zero.ico"), theirs);
+    EXPECT_EQ(readFile("other.ico"), theirs);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"other.ico", "zero.ico"}));
+}
+
 // Pillow, which shares no code with vrem, reads the mended files as we meant them.
 TEST_F(CheckCli, PillowReadsTheMendedIcons)
 {
@@ -544,6 +578,41 @@ TEST_F(ThumbnailCli, BrokenFilesLeaveNoThumbnail)
     EXPECT_EQ(cli({"thumbnail", "-s", "0", "a.ico", "b.png"}).exitCode, 2);
 }
 
+// A file:// URI is a local file only without a host or with localhost; its name is the bytes
+// the percent signs give.
+TEST_F(ThumbnailCli, FileUrisOfThisMachineOnly)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    writeFile(QString::fromUtf8("caf\xC3\xA9.cur"), goodFile(IconKind::Cursor, {32}));
+    writeFile("a b.cur", goodFile(IconKind::Cursor, {32}));
+    const QString dir = QString::fromLatin1(folder.toPercentEncoding("/"));
+    struct Case {
+        QString input, output;
+        int exitCode;
+        QByteArray written; // the thumbnail's name in the folder, when one is made
+    };
+    const Case cases[] = {
+        {"file://" + dir + "/a%20b.cur", path("t1.png"), 0, "t1.png"},
+        {"FILE://LocalHost" + dir + "/a%20b.cur", "file://localhost" + dir + "/t%202.png", 0, "t 2.png"},
+        {"file:" + dir + "/caf%C3%A9.cur", "file://" + dir + "/th%C3%A9.png", 0, "th\xC3\xA9.png"},
+        {"file://server" + dir + "/a%20b.cur", path("t3.png"), 2, {}},
+        {path("a b.cur"), "file://server" + dir + "/t4.png", 2, {}},
+        {"file://localhost", path("t5.png"), 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.input + " -> " + c.output).toStdString());
+        const CliRun r = cli({"thumbnail", "-s", "32", c.input, c.output});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_EQ(::access((folder + '/' + c.written).constData(), F_OK), 0);
+        } else {
+            EXPECT_TRUE(r.err.contains("is not a local file")) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("server") || r.err.contains("localhost")) << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5) << "two inputs, three thumbnails";
+}
+
 // A file manager waits on its thumbnailer: whatever the input, it ends at once, touching only
 // what the file's kind needs, and it never replaces anything but a file.
 TEST_F(ThumbnailCli, HostileInputsAndOutputsEndAtOnce)
@@ -560,6 +629,15 @@ TEST_F(ThumbnailCli, HostileInputsAndOutputsEndAtOnce)
     ASSERT_EQ(::mkfifo(path("pipe.png").toLocal8Bit().constData(), 0600), 0);
     writeFile("small.cur", goodFile(IconKind::Cursor, {32}));
     ASSERT_TRUE(QFile::link(path("pipe.png"), path("link.png")));
+    ASSERT_TRUE(QFile::link("/dev/null", path("null.png")));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray sockPath = QFile::encodeName(path("sock.png"));
+    ASSERT_LT(sockPath.size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, sockPath.constData(), std::size_t(sockPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
     struct Case {
         const char* input;
@@ -574,22 +652,34 @@ TEST_F(ThumbnailCli, HostileInputsAndOutputsEndAtOnce)
         {"zero.ico", "thumb.png", 1, "not a regular file"},
         {"small.cur", "pipe.png", 1, "Not a regular file"},
         {"small.cur", "link.png", 1, "Not a regular file"},
+        {"small.cur", "null.png", 1, "Not a regular file"},
+        {"small.cur", "/dev/full", 1, "Not a regular file"},
+        {"small.cur", "sock.png", 1, "Not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + std::string(" -> ") + c.output);
         QFile::remove(path("thumb.png"));
         QElapsedTimer timer;
         timer.start();
-        const CliRun r = cli({"thumbnail", "-s", "128", path(c.input), path(c.output)}, {0, kThumbnailMemory});
+        const QString output = c.output[0] == '/' ? QString::fromLatin1(c.output) : path(c.output);
+        const CliRun r = cli({"thumbnail", "-s", "128", path(c.input), output}, {0, kThumbnailMemory});
         EXPECT_LT(timer.elapsed(), kThumbnailMs);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        if (c.error[0] == 'N') { // the output is named
+            EXPECT_TRUE(r.err.startsWith("vrem-cli: " + output + ": cannot write: ")) << r.err.toStdString();
+        }
         if (c.exitCode == 0)
             EXPECT_EQ(QImage(path(c.output)).size(), QSize(128, 128)); // a 256 shrunk to fit
     }
-    QFileInfo pipe(path("pipe.png"));
-    EXPECT_FALSE(pipe.isFile()) << "the pipe is still a pipe";
-    EXPECT_TRUE(pipe.exists());
+    ::close(sock);
+    for (const char* name : {"pipe.png", "sock.png"}) {
+        QFileInfo special(path(name));
+        EXPECT_FALSE(special.isFile()) << name << " is still what it was";
+        EXPECT_TRUE(special.exists()) << name;
+    }
+    EXPECT_TRUE(QFileInfo(path("null.png")).isSymLink());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(".vrem-"), QStringList());
 }
 
 } // namespace

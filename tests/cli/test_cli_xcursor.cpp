@@ -208,6 +208,12 @@ TEST_F(XcursorCli, AGivenHotspotIsInPixelsOfTheLargestImage)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].hotspot, QPoint(5, 10));
     EXPECT_EQ(frames[1].hotspot, QPoint(10, 20));
+    // Named by --format whatever the name's extension.
+    r = cli({"convert", "pic.png", "-o", "hot.x", "--format", "xcursor", "--hotspot", "3,4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto named = readXcursorFile("hot.x");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].hotspot, QPoint(3, 4));
 
     r = cli({"convert", "pic.png", "-o", "outside", "--hotspot", "16,0"});
     EXPECT_EQ(r.exitCode, 1);

@@ -13,6 +13,7 @@
 
 #include "core/settings_keys.h"
 #include "core/app_paths.h"
+#include "files/file_uri.h"
 #include "canvas/canvas_widget.h"
 #include "mainwindow/main_window.h"
 
@@ -97,8 +98,12 @@ bool MainWindow::filesDropped(const QList<QUrl>& urls)
 {
     if (urls.isEmpty() || !urls.front().isLocalFile())
         return false;
+    // A file of another host is not on this machine.
+    const auto path = files::localPathOfFileUri(QString::fromLatin1(urls.front().toEncoded()));
+    if (!path)
+        return false;
     // A drop asks about unsaved work and starts a new history, as Open does; failures pass quietly.
-    m_open->loadByExtension(urls.front().toLocalFile(), true);
+    m_open->loadByExtension(*path, true);
     return true;
 }
 

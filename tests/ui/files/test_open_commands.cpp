@@ -297,6 +297,13 @@ TEST_F(Opening, DroppedFilesOpenByTheirExtension)
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(f.state().document.imageWidth, 24);
     EXPECT_EQ(f.state().history.undoStack.size(), 1u);
+
+    // A file of another host is not opened as //host/path; one of localhost is.
+    icon("far.ico", 40, 40);
+    EXPECT_FALSE(f.filesDropped({QUrl("file://server" + dir + "/far.ico")}));
+    EXPECT_EQ(f.state().document.imageWidth, 24);
+    EXPECT_TRUE(f.filesDropped({QUrl("file://localhost" + dir + "/far.ico")}));
+    EXPECT_EQ(f.state().document.imageWidth, 40);
 }
 
 TEST_F(Opening, EveryCorpusFileOpensOrSaysError)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QDir>
@@ -195,4 +196,77 @@ TEST(WriteBatch, FilesArriveTogetherAndNothingTemporaryStays)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("never.ico")));
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden),
               (QStringList{"a.ico", "b.ico", "c.ico", "d.ico"}));
+}
+
+// A file rewritten from what was read of it is not put over a version another program wrote
+// meanwhile: that version stays, and nothing of ours is left beside it.
+TEST(FileWriter, ATargetChangedSinceItWasReadIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("icon.ico"));
+    const QByteArray name = QFile::encodeName(target);
+    const auto putOld = [&] {
+        put(target, "ours");
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+        // An old time, so that a rewrite within the same clock tick still shows.
+        const struct timespec old[2] = {{1600000000, 0}, {1600000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), old, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> otherProgram;
+        QByteArray left; // the target afterwards; empty: none
+    };
+    const Case cases[] = {
+        {"renamed over", [&] {
+             put(target + ".new", "them");
+             ::rename(QFile::encodeName(target + ".new").constData(), name.constData());
+         }, "them"},
+        {"rewritten, same size", [&] { put(target, "them"); }, "them"},
+        {"grown, old time kept", [&] {
+             QFile f(target);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("!");
+             f.close();
+             const struct timespec old[2] = {{1600000000, 0}, {1600000000, 0}};
+             ::utimensat(AT_FDCWD, name.constData(), old, 0);
+         }, "ours!"},
+        {"removed", [&] { QFile::remove(target); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putOld();
+        vrem::files::FileIdentity read;
+        ASSERT_TRUE(vrem::files::readFileBytes(target, 100, &read).ok());
+        vrem::files::WriteOptions options;
+        options.unchangedSince = read;
+        options.beforeRename = c.otherProgram;
+        const Error error = writeFileAtomically(target, filled(8, 'n'), options);
+        EXPECT_EQ(error.code, ErrorCode::Io);
+        EXPECT_NE(error.text.find("changed by another program"), std::string::npos) << error.text;
+        EXPECT_EQ(contents(target), c.left);
+        EXPECT_EQ(leftovers(dir.path(), {QStringLiteral("icon.ico")}), QStringList());
+
+        // A batch checks the same, when it puts its files in place.
+        putOld();
+        ASSERT_TRUE(vrem::files::readFileBytes(target, 100, &read).ok());
+        options.unchangedSince = read;
+        vrem::files::WriteBatch batch;
+        EXPECT_FALSE(batch.write(target, filled(8, 'n'), options));
+        const auto failures = batch.finish();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].second.code, ErrorCode::Io);
+        EXPECT_EQ(contents(target), c.left);
+        EXPECT_EQ(leftovers(dir.path(), {QStringLiteral("icon.ico")}), QStringList());
+    }
+
+    // Unchanged: replaced as ever, keeping its mode.
+    putOld();
+    vrem::files::FileIdentity read;
+    ASSERT_TRUE(vrem::files::readFileBytes(target, 100, &read).ok());
+    EXPECT_FALSE(writeFileAtomically(target, filled(8, 'n'), {.unchangedSince = read}));
+    EXPECT_EQ(contents(target), QByteArray(8, 'n'));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
