@@ -407,6 +407,10 @@ TEST_F(CheckCli, InPlaceKeepsTheModeAndLeavesAFileChangedMeanwhile)
     ASSERT_EQ(::stat(path("zero.ico").toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime must be the first library loaded, before any preloaded one.
+    GTEST_SKIP() << "the other program is played by a preloaded library";
+#endif
     writeFile("zero.ico", b);
     writeFile("other.ico", b);
     r = cli({"check", "other.ico", "zero.ico", "--fix", "--in-place"}, {},
