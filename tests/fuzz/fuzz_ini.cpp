@@ -1,8 +1,10 @@
 // Language and skin files: any bytes parse, and what the file lists can be read back within the
-// value limit.
+// value limit. The same bytes as a cursor pack's install.inf: its strings never expand past
+// their limit, whatever they name.
 
 #include "fuzz_check.h"
 #include "formats/ini_file.h"
+#include "theme/cursor_roles.h"
 
 using namespace vrem;
 
@@ -19,5 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(ini.value(section, QStringLiteral("\x01missing"), QStringLiteral("d")) == QStringLiteral("d"));
     }
+    const auto roles = theme::rolesFromInstallInf(formats::decodeIniText(fuzz::bytes(data, size)));
+    if (roles.ok())
+        for (const auto& [role, file] : roles.value)
+            FUZZ_CHECK(static_cast<std::uint64_t>(file.size()) * sizeof(QChar) <= theme::kMaxInstallInfExpansion);
+    else
+        FUZZ_CHECK(roles.value.empty());
     return 0;
 }
