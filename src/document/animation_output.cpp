@@ -106,11 +106,11 @@ std::vector<AnimationFrame> mergedSteps(const std::vector<AnimationFrame>& steps
     return merged;
 }
 
-core::Error tooManySteps(std::size_t steps, std::uint64_t limit)
+core::Error tooManySteps(std::size_t steps, std::uint64_t limit, const char* what)
 {
     return {core::ErrorCode::TooLarge, 0,
-            "Writing its " + std::to_string(steps) + " steps, each a whole image, takes more memory than the limit of " +
-                core::describeBytes(limit)};
+            "Writing its " + std::to_string(steps) + " " + what +
+                ", each a whole image, takes more memory than the limit of " + core::describeBytes(limit)};
 }
 
 core::Result<Bytes> gifOf(const QString& input, std::vector<core::Error>* notes)

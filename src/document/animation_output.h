@@ -30,7 +30,7 @@ core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input, std::vec
 std::vector<AnimationFrame> mergedSteps(const std::vector<AnimationFrame>& steps, bool comparePixels);
 
 // "Writing its N steps, each a whole image, takes more memory than the limit of 256 MiB".
-core::Error tooManySteps(std::size_t steps, std::uint64_t limit);
+core::Error tooManySteps(std::size_t steps, std::uint64_t limit, const char* what = "steps");
 
 // A looping GIF animation of those steps with their times, a run of one image in a row as
 // one frame. Every frame of the canvas is counted against the memory budget before any is

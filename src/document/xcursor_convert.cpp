@@ -198,7 +198,7 @@ std::optional<Bytes> xcursorOf(const QStringList& inputs, const ConvertSettings&
     core::MemoryBudget budget;
     const bool fits = budget.spend(cost);
     if (!fits) {
-        errors.push_back(core::aboutFile(tooManySteps(images, budget.limit()), inputs.front()));
+        errors.push_back(core::aboutFile(tooManySteps(images, budget.limit(), "images (its steps at every size)"), inputs.front()));
         return std::nullopt;
     }
     if (tracks.empty()) {
