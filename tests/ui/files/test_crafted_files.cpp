@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -57,6 +58,13 @@ protected:
         timer.start();
         f.runCommand(command);
         EXPECT_LT(timer.elapsed(), kTimeLimitMs) << command << " " << path.toStdString();
+    }
+    // File > Export as X Cursor, by its shortcut.
+    void exportXcursor(ui::MainWindow& f)
+    {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
     }
     // A document with a mark of its own, to see that a refused file leaves it alone.
     void markDocument(ui::MainWindow& f)
@@ -203,7 +211,7 @@ TEST_F(CraftedFiles, AnAnimationOfMillionsOfStepsOpensAtOnce)
     prompts.fileRequests.clear();
     QElapsedTimer timer;
     timer.start();
-    f.runCommand("ExportXcursor");
+    exportXcursor(f);
     EXPECT_LT(timer.elapsed(), kTimeLimitMs);
     EXPECT_TRUE(prompts.fileRequests.empty());
     ASSERT_EQ(prompts.asked.size(), 1u);
@@ -233,7 +241,7 @@ TEST_F(CraftedFiles, ExportingALongAnimationAsAnXCursorKeepsItsTimeNotACopyAStep
     prompts.fileAnswers.push_back(core::FileAnswer{out, 0});
     QElapsedTimer timer;
     timer.start();
-    f.runCommand("ExportXcursor");
+    exportXcursor(f);
     EXPECT_LT(timer.elapsed(), kTimeLimitMs);
     EXPECT_TRUE(prompts.asked.empty());
     const auto bytes = files::readFileBytes(out);
@@ -250,7 +258,7 @@ TEST_F(CraftedFiles, ExportingALongAnimationAsAnXCursorKeepsItsTimeNotACopyAStep
                                                            4000)));
     prompts.fileRequests.clear();
     timer.restart();
-    f.runCommand("ExportXcursor");
+    exportXcursor(f);
     EXPECT_LT(timer.elapsed(), kTimeLimitMs);
     EXPECT_TRUE(prompts.fileRequests.empty());
     ASSERT_EQ(prompts.asked.size(), 1u);
