@@ -15,8 +15,9 @@ namespace vrem::cli {
 // --force: read-only files are replaced too.
 void setReplaceReadOnly(bool replace);
 
-// An empty string when written, else the reason ("No space left on device"). Within a batch
-// the file is put in place when the batch finishes.
+// "-" is standard output, written whole at once. An empty string when written, else the
+// reason ("No space left on device"). Within a batch the file is put in place when the batch
+// finishes.
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes);
 
 // Outputs of many inputs (a folder output) are forced to disk together, not one by one

@@ -52,6 +52,8 @@ int runThumbnail(const QStringList& args)
         return kExitUsage;
     }
     const QString input = localPath(parsed->positional.at(0)), output = localPath(parsed->positional.at(1));
+    if (isStandardStream(output))
+        claimStandardOutput();
     if (input.isEmpty() || output.isEmpty()) {
         reporter().usageError(command, QStringLiteral("only local files (file:// URIs) can be read and written"));
         return kExitUsage;
@@ -74,10 +76,13 @@ int runThumbnail(const QStringList& args)
     // sync would cost more than making the thumbnail.
     files::WriteOptions options;
     options.durable = false;
-    if (const core::Error error = files::writeFileAtomically(output, png.value, options)) {
+    const core::Error error = isStandardStream(output) ? files::writeStandardOutput(png.value)
+                                                       : files::writeFileAtomically(output, png.value, options);
+    if (error) {
         reporter().error(output, QStringLiteral("cannot write: ") + error.qtext());
         return kExitFailed;
     }
+    reporter().wrote(output);
     return kExitOk;
 }
 

@@ -28,7 +28,11 @@ using SourceImage = formats::DecodedIcon;
 // line: no full stop. A codec's error becomes such a reason through reasonOf.
 core::Error reasonOf(core::Error error);
 
-// The whole file; "cannot read: REASON" when it cannot be had.
+// "-": standard input as an input, standard output as an output.
+bool isStandardStream(const QString& path);
+
+// The whole file ("-": standard input, read once to its end); "cannot read: REASON" when it
+// cannot be had.
 core::Result<Bytes> readInput(const QString& path);
 // The same, mapped: for large files of which a reader needs only a part.
 core::Result<files::MappedFile> mapInput(const QString& path);

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "files/file_name.h"
+
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,10 +52,17 @@ QByteArray resolveTarget(const QByteArray& path)
         struct stat link {};
         if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             return current;
-        const QString target = QFileInfo(QFile::decodeName(current)).symLinkTarget();
-        if (target.isEmpty())
+        // Read as bytes: a link or its target may be named in no valid UTF-8.
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (length <= 0 || length >= target.size())
             return current;
-        current = QFile::encodeName(target);
+        target.truncate(length);
+        if (!target.startsWith('/')) {
+            const qsizetype slash = current.lastIndexOf('/');
+            target.prepend(slash < 0 ? QByteArray() : current.left(slash + 1));
+        }
+        current = target;
     }
     return current;
 }
@@ -78,7 +88,7 @@ void removeStaleTemporaries(const QString& folder)
     for (const QString& name : names) {
         if (!isWriterTemporaryName(name))
             continue;
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const QByteArray path = encodeFileName(folder + QLatin1Char('/') + name);
         // Without waiting: a pipe of such a name would otherwise hold the write up for good.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
@@ -139,7 +149,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     using R = core::Result<Temporary>;
     if (path.isEmpty())
         return R::failure(core::systemFailure(ENOENT));
-    const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray target = resolveTarget(encodeFileName(QFileInfo(path).absoluteFilePath()));
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -152,11 +162,11 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
         return R::failure(core::systemFailure(EACCES));
 
-    const QFileInfo targetInfo(QFile::decodeName(target));
+    const QFileInfo targetInfo(decodeFileName(target));
     const QString folder = targetInfo.absolutePath();
     removeStaleTemporaries(folder);
     // The name is shortened so that the temporary name stays within the system's limit.
-    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + targetInfo.fileName().left(200) +
+    QByteArray temporary = encodeFileName(folder + QStringLiteral("/.") + targetInfo.fileName().left(200) +
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -175,7 +185,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::unlink(temporary.constData());
         return R::failure(error);
     }
-    return {{fd, temporary, target, QFile::encodeName(folder), options.durable}, {}};
+    return {{fd, temporary, target, encodeFileName(folder), options.durable}, {}};
 }
 
 // Forces the file to disk, closes it and renames it over its target; removes it on failure.
@@ -194,6 +204,14 @@ core::Error commitTemporary(const Temporary& file)
 }
 
 } // namespace
+
+core::Error writeStandardOutput(std::span<const std::uint8_t> bytes)
+{
+    // Text printed before goes first; a closed pipe fails the write (SIGPIPE is ignored).
+    if (std::fflush(stdout) != 0)
+        return core::systemFailure(errno);
+    return writeAll(STDOUT_FILENO, bytes);
+}
 
 core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
 {

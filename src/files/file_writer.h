@@ -28,6 +28,9 @@ struct WriteOptions {
 // A symlink is followed: the file it points to is replaced and the link stays. An existing
 // file keeps its permissions; a new one gets the usual ones (0666 less the umask).
 // The error is code Io with the errno and the system's words; no error: written.
+// The whole of bytes to standard output, every write checked ("-" as an output).
+core::Error writeStandardOutput(std::span<const std::uint8_t> bytes);
+
 core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
 
 // Many files written the same way, for batches: each is written to its temporary file at once,
