@@ -1,5 +1,9 @@
 #include "files/file_name.h"
 
+#include <algorithm>
+
+#include <dirent.h>
+
 namespace vrem::files {
 
 namespace {
@@ -94,6 +98,23 @@ bool hasUndecodedBytes(const QString& name)
         if (isEscape(name[i]) && !(i > 0 && name[i - 1].isHighSurrogate()))
             return true;
     return false;
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    QStringList names;
+    DIR* dir = ::opendir(encodeFileName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != "..")
+            names << decodeFileName(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
 }
 
 QString displayFileName(const QString& name)

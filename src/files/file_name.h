@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace vrem::files {
 
@@ -16,6 +17,10 @@ QByteArray encodeFileName(const QString& name);
 
 // Whether the name holds a byte that is not UTF-8, which Qt's own file classes cannot open.
 bool hasUndecodedBytes(const QString& name);
+
+// The names in a folder but "." and "..", decoded as above, sorted ignoring case; empty when it
+// cannot be read. QDir's own listing gives names that are not UTF-8 no longer open.
+QStringList folderEntries(const QString& folder);
 
 // The name for messages: each undecoded byte shown as U+FFFD.
 QString displayFileName(const QString& name);

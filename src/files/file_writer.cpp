@@ -149,7 +149,10 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     using R = core::Result<Temporary>;
     if (path.isEmpty())
         return R::failure(core::systemFailure(ENOENT));
-    const QByteArray target = resolveTarget(encodeFileName(QFileInfo(path).absoluteFilePath()));
+    // Made absolute as text: QFileInfo would turn bytes that are not UTF-8 into U+FFFD.
+    const QString absolute =
+        QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    const QByteArray target = resolveTarget(encodeFileName(absolute));
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -162,11 +165,13 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
         return R::failure(core::systemFailure(EACCES));
 
-    const QFileInfo targetInfo(decodeFileName(target));
-    const QString folder = targetInfo.absolutePath();
+    const QString targetPath = decodeFileName(target);
+    const qsizetype slash = targetPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : targetPath.left(slash);
+    const QString targetName = targetPath.mid(slash + 1);
     removeStaleTemporaries(folder);
     // The name is shortened so that the temporary name stays within the system's limit.
-    QByteArray temporary = encodeFileName(folder + QStringLiteral("/.") + targetInfo.fileName().left(200) +
+    QByteArray temporary = encodeFileName(folder + QStringLiteral("/.") + targetName.left(200) +
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
