@@ -146,7 +146,7 @@ int runCheck(const QStringList& args)
         ok = runGuarded(path, [&] { return checkFile(path, options, json); }) && ok;
     if (options.json)
         printText(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)).trimmed());
-    std::fflush(stdout);
+    // standard output is flushed and checked in main
     return ok ? kExitOk : kExitFailed;
 }
 

@@ -1,6 +1,8 @@
 #include "cli_common.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include <QDateTime>
@@ -8,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "core/memory_budget.h"
+#include "files/file_name.h"
 #include "output_file.h"
 
 #include <unistd.h>
@@ -15,6 +18,18 @@
 namespace vrem::cli {
 
 namespace {
+
+std::atomic<Verbosity> g_verbosity{Verbosity::Normal};
+std::atomic<bool> g_stdoutClaimed{false};
+std::atomic<int> g_stdoutError{0};
+
+// The first failure to write to standard output, kept for the end of the run.
+void checkStandardOutput(bool written)
+{
+    int none = 0;
+    if (!written)
+        g_stdoutError.compare_exchange_strong(none, errno ? errno : EIO);
+}
 
 void writeErr(const QByteArray& bytes)
 {
@@ -30,7 +45,8 @@ QString printable(const QString& text)
         return text;
     QString out;
     out.reserve(text.size());
-    for (QChar c : text)
+    // Bytes of a file name that are not UTF-8 are shown as U+FFFD.
+    for (QChar c : files::displayFileName(text))
         out += c.category() == QChar::Other_Control ? QChar(u'?') : c;
     return out;
 }
@@ -62,6 +78,8 @@ void Reporter::errors(const std::vector<core::Error>& errors, const QString& wha
 
 void Reporter::note(const QString& what, const QString& message)
 {
+    if (g_verbosity == Verbosity::Quiet)
+        return;
     error(what, QStringLiteral("note: ") + message);
 }
 
@@ -73,9 +91,15 @@ void Reporter::usageError(const QString& command, const QString& message)
     writeErr(QStringLiteral("%1: %2 (see '%1 --help')\n").arg(where, printable(message)).toUtf8());
 }
 
+void Reporter::wrote(const QString& path)
+{
+    if (g_verbosity == Verbosity::Verbose)
+        printLine(QStringLiteral("wrote ") + (path == QLatin1String("-") ? QStringLiteral("standard output") : path));
+}
+
 void Reporter::progress(std::size_t done, std::size_t total, const QString& current)
 {
-    if (!m_terminal)
+    if (!m_terminal || g_verbosity == Verbosity::Quiet)
         return;
     std::lock_guard lock(m_mutex);
     // Redrawing for every small file would cost more than the work; ten times a second is enough.
@@ -102,15 +126,60 @@ Reporter& reporter()
     return instance;
 }
 
+void setVerbosity(Verbosity verbosity)
+{
+    g_verbosity = verbosity;
+}
+
+Verbosity verbosity()
+{
+    return g_verbosity;
+}
+
+int finishStandardOutput()
+{
+    errno = 0;
+    checkStandardOutput(std::fflush(stdout) == 0);
+    checkStandardOutput(!std::ferror(stdout));
+    return g_stdoutError;
+}
+
+void claimStandardOutput()
+{
+    checkStandardOutput(std::fflush(stdout) == 0);
+    g_stdoutClaimed = true;
+}
+
 void printLine(const QString& line)
 {
     printText(printable(line));
 }
 
+void printSummary(const QString& line)
+{
+    if (g_verbosity != Verbosity::Quiet)
+        printLine(line);
+}
+
 void printText(const QString& text)
 {
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    if (g_stdoutClaimed) {
+        writeErr(bytes);
+        return;
+    }
+    errno = 0;
+    checkStandardOutput(std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) ==
+                        static_cast<std::size_t>(bytes.size()));
+}
+
+bool refuseStandardStreams(const QString& command, const QStringList& inputs)
+{
+    if (!inputs.contains(QStringLiteral("-")))
+        return false;
+    reporter().usageError(command, QStringLiteral("\"-\" (standard input) is for one input, not a batch into a "
+                                                  "folder; a file named - is ./-"));
+    return true;
 }
 
 std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& args,
@@ -119,6 +188,8 @@ std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& a
     // What every command takes: --max-memory, and --force where a command writes files.
     std::vector<OptionSpec> all = options;
     all.push_back({QStringLiteral("max-memory"), {}});
+    all.push_back({QStringLiteral("quiet"), u'q', false});
+    all.push_back({QStringLiteral("verbose"), u'v', false});
     const bool writes = std::any_of(options.begin(), options.end(),
                                     [](const OptionSpec& o) { return o.name == QLatin1String("output"); });
     if (writes)
@@ -189,6 +260,16 @@ std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& a
         core::setMemoryBudget(*bytes);
     }
     setReplaceReadOnly(parsed.has(QStringLiteral("force")));
+    if (parsed.has(QStringLiteral("output")) && parsed.last(QStringLiteral("output")) == QLatin1String("-"))
+        claimStandardOutput();
+    if (parsed.has(QStringLiteral("quiet")) && parsed.has(QStringLiteral("verbose"))) {
+        reporter().usageError(command, QStringLiteral("-q and -v do not go together"));
+        return std::nullopt;
+    }
+    if (parsed.has(QStringLiteral("quiet")))
+        setVerbosity(Verbosity::Quiet);
+    else if (parsed.has(QStringLiteral("verbose")))
+        setVerbosity(Verbosity::Verbose);
     return parsed;
 }
 

@@ -36,6 +36,8 @@ public:
     // "vrem-cli: WHAT: note: MESSAGE", for what is worth knowing but no failure.
     void note(const QString& what, const QString& message);
     void usageError(const QString& command, const QString& message);
+    // "wrote PATH" with -v.
+    void wrote(const QString& path);
     // "done/total" shown in place; nothing when stderr is not a terminal.
     void progress(std::size_t done, std::size_t total, const QString& current);
     void endProgress();
@@ -51,6 +53,24 @@ private:
 };
 
 Reporter& reporter();
+
+// -q: errors only, no progress, notes or summaries. -v: a line for every file written too.
+enum class Verbosity { Quiet, Normal, Verbose };
+void setVerbosity(Verbosity verbosity);
+Verbosity verbosity();
+
+// Flushes standard output: the system's error number of the first write to it that failed, or 0.
+int finishStandardOutput();
+
+// Once standard output carries a file ("-o -"), lines meant for it go to stderr instead.
+void claimStandardOutput();
+
+// A summary of what was done (theme's list of cursors): printed as printLine does, but not
+// with -q.
+void printSummary(const QString& line);
+
+// "-" in a batch (inputs into a folder) has no name to give an output: a usage error, true.
+bool refuseStandardStreams(const QString& command, const QStringList& inputs);
 
 // Prints to stdout, whole lines at a time, with control characters of outside names shown as "?".
 void printLine(const QString& line);
@@ -78,7 +98,7 @@ struct ParsedArgs {
 
 // "--name VALUE", "--name=VALUE", "-o VALUE", "-oVALUE"; "--" ends the options; -h and
 // --help ask for help. An unknown option or a missing value is reported and gives nothing.
-// Every command also takes --max-memory SIZE (the budget of each file read), and commands
+// Every command also takes -q/--quiet and -v/--verbose, and --max-memory SIZE (the budget of each file read), and commands
 // with --output take --force (read-only files are replaced); both take effect here.
 std::optional<ParsedArgs> parseArgs(const QString& command, const QStringList& args,
                                     const std::vector<OptionSpec>& options);

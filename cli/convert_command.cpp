@@ -230,10 +230,17 @@ int runConvert(const QStringList& args)
         return kExitUsage;
     }
     const QString output = parsed->last(QStringLiteral("output"));
-    const bool batch = output.endsWith(QLatin1Char('/')) || QFileInfo(output).isDir();
+    const bool toStdout = isStandardStream(output);
+    const bool batch = !toStdout && (output.endsWith(QLatin1Char('/')) || QFileInfo(output).isDir());
+    if (toStdout && !parsed->has(QStringLiteral("format"))) {
+        reporter().usageError(kCommand, QStringLiteral("-o - (standard output) needs --format to say the type"));
+        return kExitUsage;
+    }
+    if (batch && refuseStandardStreams(kCommand, parsed->positional))
+        return kExitUsage;
 
     QString extension = QFileInfo(output).suffix();
-    if (batch)
+    if (batch || toStdout)
         extension =
             parsed->has(QStringLiteral("format")) ? parsed->last(QStringLiteral("format")) : QStringLiteral("ico");
     else if (parsed->has(QStringLiteral("format")) &&

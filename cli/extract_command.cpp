@@ -95,6 +95,8 @@ int runExtract(const QStringList& args)
         reporter().usageError(kCommand, QStringLiteral("give the programs or libraries and -o FOLDER"));
         return kExitUsage;
     }
+    if (refuseStandardStreams(kCommand, parsed->positional))
+        return kExitUsage;
     int threads = 0;
     if (parsed->has(QStringLiteral("jobs"))) {
         const auto jobs = parseInt(parsed->last(QStringLiteral("jobs")), 1, 256);

@@ -7,6 +7,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "document/file_contents.h"
+#include "document/picture_input.h"
 #include "output_file.h"
 
 namespace vrem::cli {
@@ -51,7 +52,7 @@ int runInfo(const QStringList& args)
     bool ok = true;
     for (const QString& path : parsed->positional)
         ok = runGuarded(path, [&] { return infoFile(path); }) && ok;
-    std::fflush(stdout);
+    // standard output is flushed and checked in main
     return ok ? kExitOk : kExitFailed;
 }
 
@@ -70,7 +71,7 @@ int runRender(const QStringList& args)
         return kExitUsage;
     }
     const QString path = parsed->positional.front(), output = parsed->last(QStringLiteral("output"));
-    if (QFileInfo(output).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) {
+    if (!isStandardStream(output) && QFileInfo(output).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) {
         reporter().usageError(command, QStringLiteral("%1: the output is a .png file").arg(output));
         return kExitUsage;
     }

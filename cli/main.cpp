@@ -12,27 +12,53 @@
 #include "commands.h"
 #include "output_file.h"
 #include "document/picture_input.h"
+#include "files/file_name.h"
 
 using namespace vrem::cli;
+
+namespace {
+
+int runCommand(QStringList args, int& argc, char* argv[]);
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     // Past a file-size limit a write fails with "File too large" and is reported, the old
     // file kept, instead of the run being killed halfway.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that goes away ("| head") makes writes fail with EPIPE, which is reported and
+    // gives exit code 1, rather than the run being killed mid-file.
+    std::signal(SIGPIPE, SIG_IGN);
+    // As the file system has them: a name that is not UTF-8 still names its file.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << vrem::files::decodeFileName(argv[i]);
+    const int code = runCommand(args, argc, argv);
+    // Output lost on a full disk or a closed pipe is a failure, whatever the command made of it.
+    if (const int number = finishStandardOutput()) {
+        reporter().error(QStringLiteral("cannot write to standard output"), vrem::core::systemFailure(number).qtext());
+        return code == kExitOk ? kExitFailed : code;
+    }
+    return code;
+}
 
+namespace {
+
+int runCommand(QStringList args, int& argc, char* argv[])
+{
     // SVG and metafile pictures draw text, which needs Qt's GUI part; it runs offscreen. The
     // other commands start faster with the core part alone.
     // check and thumbnail read only icons and cursors: a file manager waits on each thumbnail.
+    std::unique_ptr<QCoreApplication> app;
     const bool iconsOnly = !args.isEmpty() && (args.front() == QLatin1String("check") ||
                                                args.front() == QLatin1String("thumbnail"));
     bool gui = false;
-    for (const QString& a : args)
-        gui = gui || (!iconsOnly && vrem::document::needsGuiToLoad(a));
-    std::unique_ptr<QCoreApplication> app;
+    for (qsizetype i = 0; i < args.size() && !iconsOnly && !gui; ++i) {
+        // "-o -" is standard output, no input to look at.
+        const bool output = i > 0 && (args[i - 1] == QLatin1String("-o") || args[i - 1] == QLatin1String("--output"));
+        gui = !(output && args[i] == QLatin1String("-")) && vrem::document::needsGuiToLoad(args[i]);
+    }
     if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -75,3 +101,5 @@ int main(int argc, char* argv[])
     reporter().usageError(QString(), QStringLiteral("unknown command \"%1\"").arg(command));
     return kExitUsage;
 }
+
+} // namespace

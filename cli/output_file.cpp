@@ -3,10 +3,15 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 
 #include "cli_common.h"
+#include "document/picture_input.h"
 #include "files/file_writer.h"
 
 namespace vrem::cli {
@@ -15,6 +20,9 @@ namespace {
 
 std::atomic<bool> g_replaceReadOnly{false};
 std::unique_ptr<files::WriteBatch> g_batch;
+// What the batch has written so far, said with -v once it is in place.
+std::mutex g_batchMutex;
+QStringList g_batchWritten;
 
 QString describe(const QString& path, const core::Error& error)
 {
@@ -38,8 +46,14 @@ std::size_t finishOutputBatch()
         return 0;
     const auto failures = g_batch->finish();
     g_batch.reset();
-    for (const auto& [path, error] : failures)
+    QSet<QString> failed;
+    for (const auto& [path, error] : failures) {
         reporter().error(path, QStringLiteral("cannot write: ") + describe(path, error));
+        failed.insert(path);
+    }
+    for (const QString& path : std::exchange(g_batchWritten, {}))
+        if (!failed.contains(path))
+            reporter().wrote(path);
     return failures.size();
 }
 
@@ -51,12 +65,26 @@ void setReplaceReadOnly(bool replace)
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes,
                         std::optional<files::FileIdentity> unchangedSince)
 {
+    if (document::isStandardStream(path)) {
+        const core::Error error = files::writeStandardOutput(bytes);
+        if (!error)
+            reporter().wrote(path);
+        return error ? error.qtext() : QString();
+    }
     files::WriteOptions options;
     options.replaceReadOnly = g_replaceReadOnly;
     options.unchangedSince = unchangedSince;
     const core::Error error =
         g_batch ? g_batch->write(path, bytes, options) : files::writeFileAtomically(path, bytes, options);
-    return error ? describe(path, error) : QString();
+    if (error)
+        return describe(path, error);
+    if (g_batch) {
+        const std::lock_guard lock(g_batchMutex);
+        g_batchWritten << path;
+    } else {
+        reporter().wrote(path);
+    }
+    return QString();
 }
 
 } // namespace vrem::cli

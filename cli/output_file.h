@@ -18,9 +18,10 @@ namespace vrem::cli {
 // --force: read-only files are replaced too.
 void setReplaceReadOnly(bool replace);
 
-// An empty string when written, else the reason ("No space left on device"). Within a batch
-// the file is put in place when the batch finishes. With `unchangedSince` (a file rewritten in
-// place), a file another program changed since it was read is left as it is and not written.
+// "-" is standard output, written whole at once. An empty string when written, else the
+// reason ("No space left on device"). Within a batch the file is put in place when the batch
+// finishes. With `unchangedSince` (a file rewritten in place), a file another program changed
+// since it was read is left as it is and not written.
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes,
                         std::optional<files::FileIdentity> unchangedSince = std::nullopt);
 

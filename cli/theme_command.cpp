@@ -212,7 +212,7 @@ int runTheme(const QStringList& args)
                 reportError(linkError);
                 ++failed;
             }
-        printLine(QStringLiteral("%1: %2 (%3) -> cursors/%4")
+        printSummary(QStringLiteral("%1: %2 (%3) -> cursors/%4")
                       .arg(names.name, QFileInfo(file.path).fileName(), sourceText(file.source), names.xName));
     }
     const QByteArray index = QStringLiteral("[Icon Theme]\nName=%1\nComment=%1 cursors, made by vrem-cli from "
@@ -233,7 +233,7 @@ int runTheme(const QStringList& args)
     // A theme made again from another pack keeps none of the earlier pack's parts.
     const theme::Cleanup cleanup = theme::removeOldCursors(cursors.path(), keep);
     if (!cleanup.removed.isEmpty())
-        printLine(QStringLiteral("removed from an earlier run: ") + cleanup.removed.join(QStringLiteral(", ")));
+        printSummary(QStringLiteral("removed from an earlier run: ") + cleanup.removed.join(QStringLiteral(", ")));
     for (const core::Error& left : cleanup.leftAlone)
         reporter().note(left.context, left.qtext());
     QStringList missing;
@@ -241,12 +241,12 @@ int runTheme(const QStringList& args)
         if (!roles.contains(r.role))
             missing << r.name;
     if (!missing.isEmpty())
-        printLine(QStringLiteral("missing: ") + missing.join(QStringLiteral(", ")));
+        printSummary(QStringLiteral("missing: ") + missing.join(QStringLiteral(", ")));
     if (install && !linkFromIcons(name, themeDir.absolutePath()))
         ++failed;
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    printLine(QStringLiteral("%1 cursors written to %2 in %3 ms").arg(written).arg(themeDir.path()).arg(ms));
+    printSummary(QStringLiteral("%1 cursors written to %2 in %3 ms").arg(written).arg(themeDir.path()).arg(ms));
     return failed ? kExitFailed : kExitOk;
 }
 

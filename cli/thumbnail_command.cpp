@@ -60,6 +60,8 @@ int runThumbnail(const QStringList& args)
         }
     }
     const QString input = *localPath(parsed->positional.at(0)), output = *localPath(parsed->positional.at(1));
+    if (isStandardStream(output))
+        claimStandardOutput();
 
     // Mapped, not read: of a large file only what its kind needs is touched, and a file of no
     // kind it knows is refused after its first bytes.
@@ -78,10 +80,13 @@ int runThumbnail(const QStringList& args)
     // sync would cost more than making the thumbnail.
     files::WriteOptions options;
     options.durable = false;
-    if (const core::Error error = files::writeFileAtomically(output, png.value, options)) {
+    const core::Error error = isStandardStream(output) ? files::writeStandardOutput(png.value)
+                                                       : files::writeFileAtomically(output, png.value, options);
+    if (error) {
         reporter().error(output, QStringLiteral("cannot write: ") + error.qtext());
         return kExitFailed;
     }
+    reporter().wrote(output);
     return kExitOk;
 }
 

@@ -21,6 +21,11 @@ for s in 16 32 48 64 128 256; do
 done
 [ -f "$prefix/share/vrem/Languages/English.ini" ] && [ -x "$prefix/bin/vrem" ] || { echo "FAIL: files"; exit 1; }
 
+for f in share/bash-completion/completions/vrem-cli share/zsh/site-functions/_vrem-cli \
+         share/fish/vendor_completions.d/vrem-cli.fish; do
+  [ -f "$prefix/$f" ] || { echo "FAIL: no $f"; exit 1; }
+done
+
 # File managers draw thumbnails with the thumbnailer entry's command, run as they run it.
 thumbnailer="$prefix/share/thumbnailers/vrem.thumbnailer"
 [ -f "$thumbnailer" ] || { echo "FAIL: no thumbnailer entry"; exit 1; }

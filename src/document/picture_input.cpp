@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include "files/file_bytes.h"
+#include "files/file_name.h"
 #include "files/picture_file.h"
 #include "formats/file_kind.h"
 #include "formats/png_image.h"
@@ -43,10 +47,42 @@ core::Error inputFailure(const core::Error& error)
 
 } // namespace
 
+bool isStandardStream(const QString& path)
+{
+    return path == QLatin1String("-");
+}
+
+namespace {
+
+// Standard input can be read once; every reader of "-" gets the same bytes.
+core::Result<Bytes> standardInput()
+{
+    static std::mutex mutex;
+    static std::optional<core::Result<Bytes>> read;
+    const std::lock_guard lock(mutex);
+    if (!read)
+        read = files::readStandardInput(kMaxInputBytes);
+    return *read;
+}
+
+bool isFolder(const QString& path)
+{
+    struct stat info {};
+    return ::stat(files::encodeFileName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
 core::Result<Bytes> readInput(const QString& path, files::FileIdentity* identity)
 {
     using R = core::Result<Bytes>;
-    if (QFileInfo(path).isDir())
+    if (isStandardStream(path)) {
+        auto bytes = standardInput();
+        if (!bytes.ok())
+            return R::failure(inputFailure(bytes.error));
+        return bytes;
+    }
+    if (isFolder(path))
         return R::failure(core::ErrorCode::Io, "is a folder, not a file", EISDIR);
     auto bytes = files::readFileBytes(path, kMaxInputBytes, identity);
     if (!bytes.ok())
@@ -57,7 +93,13 @@ core::Result<Bytes> readInput(const QString& path, files::FileIdentity* identity
 core::Result<files::MappedFile> mapInput(const QString& path)
 {
     using R = core::Result<files::MappedFile>;
-    if (QFileInfo(path).isDir())
+    if (isStandardStream(path)) {
+        auto bytes = readInput(path);
+        if (!bytes.ok())
+            return R::failure(bytes.error);
+        return {files::MappedFile::fromBytes(std::move(bytes.value)), {}};
+    }
+    if (isFolder(path))
         return R::failure(core::ErrorCode::Io, "is a folder, not a file", EISDIR);
     auto file = files::mapFile(path, kMaxInputBytes);
     if (!file.ok())
@@ -68,6 +110,9 @@ core::Result<files::MappedFile> mapInput(const QString& path)
 core::Result<files::MappedFile> mapRegularInput(const QString& path)
 {
     using R = core::Result<files::MappedFile>;
+    // Asked for by name, standard input is read even when it is a pipe.
+    if (isStandardStream(path))
+        return mapInput(path);
     auto file = files::mapRegularFile(path, kMaxInputBytes);
     if (!file.ok())
         return R::failure(file.error.code == core::ErrorCode::Unsupported
@@ -164,12 +209,15 @@ bool needsGuiToLoad(const QString& path)
         return true;
     // Pictures are recognised by their content: an SVG drawing under any other name is drawn
     // as SVG too, and its text needs the GUI part.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Standard input is not looked at ahead: it can be read only once, and "-" may be an output.
+    if (isStandardStream(path))
+        return true;
+    const auto read = files::readFileHead(path, 64);
+    if (!read.ok())
         return false;
     // As Qt's SVG reader decides: compressed data, or text in any Unicode form whose first
     // non-blank character opens markup. Binary pictures never pass for it.
-    const QByteArray head = file.read(64);
+    const QByteArray head(reinterpret_cast<const char*>(read.value.data()), static_cast<qsizetype>(read.value.size()));
     if (head.startsWith("\x1f\x8b"))
         return true;
     const auto encoding = QStringConverter::encodingForData(head, u'<');

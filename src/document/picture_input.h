@@ -28,8 +28,12 @@ using SourceImage = formats::DecodedIcon;
 // line: no full stop. A codec's error becomes such a reason through reasonOf.
 core::Error reasonOf(core::Error error);
 
-// The whole file; "cannot read: REASON" when it cannot be had. `identity`, when given, gets the
-// file as it was read, for a write that replaces it to see whether it changed since.
+// "-": standard input as an input, standard output as an output.
+bool isStandardStream(const QString& path);
+
+// The whole file ("-": standard input, read once to its end); "cannot read: REASON" when it
+// cannot be had. `identity`, when given, gets the file as it was read, for a write that
+// replaces it to see whether it changed since.
 core::Result<Bytes> readInput(const QString& path, files::FileIdentity* identity = nullptr);
 // The same, mapped: for large files of which a reader needs only a part.
 core::Result<files::MappedFile> mapInput(const QString& path);

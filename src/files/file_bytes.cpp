@@ -1,4 +1,5 @@
 #include "files/file_bytes.h"
+#include "files/file_name.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,45 +34,48 @@ FileIdentity identityOf(const struct stat& info)
             static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
-R readUpTo(const QString& path, std::size_t count, bool wholeFile, FileIdentity* identity = nullptr)
+// Up to `count` bytes of an open descriptor; with wholeFile, more than that is an error, so a
+// pipe or device past the limit is refused rather than cut short.
+R readDescriptor(int fd, const QString& name, std::size_t count, bool wholeFile, FileIdentity* identity = nullptr)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return cannotRead(path, errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int number = errno;
-        ::close(fd);
-        return cannotRead(path, number);
-    }
+    if (::fstat(fd, &info) != 0)
+        return cannotRead(name, errno);
     if (identity)
         *identity = identityOf(info);
-    if (wholeFile && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > count) {
-        ::close(fd);
-        return R::failure(core::ErrorCode::Io, "The file " + path.toStdString() + " is too large.");
-    }
+    if (wholeFile && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > count)
+        return R::failure(core::ErrorCode::Io, "The file " + name.toStdString() + " is too large.");
     std::vector<std::uint8_t> data;
     if (S_ISREG(info.st_mode))
         data.reserve(std::min<std::size_t>(count, static_cast<std::size_t>(info.st_size)));
+    const std::size_t limit = wholeFile ? count + 1 : count;
     std::size_t done = 0;
-    while (done < count) {
-        const std::size_t step = std::min<std::size_t>(count - done, 64 * 1024);
+    while (done < limit) {
+        const std::size_t step = std::min<std::size_t>(limit - done, 64 * 1024);
         data.resize(done + step);
         const ssize_t n = ::read(fd, data.data() + done, step);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int number = errno;
-            ::close(fd);
-            return cannotRead(path, number);
-        }
+        if (n < 0)
+            return cannotRead(name, errno);
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    if (done > count)
+        return R::failure(core::ErrorCode::Io, "The file " + name.toStdString() + " is too large.");
     data.resize(done);
     return {std::move(data), {}};
+}
+
+R readUpTo(const QString& path, std::size_t count, bool wholeFile, FileIdentity* identity = nullptr)
+{
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return cannotRead(path, errno);
+    R result = readDescriptor(fd, path, count, wholeFile, identity);
+    ::close(fd);
+    return result;
 }
 
 } // namespace
@@ -79,7 +83,7 @@ R readUpTo(const QString& path, std::size_t count, bool wholeFile, FileIdentity*
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(encodeFileName(path).constData(), &info) != 0)
         return std::nullopt;
     return identityOf(info);
 }
@@ -92,6 +96,18 @@ R readFileBytes(const QString& path, std::size_t maxBytes, FileIdentity* identit
 R readFileHead(const QString& path, std::size_t count)
 {
     return readUpTo(path, count, false);
+}
+
+R readStandardInput(std::size_t maxBytes)
+{
+    return readDescriptor(STDIN_FILENO, QStringLiteral("standard input"), maxBytes, true);
+}
+
+MappedFile MappedFile::fromBytes(std::vector<std::uint8_t> bytes)
+{
+    MappedFile file;
+    file.m_copy = std::move(bytes);
+    return file;
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
@@ -127,7 +143,7 @@ std::span<const std::uint8_t> MappedFile::bytes() const
 core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes)
 {
     using M = core::Result<MappedFile>;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return M::failure(cannotRead(path, errno).error);
     struct stat info {};
@@ -164,7 +180,7 @@ core::Result<MappedFile> mapRegularFile(const QString& path, std::size_t maxByte
 {
     using M = core::Result<MappedFile>;
     // Non-blocking: opening a pipe with no writer would otherwise wait for one.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return M::failure(cannotRead(path, errno).error);
     struct stat info {};

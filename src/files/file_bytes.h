@@ -41,6 +41,10 @@ core::Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::
 // At most `count` bytes from the start of the file; fewer when the file is shorter.
 core::Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);
 
+// All of standard input, read to its end, failing as readFileBytes does past maxBytes. It can
+// be read once: callers keep what it gave.
+core::Result<std::vector<std::uint8_t>> readStandardInput(std::size_t maxBytes = kMaxFileBytes);
+
 // A file's bytes mapped read-only: only the pages a reader touches are loaded, so a large
 // program costs the memory of its headers and resources, not of the whole file. Files that
 // cannot be mapped (pipes, empty files) are read into memory instead.
@@ -54,6 +58,8 @@ public:
     ~MappedFile();
 
     std::span<const std::uint8_t> bytes() const;
+    // Bytes already read (standard input), held as a mapped file's would be.
+    static MappedFile fromBytes(std::vector<std::uint8_t> bytes);
 
 private:
     friend core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes);

@@ -1,5 +1,7 @@
 #include "files/file_uri.h"
 
+#include "files/file_name.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -33,7 +35,7 @@ std::optional<QString> localPathOfFileUri(const QString& uri)
     if (!rest.startsWith(QLatin1Char('/')))
         return std::nullopt;
     // Decoded to bytes first: "%E9" is the byte a Latin-1 name holds, not the letter.
-    return QFile::decodeName(QByteArray::fromPercentEncoding(rest.toUtf8()));
+    return decodeFileName(QByteArray::fromPercentEncoding(rest.toUtf8()));
 }
 
 } // namespace vrem::files

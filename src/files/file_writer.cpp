@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "files/file_name.h"
+
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,10 +52,17 @@ QByteArray resolveTarget(const QByteArray& path)
         struct stat link {};
         if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             return current;
-        const QString target = QFileInfo(QFile::decodeName(current)).symLinkTarget();
-        if (target.isEmpty())
+        // Read as bytes: a link or its target may be named in no valid UTF-8.
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (length <= 0 || length >= target.size())
             return current;
-        current = QFile::encodeName(target);
+        target.truncate(length);
+        if (!target.startsWith('/')) {
+            const qsizetype slash = current.lastIndexOf('/');
+            target.prepend(slash < 0 ? QByteArray() : current.left(slash + 1));
+        }
+        current = target;
     }
     return current;
 }
@@ -78,7 +88,7 @@ void removeStaleTemporaries(const QString& folder)
     for (const QString& name : names) {
         if (!isWriterTemporaryName(name))
             continue;
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const QByteArray path = encodeFileName(folder + QLatin1Char('/') + name);
         // Without waiting: a pipe of such a name would otherwise hold the write up for good.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
@@ -141,7 +151,10 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     using R = core::Result<Temporary>;
     if (path.isEmpty())
         return R::failure(core::systemFailure(ENOENT));
-    const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    // Made absolute as text: QFileInfo would turn bytes that are not UTF-8 into U+FFFD.
+    const QString absolute =
+        QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    const QByteArray target = resolveTarget(encodeFileName(absolute));
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -154,11 +167,13 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
         return R::failure(core::systemFailure(EACCES));
 
-    const QFileInfo targetInfo(QFile::decodeName(target));
-    const QString folder = targetInfo.absolutePath();
+    const QString targetPath = decodeFileName(target);
+    const qsizetype slash = targetPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : targetPath.left(slash);
+    const QString targetName = targetPath.mid(slash + 1);
     removeStaleTemporaries(folder);
     // The name is shortened so that the temporary name stays within the system's limit.
-    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + targetInfo.fileName().left(200) +
+    QByteArray temporary = encodeFileName(folder + QStringLiteral("/.") + targetName.left(200) +
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -177,7 +192,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::unlink(temporary.constData());
         return R::failure(error);
     }
-    return {{fd, temporary, target, QFile::encodeName(folder), options.durable, options.unchangedSince,
+    return {{fd, temporary, target, encodeFileName(folder), options.durable, options.unchangedSince,
              std::move(options.beforeRename)},
             {}};
 }
@@ -193,7 +208,7 @@ core::Error commitTemporary(const Temporary& file)
     if (!error && file.beforeRename)
         file.beforeRename();
     // As late as can be: the sync above may have taken a while.
-    if (!error && file.unchangedSince && fileIdentity(QFile::decodeName(file.target)) != file.unchangedSince)
+    if (!error && file.unchangedSince && fileIdentity(decodeFileName(file.target)) != file.unchangedSince)
         error = {core::ErrorCode::Io, 0, "changed by another program since it was read; left as it is"};
     if (!error && ::rename(file.path.constData(), file.target.constData()) != 0)
         error = core::systemFailure(errno);
@@ -203,6 +218,14 @@ core::Error commitTemporary(const Temporary& file)
 }
 
 } // namespace
+
+core::Error writeStandardOutput(std::span<const std::uint8_t> bytes)
+{
+    // Text printed before goes first; a closed pipe fails the write (SIGPIPE is ignored).
+    if (std::fflush(stdout) != 0)
+        return core::systemFailure(errno);
+    return writeAll(STDOUT_FILENO, bytes);
+}
 
 core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
 {

@@ -40,6 +40,9 @@ struct WriteOptions {
 // changed since `unchangedSince`: code Io, no errno, "changed by another program ...".
 core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options = {});
 
+// The whole of bytes to standard output, every write checked ("-" as an output).
+core::Error writeStandardOutput(std::span<const std::uint8_t> bytes);
+
 // Many files written the same way, for batches: each is written to its temporary file at once,
 // and they are forced to disk together, one sync for every `filesPerSync` files instead of one
 // each, then renamed into place. Thousands of small files would otherwise spend most of their
