@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include "core/paths.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,7 +30,7 @@ R cannotRead(const QString& path, int number)
 
 R readUpTo(const QString& path, std::size_t count, bool wholeFile)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(core::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return cannotRead(path, errno);
     struct stat info {};
@@ -110,7 +112,7 @@ std::span<const std::uint8_t> MappedFile::bytes() const
 core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes)
 {
     using M = core::Result<MappedFile>;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(core::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return M::failure(cannotRead(path, errno).error);
     struct stat info {};
@@ -147,7 +149,7 @@ core::Result<MappedFile> mapRegularFile(const QString& path, std::size_t maxByte
 {
     using M = core::Result<MappedFile>;
     // Non-blocking: opening a pipe with no writer would otherwise wait for one.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(core::encodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return M::failure(cannotRead(path, errno).error);
     struct stat info {};

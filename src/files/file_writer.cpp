@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "core/paths.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,10 +51,15 @@ QByteArray resolveTarget(const QByteArray& path)
         struct stat link {};
         if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             return current;
-        const QString target = QFileInfo(QFile::decodeName(current)).symLinkTarget();
-        if (target.isEmpty())
+        // By the link's bytes: a name that is not UTF-8 is followed too.
+        char target[4096];
+        const ssize_t n = ::readlink(current.constData(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target)
             return current;
-        current = QFile::encodeName(target);
+        QByteArray next(target, n);
+        if (!next.startsWith('/'))
+            next = current.left(current.lastIndexOf('/') + 1) + next;
+        current = next;
     }
     return current;
 }
@@ -78,7 +85,7 @@ void removeStaleTemporaries(const QString& folder)
     for (const QString& name : names) {
         if (!isWriterTemporaryName(name))
             continue;
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const QByteArray path = core::encodePath(folder + QLatin1Char('/') + name);
         // Without waiting: a pipe of such a name would otherwise hold the write up for good.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
@@ -139,7 +146,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     using R = core::Result<Temporary>;
     if (path.isEmpty())
         return R::failure(core::systemFailure(ENOENT));
-    const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray target = resolveTarget(core::encodePath(QFileInfo(path).absoluteFilePath()));
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -152,11 +159,11 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
         return R::failure(core::systemFailure(EACCES));
 
-    const QFileInfo targetInfo(QFile::decodeName(target));
+    const QFileInfo targetInfo(core::decodePath(target));
     const QString folder = targetInfo.absolutePath();
     removeStaleTemporaries(folder);
     // The name is shortened so that the temporary name stays within the system's limit.
-    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + targetInfo.fileName().left(200) +
+    QByteArray temporary = core::encodePath(folder + QStringLiteral("/.") + targetInfo.fileName().left(200) +
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -175,7 +182,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::unlink(temporary.constData());
         return R::failure(error);
     }
-    return {{fd, temporary, target, QFile::encodeName(folder), options.durable}, {}};
+    return {{fd, temporary, target, core::encodePath(folder), options.durable}, {}};
 }
 
 // Forces the file to disk, closes it and renames it over its target; removes it on failure.
