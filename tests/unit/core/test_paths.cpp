@@ -150,8 +150,8 @@ TEST(FileNameBytes, NamesThatAreNotUtf8KeepTheirBytes)
     EXPECT_TRUE(pathExists(path));
     EXPECT_FALSE(pathExists(decodePath(dir + "/caf\xc3\xa9.ico")));
     EXPECT_EQ(longFileName(path), path);
-    ::unlink((dir + "/caf\xe9.ico").constData()); // QTemporaryDir cannot see the name
     EXPECT_TRUE(parseArgumentText(argumentText({path}))->exists);
+    ::unlink((dir + "/caf\xe9.ico").constData()); // QTemporaryDir cannot see the name
 }
 
 TEST_F(LongNames, OpenedTypesByLastThreeCharacters)
