@@ -1,19 +1,47 @@
 // vrem: the icon and cursor editor.
 
 #include <csignal>
+#include <cstdio>
 
 #include <QApplication>
 #include <QDir>
 #include <QSplashScreen>
 
 #include "core/app_paths.h"
+#include "core/command_line.h"
+#include "core/file_name.h"
+#include "core/paths.h"
 #include "shell/application_identity.h"
 #include "skin/data_image.h"
 #include "mainwindow/main_window.h"
 #include "shell/single_instance.h"
 
+namespace {
+
+// The arguments as the file system spells them: a name that is not UTF-8 keeps its bytes.
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << vrem::core::decodeFileName(QByteArray(argv[i]));
+    return args;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Help and version need no display and reach no running editor.
+    switch (vrem::core::infoOption(argumentsOf(argc, argv))) {
+    case vrem::core::InfoOption::Help:
+        std::fputs(vrem::core::usageText().toUtf8().constData(), stdout);
+        return 0;
+    case vrem::core::InfoOption::Version:
+        std::fputs("vrem " VREM_VERSION "\n", stdout);
+        return 0;
+    case vrem::core::InfoOption::None:
+        break;
+    }
     // Past a file-size limit a write then fails with "File too large" and the save reports it,
     // instead of the editor being killed with the document unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -22,7 +50,8 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));
     QApplication::setApplicationVersion(QStringLiteral(VREM_VERSION));
 
-    const QStringList args = app.arguments().mid(1);
+    // Read after QApplication took its own options (-platform and the like) out of argv.
+    const QStringList args = argumentsOf(argc, argv);
 
     // A second start hands its command line to the running editor and ends unseen.
     vrem::ui::SingleInstance instance(vrem::ui::SingleInstance::defaultKey());

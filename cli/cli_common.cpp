@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 
 #include "core/memory_budget.h"
-#include "files/file_name.h"
+#include "core/file_name.h"
 #include "output_file.h"
 
 #include <unistd.h>
@@ -46,7 +46,7 @@ QString printable(const QString& text)
     QString out;
     out.reserve(text.size());
     // Bytes of a file name that are not UTF-8 are shown as U+FFFD.
-    for (QChar c : files::displayFileName(text))
+    for (QChar c : core::displayFileName(text))
         out += c.category() == QChar::Other_Control ? QChar(u'?') : c;
     return out;
 }

@@ -12,7 +12,7 @@
 #include "commands.h"
 #include "output_file.h"
 #include "document/picture_input.h"
-#include "files/file_name.h"
+#include "core/file_name.h"
 
 using namespace vrem::cli;
 
@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
     // As the file system has them: a name that is not UTF-8 still names its file.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << vrem::files::decodeFileName(argv[i]);
+        args << vrem::core::decodeFileName(argv[i]);
     const int code = runCommand(args, argc, argv);
     // Output lost on a full disk or a closed pipe is a failure, whatever the command made of it.
     if (const int number = finishStandardOutput()) {

@@ -11,8 +11,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 id=org.vellumarine.vrem
 entry="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$entry"
-grep -qxF "Exec=\"$prefix/bin/vrem\" /open %f" "$entry" || { echo "FAIL: Exec line"; cat "$entry"; exit 1; }
-types="image/vnd.microsoft.icon image/x-icon image/x-win-bitmap application/x-navi-animation"
+# Each file a file manager hands over is an argument of its own, opened as named.
+grep -qxF "Exec=\"$prefix/bin/vrem\" %F" "$entry" || { echo "FAIL: Exec line"; cat "$entry"; exit 1; }
+types="image/vnd.microsoft.icon image/x-icon image/x-win-bitmap application/x-navi-animation image/x-xcursor"
 for t in $types; do
   grep -q "^MimeType=.*$t;" "$entry" || { echo "FAIL: $t missing from the desktop entry"; exit 1; }
 done
@@ -29,13 +30,19 @@ done
 # File managers draw thumbnails with the thumbnailer entry's command, run as they run it.
 thumbnailer="$prefix/share/thumbnailers/vrem.thumbnailer"
 [ -f "$thumbnailer" ] || { echo "FAIL: no thumbnailer entry"; exit 1; }
-grep -qxF 'Exec=vrem-cli thumbnail -s %s %i %o' "$thumbnailer" || { echo "FAIL: thumbnailer Exec line"; exit 1; }
+# By its installed path: a file manager's PATH need not hold the prefix.
+grep -qxF "TryExec=$prefix/bin/vrem-cli" "$thumbnailer" || { echo "FAIL: thumbnailer TryExec line"; cat "$thumbnailer"; exit 1; }
+grep -qxF "Exec=\"$prefix/bin/vrem-cli\" thumbnail -s %s %i %o" "$thumbnailer" || { echo "FAIL: thumbnailer Exec line"; cat "$thumbnailer"; exit 1; }
 for t in $types; do
   grep -q "^MimeType=.*$t;" "$thumbnailer" || { echo "FAIL: $t missing from the thumbnailer"; exit 1; }
 done
-PATH="$prefix/bin:$PATH" vrem-cli thumbnail -s 128 "$prefix/share/vrem/icons/vrem.ico" "$tmp/thumb.png"
+"$prefix/bin/vrem-cli" thumbnail -s 128 "$prefix/share/vrem/icons/vrem.ico" "$tmp/thumb.png"
 [ -s "$tmp/thumb.png" ] || { echo "FAIL: the installed thumbnailer wrote nothing"; exit 1; }
 [ ! -e "$prefix/share/vrem/thumbnailers" ] || { echo "FAIL: the thumbnailer entry is in the data folder"; exit 1; }
+
+# The installed editor answers --help and --version without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/vrem" --version | grep -qx "vrem [0-9][0-9.]*" \
+  || { echo "FAIL: vrem --version"; exit 1; }
 
 meta="$prefix/share/metainfo/$id.metainfo.xml"
 [ -f "$meta" ] || { echo "FAIL: no metainfo"; exit 1; }

@@ -29,14 +29,24 @@ endif()
 # The Exec quoting of the desktop entry rules: inside double quotes, ", `, $ and \ take a
 # backslash; then % is doubled for the field codes; then every backslash is doubled again for
 # the string escapes of the value. Always quoted, so no prefix can split or redirect the command.
-set(arg "${exe}")
-string(REPLACE [[\]] [[\\]] arg "${arg}")
-string(REPLACE [["]] [[\"]] arg "${arg}")
-string(REPLACE [[`]] [[\`]] arg "${arg}")
-string(REPLACE [[$]] [[\$]] arg "${arg}")
-set(arg "\"${arg}\"")
-string(REPLACE [[%]] [[%%]] arg "${arg}")
-string(REPLACE [[\]] [[\\]] VREM_EXEC "${arg}")
+# The thumbnailer entry's Exec is read by the same rules.
+function(exec_argument path out)
+  set(arg "${path}")
+  string(REPLACE [[\]] [[\\]] arg "${arg}")
+  string(REPLACE [["]] [[\"]] arg "${arg}")
+  string(REPLACE [[`]] [[\`]] arg "${arg}")
+  string(REPLACE [[$]] [[\$]] arg "${arg}")
+  set(arg "\"${arg}\"")
+  string(REPLACE [[%]] [[%%]] arg "${arg}")
+  string(REPLACE [[\]] [[\\]] arg "${arg}")
+  set(${out} "${arg}" PARENT_SCOPE)
+endfunction()
+exec_argument("${exe}" VREM_EXEC)
+# The thumbnailer is found by its installed path too, not through a PATH the file manager's
+# session may not have.
+set(cli "${prefix}/${VREM_BINDIR}/vrem-cli")
+exec_argument("${cli}" VREM_CLI_EXEC)
+string(REPLACE [[\]] [[\\]] VREM_CLI_PATH "${cli}")
 
 if(NOT DEFINED VREM_MIME_TYPES)
   if(NOT DEFINED VREM_CLI)

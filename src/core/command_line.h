@@ -22,11 +22,21 @@ struct StartupRequest {
 QString argumentText(const QStringList& args);
 
 // The start-up steps for a non-empty argument text: strip the quotes (or take the text after
-// "/open " in proper case), rebuild the path with longFileName, derive the ".ico" document
-// path and decide between opening and extracting by the extension.
+// "/open "), rebuild the path with longFileName (names as spelled win over names that differ
+// only in case), derive the ".ico" document path and decide between opening and extracting by
+// the extension.
 std::optional<StartupRequest> parseArgumentText(const QString& text);
 
-// "first letter of each word upper case, the rest lower case"; words are separated by blanks.
-QString properCase(const QString& s);
+// The arguments of each document a command line asks for, each to be read by argumentText:
+// "/open" and its path as one; several plain arguments that are each a file, one per file (a
+// file manager hands several); several that only make a file once joined by blanks (a path
+// with spaces typed unquoted), as one; otherwise one per argument, each reported if missing.
+QList<QStringList> documentArguments(const QStringList& args);
+
+// What the command line asks for besides documents.
+enum class InfoOption { None, Help, Version };
+InfoOption infoOption(const QStringList& args);
+// The text "vrem --help" prints.
+QString usageText();
 
 } // namespace vrem::core

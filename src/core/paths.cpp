@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/file_name.h"
+
+#include <sys/stat.h>
+
 namespace vrem::core {
 
 QString fileNamePart(const QString& path)
@@ -15,15 +19,16 @@ QString fileNamePart(const QString& path)
 
 namespace {
 
-// The entry of folder `dir` named `name` as stored on disk, or an empty string.
+// The entry of folder `dir` named `name`: the name itself when it is there, else the name on
+// disk that matches it without regard to case, else an empty string.
 QString listingName(const QString& dir, const QString& name)
 {
     if (name.isEmpty())
         return {};
+    if (pathExists(dir + (dir.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name))
+        return name;
     const QStringList entries =
         QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    if (entries.contains(name))
-        return name;
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return e;
@@ -31,6 +36,12 @@ QString listingName(const QString& dir, const QString& name)
 }
 
 } // namespace
+
+bool pathExists(const QString& path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(encodeFileName(path).constData(), &info) == 0;
+}
 
 QString longFileName(const QString& path)
 {

@@ -48,7 +48,7 @@ const std::array<FileFormat, 15>& table()
          OpenGroup::OtherPicture, 0},
         // X cursor themes name their files without an extension; the editor knows them by content.
         {Format::Xcursor, "xcursor", "X cursor", {}, list({"image/x-xcursor"}),
-         family | Hotspot | Frames | Converts, OpenGroup::None, 0x7fff},
+         family | Hotspot | Frames | Converts | Associated, OpenGroup::None, 0x7fff},
         {Format::Program, "exe", "Windows program or library", list({"exe", "dll", "ocx", "cpl", "scr", "icl", "mui"}),
          list({"application/x-ms-dos-executable", "application/x-msdownload"}), Opens, OpenGroup::None, 256},
     }};

@@ -12,7 +12,7 @@
 #include <QStringDecoder>
 
 #include "files/file_bytes.h"
-#include "files/file_name.h"
+#include "core/file_name.h"
 #include "files/picture_file.h"
 #include "formats/file_kind.h"
 #include "formats/png_image.h"
@@ -68,7 +68,7 @@ core::Result<Bytes> standardInput()
 bool isFolder(const QString& path)
 {
     struct stat info {};
-    return ::stat(files::encodeFileName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(core::encodeFileName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace

@@ -228,18 +228,35 @@ QString desktopExecLine(const QString& executablePath)
     const QString absolute = QFileInfo(executablePath).absoluteFilePath();
     if (!representable(absolute))
         return {};
-    return execArgument(absolute) + QStringLiteral(" /open %f");
+    return execArgument(absolute) + QStringLiteral(" %F");
+}
+
+QString installedDesktopEntry()
+{
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.trimmed().isEmpty())
+        dirs = QStringLiteral("/usr/local/share/:/usr/share/");
+    for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(dir))
+            continue;
+        const QString entry = QDir::cleanPath(dir) + QStringLiteral("/applications/") + QLatin1String(kDesktopId);
+        if (QFileInfo(entry).isFile())
+            return entry;
+    }
+    return {};
 }
 
 core::Error associateIconFiles(const QString& executablePath)
 {
-    const QString exec = desktopExecLine(executablePath);
-    if (exec.isEmpty())
-        return core::aboutFile({core::ErrorCode::BadArgument, 0, "A desktop entry cannot name this program's path."},
-                               executablePath);
-    const QString entryPath = xdgDataHome() + QStringLiteral("/applications/") + QLatin1String(kDesktopId);
-    if (const core::Error error = writeAtomically(entryPath, desktopEntryText(exec).toUtf8()))
-        return error;
+    if (installedDesktopEntry().isEmpty()) {
+        const QString exec = desktopExecLine(executablePath);
+        if (exec.isEmpty())
+            return core::aboutFile(
+                {core::ErrorCode::BadArgument, 0, "A desktop entry cannot name this program's path."}, executablePath);
+        const QString entryPath = xdgDataHome() + QStringLiteral("/applications/") + QLatin1String(kDesktopId);
+        if (const core::Error error = writeAtomically(entryPath, desktopEntryText(exec).toUtf8()))
+            return error;
+    }
 
     const QString listPath = xdgConfigHome() + QStringLiteral("/mimeapps.list");
     QString existing;

@@ -23,14 +23,20 @@ inline constexpr const char* kDesktopId = "org.vellumarine.vrem.desktop";
 QString xdgDataHome();
 QString xdgConfigHome();
 
-// The Exec value that starts `executablePath` on a file: the path, "/open" and %f (the form the
-// command line reads). The path is quoted and escaped so that no character of it can change the
+// The Exec value that starts `executablePath` on files: the path and %F (each file an argument
+// of its own, opened as named). The path is quoted and escaped so that no character of it can change the
 // command; empty when the path cannot be written safely (control characters, or a name that is
 // not valid UTF-8 on disk).
 QString desktopExecLine(const QString& executablePath);
 
-// Writes the desktop entry and makes it the default (and an added association) for the editor's
-// MIME types, keeping every other line of mimeapps.list. Each file is replaced atomically.
+// The desktop entry installed with the editor: the first applications/org.vellumarine.vrem.desktop
+// in $XDG_DATA_DIRS (default /usr/local/share:/usr/share); empty when there is none.
+QString installedDesktopEntry();
+
+// Makes the editor the default (and an added association) for its MIME types, keeping every
+// other line of mimeapps.list. An installed editor's own entry is named there as it is; else a
+// desktop entry for `executablePath` is written in $XDG_DATA_HOME/applications first (a copy
+// there would hide the installed one, and outlive its upgrades). Each file is replaced atomically.
 // Gives the first failure, about the file it concerns, leaving mimeapps.list untouched when the
 // desktop entry could not be written (a default naming a missing entry would only hide the
 // user's previous choice).

@@ -1,11 +1,13 @@
 #include "files/file_bytes.h"
-#include "files/file_name.h"
+#include "core/file_name.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include <QFile>
+
+#include "core/paths.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -70,7 +72,7 @@ R readDescriptor(int fd, const QString& name, std::size_t count, bool wholeFile,
 
 R readUpTo(const QString& path, std::size_t count, bool wholeFile, FileIdentity* identity = nullptr)
 {
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(core::encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return cannotRead(path, errno);
     R result = readDescriptor(fd, path, count, wholeFile, identity);
@@ -83,7 +85,7 @@ R readUpTo(const QString& path, std::size_t count, bool wholeFile, FileIdentity*
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     struct stat info {};
-    if (::stat(encodeFileName(path).constData(), &info) != 0)
+    if (::stat(core::encodeFileName(path).constData(), &info) != 0)
         return std::nullopt;
     return identityOf(info);
 }
@@ -143,7 +145,7 @@ std::span<const std::uint8_t> MappedFile::bytes() const
 core::Result<MappedFile> mapFile(const QString& path, std::size_t maxBytes)
 {
     using M = core::Result<MappedFile>;
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(core::encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return M::failure(cannotRead(path, errno).error);
     struct stat info {};
@@ -180,7 +182,7 @@ core::Result<MappedFile> mapRegularFile(const QString& path, std::size_t maxByte
 {
     using M = core::Result<MappedFile>;
     // Non-blocking: opening a pipe with no writer would otherwise wait for one.
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(core::encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return M::failure(cannotRead(path, errno).error);
     struct stat info {};

@@ -1,6 +1,6 @@
 #include "files/file_uri.h"
 
-#include "files/file_name.h"
+#include "core/file_name.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -35,7 +35,7 @@ std::optional<QString> localPathOfFileUri(const QString& uri)
     if (!rest.startsWith(QLatin1Char('/')))
         return std::nullopt;
     // Decoded to bytes first: "%E9" is the byte a Latin-1 name holds, not the letter.
-    return decodeFileName(QByteArray::fromPercentEncoding(rest.toUtf8()));
+    return core::decodeFileName(QByteArray::fromPercentEncoding(rest.toUtf8()));
 }
 
 } // namespace vrem::files

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "files/file_name.h"
+#include "core/file_name.h"
 
 #include <climits>
 #include <fcntl.h>
@@ -88,7 +88,7 @@ void removeStaleTemporaries(const QString& folder)
     for (const QString& name : names) {
         if (!isWriterTemporaryName(name))
             continue;
-        const QByteArray path = encodeFileName(folder + QLatin1Char('/') + name);
+        const QByteArray path = core::encodeFileName(folder + QLatin1Char('/') + name);
         // Without waiting: a pipe of such a name would otherwise hold the write up for good.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
@@ -154,7 +154,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     // Made absolute as text: QFileInfo would turn bytes that are not UTF-8 into U+FFFD.
     const QString absolute =
         QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
-    const QByteArray target = resolveTarget(encodeFileName(absolute));
+    const QByteArray target = resolveTarget(core::encodeFileName(absolute));
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -167,13 +167,13 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     if (exists && !options.replaceReadOnly && isReadOnly(existing, target))
         return R::failure(core::systemFailure(EACCES));
 
-    const QString targetPath = decodeFileName(target);
+    const QString targetPath = core::decodeFileName(target);
     const qsizetype slash = targetPath.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash <= 0 ? QStringLiteral("/") : targetPath.left(slash);
     const QString targetName = targetPath.mid(slash + 1);
     removeStaleTemporaries(folder);
     // The name is shortened so that the temporary name stays within the system's limit.
-    QByteArray temporary = encodeFileName(folder + QStringLiteral("/.") + targetName.left(200) +
+    QByteArray temporary = core::encodeFileName(folder + QStringLiteral("/.") + targetName.left(200) +
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -192,7 +192,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::unlink(temporary.constData());
         return R::failure(error);
     }
-    return {{fd, temporary, target, encodeFileName(folder), options.durable, options.unchangedSince,
+    return {{fd, temporary, target, core::encodeFileName(folder), options.durable, options.unchangedSince,
              std::move(options.beforeRename)},
             {}};
 }
@@ -208,7 +208,7 @@ core::Error commitTemporary(const Temporary& file)
     if (!error && file.beforeRename)
         file.beforeRename();
     // As late as can be: the sync above may have taken a while.
-    if (!error && file.unchangedSince && fileIdentity(decodeFileName(file.target)) != file.unchangedSince)
+    if (!error && file.unchangedSince && fileIdentity(core::decodeFileName(file.target)) != file.unchangedSince)
         error = {core::ErrorCode::Io, 0, "changed by another program since it was read; left as it is"};
     if (!error && ::rename(file.path.constData(), file.target.constData()) != 0)
         error = core::systemFailure(errno);

@@ -417,7 +417,7 @@ bool OpenCommands::openFile(const QString& path)
 
 bool OpenCommands::extractFile(const QString& path)
 {
-    if (!QFileInfo(path).exists()) {
+    if (!core::pathExists(path)) {
         reportError(QStringLiteral("The file does not exist."));
         return false;
     }

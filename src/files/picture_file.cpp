@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "files/file_name.h"
+#include "core/file_name.h"
 #include "files/wmf_loader.h"
 #include "core/memory_budget.h"
 #include "formats/png_image.h"
@@ -70,7 +70,7 @@ core::Result<QImage> readPictureFile(const QString& path, std::span<const std::u
             reader.setDevice(&buffer);
             reader.setFormat(format);
             reader.setAutoDetectImageFormat(false);
-        } else if (path == QLatin1String("-") || hasUndecodedBytes(path)) {
+        } else if (path == QLatin1String("-") || core::hasUndecodedBytes(path)) {
             // Standard input, or a name Qt cannot open: the bytes at hand are read, their kind
             // told by the name's extension when there is one, else by their content.
             buffer.open(QIODevice::ReadOnly);

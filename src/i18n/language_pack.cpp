@@ -82,4 +82,28 @@ QStringList LanguagePack::listLanguages(const QString& dataDir)
     return names;
 }
 
+QString LanguagePack::languageForLocales(const QString& dataDir, const QStringList& uiLanguages)
+{
+    const auto normal = [](QString name) { return name.trimmed().replace(QLatin1Char('-'), QLatin1Char('_')).toLower(); };
+    const auto languageOf = [](const QString& name) { return name.section(QLatin1Char('_'), 0, 0); };
+    QList<std::pair<QString, QString>> locales; // language name, its locale
+    for (const QString& name : listLanguages(dataDir)) {
+        LanguagePack pack;
+        pack.load(languageFile(dataDir, name));
+        locales.append({name, normal(pack.locale())});
+    }
+    for (const QString& wanted : uiLanguages) {
+        const QString want = normal(wanted);
+        if (want.isEmpty())
+            continue;
+        for (const auto& [name, locale] : locales)
+            if (locale == want)
+                return name;
+        for (const auto& [name, locale] : locales)
+            if (languageOf(locale) == languageOf(want))
+                return name;
+    }
+    return QStringLiteral("English");
+}
+
 } // namespace vrem::i18n

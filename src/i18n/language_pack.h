@@ -41,6 +41,10 @@ public:
     static QString flagFile(const QString& dataDir, const QString& name);
     // Names of the "*.ini" files in dataDir/Languages without the extension, sorted by name.
     static QStringList listLanguages(const QString& dataDir);
+    // The language whose file's [Language] Locale fits the user's languages best, most wanted
+    // first ("de-DE", "de", as QLocale::uiLanguages gives them): the whole locale, else its
+    // language alone. "English" when none fits.
+    static QString languageForLocales(const QString& dataDir, const QStringList& uiLanguages);
 
 private:
     QString m_file;

@@ -11,7 +11,7 @@
 
 #include "core/memory_budget.h"
 #include "files/file_bytes.h"
-#include "files/file_name.h"
+#include "core/file_name.h"
 #include "formats/ini_file.h"
 
 namespace vrem::theme {
@@ -23,7 +23,7 @@ const char* const kNamesInstead = "not used: the parts come from the files' name
 // stat() follows links without opening anything: a pipe is never waited on.
 core::Error checkStat(const QString& path, struct stat& info)
 {
-    if (::stat(files::encodeFileName(path).constData(), &info) != 0) {
+    if (::stat(core::encodeFileName(path).constData(), &info) != 0) {
         core::Error error = core::systemFailure(errno);
         error.text = "cannot be read: " + error.text;
         return error;
@@ -68,7 +68,7 @@ CursorPack readCursorPack(const QString& folder, const std::function<bool(const 
     QStringList files;
     QStringList infs;
     std::map<QString, struct stat> infos;
-    for (const QString& entry : files::folderEntries(folder)) {
+    for (const QString& entry : core::folderEntries(folder)) {
         const QString path = dir.filePath(entry);
         struct stat info {};
         if (const core::Error error = checkStat(path, info)) {

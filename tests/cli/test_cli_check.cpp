@@ -485,7 +485,8 @@ protected:
             if (line.startsWith(QLatin1String("Exec=")))
                 exec = line.mid(5);
         QStringList args = exec.split(' ');
-        EXPECT_EQ(args.takeFirst(), "vrem-cli");
+        // The installed vrem-cli, by the path the install puts in.
+        EXPECT_EQ(args.takeFirst(), "@VREM_CLI_EXEC@");
         for (QString& a : args) {
             if (a == QLatin1String("%s"))
                 a = QString::number(size);

@@ -301,7 +301,7 @@ TEST_F(Commands, FormatsListsWhatConvertWritesAndTheDesktopMimeTypes)
         EXPECT_TRUE(lines[0].contains("convert")) << lines[0].toStdString();
     }
     EXPECT_EQ(cli({"formats", "--mime-types"}).out,
-              "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;application/x-navi-animation;\n");
+              "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;application/x-navi-animation;image/x-xcursor;\n");
     EXPECT_EQ(cli({"formats", "x.ico"}).exitCode, 2);
     EXPECT_TRUE(cli({"convert", "--help"}).out.contains("FORMAT: ico|cur|ani|bmp|gif|png|xcursor\n"));
 }

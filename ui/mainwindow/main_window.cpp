@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include "mainwindow/colour_swatch.h"
 #include "skin/data_image.h"
 #include "core/command_line.h"
+#include "core/file_name.h"
 #include "core/paths.h"
 #include "shell/qt_prompts.h"
 #include "skin/skin.h"
@@ -46,6 +48,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     setMouseTracking(true);
     m_widgets.skin = new Skin(this);
     if (!m_prompts) {
+        m_ownsPrompts = true;
         m_ownPrompts = std::make_unique<QtPrompts>(this, m_widgets.skin, &language);
         m_prompts = m_ownPrompts.get();
     }
@@ -73,7 +76,10 @@ bool MainWindow::startUp()
     m_state.document.saveDepth = 8;
 
     auto settings = core::openSettings();
-    languageName = core::readSetting(*settings, core::setting::kLanguage).toString();
+    // Until the user picks one, the editor speaks the desktop's language when it has its file.
+    languageName = settings->contains(QLatin1String(core::setting::kLanguage.key))
+                       ? core::readSetting(*settings, core::setting::kLanguage).toString()
+                       : i18n::LanguagePack::languageForLocales(m_dataDir, QLocale::system().uiLanguages());
     languageFile = i18n::LanguagePack::languageFile(m_dataDir, languageName);
     loadLanguage();
     applyLanguage();
@@ -124,7 +130,7 @@ bool MainWindow::startUp()
 
     loadRecentFiles();
     if (!m_args.isEmpty())
-        openArguments(m_args);
+        openDocuments(m_args);
 
     selectPencil();
     m_state.document.modified = false;
@@ -283,9 +289,9 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
 void MainWindow::showDocumentName()
 {
     const QString untitled = message(i18n::Message::Untitled);
-    m_widgets.pathLabel->setText(m_file.isUntitled() ? untitled : m_file.path());
-    setWindowTitle(m_file.windowTitle(untitled));
-    m_widgets.titleLabel->setText(m_file.shownName(untitled));
+    m_widgets.pathLabel->setText(m_file.isUntitled() ? untitled : core::displayFileName(m_file.path()));
+    setWindowTitle(core::displayFileName(m_file.windowTitle(untitled)));
+    m_widgets.titleLabel->setText(core::displayFileName(m_file.shownName(untitled)));
 }
 
 QString MainWindow::documentPath() const
@@ -380,6 +386,25 @@ bool MainWindow::openArguments(const QStringList& args)
                                                                   : extractFile(request->path);
 }
 
+void MainWindow::openDocuments(const QStringList& args)
+{
+    const QList<QStringList> documents = core::documentArguments(args);
+    const bool here = isVisible();
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (i == 0 && here) {
+            openArguments(documents[i]);
+            continue;
+        }
+        auto* window = new MainWindow(MainWindowOptions{m_dataDir, m_ownsPrompts ? nullptr : m_prompts, documents[i]});
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (!window->startUp()) {
+            window->deleteLater();
+            continue;
+        }
+        emit windowOpened(window);
+    }
+}
+
 void MainWindow::argumentsHandedOff(const QStringList& args)
 {
     m_handOffs.append(args);
@@ -388,11 +413,13 @@ void MainWindow::argumentsHandedOff(const QStringList& args)
     m_handingOff = true;
     while (!m_handOffs.isEmpty()) {
         const QStringList next = m_handOffs.takeFirst();
-        if (isMinimized())
-            showNormal();
-        raise();
-        activateWindow();
-        openArguments(next);
+        if (isVisible()) {
+            if (isMinimized())
+                showNormal();
+            raise();
+            activateWindow();
+        }
+        openDocuments(next);
     }
     m_handingOff = false;
 }

@@ -128,6 +128,9 @@ public:
     // A second start handed its command line over: the window comes to the front and opens it
     // as the command line does. Hand-offs arriving while one is asked about wait their turn.
     void argumentsHandedOff(const QStringList& args);
+    // The documents a command line names: the first in this window, each other one in a further
+    // main window of its own (a closed window leaves them all to further windows).
+    void openDocuments(const QStringList& args);
     bool openFile(const QString& path);
     bool extractFile(const QString& path);
 
@@ -227,6 +230,8 @@ public:
 signals:
     // The close went ahead (after the question); tests and the app listen.
     void unloaded();
+    // A further main window was opened for a document of the command line; it closes itself.
+    void windowOpened(MainWindow* window);
     // The window appeared during start-up (the splash goes then, before any file is opened).
     void mainWindowShown();
     // Start-up is about to end with a message instead of the window.
@@ -356,6 +361,7 @@ private:
     QMenu* m_recentMenu = nullptr;
     core::Prompts* m_prompts = nullptr;
     QStringList m_args;
+    bool m_ownsPrompts = false; // further windows then make their own dialogs too
     QHash<QString, std::function<void()>> m_commands;
     QTimer* m_familyRefresh = nullptr;
     QTimer* m_playTimer = nullptr;

@@ -128,3 +128,26 @@ TEST_F(Closing, UnchangedDocumentClosesWithoutAQuestion)
     EXPECT_TRUE(unloaded);
     EXPECT_TRUE(prompts.asked.empty());
 }
+
+TEST_F(CommandLine, TheAssociationFormOpensTheFileAsSpelledBesideOneDifferingInCase)
+{
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(qRgb(200, 0, 0));
+    ASSERT_TRUE(small.save(root + "/Icons/smile.ico"));
+    for (const auto& [name, width] : {std::pair{"Smile.ico", 16}, std::pair{"smile.ico", 8}}) {
+        ui::MainWindow& f = start({"/open", root + "/Icons/" + name});
+        EXPECT_EQ(f.documentPath(), root + "/Icons/" + name); // where Save writes
+        EXPECT_EQ(f.state().document.imageWidth, width);
+        form.reset();
+    }
+}
+
+TEST_F(CommandLine, AStoredLanguageWinsOverTheDesktopsOne)
+{
+    EXPECT_EQ(start().languageName, QString("English")); // these tests run in the C locale
+    form.reset();
+    writeSetting("ComDiaSettings/Lang", "Deutsch");
+    ui::MainWindow& f = start();
+    EXPECT_EQ(f.languageName, QString("Deutsch"));
+    EXPECT_EQ(f.windowTitle(), QString("Unbenannt - Orv Vellumarine"));
+}

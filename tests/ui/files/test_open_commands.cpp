@@ -523,3 +523,138 @@ TEST_F(Opening, AnAnimatedCursorOnTheCommandLinePlaysInTheViewer)
     EXPECT_EQ(f.documentPath(), QString()); // untitled
     viewer->close();
 }
+
+#include <cstdio>
+#include <map>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include "core/file_name.h"
+#include "core/paths.h"
+
+namespace {
+// The main windows besides `f`, each with the file it shows.
+std::map<QString, ui::MainWindow*> furtherWindows(const ui::MainWindow& f)
+{
+    std::map<QString, ui::MainWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ui::MainWindow*>(w); window && window != &f && window->isVisible())
+            out[window->documentPath()] = window;
+    return out;
+}
+
+void closeAll(const std::map<QString, ui::MainWindow*>& windows)
+{
+    for (const auto& [path, window] : windows)
+        window->close(); // each deletes itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
+TEST_F(Opening, SeveralFilesOpenEachInAWindowOfItsOwn)
+{
+    const QString a = icon("a.ico", 16, 16), b = icon("b.ico", 24, 24), c = icon("c.ico", 48, 48);
+    ui::MainWindow& f = start({a, b, dir + "/missing.ico", c});
+    EXPECT_EQ(f.documentPath(), a);
+    auto others = furtherWindows(f);
+    ASSERT_EQ(others.size(), 3u); // the missing one is reported by a window of its own
+    EXPECT_EQ(others[b]->state().document.imageWidth, 24);
+    EXPECT_EQ(others[c]->state().document.imageWidth, 48);
+    EXPECT_EQ(others[c]->windowTitle(), QString("c.ico - Orv Vellumarine"));
+    EXPECT_EQ(others[QString()]->windowTitle(), QString("Untitled - Orv Vellumarine"));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Error:The file does not exist: " + dir + "/missing.ico");
+    // Each window edits its own document.
+    others[b]->canvasPressed(1, 0, 5, 5);
+    others[b]->canvasReleased(1, 0, 5, 5);
+    EXPECT_TRUE(others[b]->state().document.modified);
+    EXPECT_FALSE(f.state().document.modified);
+    others[b]->state().document.modified = false;
+    closeAll(others);
+    EXPECT_TRUE(furtherWindows(f).empty());
+}
+
+TEST_F(Opening, ASecondStartWithSeveralFilesHandsThemAllOver)
+{
+    const QString a = icon("a.ico", 16, 16), b = icon("b.ico", 24, 24);
+    ui::MainWindow& f = start();
+    const QString runtime = homeDir() + "/run";
+    const auto instance = listenForHandOffs(f, runtime);
+    ASSERT_TRUE(instance);
+    ASSERT_EQ(secondStart(runtime, {a, b}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.documentPath() == a && furtherWindows(f).size() == 1; }, 5000));
+    EXPECT_EQ(furtherWindows(f).begin()->first, b);
+    closeAll(furtherWindows(f));
+
+    // Help and version are answered by the second start itself, which hands nothing over.
+    QStringList handed;
+    QObject::connect(instance.get(), &ui::SingleInstance::argumentsReceived, [&](const QStringList& args) { handed = args; });
+    for (const QString option : {"--help", "--version"}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("DISPLAY", ":93");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(VREM_EXECUTABLE, {option});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        if (option == "--version")
+            EXPECT_EQ(out, "vrem " VREM_VERSION "\n");
+        else
+            EXPECT_TRUE(out.startsWith("Usage: vrem [FILE...]\n")) << out.toStdString();
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(f.documentPath(), a);
+}
+
+TEST_F(Opening, AFileNamedInAnotherEncodingOpensAndSavesUnderItsBytes)
+{
+    const QByteArray raw = QFile::encodeName(dir) + "/caf\xe9.ico";
+    const QString source = icon("source.ico", 16, 16);
+    ASSERT_EQ(::rename(QFile::encodeName(source).constData(), raw.constData()), 0);
+    const auto before = files::readFileBytes(core::decodeFileName(raw));
+    ASSERT_TRUE(before.ok());
+
+    // Handed over by a second start, whose argument is those very bytes.
+    ui::MainWindow& f = start();
+    const QString runtime = homeDir() + "/run";
+    const auto instance = listenForHandOffs(f, runtime);
+    ASSERT_TRUE(instance);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("DISPLAY", ":93");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    // QProcess would write the name as UTF-8; the shell passes the byte as it is.
+    second.start("/bin/sh", {"-c", "exec \"$0\" \"$1/$(printf 'caf\\351.ico')\"", VREM_EXECUTABLE, dir});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().document.imageWidth == 16; }, 5000));
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(f.documentPath(), core::decodeFileName(raw));
+    EXPECT_EQ(f.windowTitle(), QString("caf") + QChar(0xFFFD) + ".ico - Orv Vellumarine");
+
+    f.canvasPressed(1, 0, 5, 5);
+    f.canvasReleased(1, 0, 5, 5);
+    f.runCommand("Save");
+    const auto after = files::readFileBytes(core::decodeFileName(raw));
+    ASSERT_TRUE(after.ok());
+    EXPECT_NE(after.value, before.value);
+    EXPECT_FALSE(f.state().document.modified);
+    // Nothing was written beside it under another name.
+    QStringList names;
+    if (DIR* d = ::opendir(QFile::encodeName(dir).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                names << QString::fromLatin1(QByteArray(e->d_name).toHex());
+        ::closedir(d);
+    }
+    EXPECT_EQ(names, QStringList{QString::fromLatin1(QByteArray("caf\xe9.ico").toHex())});
+    ::unlink(raw.constData()); // QTemporaryDir cannot see the name
+}

@@ -2,9 +2,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "core/command_line.h"
+#include "core/file_name.h"
 #include "core/paths.h"
 
 using namespace vrem::core;
@@ -83,9 +88,71 @@ TEST_F(LongNames, StartupArgumentForms)
     EXPECT_FALSE(parseArgumentText(""));
 }
 
-TEST(CommandLine, ProperCaseCapitalisesEachWord)
+TEST_F(LongNames, AnExactNameWinsOverOneDifferingInCase)
 {
-    EXPECT_EQ(properCase("c:/ICONS/my smile.bmp"), QString("C:/icons/my Smile.bmp"));
+    const QString icons = root + "/Program Files/Icons/";
+    for (const char* name : {"Smile.ico", "smile.ico"}) {
+        QFile f(icons + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(parseArgumentText("/open " + icons + "Smile.ico")->path, icons + "Smile.ico");
+    EXPECT_EQ(parseArgumentText("/open " + icons + "smile.ico")->path, icons + "smile.ico");
+    EXPECT_EQ(parseArgumentText(argumentText({icons + "smile.ico"}))->path, icons + "smile.ico");
+    // No exact name: a name on disk that differs in case only.
+    EXPECT_EQ(parseArgumentText("/open " + root + "/program files/icons/smile.BMP")->path, icons + "Smile.bmp");
+}
+
+TEST_F(LongNames, EachFileOfSeveralIsADocumentOfItsOwn)
+{
+    const QString icons = root + "/Program Files/Icons/";
+    for (const char* name : {"a.ico", "b.ico", "Two Words.ico"}) {
+        QFile f(icons + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    using Docs = QList<QStringList>;
+    const QString a = icons + "a.ico", b = icons + "b.ico";
+    EXPECT_EQ(documentArguments({}), Docs{});
+    EXPECT_EQ(documentArguments({a}), Docs{{a}});
+    EXPECT_EQ(documentArguments({a, b}), (Docs{{a}, {b}}));
+    // A path with spaces given unquoted is one file once joined.
+    EXPECT_EQ(documentArguments({icons + "Two", "Words.ico"}), (Docs{{icons + "Two", "Words.ico"}}));
+    // Missing ones are each reported on their own.
+    EXPECT_EQ(documentArguments({a, icons + "none.ico"}), (Docs{{a}, {icons + "none.ico"}}));
+    EXPECT_EQ(documentArguments({"/open", a}), (Docs{{"/open", a}}));
+}
+
+TEST(CommandLine, HelpAndVersionAreAskedForFirst)
+{
+    EXPECT_EQ(infoOption({"--help"}), InfoOption::Help);
+    EXPECT_EQ(infoOption({"-h"}), InfoOption::Help);
+    EXPECT_EQ(infoOption({"--version"}), InfoOption::Version);
+    EXPECT_EQ(infoOption({"a.ico", "--version"}), InfoOption::None);
+    EXPECT_EQ(infoOption({}), InfoOption::None);
+}
+
+TEST(FileNameBytes, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const QByteArray cases[] = {"plain.ico", "caf\xc3\xa9.ico", "caf\xe9.ico", "\xff\xfe", "a\xc3", "\xed\xa0\x80",
+                                "\xc0\xaf", "\xf0\x9f\x98\x80\xe9", ""};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_EQ(encodeFileName(decodeFileName(bytes)), bytes);
+    }
+    EXPECT_EQ(decodeFileName("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(displayFileName(decodeFileName("caf\xe9.ico")), QString("caf") + QChar(0xFFFD) + ".ico");
+
+    QTemporaryDir tmp;
+    const QByteArray dir = QFile::encodeName(QDir(tmp.path()).canonicalPath());
+    const QString path = decodeFileName(dir + "/caf\xe9.ico");
+    EXPECT_FALSE(pathExists(path));
+    FILE* f = std::fopen((dir + "/caf\xe9.ico").constData(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    EXPECT_TRUE(pathExists(path));
+    EXPECT_FALSE(pathExists(decodeFileName(dir + "/caf\xc3\xa9.ico")));
+    EXPECT_EQ(longFileName(path), path);
+    EXPECT_TRUE(parseArgumentText(argumentText({path}))->exists);
+    ::unlink((dir + "/caf\xe9.ico").constData()); // QTemporaryDir cannot see the name
 }
 
 TEST_F(LongNames, OpenedTypesByLastThreeCharacters)

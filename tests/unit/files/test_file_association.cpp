@@ -127,6 +127,10 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         oldData = qgetenv("XDG_DATA_HOME");
         oldConfig = qgetenv("XDG_CONFIG_HOME");
+        oldDirs = qgetenv("XDG_DATA_DIRS");
+        systemData = tmp.path() + "/system";
+        // No installed editor unless a test puts one there.
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData));
         dataHome = tmp.path() + "/data";
         configHome = tmp.path() + "/config";
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
@@ -136,6 +140,7 @@ protected:
     {
         restore("XDG_DATA_HOME", oldData);
         restore("XDG_CONFIG_HOME", oldConfig);
+        restore("XDG_DATA_DIRS", oldDirs);
     }
     static void restore(const char* name, const QByteArray& value)
     {
@@ -148,8 +153,8 @@ protected:
     QString mimeApps() const { return configHome + "/mimeapps.list"; }
 
     QTemporaryDir tmp;
-    QByteArray oldData, oldConfig;
-    QString dataHome, configHome;
+    QByteArray oldData, oldConfig, oldDirs;
+    QString dataHome, configHome, systemData;
 };
 
 // Paths that a naive "\"" + path + "\"" would get wrong or let change the command.
@@ -166,7 +171,7 @@ const char* const kAwkwardPaths[] = {
 
 } // namespace
 
-TEST_F(FileAssociation, ExecLineGivesBackThePathOpenAndTheFile)
+TEST_F(FileAssociation, ExecLineGivesBackThePathAndTheFiles)
 {
     for (const char* raw : kAwkwardPaths) {
         const QString exe = QString::fromUtf8(raw);
@@ -175,7 +180,7 @@ TEST_F(FileAssociation, ExecLineGivesBackThePathOpenAndTheFile)
         const QString exec = execValue(readText(desktopFile()));
         const auto args = parseExec(exec);
         ASSERT_TRUE(args.has_value()) << exec.toStdString();
-        EXPECT_EQ(*args, (QStringList{exe, "/open", "%f"})) << exec.toStdString();
+        EXPECT_EQ(*args, (QStringList{exe, "%F"})) << exec.toStdString();
     }
 }
 
@@ -188,7 +193,7 @@ TEST_F(FileAssociation, DesktopEntryIsValid)
     }
     const QString text = readText(desktopFile());
     EXPECT_TRUE(text.contains("\nMimeType=image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;"
-                              "application/x-navi-animation;\n"));
+                              "application/x-navi-animation;image/x-xcursor;\n"));
     EXPECT_TRUE(text.contains("\nType=Application\n"));
 }
 
@@ -218,12 +223,14 @@ TEST_F(FileAssociation, NewMimeAppsListGetsBothSections)
               "image/x-icon=org.vellumarine.vrem.desktop;\n"
               "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
               "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
+              "image/x-xcursor=org.vellumarine.vrem.desktop;\n"
               "\n"
               "[Added Associations]\n"
               "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
               "image/x-icon=org.vellumarine.vrem.desktop;\n"
               "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
-              "application/x-navi-animation=org.vellumarine.vrem.desktop;\n");
+              "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
+              "image/x-xcursor=org.vellumarine.vrem.desktop;\n");
 }
 
 TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
@@ -257,6 +264,7 @@ TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
         "image/x-icon=org.vellumarine.vrem.desktop;gimp.desktop;\n"
         "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
         "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
+        "image/x-xcursor=org.vellumarine.vrem.desktop;\n"
         "\n"
         "[Default Applications]\n"
         "text/plain=gedit.desktop;\n"
@@ -265,6 +273,7 @@ TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
         "image/x-icon=org.vellumarine.vrem.desktop;\n"
         "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
         "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
+        "image/x-xcursor=org.vellumarine.vrem.desktop;\n"
         "\n"
         "[Removed Associations]\n"
         "image/x-icon=other.desktop;\n"
@@ -330,7 +339,7 @@ TEST_F(FileAssociation, InstalledEntryQuotesThePrefix)
     const QString exec = execValue(readText(installed));
     const auto args = parseExec(exec);
     ASSERT_TRUE(args.has_value()) << exec.toStdString();
-    EXPECT_EQ(*args, (QStringList{prefix + "/bin/vrem", "/open", "%f"})) << exec.toStdString();
+    EXPECT_EQ(*args, (QStringList{prefix + "/bin/vrem", "%F"})) << exec.toStdString();
     expectValidDesktopFile(installed);
 
     // Both entries open the same files.
@@ -339,4 +348,27 @@ TEST_F(FileAssociation, InstalledEntryQuotesThePrefix)
         return text.split('\n').filter(QRegularExpression("^MimeType=")).value(0);
     };
     EXPECT_EQ(mimeLine(readText(installed)), mimeLine(readText(desktopFile())));
+}
+
+TEST_F(FileAssociation, AnInstalledEditorIsMadeTheDefaultAsItIs)
+{
+    // The first applications folder of XDG_DATA_DIRS holding the entry counts.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(tmp.path() + "/none:relative/share:" + systemData + "/:/usr/share"));
+    ASSERT_TRUE(QDir().mkpath(systemData + "/applications"));
+    const QString installed = systemData + "/applications/org.vellumarine.vrem.desktop";
+    ASSERT_TRUE(writeText(installed, "[Desktop Entry]\nType=Application\nName=vrem\nExec=/usr/bin/vrem %F\n"));
+    EXPECT_EQ(installedDesktopEntry(), installed);
+
+    ASSERT_FALSE(associateIconFiles("/opt/build/vrem"));
+    EXPECT_FALSE(QFile::exists(desktopFile())) << "a copy would hide the installed entry";
+    const QString list = readText(mimeApps());
+    EXPECT_TRUE(list.startsWith("[Default Applications]\nimage/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"));
+    EXPECT_TRUE(list.contains("\nimage/x-xcursor=org.vellumarine.vrem.desktop;\n"));
+
+    // A folder of that name is no entry: the editor writes its own.
+    ASSERT_TRUE(QFile::remove(installed));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_EQ(installedDesktopEntry(), QString());
+    ASSERT_FALSE(associateIconFiles("/opt/build/vrem"));
+    EXPECT_TRUE(QFile::exists(desktopFile()));
 }

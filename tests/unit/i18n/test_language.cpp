@@ -119,3 +119,22 @@ TEST(LanguagePack, ShippedEnglishHasEveryMessageAndTooltip)
                              "MoveL", "MoveR"})
         EXPECT_TRUE(pack.ini().contains("ToolTips", name)) << name;
 }
+
+TEST(LanguagePack, TheUsersLocalePicksTheLanguageFile)
+{
+    const QString data = QStringLiteral(VREM_SOURCE_DIR) + "/data";
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"de-DE", "de"}, "Deutsch"},
+        {{"de_AT"}, "Deutsch"},
+        {{"pt-BR", "pt"}, "Português"}, // only the language matches pt_PT
+        {{"fr-CA"}, "Français"},
+        {{"es"}, "Español"},
+        {{"ja-JP", "ja", "fr-FR"}, "Français"}, // the first language that has a file
+        {{"ja-JP"}, "English"},
+        {{"C"}, "English"},
+        {{}, "English"},
+    };
+    for (const auto& [locales, name] : cases)
+        EXPECT_EQ(vrem::i18n::LanguagePack::languageForLocales(data, locales), QString::fromUtf8(name))
+            << locales.join(',').toStdString();
+}

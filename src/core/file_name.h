@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vrem::files {
+namespace vrem::core {
 
 QString decodeFileName(QByteArrayView bytes);
 QByteArray encodeFileName(const QString& name);
@@ -25,4 +25,4 @@ QStringList folderEntries(const QString& folder);
 // The name for messages: each undecoded byte shown as U+FFFD.
 QString displayFileName(const QString& name);
 
-} // namespace vrem::files
+} // namespace vrem::core

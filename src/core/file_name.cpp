@@ -1,10 +1,10 @@
-#include "files/file_name.h"
+#include "core/file_name.h"
 
 #include <algorithm>
 
 #include <dirent.h>
 
-namespace vrem::files {
+namespace vrem::core {
 
 namespace {
 
@@ -128,4 +128,4 @@ QString displayFileName(const QString& name)
     return shown;
 }
 
-} // namespace vrem::files
+} // namespace vrem::core
