@@ -32,6 +32,8 @@ struct FileRequest {
     QStringList filters;  // "Icons (*.ico)" ...
     int filterIndex = 0;  // the filter shown first
     QString fileName;     // proposed name (save dialogs)
+    // Filters that also show files whose first bytes say X cursor: X cursors have no extension.
+    QList<int> xcursorFilters;
 };
 
 struct FontChoice {

@@ -1,5 +1,4 @@
 #include "files/file_bytes.h"
-#include "core/file_name.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +6,9 @@
 
 #include <QFile>
 
+#include "core/file_name.h"
 #include "core/paths.h"
+#include "formats/xcursor.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -98,6 +99,27 @@ R readFileBytes(const QString& path, std::size_t maxBytes, FileIdentity* identit
 R readFileHead(const QString& path, std::size_t count)
 {
     return readUpTo(path, count, false);
+}
+
+R readRegularFileHead(const QString& path, std::size_t count)
+{
+    struct stat info {};
+    if (::stat(core::encodeFileName(path).constData(), &info) != 0)
+        return cannotRead(path, errno);
+    if (!S_ISREG(info.st_mode))
+        return R::failure(core::ErrorCode::Unsupported, "The file " + path.toStdString() + " is not a regular file.");
+    const int fd = ::open(core::encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return cannotRead(path, errno);
+    R result = readDescriptor(fd, path, count, false);
+    ::close(fd);
+    return result;
+}
+
+bool startsAsXcursor(const QString& path)
+{
+    const auto head = readRegularFileHead(path, 4);
+    return head.ok() && formats::isXcursor(head.value);
 }
 
 R readStandardInput(std::size_t maxBytes)

@@ -40,6 +40,12 @@ core::Result<std::vector<std::uint8_t>> readFileBytes(const QString& path, std::
 
 // At most `count` bytes from the start of the file; fewer when the file is shorter.
 core::Result<std::vector<std::uint8_t>> readFileHead(const QString& path, std::size_t count);
+// The same of a regular file only: a pipe, a device or a socket is refused unopened (or opened
+// without waiting, when it was swapped in meanwhile), so a look at what a file holds never hangs.
+core::Result<std::vector<std::uint8_t>> readRegularFileHead(const QString& path, std::size_t count);
+
+// Whether the regular file at `path` starts as an X cursor does; such files have no extension.
+bool startsAsXcursor(const QString& path);
 
 // All of standard input, read to its end, failing as readFileBytes does past maxBytes. It can
 // be read once: callers keep what it gave.

@@ -40,16 +40,6 @@ int saveDepthOf(int fileDepth)
     return 24;
 }
 
-bool startsAsXcursor(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    return formats::isXcursor(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                                        static_cast<std::size_t>(head.size())));
-}
-
 // The family of a still X cursor: each size an image of 32 bits with its own hotspot.
 std::vector<core::FamilyImage> xcursorFamily(const std::vector<formats::XcursorFrame>& frames,
                                              core::Colour transparent)
@@ -444,12 +434,13 @@ bool OpenCommands::loadByExtension(const QString& path, bool quiet)
 
 std::optional<QString> OpenCommands::askForFile(const core::Setting& dirSetting, const core::Setting& indexSetting,
                                                 const QStringList& filters,
-                                                const QString& title)
+                                                const QString& title, const QList<int>& xcursorFilters)
 {
     auto settings = core::openSettings();
     core::FileRequest request;
     request.title = title;
     request.filters = filters;
+    request.xcursorFilters = xcursorFilters;
     const QString dir = core::readSetting(*settings, dirSetting).toString();
     const QString index = core::readSetting(*settings, indexSetting).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {
@@ -469,7 +460,8 @@ bool OpenCommands::open()
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
     const auto path =
-        askForFile(core::setting::kOpenFolder, core::setting::kOpenFilter, openFilters(m_language), QStringLiteral("Open"));
+        askForFile(core::setting::kOpenFolder, core::setting::kOpenFilter, openFilters(m_language), QStringLiteral("Open"),
+                   {kAllPicturesFilter});
     if (!path)
         return false;
     // The current document and its history stay until the new picture is in hand.

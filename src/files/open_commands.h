@@ -49,8 +49,9 @@ public:
 };
 
 // The picture kinds Open reads, as the open dialog's filters ("All pictures" first), named in
-// the language.
+// the language. "All pictures" also shows X cursors, known by their first bytes.
 QStringList openFilters(const i18n::LanguagePack& language);
+inline constexpr int kAllPicturesFilter = 0;
 // Whether a dropped or recent file is opened as a picture (else its icon is extracted). X
 // cursors, which usually have no extension, are known by their first bytes.
 bool opensAsPicture(const QString& path);
@@ -119,7 +120,7 @@ private:
     void reportError(const QString& description);
     std::optional<QString> askForFile(const core::Setting& dirSetting, const core::Setting& indexSetting,
                                       const QStringList& filters,
-                                      const QString& title);
+                                      const QString& title, const QList<int>& xcursorFilters = {});
 
     core::Document& m_doc;
     core::Prompts& m_prompts;

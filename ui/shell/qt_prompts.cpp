@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 
 #include "mainwindow/colour_swatch.h"
+#include "shell/file_dialog.h"
 #include "skin/skin.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_pack.h"
@@ -80,15 +81,10 @@ namespace {
 
 std::optional<core::FileAnswer> runFileDialog(QWidget* parent, const core::FileRequest& r, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dlg(parent, r.title, r.folder);
-    dlg.setIconProvider(plainFileIcons());
+    QFileDialog dlg(parent);
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dlg.setNameFilters(r.filters);
-    if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
-        dlg.selectNameFilter(r.filters.at(r.filterIndex));
-    if (!r.fileName.isEmpty())
-        dlg.selectFile(r.fileName);
+    setUpFileDialog(dlg, r);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return core::FileAnswer{dlg.selectedFiles().front(),
