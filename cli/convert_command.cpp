@@ -246,6 +246,8 @@ int runConvert(const QStringList& args)
     else if (parsed->has(QStringLiteral("format")) &&
              parsed->last(QStringLiteral("format")).compare(QLatin1String("xcursor"), Qt::CaseInsensitive) == 0)
         extension = parsed->last(QStringLiteral("format")); // an X cursor may have any name
+    else if (parsed->has(QStringLiteral("format")) && parsed->positional == QStringList{QStringLiteral("-")})
+        ; // as icotool and ImageMagick take it, it names standard input's type: its bytes say the same
     else if (parsed->has(QStringLiteral("format")) &&
              parsed->last(QStringLiteral("format")).compare(extension, Qt::CaseInsensitive) != 0) {
         reporter().usageError(kCommand, QStringLiteral("--format is for a folder output; %1 names its own type")

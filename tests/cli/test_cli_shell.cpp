@@ -63,6 +63,10 @@ TEST_F(CliShellTest, DashReadsStandardInputAndWritesStandardOutput)
     auto r = shell("cat in.png | \"$V\" convert - -o piped.ico");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readFile("piped.ico"), direct);
+    // As icotool and ImageMagick are called: --format names standard input's type.
+    r = shell("\"$V\" convert - --format png -o named.ico < in.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile("named.ico"), direct);
 
     r = shell("\"$V\" convert in.png --format ico -o - > out.ico");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
