@@ -35,6 +35,10 @@ enum class Message : int {
     SizeAboveSixtyFour = 36,
     WidthNotMultipleOfFour = 37,
     ColourLabel = 38,
+    ErrorAbout = 39,         // "Error:%1": %1 is the problem
+    FileMissing = 40,
+    NoReadableImage = 41,
+    FileMissingNamed = 42,   // "...: %1": %1 is the name typed on the command line
 };
 
 } // namespace vrem::i18n
