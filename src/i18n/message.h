@@ -39,6 +39,7 @@ enum class Message : int {
     FileMissing = 40,
     NoReadableImage = 41,
     FileMissingNamed = 42,   // "...: %1": %1 is the name typed on the command line
+    SelectFileToAdd = 43,    // the animated cursor builder's Add with no file chosen
 };
 
 } // namespace vrem::i18n

@@ -143,8 +143,8 @@ TEST_F(TranslationKeys, EveryTextTheWindowsReadThemselvesHasItsEnglishText)
                 << section.toStdString() << " " << key.toStdString();
     // Every named message is in the catalogue.
     const int count = english.value("MSGX", "Count").toInt();
-    EXPECT_GE(count, static_cast<int>(i18n::Message::FileMissingNamed));
-    for (int i : {39, 40, 41, 42})
+    EXPECT_GE(count, static_cast<int>(i18n::Message::SelectFileToAdd));
+    for (int i : {39, 40, 41, 42, 43})
         EXPECT_FALSE(english.value("MSGX", QString::number(i)).isEmpty()) << i;
 }
 

@@ -111,9 +111,9 @@ TEST(LanguagePack, ShippedEnglishHasEveryMessageAndTooltip)
 {
     LanguagePack pack;
     pack.load(LanguagePack::languageFile(VREM_SOURCE_DIR "/data", "English"));
-    ASSERT_EQ(pack.messages().size(), 43);
+    ASSERT_EQ(pack.messages().size(), 44);
     for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29,
-                  30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42})
+                  30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43})
         EXPECT_FALSE(pack.message(i).isEmpty()) << i;
     EXPECT_EQ(pack.message(Message::Untitled), pack.caption("Form1", "lblPath")); // Save relies on the two agreeing
     for (const char* name : {"New", "Open", "Save", "Delete", "Cut", "Copy", "Paste", "Undo", "Redo", "Pencil",
