@@ -47,7 +47,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/vrem" --versi
 meta="$prefix/share/metainfo/$id.metainfo.xml"
 [ -f "$meta" ] || { echo "FAIL: no metainfo"; exit 1; }
 command -v appstreamcli >/dev/null || { echo "FAIL: appstreamcli missing (scripts/deps.sh installs appstream)"; exit 1; }
-appstreamcli validate --no-net "$meta" || { echo "FAIL: metainfo does not validate"; exit 1; }
+# Pedantic, and not even a note: software centres show what the validator only hints at.
+report=$(appstreamcli validate --pedantic --no-net "$meta" 2>&1) || { echo "FAIL: metainfo does not validate"; echo "$report"; exit 1; }
+if grep -qE '^[EWIP]: ' <<<"$report"; then echo "FAIL: metainfo has notes:"; echo "$report"; exit 1; fi
+# The release software centres list is the version being built.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+grep -qF "<release version=\"$version\"" "$meta" || { echo "FAIL: metainfo has no release $version"; exit 1; }
+[ "$(grep -c '<screenshot[ >]' "$meta")" -ge 3 ] || { echo "FAIL: metainfo lacks its screenshots"; exit 1; }
 # The whole tree: the metainfo's launchable must be the installed desktop entry.
 appstreamcli validate-tree --no-net "$prefix" || { echo "FAIL: installed tree does not validate"; exit 1; }
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$meta" || { echo "FAIL: launchable"; exit 1; }

@@ -51,12 +51,15 @@ struct Sink {
     std::vector<Finding>* out;
     std::string prefix;
 
-    void add(Severity s, std::string what, const std::string& where, std::string code) const
+    void add(Severity s, std::string what, const std::string& where, std::string code,
+             std::string phrase = {}) const
     {
         std::string place = prefix;
         if (!where.empty())
             place += (place.empty() ? "" : ", ") + where;
-        out->push_back({s, std::move(what), std::move(place), std::move(code)});
+        if (phrase.empty())
+            phrase = code;
+        out->push_back({s, std::move(what), std::move(place), std::move(code), std::move(phrase)});
     }
 };
 
@@ -246,7 +249,8 @@ void checkIcon(std::span<const std::uint8_t> file, Profile profile, const Sink& 
         if (shared[i] == i) {
             const auto decoded = decodeIconImage(file, e);
             if (!decoded.ok()) {
-                sink.add(Severity::Error, "the image's pixels cannot be decoded", where, "unreadable-image");
+                sink.add(Severity::Error, "the image's pixels cannot be decoded", where, "unreadable-image",
+                         "undecodable-image");
                 continue;
             }
             if (const std::uint64_t inverting = invertingPixels(decoded.value.inverting))
@@ -287,7 +291,7 @@ void checkIcon(std::span<const std::uint8_t> file, Profile profile, const Sink& 
                          num(static_cast<std::uint64_t>(storedDepth(e))) + "-bit image " +
                          (expectedColourCount(e) ? "has " + num(static_cast<std::uint64_t>(expectedColourCount(e)))
                                                  : std::string("takes 0, too many to count")),
-                     where, "colour-count");
+                     where, "colour-count", expectedColourCount(e) ? "colour-count" : "colour-count.uncounted");
 
         if (shared[i] != i) {
             sink.add(Severity::Warning, "the entry uses the same bytes as entry " + num(shared[i] + 1), where, "shared-image");
@@ -517,7 +521,7 @@ void reportLayout(const RiffWalk& walk, const std::string& list, const Sink& sin
         switch (f.kind) {
         case RiffFault::Kind::ChunkPastList:
             sink.add(Severity::Error, "the \"" + list + "\" size ends inside its \"" + id + "\" chunk", where,
-                     list == "RIFF" ? "riff-size" : "list-size");
+                     list == "RIFF" ? "riff-size" : "list-size", "list-size");
             break;
         case RiffFault::Kind::ChunkPastEnd:
             sink.add(Severity::Error, "the file ends inside the chunk", where, "chunk-truncated");
@@ -613,15 +617,18 @@ void checkAni(std::span<const std::uint8_t> file, const Sink& sink)
                  "the header says " + num(frameCount) + " frames but the file holds " + num(parts.frames.size()),
                  "chunk \"anih\"", "frame-count");
     if (!(flags & kFlagIconFrames))
-        sink.add(Severity::Error, "the header does not mark the frames as icons or cursors", "chunk \"anih\"", "flags");
+        sink.add(Severity::Error, "the header does not mark the frames as icons or cursors", "chunk \"anih\"", "flags",
+                 "flags.frames");
     if (parts.seq && !(flags & kFlagSequence))
-        sink.add(Severity::Error, "there is a \"seq \" chunk but the header does not say so", "chunk \"anih\"", "flags");
+        sink.add(Severity::Error, "there is a \"seq \" chunk but the header does not say so", "chunk \"anih\"", "flags",
+                 "flags.unannounced");
     if (!parts.seq && (flags & kFlagSequence))
-        sink.add(Severity::Warning, "the header announces a \"seq \" chunk the file lacks", "chunk \"anih\"", "flags");
+        sink.add(Severity::Warning, "the header announces a \"seq \" chunk the file lacks", "chunk \"anih\"", "flags",
+                 "flags.missing");
 
     const std::uint64_t steps = stepCount;
     if (stepCount == 0)
-        sink.add(Severity::Error, "the header gives no steps", "chunk \"anih\"", "step-count");
+        sink.add(Severity::Error, "the header gives no steps", "chunk \"anih\"", "step-count", "step-count.none");
     if (!parts.seq && stepCount != 0 && stepCount != frameCount)
         sink.add(Severity::Error, "the header says " + num(stepCount) + " steps and " + num(frameCount) +
                                       " frames but there is no \"seq \" chunk",
@@ -647,7 +654,7 @@ void checkAni(std::span<const std::uint8_t> file, const Sink& sink)
             if (dword(parts.rate->data, i) == 0)
                 sink.add(Severity::Warning, "step " + num(i + 1) + " lasts 0 jiffies", "chunk \"rate\"", "zero-rate");
     } else if (displayRate == 0) {
-        sink.add(Severity::Warning, "every step lasts 0 jiffies", "chunk \"anih\"", "zero-rate");
+        sink.add(Severity::Warning, "every step lasts 0 jiffies", "chunk \"anih\"", "zero-rate", "zero-rate.every");
     }
 
     for (std::size_t i = 0; i < parts.frames.size(); ++i) {
@@ -766,6 +773,22 @@ const char* severityName(Finding::Severity severity)
         break;
     }
     return "note";
+}
+
+const std::vector<std::string>& findingPhrases()
+{
+    static const std::vector<std::string> phrases = {
+        "unreadable-directory", "entry-outside-file", "unreadable-image", "undecodable-image",
+        "image-too-large", "too-large", "inverting-pixels", "directory-size-mismatch", "hotspot-outside",
+        "directory-depth-missing", "directory-depth-mismatch", "colour-count", "colour-count.uncounted",
+        "shared-image", "image-length-short", "image-slack", "mask-short", "alpha-all-zero",
+        "alpha-ignores-mask", "mask-disagrees", "small-png", "large-bitmap", "duplicate-entry",
+        "entries-overlap", "missing-size", "list-size", "chunk-truncated", "missing-pad", "stray-bytes",
+        "riff-size", "trailing-bytes", "unexpected-chunk", "no-header", "short-header", "header-size",
+        "no-frames", "frame-count", "flags.frames", "flags.unannounced", "flags.missing", "step-count",
+        "step-count.none", "sequence-short", "sequence-range", "rate-short", "zero-rate", "zero-rate.every",
+        "frame-not-icon", "not-an-icon"};
+    return phrases;
 }
 
 std::vector<Finding> checkIconFile(std::span<const std::uint8_t> bytes, Profile profile)

@@ -19,7 +19,13 @@ struct Finding {
     std::string what;  // one phrase, no full stop: "the directory says 32 x 32 but the image is 16 x 16"
     std::string where; // "entry 2", "frame 3, entry 1", "chunk \"seq \""; empty for the whole file
     std::string code;  // a short stable id for tools: "directory-size-mismatch"
+    // The language key of the wording: the code, or the code and a suffix where one code has
+    // several wordings. The numbers and quoted names of `what` fill its places in order.
+    std::string phrase;
 };
+
+// Every phrase a finding can have, for the language files.
+const std::vector<std::string>& findingPhrases();
 
 // Which sizes an icon should hold: an application icon 16, 32, 48 and 256; a favicon 16, 32
 // and 48; a cursor any. Auto takes the application's for .ico files and the cursor's for .cur

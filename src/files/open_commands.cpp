@@ -166,7 +166,8 @@ void OpenCommands::reportError(const QString& description)
 {
     if (m_quiet)
         return;
-    m_prompts.message(QStringLiteral("Error:") + description, QString(), core::Buttons::Ok, core::Icon::Warning);
+    m_prompts.message(i18n::filledIn(m_language.message(i18n::Message::ErrorAbout), description), QString(),
+                      core::Buttons::Ok, core::Icon::Warning);
 }
 
 std::optional<OpenCommands::Loaded> OpenCommands::readPicture(const QString& path)
@@ -210,7 +211,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             // With no readable image, the first one's problem says why.
             const core::Error& why = directory.entries.front().problem;
             reportError(why ? QString::fromStdString(why.text)
-                            : QStringLiteral("The file holds no image that can be read."));
+                            : m_language.message(i18n::Message::NoReadableImage));
             return std::nullopt;
         }
         if (fits(preferred))
@@ -408,7 +409,7 @@ bool OpenCommands::openFile(const QString& path)
 bool OpenCommands::extractFile(const QString& path)
 {
     if (!core::pathExists(path)) {
-        reportError(QStringLiteral("The file does not exist."));
+        reportError(m_language.message(i18n::Message::FileMissing));
         return false;
     }
     const auto loaded = extractIcon(path);
@@ -460,8 +461,8 @@ bool OpenCommands::open()
     if (m_prompts.raisePendingImport() || !m_host.askToSave())
         return false;
     const auto path =
-        askForFile(core::setting::kOpenFolder, core::setting::kOpenFilter, openFilters(m_language), QStringLiteral("Open"),
-                   {kAllPicturesFilter});
+        askForFile(core::setting::kOpenFolder, core::setting::kOpenFilter, openFilters(m_language),
+                   menuTitle(m_language, "mnuOpen", "Open"), {kAllPicturesFilter});
     if (!path)
         return false;
     // The current document and its history stay until the new picture is in hand.
@@ -483,11 +484,11 @@ bool OpenCommands::extract()
     const QString anyFile = m_language.filterName(QStringLiteral("AllFiles"), QStringLiteral("All Files")) +
                             QStringLiteral(" (*)");
     const auto path = askForFile(core::setting::kExtractFolder, core::setting::kExtractFilter, {anyFile},
-                                 QStringLiteral("Extract Icon from a file"));
+                                 menuTitle(m_language, "mnuExtract", "Extract Icon from a file"));
     if (!path)
         return false;
     if (!QFileInfo(*path).exists()) {
-        reportError(QStringLiteral("The file does not exist."));
+        reportError(m_language.message(i18n::Message::FileMissing));
         return false;
     }
     m_host.clearTool();

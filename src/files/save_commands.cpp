@@ -421,7 +421,7 @@ bool SaveCommands::saveAs()
         return saveAnimationAs();
     auto settings = core::openSettings();
     core::FileRequest request;
-    request.title = QStringLiteral("Save As");
+    request.title = menuTitle(m_language, "mnuSave", "Save As");
     request.filters = saveFilters(m_language);
     const QString dir = core::readSetting(*settings, core::setting::kSaveAsFolder).toString();
     const QString index = core::readSetting(*settings, core::setting::kSaveAsFilter).toString();
@@ -481,7 +481,7 @@ bool SaveCommands::saveAnimationAs()
 {
     auto settings = core::openSettings();
     core::FileRequest request;
-    request.title = QStringLiteral("Save As");
+    request.title = menuTitle(m_language, "mnuSave", "Save As");
     const document::FileFormat& ani = document::fileFormat(document::Format::AnimatedCursor);
     request.filters = {m_language.filterName(QStringLiteral("AnimatedCursors"), QStringLiteral("Animated Cursors")) +
                        QStringLiteral(" (") + ani.patterns() + QLatin1Char(')')};
@@ -679,9 +679,7 @@ bool SaveCommands::writeXcursorFile(const std::vector<formats::XcursorFrame>& fr
 {
     auto settings = core::openSettings();
     core::FileRequest request;
-    request.title = m_language.caption(QStringLiteral("Form1"), QStringLiteral("mnuExportXcursor"),
-                                       QStringLiteral("Export as X Cursor"))
-                        .remove(QLatin1Char('&'));
+    request.title = menuTitle(m_language, "mnuExportXcursor", "Export as X Cursor");
     request.filters = {m_language.filterName(QStringLiteral("XCursors"), QStringLiteral("X cursors")) +
                        QStringLiteral(" (*)")};
     request.folder = core::readSetting(*settings, core::setting::kExportXcursorFolder).toString();

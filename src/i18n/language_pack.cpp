@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace vrem::i18n {
 
@@ -56,10 +57,43 @@ QString LanguagePack::locale() const
     return locale.isEmpty() ? QStringLiteral("en") : locale;
 }
 
+bool LanguagePack::takesSingular(long long n) const
+{
+    const QString counts = m_ini.value(QStringLiteral("Language"), QStringLiteral("Singular")).trimmed();
+    if (counts.isEmpty())
+        return n == 1;
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    for (const QString& c : counts.split(separators, Qt::SkipEmptyParts)) {
+        bool number = false;
+        if (c.toLongLong(&number) == n && number)
+            return true;
+    }
+    return false;
+}
+
 QString LanguagePack::filterName(const QString& key, const QString& english) const
 {
     const QString name = m_ini.value(QStringLiteral("Filters"), key).trimmed();
     return name.isEmpty() ? english : name;
+}
+
+QString filledIn(const QString& message, const QString& value)
+{
+    const qsizetype mark = message.indexOf(QStringLiteral("%1"));
+    if (mark < 0)
+        return message + value;
+    return message.left(mark) + value + message.mid(mark + 2);
+}
+
+QString menuTitle(const LanguagePack& pack, const char* menuItem, const char* english)
+{
+    QString title = pack.caption(QStringLiteral("Form1"), QString::fromLatin1(menuItem));
+    if (title.trimmed().isEmpty())
+        title = QString::fromUtf8(english);
+    title.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+    if (title.endsWith(QStringLiteral("...")))
+        title.chop(3);
+    return title.trimmed();
 }
 
 QString LanguagePack::languageFile(const QString& dataDir, const QString& name)

@@ -34,6 +34,9 @@ public:
     QString caption(const QString& window, const QString& key, const QString& fallback = {}) const;
     // The locale the system's own dialogs are shown in ([Language] Locale), "en" when missing.
     QString locale() const;
+    // Whether a count of n takes the singular word: [Language] Singular lists the counts that do
+    // ("0 1" in French), 1 alone when missing.
+    bool takesSingular(long long n) const;
     // A file type's name in the open and save dialogs ([Filters] key), `english` when missing.
     QString filterName(const QString& key, const QString& english) const;
 
@@ -51,6 +54,14 @@ private:
     formats::IniFile m_ini;
     QStringList m_messages;
 };
+
+// The message with its "%1" replaced by `value` once (a value holding "%2" stays as it is); the
+// message and the value joined where the message has no "%1".
+QString filledIn(const QString& message, const QString& value);
+
+// A menu item's caption as the title of the dialog it opens: "&Open" is "Open", and "Check
+// Icon..." is "Check Icon".
+QString menuTitle(const LanguagePack& pack, const char* menuItem, const char* english);
 
 // The leading number of a text as the catalogue's Count reads it ("12abc" is 12; "abc" is 0).
 int leadingNumber(const QString& text);

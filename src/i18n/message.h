@@ -35,6 +35,11 @@ enum class Message : int {
     SizeAboveSixtyFour = 36,
     WidthNotMultipleOfFour = 37,
     ColourLabel = 38,
+    ErrorAbout = 39,         // "Error:%1": %1 is the problem
+    FileMissing = 40,
+    NoReadableImage = 41,
+    FileMissingNamed = 42,   // "...: %1": %1 is the name typed on the command line
+    SelectFileToAdd = 43,    // the animated cursor builder's Add with no file chosen
 };
 
 } // namespace vrem::i18n

@@ -257,7 +257,7 @@ void AniBuilderWindow::showError(const QString& text, bool warning)
 void AniBuilderWindow::addClicked()
 {
     if (!fileList->currentItem()) {
-        showError(QStringLiteral("You must select a file to add !"), true);
+        showError(m_language.message(i18n::Message::SelectFileToAdd), true);
         return;
     }
     addFrame(QDir(m_folder).filePath(fileList->currentItem()->text()));

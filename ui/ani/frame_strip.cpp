@@ -101,6 +101,12 @@ FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent)
     m_durationLabel->setText(text("Duration", "Time"));
 }
 
+QStringList FrameStrip::languageKeys()
+{
+    return {QStringLiteral("Title"), QStringLiteral("Frame"), QStringLiteral("Duration"), QStringLiteral("Play"),
+            QStringLiteral("Stop")};
+}
+
 QString FrameStrip::text(const char* key, const char* english) const
 {
     const auto it = m_texts.find(QString::fromLatin1(key));
@@ -163,8 +169,8 @@ void FrameStrip::setPlaying(bool playing)
 void FrameStrip::applyLanguage(const i18n::LanguagePack& pack)
 {
     m_texts.clear();
-    for (const char* key : {"Title", "Frame", "Duration", "Play", "Stop"})
-        m_texts[QString::fromLatin1(key)] = pack.caption(kSection, QString::fromLatin1(key));
+    for (const QString& key : languageKeys())
+        m_texts[key] = pack.caption(kSection, key);
     m_title->setText(text("Title", "Frames"));
     m_durationLabel->setText(text("Duration", "Time"));
     playButton->setText(playButton->isChecked() ? text("Stop", "Stop") : text("Play", "Play"));

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <map>
@@ -44,6 +45,8 @@ public:
     void updateThumbnail(int frame, const QImage& thumbnail);
     void setPlaying(bool playing);
     void applyLanguage(const i18n::LanguagePack& pack);
+    // Every key the strip reads from its language section.
+    static QStringList languageKeys();
 
     int count() const;
     int current() const;

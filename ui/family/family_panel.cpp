@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +57,11 @@ const std::vector<std::pair<QString, QString>>& englishTexts()
         {QStringLiteral("lblCustomHeight"), QStringLiteral("Height:")},
         {QStringLiteral("cmdOK"), QStringLiteral("OK")},
         {QStringLiteral("cmdCancel"), QStringLiteral("Cancel")},
+        // A row's and the depth list's words: "%1 bit" for the counts that take the singular.
+        {QStringLiteral("Bit"), QStringLiteral("%1 bit")},
+        {QStringLiteral("Bits"), QStringLiteral("%1 bits")},
+        {QStringLiteral("Bmp"), QStringLiteral("BMP")},
+        {QStringLiteral("Png"), QStringLiteral("PNG")},
     };
     return texts;
 }
@@ -99,13 +105,14 @@ public:
     }
 
     std::function<void(int)> clicked;
+    std::function<QString(const FamilyPanelEntry&)> textOf;
 
     void setEntries(const std::vector<FamilyPanelEntry>& entries, int current)
     {
         m_rows.clear();
         m_rows.reserve(entries.size());
         for (const FamilyPanelEntry& e : entries)
-            m_rows.push_back(Row{e, FamilyPanel::entryText(e), {}, 0});
+            m_rows.push_back(Row{e, textOf(e), {}, 0});
         m_current = current;
         setMinimumHeight(static_cast<int>(m_rows.size()) * kRowHeight);
         updateGeometry();
@@ -120,6 +127,14 @@ public:
         row.entry.thumbnail = thumbnail;
         row.shownDpr = 0; // scaled again when painted
         update(rowRect(index));
+    }
+
+    // The rows' texts again, in the language now in force.
+    void retext()
+    {
+        for (Row& row : m_rows)
+            row.text = textOf(row.entry);
+        update();
     }
 
     int count() const { return static_cast<int>(m_rows.size()); }
@@ -217,6 +232,7 @@ FamilyPanel::FamilyPanel(QWidget* parent) : QWidget(parent)
     m_rows = new FamilyRows(this);
     m_rows->setObjectName(QStringLiteral("FamilyRows"));
     m_rows->clicked = [this](int index) { emit currentRequested(index); };
+    m_rows->textOf = [this](const FamilyPanelEntry& e) { return entryText(e); };
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_rows);
     m_scroll->setWidgetResizable(true);
@@ -239,11 +255,11 @@ FamilyPanel::FamilyPanel(QWidget* parent) : QWidget(parent)
     m_depth = new QComboBox(this);
     m_depth->setObjectName(QStringLiteral("cboImageDepth"));
     for (int depth : kDepths)
-        m_depth->addItem(depth == 1 ? QStringLiteral("1 bit") : QStringLiteral("%1 bits").arg(depth), depth);
+        m_depth->addItem(QString(), depth);
     m_storage = new QComboBox(this);
     m_storage->setObjectName(QStringLiteral("cboImageStorage"));
-    m_storage->addItem(QStringLiteral("BMP"), false);
-    m_storage->addItem(QStringLiteral("PNG"), true);
+    m_storage->addItem(QString(), false);
+    m_storage->addItem(QString(), true);
     for (QComboBox* combo : {m_depth, m_storage}) {
         combo->setFocusPolicy(Qt::NoFocus);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -295,13 +311,22 @@ FamilyPanel::FamilyPanel(QWidget* parent) : QWidget(parent)
 
 FamilyPanel::~FamilyPanel() = default;
 
-QString FamilyPanel::entryText(const FamilyPanelEntry& entry)
+QString FamilyPanel::depthText(int depth) const
 {
-    const QString bits = entry.depth == 1 ? QStringLiteral("1 bit") : QStringLiteral("%1 bits").arg(entry.depth);
-    return QStringLiteral("%1 \u00D7 %2, %3, %4")
-        .arg(entry.width)
-        .arg(entry.height)
-        .arg(bits, entry.png ? QStringLiteral("PNG") : QStringLiteral("BMP"));
+    const auto it = m_texts.find(m_singular.count(depth) ? QStringLiteral("Bit") : QStringLiteral("Bits"));
+    return it == m_texts.end() ? QString::number(depth) : QString(it->second).replace(QStringLiteral("%1"), QString::number(depth));
+}
+
+QString FamilyPanel::storageText(bool png) const
+{
+    const auto it = m_texts.find(png ? QStringLiteral("Png") : QStringLiteral("Bmp"));
+    return it == m_texts.end() ? QString() : it->second;
+}
+
+QString FamilyPanel::entryText(const FamilyPanelEntry& entry) const
+{
+    return QStringLiteral("%1 \u00D7 %2, ").arg(entry.width).arg(entry.height) + depthText(entry.depth) +
+           QStringLiteral(", ") + storageText(entry.png);
 }
 
 void FamilyPanel::setEntries(const std::vector<FamilyPanelEntry>& entries, int current)
@@ -410,6 +435,15 @@ void FamilyPanel::applyLanguage(const i18n::LanguagePack& pack)
 {
     for (const auto& [key, english] : englishTexts())
         m_texts[key] = pack.caption(kSection, key, english);
+    m_singular.clear();
+    for (int depth : kDepths)
+        if (pack.takesSingular(depth))
+            m_singular.insert(depth);
+    for (int i = 0; i < m_depth->count(); ++i)
+        m_depth->setItemText(i, depthText(m_depth->itemData(i).toInt()));
+    for (int i = 0; i < m_storage->count(); ++i)
+        m_storage->setItemText(i, storageText(m_storage->itemData(i).toBool()));
+    m_rows->retext();
     const auto text = [this](const QString& key) { return m_texts[key]; };
     setWindowTitle(text(QStringLiteral("FamilyPanel")));
     for (QToolButton* b : {m_add, m_duplicate, m_delete, m_moveUp, m_moveDown}) {
@@ -424,8 +458,16 @@ void FamilyPanel::applyLanguage(const i18n::LanguagePack& pack)
     // Longer words than English widen the panel rather than cutting its buttons' captions.
     const QMargins margins = layout()->contentsMargins();
     int buttons = margins.left() + margins.right() + 2 * 2; // the edit row's two gaps
-    for (QToolButton* b : {m_add, m_duplicate, m_delete})
-        buttons += b->sizeHint().width();
+    for (QToolButton* b : {m_add, m_duplicate, m_delete}) {
+        // Add's menu arrow is drawn inside the button, beside its text, but its size hint
+        // leaves no room for it: each button is held at the width its text and arrow need,
+        // else the equal shares of the row put a long word over the arrow.
+        int need = b->sizeHint().width();
+        if (b->menu() && b->popupMode() == QToolButton::InstantPopup)
+            need += b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
+        b->setMinimumWidth(need);
+        buttons += need;
+    }
     setFixedWidth(std::max(kPanelWidth, buttons));
 }
 

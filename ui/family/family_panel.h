@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,8 +59,8 @@ public:
 
     int count() const;
     int current() const;
-    // A row's text: "48 × 48, 32 bits, PNG".
-    static QString entryText(const FamilyPanelEntry& entry);
+    // A row's text in the language in force: "48 × 48, 32 bits, PNG".
+    QString entryText(const FamilyPanelEntry& entry) const;
     // Every key the panel reads from its language section (tooltips are "<control>.ToolTip").
     static QStringList languageKeys();
 
@@ -87,6 +88,8 @@ private:
     void requestSize(int width, int height);
     void requestCustomSize();
     void refreshControls();
+    QString depthText(int depth) const;
+    QString storageText(bool png) const;
     std::optional<QSize> askCustomSizeInDialog();
 
     FamilyRows* m_rows = nullptr;
@@ -105,6 +108,7 @@ private:
     QAction* m_resample = nullptr;
     // The current language's texts by key.
     std::map<QString, QString> m_texts;
+    std::set<int> m_singular; // the depths that take the singular word
 };
 
 } // namespace vrem::ui

@@ -20,6 +20,7 @@
 #include "core/app_paths.h"
 #include "canvas/canvas_widget.h"
 #include "family/family_panel.h"
+#include "files/check_window.h"
 #include "ani/frame_strip.h"
 #include "core/close_flow.h"
 #include "mainwindow/colour_swatch.h"
@@ -142,8 +143,12 @@ void MainWindow::applyLanguage()
     language.load(languageFile);
     setSystemDialogsLanguage(language.locale());
     translateWindow(this, language);
+    // The readout's language text is empty: the editor writes the size into it.
+    showSizeReadout();
     m_widgets.familyPanel->applyLanguage(language);
     m_widgets.frameStrip->applyLanguage(language);
+    for (CheckWindow* check : findChildren<CheckWindow*>())
+        check->applyLanguage();
     m_widgets.previewsWindow->setWindowTitle(
         language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one
@@ -368,7 +373,9 @@ bool MainWindow::openArguments(const QStringList& args)
         return false;
     if (!request->exists) {
         // Nothing of the document changes for a file that is not there.
-        m_prompts->message(QStringLiteral("Error:The file does not exist: ") + request->typed, QString(),
+        m_prompts->message(i18n::filledIn(message(i18n::Message::ErrorAbout),
+                                          i18n::filledIn(message(i18n::Message::FileMissingNamed), request->typed)),
+                           QString(),
                            core::Buttons::Ok, core::Icon::Warning);
         return false;
     }

@@ -68,7 +68,8 @@ void MainWindow::buildMenus()
             if (command.menuIndex >= 0)
                 a->setProperty("index", command.menuIndex);
             if (*command.shortcut)
-                a->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
+                // Read as written in the table, whatever language the key names are shown in.
+                a->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut), QKeySequence::PortableText));
             const QString commandName = QString::fromLatin1(command.name);
             connect(a, &QAction::triggered, this, [this, commandName] { runCommand(commandName); });
         }
@@ -100,7 +101,8 @@ void MainWindow::buildMenus()
     addItems(view, {"ZoomIn", "ZoomOut", "ZoomFit", "Checkerboard", "FamilyPanel", "BackgroundPreviews",
                     "PreviousImage", "NextImage", "PreviousFrame", "NextFrame", "PlayAnimation", "OnionSkin"});
     if (QAction* zoomIn = action(QStringLiteral("mnuZoomIn")))
-        zoomIn->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+        zoomIn->setShortcuts({QKeySequence(QStringLiteral("Ctrl++"), QKeySequence::PortableText),
+                              QKeySequence(QStringLiteral("Ctrl+="), QKeySequence::PortableText)});
     for (const char* toggle :
          {"mnuCheckerboard", "mnuFamilyPanel", "mnuBackgroundPreviews", "mnuPlayAnimation", "mnuOnionSkin"})
         action(QString::fromLatin1(toggle))->setCheckable(true);

@@ -115,13 +115,18 @@ std::optional<core::FontChoice> QtPrompts::chooseFont(const QFont& initial, core
 {
     // The font dialog with a colour choice beside it, like the font dialogs with effects.
     QDialog dlg(m_parent);
-    dlg.setWindowTitle(QStringLiteral("Font"));
+    // Opened from the text dialog: its texts are in that dialog's section.
+    const auto text = [this](const char* key, const char* english) {
+        return m_language ? m_language->caption(QStringLiteral("Form4"), QString::fromLatin1(key), QString::fromUtf8(english))
+                          : QString::fromUtf8(english);
+    };
+    dlg.setWindowTitle(text("FontTitle", "Font"));
     auto* fonts = new QFontDialog(initial, &dlg);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setWindowFlags(Qt::Widget);
     auto* swatch = new ColourSwatch(colour, &dlg);
     swatch->setFixedSize(40, 22);
-    auto* pick = new QPushButton(QStringLiteral("Colour..."), &dlg);
+    auto* pick = new QPushButton(text("cmdFontColour", "Colour..."), &dlg);
     QObject::connect(pick, &QPushButton::clicked, &dlg, [this, swatch] {
         if (auto c = chooseColour(swatch->colour()))
             swatch->setColour(*c);

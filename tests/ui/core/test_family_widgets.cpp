@@ -81,8 +81,9 @@ TEST(FamilyPanel, RowTextNamesSizeDepthAndStorage)
         {entry(16, 1, false), QString::fromUtf8("16 \u00D7 16, 1 bit, BMP")},
         {{QImage(), 256, 20, 24, false}, QString::fromUtf8("256 \u00D7 20, 24 bits, BMP")},
     };
+    const FamilyPanel panel;
     for (const auto& [e, text] : cases)
-        EXPECT_EQ(FamilyPanel::entryText(e), text);
+        EXPECT_EQ(panel.entryText(e), text);
 }
 
 TEST(FamilyPanel, ButtonsAndChoicesFollowTheCurrentImage)

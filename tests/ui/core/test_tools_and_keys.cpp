@@ -255,7 +255,7 @@ TEST_F(Dispatch, SwitchingToGermanRecaptionsWindowAndMenus)
         f.widgets().languageList->setCurrentIndex(f.widgets().languageList->findText(language));
         ASSERT_GE(f.widgets().languageList->currentIndex(), 0) << language.toStdString();
         f.languageChosen();
-        EXPECT_EQ(f.language.messages().size(), 39);
+        EXPECT_EQ(f.language.messages().size(), 44);
         EXPECT_EQ(f.message(i18n::Message::Untitled), f.widgets().pathLabel->text());
         EXPECT_FALSE(f.widgets().languageList->itemIcon(f.widgets().languageList->currentIndex()).isNull());
     }

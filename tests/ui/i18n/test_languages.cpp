@@ -52,8 +52,9 @@ TEST_F(Languages, SwitchingReplacesEveryTextAndIsRemembered)
     EXPECT_EQ(f.action("mnuNew")->text(), QString("&Neu"));
     EXPECT_EQ(f.action("mnuOpen")->text(), QString());
     EXPECT_EQ(f.widgets().moreColoursButton->text(), QString("Mehr"));
-    // Hidden and written-by-the-editor controls take the file's texts too, until next written.
-    EXPECT_EQ(f.widgets().sizeReadout->text(), QString("size here"));
+    // Hidden and written-by-the-editor controls take the file's texts too, until next written;
+    // the size readout is written again at once, in the new language's words.
+    EXPECT_EQ(f.widgets().sizeReadout->text(), QString(" Breite =32 ; Defalut = 32"));
     EXPECT_EQ(f.widgets().positionReadout->text(), QString("pos"));
     EXPECT_EQ(f.widgets().colourReadout->toPlainText(), QString("rgb"));
     EXPECT_EQ(f.widgets().pathLabel->text(), QString("P"));

@@ -4,8 +4,16 @@
 #include <map>
 #include <set>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 #include "ani/ani_builder_window.h"
 #include "ani/ani_viewer_window.h"
+#include "ani/frame_strip.h"
+#include "document/icon_doctor.h"
+#include "family/family_panel.h"
+#include "files/check_window.h"
 #include "files/hotspot_dialog.h"
 #include "files/icon_size_dialog.h"
 #include "formats/icon_writer.h"
@@ -41,8 +49,10 @@ const std::map<QString, std::set<QString>> kWrittenByTheWindow = {
     {"form1", {"shselx_1", "shselx_2"}}, {"frmani", {"picprev"}}, {"viewani", {"picpreview"}},
     {"frmselect", {"label1", "label2"}}};
 
-// Keys a window reads itself for what is no control: the builder's column headings.
-const std::map<QString, std::set<QString>> kReadByTheWindow = {{"frmani", {"colframe", "colduration"}}};
+// Keys a window reads itself for what is no control: the builder's column headings, the font
+// dialog opened from the text dialog.
+const std::map<QString, std::set<QString>> kReadByTheWindow = {{"frmani", {"colframe", "colduration"}},
+                                                               {"form4", {"fonttitle", "cmdfontcolour"}}};
 
 bool readByTheWindow(const QString& section, const QString& key)
 {
@@ -93,6 +103,83 @@ TEST_F(TranslationKeys, EveryControlHasItsEnglishTextAndEveryEnglishTextItsContr
             // The window's own key is its title.
             EXPECT_TRUE(k == section || controls.count(k) || readByTheWindow(section, k))
                 << "no control for " << key.toStdString();
+        }
+    }
+}
+
+namespace {
+// The sections of a language file as written, in order.
+QStringList sectionsOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList sections;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.trimmed().startsWith('['))
+            sections << QString::fromUtf8(line.trimmed().mid(1).chopped(1));
+    return sections;
+}
+} // namespace
+
+// The windows that read their own sections, and the messages, have their keys in English.
+TEST_F(TranslationKeys, EveryTextTheWindowsReadThemselvesHasItsEnglishText)
+{
+    const formats::IniFile english = formats::IniFile::load(dataDir() + "/Languages/English.ini");
+    std::map<QString, QStringList> asked = {
+        {"FamilyPanel", ui::FamilyPanel::languageKeys()},
+        {"FrameStrip", ui::FrameStrip::languageKeys()},
+        {"frmCheck", ui::CheckWindow::languageKeys()},
+        {"CheckFindings", ui::CheckWindow::placeKeys()},
+        {"Language", {"Locale", "Singular"}},
+        {"Form4", {"FontTitle", "cmdFontColour"}},
+        {"Form1", {"mnuOpen", "mnuExtract", "mnuSave", "mnuExportXcursor"}}, // dialog titles
+    };
+    for (const std::string& phrase : document::findingPhrases())
+        asked["CheckFindings"] << QString::fromStdString(phrase);
+    for (const auto& [section, keys] : asked)
+        for (const QString& key : keys)
+            EXPECT_FALSE(english.value(section, key).trimmed().isEmpty())
+                << section.toStdString() << " " << key.toStdString();
+    // Every named message is in the catalogue.
+    const int count = english.value("MSGX", "Count").toInt();
+    EXPECT_GE(count, static_cast<int>(i18n::Message::SelectFileToAdd));
+    for (int i : {39, 40, 41, 42, 43})
+        EXPECT_FALSE(english.value("MSGX", QString::number(i)).isEmpty()) << i;
+}
+
+// Each language has every key English has, and no section English lacks: a text left out falls
+// back to English (or to nothing) without a word.
+TEST_F(TranslationKeys, EveryLanguageHasEveryEnglishKey)
+{
+    const QString folder = dataDir() + "/Languages/";
+    const QStringList englishSections = sectionsOf(folder + "English.ini");
+    const formats::IniFile english = formats::IniFile::load(folder + "English.ini");
+    ASSERT_TRUE(englishSections.contains("CheckFindings"));
+    const QStringList languages = QDir(folder).entryList({"*.ini"}, QDir::Files);
+    ASSERT_EQ(languages.size(), 5);
+    for (const QString& file : languages) {
+        SCOPED_TRACE(file.toStdString());
+        const formats::IniFile language = formats::IniFile::load(folder + file);
+        QStringList sections = sectionsOf(folder + file), expected = englishSections;
+        sections.sort();
+        expected.sort();
+        EXPECT_EQ(sections, expected);
+        for (const QString& section : englishSections) {
+            for (const QString& key : english.keys(section))
+                EXPECT_TRUE(language.contains(section, key)) << section.toStdString() << " " << key.toStdString();
+            for (const QString& key : language.keys(section))
+                EXPECT_TRUE(english.contains(section, key)) << section.toStdString() << " " << key.toStdString();
+        }
+        // A wording asks only for the places its English has.
+        for (const QString& key : english.keys("CheckFindings")) {
+            static const QRegularExpression place("%(\\d)");
+            int englishMost = 0, most = 0;
+            for (auto it = place.globalMatch(english.value("CheckFindings", key)); it.hasNext();)
+                englishMost = std::max(englishMost, it.next().captured(1).toInt());
+            for (auto it = place.globalMatch(language.value("CheckFindings", key)); it.hasNext();)
+                most = std::max(most, it.next().captured(1).toInt());
+            EXPECT_LE(most, englishMost) << key.toStdString();
         }
     }
 }

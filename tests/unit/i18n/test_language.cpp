@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -108,9 +111,9 @@ TEST(LanguagePack, ShippedEnglishHasEveryMessageAndTooltip)
 {
     LanguagePack pack;
     pack.load(LanguagePack::languageFile(VREM_SOURCE_DIR "/data", "English"));
-    ASSERT_EQ(pack.messages().size(), 39);
+    ASSERT_EQ(pack.messages().size(), 44);
     for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29,
-                  30, 31, 32, 33, 34, 35, 36, 37, 38})
+                  30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43})
         EXPECT_FALSE(pack.message(i).isEmpty()) << i;
     EXPECT_EQ(pack.message(Message::Untitled), pack.caption("Form1", "lblPath")); // Save relies on the two agreeing
     for (const char* name : {"New", "Open", "Save", "Delete", "Cut", "Copy", "Paste", "Undo", "Redo", "Pencil",
@@ -137,4 +140,33 @@ TEST(LanguagePack, TheUsersLocalePicksTheLanguageFile)
     for (const auto& [locales, name] : cases)
         EXPECT_EQ(vrem::i18n::LanguagePack::languageForLocales(data, locales), QString::fromUtf8(name))
             << locales.join(',').toStdString();
+}
+
+TEST(LanguagePack, SingularCountsComeFromTheLanguage)
+{
+    QTemporaryDir dir;
+    const std::pair<QByteArray, std::vector<long long>> cases[] = {
+        {"[Language]\nLocale=en\n", {1}},          // one alone when the file says nothing
+        {"[Language]\nSingular=0 1\n", {0, 1}},    // French: none and one take the singular
+        {"[Language]\nSingular=1, x, 21\n", {1, 21}}, // a word is no count
+    };
+    for (const auto& [text, singular] : cases) {
+        LanguagePack pack;
+        pack.load(writeFile(dir, "L.ini", text));
+        for (long long n : {0LL, 1LL, 2LL, 21LL})
+            EXPECT_EQ(pack.takesSingular(n), std::find(singular.begin(), singular.end(), n) != singular.end())
+                << text.constData() << n;
+    }
+}
+
+TEST(LanguagePack, MessagesFilledInAndMenuCaptionsAsTitles)
+{
+    EXPECT_EQ(filledIn("Erreur : %1", "a.ico: %2 bytes"), QString("Erreur : a.ico: %2 bytes"));
+    EXPECT_EQ(filledIn("Error:", "gone"), QString("Error:gone")); // an older file without the place
+    QTemporaryDir dir;
+    LanguagePack pack;
+    pack.load(writeFile(dir, "L.ini", "[Form1]\nmnuOpen=Ö&ffnen\nmnuCheckIcon=C&heck && Mend...\n"));
+    EXPECT_EQ(menuTitle(pack, "mnuOpen", "Open"), QString::fromUtf8("Öffnen"));
+    EXPECT_EQ(menuTitle(pack, "mnuCheckIcon", "Check Icon"), QString("Check & Mend"));
+    EXPECT_EQ(menuTitle(pack, "mnuSave", "Save As"), QString("Save As"));
 }
