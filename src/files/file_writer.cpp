@@ -1,9 +1,12 @@
 #include "files/file_writer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include <QDir>
@@ -144,7 +147,17 @@ struct Temporary {
     bool durable = true;
     std::optional<FileIdentity> unchangedSince;
     std::function<void()> beforeRename;
+    // Already forced to disk, with this result (a batch flushes its files together).
+    bool flushed = false;
+    core::Error flushError;
 };
+
+// Forces a file's data to disk: its bytes and what finding them takes (its size), not its
+// times. The rename is made lasting by the folder's own sync.
+core::Error flush(int fd)
+{
+    return ::fdatasync(fd) == 0 ? core::Error{} : core::systemFailure(errno);
+}
 
 core::Result<Temporary> writeTemporary(const QString& path, std::span<const std::uint8_t> bytes, WriteOptions options)
 {
@@ -192,6 +205,10 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::unlink(temporary.constData());
         return R::failure(error);
     }
+    // The disk starts on this file now, while the next is made; the sync before the rename
+    // then mostly waits for what is already under way. Only our own file is written out.
+    if (options.durable)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return {{fd, temporary, target, core::encodeFileName(folder), options.durable, options.unchangedSince,
              std::move(options.beforeRename)},
             {}};
@@ -200,9 +217,7 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
 // Forces the file to disk, closes it and renames it over its target; removes it on failure.
 core::Error commitTemporary(const Temporary& file)
 {
-    core::Error error;
-    if (file.durable && ::fsync(file.fd) != 0)
-        error = core::systemFailure(errno);
+    core::Error error = !file.durable ? core::Error{} : file.flushed ? file.flushError : flush(file.fd);
     if (::close(file.fd) != 0 && !error)
         error = core::systemFailure(errno);
     if (!error && file.beforeRename)
@@ -238,6 +253,9 @@ core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_
         syncFolder(file.value.folder);
     return {};
 }
+
+// Enough to keep a disk's queue full; more only wait in it.
+constexpr std::size_t kFlushThreads = 16;
 
 struct WriteBatch::Pending {
     QString path;
@@ -283,19 +301,37 @@ std::vector<std::pair<QString, core::Error>> WriteBatch::finish()
     return std::exchange(m_failures, {});
 }
 
-void WriteBatch::commit(const std::vector<Pending>& ready)
+void WriteBatch::commit(std::vector<Pending>& ready)
 {
     if (ready.empty())
         return;
-    // One sync of the whole file system writes every file out together; each file's own sync
-    // then finds nothing left to write and only reports that file's errors.
-    ::syncfs(ready.front().file.fd);
+    // Every file's data is forced to disk at once, from several threads: the file system commits
+    // them together in few journal writes, and nothing but our own files is written out (a
+    // sync of the whole file system would also wait for every other program's unsaved data).
+    const std::size_t threads = std::min<std::size_t>(ready.size(), kFlushThreads);
+    std::atomic<std::size_t> next{0};
+    const auto flushSome = [&] {
+        for (std::size_t i = next++; i < ready.size(); i = next++) {
+            Temporary& file = ready[i].file;
+            if (file.durable)
+                file.flushError = flush(file.fd);
+            file.flushed = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(flushSome);
+    flushSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+
     std::set<QByteArray> folders;
     std::vector<std::pair<QString, core::Error>> failures;
     for (const Pending& p : ready) {
         if (const core::Error error = commitTemporary(p.file))
             failures.emplace_back(p.path, error);
-        else
+        else if (p.file.durable)
             folders.insert(p.file.folder);
     }
     for (const QByteArray& folder : folders)

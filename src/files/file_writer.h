@@ -43,9 +43,9 @@ core::Error writeFileAtomically(const QString& path, std::span<const std::uint8_
 // The whole of bytes to standard output, every write checked ("-" as an output).
 core::Error writeStandardOutput(std::span<const std::uint8_t> bytes);
 
-// Many files written the same way, for batches: each is written to its temporary file at once,
-// and they are forced to disk together, one sync for every `filesPerSync` files instead of one
-// each, then renamed into place. Thousands of small files would otherwise spend most of their
+// Many files written the same way, for batches: each is written to its temporary file at once
+// (the disk starts on it then), and they are forced to disk together, `filesPerSync` at a time
+// from several threads, then renamed into place, each folder synced once. Thousands of small files would otherwise spend most of their
 // time waiting for the disk. Until then a file is not at its target; a file not yet in place
 // when the batch is destroyed is removed. Safe to use from several threads.
 class WriteBatch {
@@ -63,7 +63,7 @@ public:
 
 private:
     struct Pending;
-    void commit(const std::vector<Pending>& ready);
+    void commit(std::vector<Pending>& ready);
 
     std::size_t m_filesPerSync;
     std::mutex m_mutex;

@@ -10,10 +10,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-extern "C" int fsync(int fd)
+namespace {
+
+void changeTargetOf(int fd)
 {
-    using Fsync = int (*)(int);
-    static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
     char link[PATH_MAX];
@@ -32,5 +32,22 @@ extern "C" int fsync(int fd)
             }
         }
     }
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    using Sync = int (*)(int);
+    static const auto real = reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, "fsync"));
+    changeTargetOf(fd);
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    using Sync = int (*)(int);
+    static const auto real = reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, "fdatasync"));
+    changeTargetOf(fd);
     return real(fd);
 }
