@@ -90,7 +90,7 @@ void ShapesTool::release(const ToolEvent& event)
     if (!shape)
         return;
     const ShapeRelease release = m_drag.release(*shape, m_host.document(), m_host.view(), event.x, event.y,
-                                                pressColour(m_host, event.button));
+                                                pressColour(m_host, event.button), m_tools.shapeOptions);
     if (release.historyStep)
         m_host.recordStep();
     if (release.repaint)

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "canvas/tool_controller.h"
+#include "tools/shape_options_box.h"
 #include "canvas/canvas_pointers.h"
 #include "document/file_formats.h"
 #include "core/command_table.h"
@@ -211,6 +212,7 @@ void MainWindow::selectTool(core::Tool tool)
     const core::ToolSpec& spec = core::toolSpec(tool);
     if (spec.brushWidthFrame != core::BrushWidthFrame::Unchanged)
         m_widgets.brushWidthFrame->setVisible(spec.brushWidthFrame == core::BrushWidthFrame::Shown);
+    m_widgets.shapeOptions->showFor(tool);
     clearTool();
     m_state.tools.select(tool);
     markTool(QString::fromLatin1(core::toolCommand(tool).name));
@@ -221,6 +223,7 @@ void MainWindow::selectTool(core::Tool tool)
 void MainWindow::selectRegion()
 {
     clearTool(); // Cut, Copy and Delete go off with the selection
+    m_widgets.shapeOptions->showFor(core::Tool::Region);
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
     markTool(QString::fromLatin1(core::toolCommand(core::Tool::Region).name));
