@@ -46,6 +46,7 @@ const ToolSpec& toolSpec(Tool tool);
 struct ShapeOptions {
     bool smooth = false;  // shapes' edges partly cover pixels, on images that carry alpha
     int cornerRadius = 0; // rectangles' corners, in pixels (0: square)
+    int fillTolerance = 0; // how far a colour may be from the pressed one to be filled (0: equal)
 };
 
 // The chosen tool and the settings the canvas handlers share.

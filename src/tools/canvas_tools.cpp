@@ -58,7 +58,8 @@ void FloodTool::press(const ToolEvent& event)
 {
     core::Document& doc = m_host.document();
     doc.modified = true;
-    floodFill(doc.image, event.pixel.column, event.pixel.row, pressColour(m_host, event.button));
+    floodFill(doc.image, event.pixel.column, event.pixel.row, pressColour(m_host, event.button),
+              m_tools.shapeOptions.fillTolerance);
     m_host.recordStep();
     m_host.repaint();
 }
@@ -169,7 +170,7 @@ CanvasTools::CanvasTools(ToolHost& host, const core::ToolState& tools, ShapeDrag
         m_tools.push_back(std::move(tool));
     };
     add(std::make_unique<StrokeTool>(host, tools), {Tool::Pencil, Tool::Eraser});
-    add(std::make_unique<FloodTool>(host), {Tool::Flood});
+    add(std::make_unique<FloodTool>(host, tools), {Tool::Flood});
     add(std::make_unique<ShapesTool>(host, tools, drag),
         {Tool::Line, Tool::FilledRect, Tool::Rect, Tool::FilledEllipse, Tool::Ellipse});
     add(std::make_unique<TextTool>(host), {Tool::Text});

@@ -30,14 +30,15 @@ private:
     bool m_stroking = false;
 };
 
-// Fills the pixel's 4-connected region on the press: one history step.
+// Fills the pixel's 4-connected region on the press, within the fill's tolerance: one history step.
 class FloodTool : public CanvasTool {
 public:
-    explicit FloodTool(ToolHost& host) : m_host(host) {}
+    FloodTool(ToolHost& host, const core::ToolState& tools) : m_host(host), m_tools(tools) {}
     void press(const ToolEvent& event) override;
 
 private:
     ToolHost& m_host;
+    const core::ToolState& m_tools;
 };
 
 // The line, the rectangles and the ellipses over one shape drag, which outlives a change of tool

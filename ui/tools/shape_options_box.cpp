@@ -28,14 +28,20 @@ bool isBox(core::Tool t)
     return t == core::Tool::Rect || t == core::Tool::FilledRect;
 }
 
+bool isFill(core::Tool t)
+{
+    return t == core::Tool::Flood;
+}
+
 } // namespace
 
 const std::vector<std::pair<QString, QString>>& ShapeOptionsBox::englishTexts()
 {
     static const std::vector<std::pair<QString, QString>> texts = {
-        {QStringLiteral("ShapeOptions"), QStringLiteral("Shape")},
+        {QStringLiteral("ShapeOptions"), QStringLiteral("Shape and fill")},
         {QStringLiteral("Smooth"), QStringLiteral("Anti-aliased")},
         {QStringLiteral("CornerRadius"), QStringLiteral("Corner radius:")},
+        {QStringLiteral("Tolerance"), QStringLiteral("Tolerance:")},
     };
     return texts;
 }
@@ -53,9 +59,17 @@ ShapeOptionsBox::ShapeOptionsBox(core::ShapeOptions& options, QWidget* parent) :
     cornerRadius->setRange(0, 64);
     grid->addWidget(m_radiusLabel, 1, 0);
     grid->addWidget(cornerRadius, 1, 1);
+    m_toleranceLabel = new QLabel(this);
+    tolerance = new QSpinBox(this);
+    tolerance->setObjectName(QStringLiteral("spinTolerance"));
+    tolerance->setRange(0, 255);
+    tolerance->setAccelerated(true);
+    grid->addWidget(m_toleranceLabel, 2, 0);
+    grid->addWidget(tolerance, 2, 1);
 
     connect(smooth, &QCheckBox::toggled, this, &ShapeOptionsBox::changed);
     connect(cornerRadius, &QSpinBox::valueChanged, this, &ShapeOptionsBox::changed);
+    connect(tolerance, &QSpinBox::valueChanged, this, &ShapeOptionsBox::changed);
     applyLanguage(i18n::LanguagePack());
 }
 
@@ -65,6 +79,7 @@ void ShapeOptionsBox::restore()
     m_restoring = true;
     smooth->setChecked(core::readSetting(*settings, core::setting::kShapeSmooth).toBool());
     cornerRadius->setValue(core::readSetting(*settings, core::setting::kShapeCornerRadius).toInt());
+    tolerance->setValue(core::readSetting(*settings, core::setting::kFillTolerance).toInt());
     m_restoring = false;
     changed();
 }
@@ -73,20 +88,24 @@ void ShapeOptionsBox::changed()
 {
     m_options.smooth = smooth->isChecked();
     m_options.cornerRadius = cornerRadius->value();
+    m_options.fillTolerance = tolerance->value();
     if (m_restoring)
         return;
     auto settings = core::openSettings();
     core::writeSetting(*settings, core::setting::kShapeSmooth, m_options.smooth);
     core::writeSetting(*settings, core::setting::kShapeCornerRadius, m_options.cornerRadius);
+    core::writeSetting(*settings, core::setting::kFillTolerance, m_options.fillTolerance);
 }
 
 void ShapeOptionsBox::showFor(std::optional<core::Tool> tool)
 {
-    const bool shape = tool && isShape(*tool), box = tool && isBox(*tool);
+    const bool shape = tool && isShape(*tool), box = tool && isBox(*tool), fill = tool && isFill(*tool);
     smooth->setVisible(shape);
     m_radiusLabel->setVisible(box);
     cornerRadius->setVisible(box);
-    setVisible(shape || box);
+    m_toleranceLabel->setVisible(fill);
+    tolerance->setVisible(fill);
+    setVisible(shape || fill);
 }
 
 void ShapeOptionsBox::applyLanguage(const i18n::LanguagePack& pack)
@@ -100,6 +119,7 @@ void ShapeOptionsBox::applyLanguage(const i18n::LanguagePack& pack)
     setTitle(text(QStringLiteral("ShapeOptions")));
     smooth->setText(text(QStringLiteral("Smooth")));
     m_radiusLabel->setText(text(QStringLiteral("CornerRadius")));
+    m_toleranceLabel->setText(text(QStringLiteral("Tolerance")));
 }
 
 } // namespace vrem::ui

@@ -38,12 +38,14 @@ public:
 
     QCheckBox* smooth = nullptr;
     QSpinBox* cornerRadius = nullptr;
+    QSpinBox* tolerance = nullptr;
 
 private:
     void changed();
 
     core::ShapeOptions& m_options;
     QLabel* m_radiusLabel = nullptr;
+    QLabel* m_toleranceLabel = nullptr;
     bool m_restoring = false;
 };
 

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QSpinBox>
 
+#include "core/app_paths.h"
 #include "formats/ini_file.h"
 #include "i18n/language_pack.h"
 #include "support/main_window_fixture.h"
@@ -90,7 +91,28 @@ TEST_F(ShapeOptions, EveryLanguageHasEveryText)
     i18n::LanguagePack german;
     german.load(dataDir() + "/Languages/Deutsch.ini");
     box().applyLanguage(german);
-    EXPECT_EQ(box().title(), QStringLiteral("Form"));
+    EXPECT_EQ(box().title(), QStringLiteral("Form und Füllung"));
     EXPECT_EQ(box().smooth->text(), QStringLiteral("Geglättet"));
     (void)f;
+}
+
+TEST_F(ShapeOptions, FillTakesTheToleranceInOneStep)
+{
+    ui::MainWindow& f = start();
+    f.selectFlood();
+    EXPECT_TRUE(box().tolerance->isVisibleTo(&f));
+    EXPECT_FALSE(box().smooth->isVisibleTo(&f));
+    box().tolerance->setValue(3);
+    core::Document& doc = f.state().document;
+    for (int x = 0; x < doc.imageWidth; ++x)
+        for (int y = 0; y < doc.imageHeight; ++y)
+            doc.image.setPixel(x, y, RGB(100 + x % 4, 100, 100));
+    f.addSnapshot();
+    const core::Surface before = doc.image;
+    f.canvasPressed(1, 0, 5, 5);
+    f.canvasReleased(1, 0, 5, 5);
+    EXPECT_EQ(doc.image.pixel(31, 31), RGB(255, 0, 0));
+    f.undo();
+    EXPECT_TRUE(doc.image == before);
+    EXPECT_EQ(core::openSettings()->value("ShapeOptions/Tolerance").toInt(), 3);
 }
