@@ -213,7 +213,13 @@ void MainWindow::selectTool(core::Tool tool)
     if (spec.brushWidthFrame != core::BrushWidthFrame::Unchanged)
         m_widgets.brushWidthFrame->setVisible(spec.brushWidthFrame == core::BrushWidthFrame::Shown);
     m_widgets.shapeOptions->showFor(tool);
+    // The gradient fills the selection shown when it is chosen: that selection stays.
+    std::optional<tools::RegionSelection> kept;
+    if (tool == core::Tool::Gradient && m_state.selection.outlineVisible())
+        kept = m_state.selection;
     clearTool();
+    if (kept)
+        m_state.selection = *kept;
     m_state.tools.select(tool);
     markTool(QString::fromLatin1(core::toolCommand(tool).name));
     setPointer(spec.pointer);

@@ -30,7 +30,7 @@ bool isBox(core::Tool t)
 
 bool isFill(core::Tool t)
 {
-    return t == core::Tool::Flood;
+    return t == core::Tool::Flood || t == core::Tool::Gradient;
 }
 
 } // namespace
@@ -42,6 +42,9 @@ const std::vector<std::pair<QString, QString>>& ShapeOptionsBox::englishTexts()
         {QStringLiteral("Smooth"), QStringLiteral("Anti-aliased")},
         {QStringLiteral("CornerRadius"), QStringLiteral("Corner radius:")},
         {QStringLiteral("Tolerance"), QStringLiteral("Tolerance:")},
+        {QStringLiteral("Gradient"), QStringLiteral("Gradient:")},
+        {QStringLiteral("Linear"), QStringLiteral("Linear")},
+        {QStringLiteral("Radial"), QStringLiteral("Radial")},
     };
     return texts;
 }
@@ -66,10 +69,17 @@ ShapeOptionsBox::ShapeOptionsBox(core::ShapeOptions& options, QWidget* parent) :
     tolerance->setAccelerated(true);
     grid->addWidget(m_toleranceLabel, 2, 0);
     grid->addWidget(tolerance, 2, 1);
+    m_gradientLabel = new QLabel(this);
+    gradientKind = new QComboBox(this);
+    gradientKind->setObjectName(QStringLiteral("cmbGradient"));
+    gradientKind->addItems({QString(), QString()});
+    grid->addWidget(m_gradientLabel, 3, 0);
+    grid->addWidget(gradientKind, 3, 1);
 
     connect(smooth, &QCheckBox::toggled, this, &ShapeOptionsBox::changed);
     connect(cornerRadius, &QSpinBox::valueChanged, this, &ShapeOptionsBox::changed);
     connect(tolerance, &QSpinBox::valueChanged, this, &ShapeOptionsBox::changed);
+    connect(gradientKind, &QComboBox::currentIndexChanged, this, &ShapeOptionsBox::changed);
     applyLanguage(i18n::LanguagePack());
 }
 
@@ -80,6 +90,8 @@ void ShapeOptionsBox::restore()
     smooth->setChecked(core::readSetting(*settings, core::setting::kShapeSmooth).toBool());
     cornerRadius->setValue(core::readSetting(*settings, core::setting::kShapeCornerRadius).toInt());
     tolerance->setValue(core::readSetting(*settings, core::setting::kFillTolerance).toInt());
+    gradientKind->setCurrentIndex(
+        core::readSetting(*settings, core::setting::kGradientKind).toString() == QLatin1String("radial") ? 1 : 0);
     m_restoring = false;
     changed();
 }
@@ -89,12 +101,16 @@ void ShapeOptionsBox::changed()
     m_options.smooth = smooth->isChecked();
     m_options.cornerRadius = cornerRadius->value();
     m_options.fillTolerance = tolerance->value();
+    m_options.gradient = gradientKind->currentIndex() == 1 ? core::GradientKind::Radial : core::GradientKind::Linear;
     if (m_restoring)
         return;
     auto settings = core::openSettings();
     core::writeSetting(*settings, core::setting::kShapeSmooth, m_options.smooth);
     core::writeSetting(*settings, core::setting::kShapeCornerRadius, m_options.cornerRadius);
     core::writeSetting(*settings, core::setting::kFillTolerance, m_options.fillTolerance);
+    core::writeSetting(*settings, core::setting::kGradientKind,
+                       m_options.gradient == core::GradientKind::Radial ? QStringLiteral("radial")
+                                                                         : QStringLiteral("linear"));
 }
 
 void ShapeOptionsBox::showFor(std::optional<core::Tool> tool)
@@ -105,6 +121,9 @@ void ShapeOptionsBox::showFor(std::optional<core::Tool> tool)
     cornerRadius->setVisible(box);
     m_toleranceLabel->setVisible(fill);
     tolerance->setVisible(fill);
+    const bool gradient = tool == core::Tool::Gradient;
+    m_gradientLabel->setVisible(gradient);
+    gradientKind->setVisible(gradient);
     setVisible(shape || fill);
 }
 
@@ -120,6 +139,9 @@ void ShapeOptionsBox::applyLanguage(const i18n::LanguagePack& pack)
     smooth->setText(text(QStringLiteral("Smooth")));
     m_radiusLabel->setText(text(QStringLiteral("CornerRadius")));
     m_toleranceLabel->setText(text(QStringLiteral("Tolerance")));
+    m_gradientLabel->setText(text(QStringLiteral("Gradient")));
+    gradientKind->setItemText(0, text(QStringLiteral("Linear")));
+    gradientKind->setItemText(1, text(QStringLiteral("Radial")));
 }
 
 } // namespace vrem::ui

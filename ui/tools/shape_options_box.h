@@ -39,6 +39,7 @@ public:
     QCheckBox* smooth = nullptr;
     QSpinBox* cornerRadius = nullptr;
     QSpinBox* tolerance = nullptr;
+    QComboBox* gradientKind = nullptr; // linear, radial
 
 private:
     void changed();
@@ -46,6 +47,7 @@ private:
     core::ShapeOptions& m_options;
     QLabel* m_radiusLabel = nullptr;
     QLabel* m_toleranceLabel = nullptr;
+    QLabel* m_gradientLabel = nullptr;
     bool m_restoring = false;
 };
 

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 
 #include "core/app_paths.h"
@@ -115,4 +116,27 @@ TEST_F(ShapeOptions, FillTakesTheToleranceInOneStep)
     f.undo();
     EXPECT_TRUE(doc.image == before);
     EXPECT_EQ(core::openSettings()->value("ShapeOptions/Tolerance").toInt(), 3);
+}
+
+TEST_F(ShapeOptions, GradientFillsTheSelectionInOneStepWithAPreviewLine)
+{
+    ui::MainWindow& f = start();
+    clearWithAlpha();
+    f.addSnapshot();
+    const core::Surface before = f.state().document.image;
+    f.runCommand("Region");
+    drag(5, 5, 155, 155); // pixels 0 to 15
+    f.runCommand("Gradient");
+    EXPECT_TRUE(box().gradientKind->isVisibleTo(&f));
+    f.canvasPressed(1, 0, 5, 5);
+    f.canvasMoved(1, 0, 155, 5);
+    EXPECT_TRUE(f.state().view.lineOverlay.visible);
+    f.canvasReleased(1, 0, 155, 5);
+    EXPECT_FALSE(f.state().view.lineOverlay.visible);
+    const core::Surface& s = f.state().document.image;
+    EXPECT_EQ(s.pixel(0, 3), RGB(255, 0, 0));
+    EXPECT_EQ(s.pixel(15, 3), RGB(255, 255, 0));
+    EXPECT_EQ(s.alpha(20, 3), 0); // outside the selection
+    f.undo();
+    EXPECT_TRUE(f.state().document.image == before);
 }
