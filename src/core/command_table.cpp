@@ -66,6 +66,9 @@ const std::vector<Command>& commandTable()
         {.name = "Redo", .menuItem = "MnuEditOpts", .menuIndex = 1, .shortcut = "Ctrl+Y", .skinButton = true,
          .enabled = canRedo},
         {.name = "Help", .menuItem = "mnuHelpContent", .shortcut = "F1", .skinButton = true},
+        // Skins written before the gradient tool may leave its button out.
+        {.name = "Gradient", .skinButton = true, .skinOptional = true, .key = 'G', .keyShift = S,
+         .tool = Tool::Gradient},
 
         {.name = "Extract", .menuItem = "mnuExtract", .shortcut = "Ctrl+E"},
         {.name = "SaveAs", .menuItem = "mnuSave", .shortcut = "Ctrl+U"},

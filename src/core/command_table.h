@@ -32,6 +32,7 @@ struct Command {
     int menuIndex = -1;        // the item's control-array index; -1: not an array member
     const char* shortcut = ""; // the menu item's shortcut, e.g. "Ctrl+X"; empty: none
     bool skinButton = false;   // a skin element of the command's name runs it
+    bool skinOptional = false; // a skin may leave the button out
     int key = 0;               // the virtual-key code that runs it (a letter's upper case); 0: none
     int keyShift = 0;          // the modifier bits the key needs exactly (kShiftMask...), or kAnyShift
     EnableRule enabled = nullptr; // nullptr: always enabled

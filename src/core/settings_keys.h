@@ -35,6 +35,12 @@ inline constexpr Setting kCheckerboard{"View/Checkerboard", "false"};
 inline constexpr Setting kFamilyPanel{"View/FamilyPanel", "false"};
 inline constexpr Setting kBackgroundPreviews{"View/BackgroundPreviews", "false"};
 inline constexpr Setting kOnionSkin{"View/OnionSkin", "false"};
+// The shape options group: smooth edges, the rectangles' corner radius, the fill's tolerance, the
+// gradient's kind ("linear" or "radial").
+inline constexpr Setting kShapeSmooth{"ShapeOptions/Smooth", "false"};
+inline constexpr Setting kShapeCornerRadius{"ShapeOptions/CornerRadius", "0"};
+inline constexpr Setting kFillTolerance{"ShapeOptions/Tolerance", "0"};
+inline constexpr Setting kGradientKind{"ShapeOptions/Gradient", "linear"};
 // The six recent files, keys "0" (the latest) to "5" of this group.
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 inline constexpr int kRecentFiles = 6;

@@ -49,7 +49,7 @@ SkinDefinition SkinDefinition::builtIn(const QString& iconDir)
     d.iconDir = iconDir;
     // The shift buttons as the skin file sets them: left in the left column, right in the right.
     d.panels.push_back({QStringLiteral("ToolBox"), 2,
-                        allButtonNames().mid(0, 12) + QStringList{sep} + allButtonNames().mid(12, 4) +
+                        allButtonNames().mid(0, 12) + QStringList{QStringLiteral("Gradient"), sep} + allButtonNames().mid(12, 4) +
                             QStringList{sep, QStringLiteral("MoveU"), QStringLiteral("MoveD"), QStringLiteral("MoveL"),
                                         QStringLiteral("MoveR")}});
     d.panels.push_back({QStringLiteral("ToolBar"), 0,
@@ -91,8 +91,9 @@ std::optional<SkinDefinition> SkinDefinition::load(const QString& skinFile)
         }
         d.panels.push_back(p);
     }
-    if (seen.size() != allButtonNames().size())
-        return std::nullopt;
+    for (const Command& c : commandTable())
+        if (c.skinButton && !c.skinOptional && !seen.contains(QString::fromLatin1(c.name)))
+            return std::nullopt;
     return d;
 }
 

@@ -59,6 +59,8 @@ public:
     // only takes the new key.
     void carryAlpha(Colour key);
     bool carriesAlpha() const { return m_carriesAlpha; }
+    // The colour that paints transparency on a surface carrying alpha.
+    Colour alphaKey() const { return m_key; }
     // Whether pixel (x, y) is transparent: of `transparent` or clear, or clear alone when the
     // surface carries alpha.
     bool isClear(int x, int y, Colour transparent) const;

@@ -30,6 +30,10 @@ const ToolSpec& toolSpec(Tool tool)
     for (const ToolSpec& s : toolTable())
         if (s.tool == tool)
             return s;
+    // The gradient is the tool box's newest tool, after the table's.
+    static const ToolSpec gradient{Tool::Gradient, BrushWidthFrame::Hidden, Pointer::Cross, {}, {}};
+    if (tool == Tool::Gradient)
+        return gradient;
     throw std::logic_error("tool missing from the selection table");
 }
 

@@ -19,7 +19,8 @@ enum class Tool {
     Text,
     Region,
     Changer,
-    Picker
+    Picker,
+    Gradient
 };
 
 // The canvas pointers; Hand is shown over a floating pasted picture.
@@ -42,6 +43,16 @@ struct ToolSpec {
 const std::vector<ToolSpec>& toolTable();
 const ToolSpec& toolSpec(Tool tool);
 
+enum class GradientKind { Linear = 0, Radial = 1 };
+
+// How the shapes, the fill and the gradient draw; the window keeps them in the settings.
+struct ShapeOptions {
+    bool smooth = false;  // shapes' edges partly cover pixels, on images that carry alpha
+    int cornerRadius = 0; // rectangles' corners, in pixels (0: square)
+    int fillTolerance = 0; // how far a colour may be from the pressed one to be filled (0: equal)
+    GradientKind gradient = GradientKind::Linear;
+};
+
 // The chosen tool and the settings the canvas handlers share.
 struct ToolState {
     std::optional<Tool> tool; // none while no tool is chosen
@@ -52,6 +63,7 @@ struct ToolState {
     ShapeKind shape1Kind = ShapeKind::Rectangle;
     FillStyle shape1Fill = FillStyle::Transparent;
     FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
+    ShapeOptions shapeOptions;
 
     // No tool chosen and no pasted picture to move; the shape settings stay.
     void clear();

@@ -36,6 +36,9 @@ public:
     // The opacity of the pixel the canvas shows at canvas units (x, y); 255 off the cells.
     virtual int alphaShownAt(double x, double y) const = 0;
 
+    // The selected image pixels while a selection is shown.
+    virtual std::optional<QRect> selectedCells() const { return std::nullopt; }
+
     // The text dialog, opened with the colour of the pressed button. nullopt: cancelled.
     virtual std::optional<core::TextSettings> editText(core::Colour colour) = 0;
     // The picker took a colour: it becomes the colour of `button`, with its opacity.

@@ -1,5 +1,7 @@
 #include "tools/canvas_tools.h"
 
+#include "tools/fill_region.h"
+#include "tools/gradient_fill.h"
 #include "tools/pixel_tools.h"
 #include "tools/text_tool.h"
 
@@ -58,7 +60,8 @@ void FloodTool::press(const ToolEvent& event)
 {
     core::Document& doc = m_host.document();
     doc.modified = true;
-    floodFill(doc.image, event.pixel.column, event.pixel.row, pressColour(m_host, event.button));
+    floodFill(doc.image, event.pixel.column, event.pixel.row, pressColour(m_host, event.button),
+              m_tools.shapeOptions.fillTolerance);
     m_host.recordStep();
     m_host.repaint();
 }
@@ -90,7 +93,7 @@ void ShapesTool::release(const ToolEvent& event)
     if (!shape)
         return;
     const ShapeRelease release = m_drag.release(*shape, m_host.document(), m_host.view(), event.x, event.y,
-                                                pressColour(m_host, event.button));
+                                                pressColour(m_host, event.button), m_tools.shapeOptions);
     if (release.historyStep)
         m_host.recordStep();
     if (release.repaint)
@@ -159,6 +162,59 @@ void PickerTool::press(const ToolEvent& event)
         m_host.colourPicked(event.button, picked, m_host.alphaShownAt(event.x, event.y));
 }
 
+void GradientTool::press(const ToolEvent& event)
+{
+    m_dragging = true;
+    m_start = event;
+}
+
+void GradientTool::move(const ToolEvent& event)
+{
+    if (!m_dragging)
+        return;
+    core::CanvasOverlay& line = m_host.view().lineOverlay;
+    line.line = QLineF(m_start.x, m_start.y, event.x, event.y);
+    line.colour = colourByHeldButtons(event.button, m_host.leftColour(), m_host.rightColour());
+    line.widthUnits = 1;
+    line.visible = true;
+    m_host.overlayChanged();
+}
+
+void GradientTool::release(const ToolEvent& event)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    m_host.view().lineOverlay.visible = false;
+    core::Document& doc = m_host.document();
+    doc.modified = true;
+    const core::Surface& picture = doc.image;
+    std::vector<bool> area;
+    if (const std::optional<QRect> selected = m_host.selectedCells()) {
+        area.assign(static_cast<std::size_t>(picture.width()) * picture.height(), false);
+        const QRect cells = *selected & QRect(0, 0, picture.width(), picture.height());
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                area[static_cast<std::size_t>(y) * picture.width() + x] = true;
+    } else {
+        area = fillRegion(picture, m_start.pixel.column, m_start.pixel.row, m_tools.shapeOptions.fillTolerance);
+    }
+    GradientStop left{m_host.leftColour(), m_host.opacityByButton(1)};
+    GradientStop right{m_host.rightColour(), m_host.opacityByButton(2)};
+    if (m_start.button != 1)
+        std::swap(left, right);
+    fillGradient(doc.image, area, m_start.pixel, event.pixel, left, right, m_tools.shapeOptions.gradient);
+    m_host.recordStep();
+    m_host.repaint();
+}
+
+void GradientTool::cancel()
+{
+    if (m_dragging)
+        m_host.view().lineOverlay.visible = false;
+    m_dragging = false;
+}
+
 CanvasTools::CanvasTools(ToolHost& host, const core::ToolState& tools, ShapeDrag& drag, RegionSelection& selection)
     : m_drag(drag)
 {
@@ -169,19 +225,21 @@ CanvasTools::CanvasTools(ToolHost& host, const core::ToolState& tools, ShapeDrag
         m_tools.push_back(std::move(tool));
     };
     add(std::make_unique<StrokeTool>(host, tools), {Tool::Pencil, Tool::Eraser});
-    add(std::make_unique<FloodTool>(host), {Tool::Flood});
+    add(std::make_unique<FloodTool>(host, tools), {Tool::Flood});
     add(std::make_unique<ShapesTool>(host, tools, drag),
         {Tool::Line, Tool::FilledRect, Tool::Rect, Tool::FilledEllipse, Tool::Ellipse});
     add(std::make_unique<TextTool>(host), {Tool::Text});
     add(std::make_unique<RegionTool>(host, selection), {Tool::Region});
     add(std::make_unique<ChangerTool>(host), {Tool::Changer});
     add(std::make_unique<PickerTool>(host), {Tool::Picker});
+    add(std::make_unique<GradientTool>(host, tools), {Tool::Gradient});
 }
 
 CanvasTool* CanvasTools::takingMoves(std::optional<core::Tool> chosen) const
 {
     using core::Tool;
-    const bool ownMoves = chosen == Tool::Region || chosen == Tool::Picker || chosen == Tool::Flood;
+    const bool ownMoves =
+        chosen == Tool::Region || chosen == Tool::Picker || chosen == Tool::Flood || chosen == Tool::Gradient;
     if (m_drag.armed() && !ownMoves)
         return &of(Tool::Line);
     return chosen ? &of(*chosen) : nullptr;

@@ -30,14 +30,15 @@ private:
     bool m_stroking = false;
 };
 
-// Fills the pixel's 4-connected region on the press: one history step.
+// Fills the pixel's 4-connected region on the press, within the fill's tolerance: one history step.
 class FloodTool : public CanvasTool {
 public:
-    explicit FloodTool(ToolHost& host) : m_host(host) {}
+    FloodTool(ToolHost& host, const core::ToolState& tools) : m_host(host), m_tools(tools) {}
     void press(const ToolEvent& event) override;
 
 private:
     ToolHost& m_host;
+    const core::ToolState& m_tools;
 };
 
 // The line, the rectangles and the ellipses over one shape drag, which outlives a change of tool
@@ -105,6 +106,24 @@ public:
 
 private:
     ToolHost& m_host;
+};
+
+// Drags a gradient between the two colours with their opacities (the right button's first for
+// other buttons) over the selection, or else over the region the fill would take at the press,
+// previewed by a line; the release paints it in one history step.
+class GradientTool : public CanvasTool {
+public:
+    GradientTool(ToolHost& host, const core::ToolState& tools) : m_host(host), m_tools(tools) {}
+    void press(const ToolEvent& event) override;
+    void move(const ToolEvent& event) override;
+    void release(const ToolEvent& event) override;
+    void cancel() override;
+
+private:
+    ToolHost& m_host;
+    const core::ToolState& m_tools;
+    bool m_dragging = false;
+    ToolEvent m_start;
 };
 
 // One object per family, found by the tool: the pencil and eraser share theirs, the five shape

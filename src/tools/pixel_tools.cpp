@@ -1,5 +1,7 @@
 #include "tools/pixel_tools.h"
 
+#include "tools/fill_region.h"
+
 #include <vector>
 
 namespace vrem::tools {
@@ -23,8 +25,17 @@ QRect stamp(core::Surface& picture, core::CellRef cell, int brushWidth, core::Co
     return square.intersected(QRect(0, 0, picture.width(), picture.height()));
 }
 
-void floodFill(core::Surface& picture, int x, int y, core::Colour colour)
+void floodFill(core::Surface& picture, int x, int y, core::Colour colour, int tolerance)
 {
+    if (tolerance > 0) {
+        // Filled pixels may still be near the start colour: the region is found first.
+        const std::vector<bool> region = fillRegion(picture, x, y, tolerance);
+        for (int py = 0; py < picture.height(); ++py)
+            for (int px = 0; px < picture.width(); ++px)
+                if (region[static_cast<std::size_t>(py) * picture.width() + px])
+                    picture.setPixel(px, py, colour);
+        return;
+    }
     const core::Colour target = picture.pixel(x, y);
     if (target == core::kOutside || target == colour)
         return; // filling a region with its own colour changes nothing

@@ -19,8 +19,9 @@ core::Colour colourByHeldButtons(int buttons, core::Colour left, core::Colour ri
 // edges) and returns the cells it covers, clipped, in image pixels.
 QRect stamp(core::Surface& picture, core::CellRef cell, int brushWidth, core::Colour colour);
 
-// Paints the 4-connected region of the start pixel's colour; nothing outside the image.
-void floodFill(core::Surface& picture, int x, int y, core::Colour colour);
+// Paints the 4-connected region of the start pixel's colour; nothing outside the image. A
+// tolerance above 0 takes the colours near it too (see fillRegion).
+void floodFill(core::Surface& picture, int x, int y, core::Colour colour, int tolerance = 0);
 
 // Replaces every pixel of oldColour by newColour; false when the two are equal.
 bool changeColour(core::Surface& picture, core::Colour oldColour, core::Colour newColour);

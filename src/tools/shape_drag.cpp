@@ -1,6 +1,7 @@
 #include "tools/shape_drag.h"
 
 #include "tools/shape_tools.h"
+#include "tools/smooth_shapes.h"
 
 namespace vrem::tools {
 
@@ -9,17 +10,27 @@ std::optional<ShapeTool> shapeTool(core::Tool tool)
     switch (tool) {
     case core::Tool::Line:
         return ShapeTool{ShapeFamily::Line, false, [](core::Surface& picture, const ShapeStroke& s) {
-                             drawLine(picture, s.start, s.end, s.brushWidth, s.colour);
+                             if (s.smooth)
+                                 drawSmoothLine(picture, s.start, s.end, s.brushWidth, s.colour);
+                             else
+                                 drawLine(picture, s.start, s.end, s.brushWidth, s.colour);
                              return true;
                          }};
     case core::Tool::Rect:
         return ShapeTool{ShapeFamily::Box, false, [](core::Surface& picture, const ShapeStroke& s) {
-                             drawBox(picture, s.start, s.end, s.brushWidth, s.colour);
+                             if (s.smooth || s.cornerRadius > 0)
+                                 drawRoundedBox(picture, s.start, s.end, s.brushWidth, s.cornerRadius, false,
+                                                s.smooth, s.colour);
+                             else
+                                 drawBox(picture, s.start, s.end, s.brushWidth, s.colour);
                              return true;
                          }};
     case core::Tool::FilledRect:
         return ShapeTool{ShapeFamily::Box, true, [](core::Surface& picture, const ShapeStroke& s) {
-                             drawFilledBox(picture, s.start, s.end, s.colour);
+                             if (s.smooth || s.cornerRadius > 0)
+                                 drawRoundedBox(picture, s.start, s.end, 0, s.cornerRadius, true, s.smooth, s.colour);
+                             else
+                                 drawFilledBox(picture, s.start, s.end, s.colour);
                              return true;
                          }};
     case core::Tool::Ellipse:
@@ -27,6 +38,9 @@ std::optional<ShapeTool> shapeTool(core::Tool tool)
         const bool filled = tool == core::Tool::FilledEllipse;
         // Centred on the press; the release position is not used.
         return ShapeTool{ShapeFamily::Ellipse, filled, [filled](core::Surface& picture, const ShapeStroke& s) {
+                             if (s.smooth)
+                                 return drawSmoothEllipse(picture, s.start, s.previewSize.column, s.previewSize.row,
+                                                          s.brushWidth, filled, s.colour);
                              return drawEllipse(picture, s.start, s.previewSize.column, s.previewSize.row, s.brushWidth,
                                                 filled, s.colour);
                          }};
@@ -64,14 +78,15 @@ bool ShapeDrag::move(const ShapeTool* chosen, double x, double y, core::Colour c
 }
 
 ShapeRelease ShapeDrag::release(const ShapeTool& chosen, core::Document& doc, core::CanvasView& view, double x,
-                                double y, core::Colour colour)
+                                double y, core::Colour colour, const core::ShapeOptions& options)
 {
     doc.modified = true;
     const bool line = chosen.family == ShapeFamily::Line;
     ShapeRelease result;
     if (!line || armed(ShapeFamily::Line)) {
         const ShapeStroke stroke{doc.pixelUnderPointer(m_startX, m_startY), doc.pixelUnderPointer(x, y),
-                                 previewCells(m_lastPreview, doc), colour, doc.brushWidth};
+                                 previewCells(m_lastPreview, doc), colour, doc.brushWidth,
+                                 options.smooth && doc.image.carriesAlpha(), options.cornerRadius};
         result.historyStep = chosen.draw(doc.image, stroke);
     }
     result.repaint = result.historyStep || line;

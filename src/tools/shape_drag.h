@@ -26,6 +26,8 @@ struct ShapeStroke {
     core::CellRef previewSize; // the last box or ellipse preview's size (an ellipse's size)
     core::Colour colour = 0;   // of the released button
     int brushWidth = 0;
+    bool smooth = false;  // partial coverage at the edges (the picture carries alpha)
+    int cornerRadius = 0; // rectangles
 };
 
 // Draws one shape on the picture; false when there was nothing to draw.
@@ -60,7 +62,7 @@ public:
     // changed, draws, hides the family's overlay and disarms the family. A line needs its press;
     // a box or an ellipse draws from the last press and preview even without one.
     ShapeRelease release(const ShapeTool& chosen, core::Document& doc, core::CanvasView& view, double x, double y,
-                         core::Colour colour);
+                         core::Colour colour, const core::ShapeOptions& options = {});
 
     bool armed() const { return m_armed[0] || m_armed[1] || m_armed[2]; }
     bool armed(ShapeFamily family) const { return m_armed[static_cast<int>(family)]; }

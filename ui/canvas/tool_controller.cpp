@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "canvas/canvas_widget.h"
+#include "effects/colour_filters.h"
 #include "mainwindow/colour_swatch.h"
 #include "mainwindow/main_window.h"
 
@@ -80,6 +81,15 @@ void ToolController::cancel()
 core::Document& ToolController::document()
 {
     return m_state.document;
+}
+
+std::optional<QRect> ToolController::selectedCells() const
+{
+    if (!m_state.selection.outlineVisible())
+        return std::nullopt;
+    const QRectF o = m_state.selection.outline();
+    return effects::selectionArea(o.left(), o.top(), o.width(), o.height(), m_state.document.zoomX,
+                                  m_state.document.zoomY);
 }
 
 core::CanvasView& ToolController::view()

@@ -30,6 +30,7 @@ public:
     core::Colour rightColour() const override;
     int opacityByButton(int button) const override;
     int alphaShownAt(double x, double y) const override;
+    std::optional<QRect> selectedCells() const override;
     std::optional<core::TextSettings> editText(core::Colour colour) override;
     void colourPicked(int button, core::Colour colour, int alpha) override;
     void recordStep() override;

@@ -21,6 +21,7 @@
 #include "canvas/canvas_widget.h"
 #include "family/family_panel.h"
 #include "files/check_window.h"
+#include "tools/shape_options_box.h"
 #include "ani/frame_strip.h"
 #include "core/close_flow.h"
 #include "mainwindow/colour_swatch.h"
@@ -109,6 +110,7 @@ bool MainWindow::startUp()
     showSizeReadout();
     m_state.document.brushWidth = 0;
     m_widgets.brushWidthList->setCurrentIndex(0);
+    m_widgets.shapeOptions->restore();
     m_state.document.transparentColour = core::kStartTransparent;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -149,6 +151,7 @@ void MainWindow::applyLanguage()
     m_widgets.frameStrip->applyLanguage(language);
     for (CheckWindow* check : findChildren<CheckWindow*>())
         check->applyLanguage();
+    m_widgets.shapeOptions->applyLanguage(language);
     m_widgets.previewsWindow->setWindowTitle(
         language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one

@@ -47,6 +47,7 @@ class CanvasWidget;
 class ColourSwatch;
 class FamilyPanel;
 class FrameStrip;
+class ShapeOptionsBox;
 class PreviewWidget;
 class Skin;
 class SkinElement;
@@ -88,6 +89,7 @@ struct MainWindowWidgets {
     QPushButton* moreColoursButton = nullptr;
     QGroupBox* brushWidthFrame = nullptr;
     QComboBox* brushWidthList = nullptr;
+    ShapeOptionsBox* shapeOptions = nullptr; // smooth edges, corners, the fill's tolerance, the gradient
     QComboBox* languageList = nullptr;
     QLabel* toolMarkers[3] = {}; // markers 1 (main window) and 2 (tool box) of the selected tool
     QMenu* canvasMenu = nullptr; // the canvas's pop-up menu

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "canvas/tool_controller.h"
+#include "tools/shape_options_box.h"
 #include "canvas/canvas_pointers.h"
 #include "document/file_formats.h"
 #include "core/command_table.h"
@@ -211,7 +212,14 @@ void MainWindow::selectTool(core::Tool tool)
     const core::ToolSpec& spec = core::toolSpec(tool);
     if (spec.brushWidthFrame != core::BrushWidthFrame::Unchanged)
         m_widgets.brushWidthFrame->setVisible(spec.brushWidthFrame == core::BrushWidthFrame::Shown);
+    m_widgets.shapeOptions->showFor(tool);
+    // The gradient fills the selection shown when it is chosen: that selection stays.
+    std::optional<tools::RegionSelection> kept;
+    if (tool == core::Tool::Gradient && m_state.selection.outlineVisible())
+        kept = m_state.selection;
     clearTool();
+    if (kept)
+        m_state.selection = *kept;
     m_state.tools.select(tool);
     markTool(QString::fromLatin1(core::toolCommand(tool).name));
     setPointer(spec.pointer);
@@ -221,6 +229,7 @@ void MainWindow::selectTool(core::Tool tool)
 void MainWindow::selectRegion()
 {
     clearTool(); // Cut, Copy and Delete go off with the selection
+    m_widgets.shapeOptions->showFor(core::Tool::Region);
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
     markTool(QString::fromLatin1(core::toolCommand(core::Tool::Region).name));

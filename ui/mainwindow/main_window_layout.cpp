@@ -18,6 +18,7 @@
 #include "family/background_previews.h"
 #include "canvas/canvas_widget.h"
 #include "family/family_panel.h"
+#include "tools/shape_options_box.h"
 #include "ani/frame_strip.h"
 #include "mainwindow/colour_swatch.h"
 #include "core/command_table.h"
@@ -215,6 +216,9 @@ QWidget* MainWindow::buildRightPanel()
         m_widgets.brushWidthList->addItem(QString::number(i));
     bw->addWidget(m_widgets.brushWidthList);
     v->addWidget(m_widgets.brushWidthFrame);
+    m_widgets.shapeOptions = new ShapeOptionsBox(m_state.tools.shapeOptions, panel);
+    m_widgets.shapeOptions->hide();
+    v->addWidget(m_widgets.shapeOptions);
 
     v->addStretch(1);
     m_widgets.languageList = named(new QComboBox(panel), QStringLiteral("LstLang"));
