@@ -194,9 +194,13 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
         const QRgb key = settings.transparent.value_or(core::toQRgb(core::kStartTransparent));
         if (settings.type == OutputType::Bitmap)
             return {formats::encodeBitmap24(core::Surface::fromImage(flattened(picture, key), 0)), {}};
-        // A PNG with nothing to change is copied as it is.
+        // A PNG with nothing to change is copied as it is, whatever its colour type: an icon's
+        // PNG image of a palette or of 16 bits a channel stays that, bytes and all.
         if (unchanged(*plan.front().source, plan.front().size, settings))
             return {plan.front().source->png, {}};
+        if (const SourceImage& s = *plan.front().source; formats::isPng(s.stored) && s.image.size() == plan.front().size &&
+                                                          settings.depth == 32 && !settings.transparent)
+            return {s.stored, {}};
         Bytes png = formats::encodePng(settings.depth == 24 ? flattened(picture, key) : picture);
         if (png.empty())
             return R::failure(core::ErrorCode::TooLarge, "there is not enough memory to encode the PNG image");

@@ -267,6 +267,23 @@ TEST_F(Convert, UnchangedPngsAreCopiedAsTheyCame)
     EXPECT_EQ(quadrantColour(QImage(path("red.png")).convertToFormat(QImage::Format_ARGB32), 0), 0u);
     ASSERT_EQ(cli({"convert", "big.png", "-o", "small.png", "-s", "128"}).exitCode, 0);
     EXPECT_EQ(QImage(path("small.png")).size(), QSize(128, 128));
+
+    // An icon's PNG of a palette (colour type 3) or without alpha (type 2) comes out as it is.
+    for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_RGB888}) {
+        SCOPED_TRACE(format);
+        const QImage picture = quadrants(64, 64).convertToFormat(QImage::Format_RGB32).convertToFormat(format);
+        savePng("typed.png", picture);
+        const Bytes png = readFile("typed.png");
+        ASSERT_EQ(png[25], format == QImage::Format_Indexed8 ? 3 : 2); // the header's colour type
+        Bytes ico = {0, 0, 1, 0, 1, 0, 64, 64, 0, 0, 1, 0, 32, 0};
+        for (const std::size_t v : {png.size(), std::size_t{22}})
+            for (int shift = 0; shift < 32; shift += 8)
+                ico.push_back(static_cast<std::uint8_t>(v >> shift));
+        ico.insert(ico.end(), png.begin(), png.end());
+        writeFile("typed.ico", ico);
+        ASSERT_EQ(cli({"convert", "typed.ico", "-o", "typed-back.png"}).exitCode, 0);
+        EXPECT_EQ(readFile("typed-back.png"), png);
+    }
 }
 
 // A one-file call stays light: the command line links no Svg or widgets, and a PNG is read
