@@ -107,6 +107,7 @@ bool MainWindow::startUp()
         core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     showSizeReadout();
     m_state.document.brushWidth = 0;
+    m_state.tools.brush.size = 1;
     m_widgets.brushWidthList->setCurrentIndex(0);
     m_state.document.transparentColour = core::kStartTransparent;
 

@@ -209,8 +209,14 @@ QWidget* MainWindow::buildRightPanel()
     auto* bw = new QHBoxLayout(m_widgets.brushWidthFrame);
     bw->setContentsMargins(6, 2, 6, 4);
     m_widgets.brushWidthList = named(new QComboBox(m_widgets.brushWidthFrame), QStringLiteral("cmbBW"));
-    for (int i = 1; i <= 5; ++i)
-        m_widgets.brushWidthList->addItem(QString::number(i));
+    // The historical entries 1 to 5 stand for squares of 1 to 9 pixels; the larger brushes are
+    // named by their size.
+    for (int i = 0; i < static_cast<int>(std::size(core::kBrushSizes)); ++i) {
+        const int size = core::kBrushSizes[i];
+        m_widgets.brushWidthList->addItem(i < core::kHistoricalBrushSizes ? QString::number(i + 1)
+                                                                           : QStringLiteral("%1 px").arg(size),
+                                          size);
+    }
     bw->addWidget(m_widgets.brushWidthList);
     v->addWidget(m_widgets.brushWidthFrame);
 

@@ -116,7 +116,9 @@ void MainWindow::changeTransparentColour()
 
 void MainWindow::brushWidthChosen()
 {
-    m_state.document.brushWidth = m_widgets.brushWidthList->currentText().toInt() - 1;
+    const QVariant size = m_widgets.brushWidthList->currentData();
+    m_state.tools.brush.size = size.isValid() ? size.toInt() : 1;
+    m_state.document.brushWidth = core::brushWidthOfSize(m_state.tools.brush.size);
     m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
 }
 

@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "tools/canvas_tools.h"
@@ -102,7 +104,7 @@ TEST_F(CanvasToolsTest, AStrokeStampsThePressAndEachMoveAndTheReleaseRecordsOneS
         EXPECT_EQ(host.repaints, 0) << "only the stamped cells are shown until the release";
         tool.release(at(c.button, 95, 55));
         EXPECT_EQ(host.steps, 1);
-        EXPECT_EQ(drawn(), (Cells{QPoint(5, 5), QPoint(9, 5)}));
+        EXPECT_EQ(drawn(), (Cells{QPoint(5, 5), QPoint(6, 5), QPoint(7, 5), QPoint(8, 5), QPoint(9, 5)}));
         EXPECT_EQ(host.changedCells, QRect(5, 5, 5, 1));
         for (const QPoint p : drawn()) {
             EXPECT_EQ(host.doc.image.pixel(p.x(), p.y()), c.colour);
@@ -110,6 +112,32 @@ TEST_F(CanvasToolsTest, AStrokeStampsThePressAndEachMoveAndTheReleaseRecordsOneS
         }
         EXPECT_TRUE(host.doc.modified);
     }
+}
+
+TEST_F(CanvasToolsTest, FarApartMovesAreJoinedByUnbrokenLines)
+{
+    tools::CanvasTool& tool = choose(Tool::Pencil);
+    tool.press(at(1, 25, 25));  // pixel (2, 2)
+    tool.move(at(1, 205, 95));  // (20, 9): a shallow line
+    tool.move(at(1, 35, 305));  // (3, 30): a steep one back
+    tool.release(at(1, 35, 305));
+    // A line without gaps has one pixel per step along its longer axis, each touching the
+    // one before (of eight neighbours); the two lines share their corner.
+    const Cells cells = drawn();
+    EXPECT_EQ(cells.size(), std::size_t(19 + 22 - 1));
+    std::vector<QPoint> todo{QPoint(2, 2)};
+    std::set<std::pair<int, int>> reached{{2, 2}};
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        for (const QPoint q : cells)
+            if (std::abs(q.x() - p.x()) <= 1 && std::abs(q.y() - p.y()) <= 1 && reached.insert({q.x(), q.y()}).second)
+                todo.push_back(q);
+    }
+    EXPECT_EQ(reached.size(), cells.size()) << "every stamped pixel joins the press's";
+    EXPECT_TRUE(reached.count({20, 9}) && reached.count({3, 30}));
+    EXPECT_EQ(host.changedCells, QRect(2, 2, 19, 29));
+    EXPECT_EQ(host.steps, 1);
 }
 
 TEST_F(CanvasToolsTest, AStrokeOutlivesAChangeOfToolAndCancelKeepsWhatItDrew)
