@@ -29,6 +29,7 @@
 #include "core/paths.h"
 #include "shell/qt_prompts.h"
 #include "skin/skin.h"
+#include "tools/brush_options.h"
 #include "core/skin_definition.h"
 #include "core/startup_checks.h"
 #include "i18n/apply_language.h"
@@ -145,6 +146,7 @@ void MainWindow::applyLanguage()
     translateWindow(this, language);
     m_widgets.familyPanel->applyLanguage(language);
     m_widgets.frameStrip->applyLanguage(language);
+    m_widgets.brushOptions->applyLanguage(language);
     m_widgets.previewsWindow->setWindowTitle(
         language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one

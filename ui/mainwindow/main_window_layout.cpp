@@ -22,6 +22,7 @@
 #include "mainwindow/colour_swatch.h"
 #include "core/command_table.h"
 #include "mainwindow/main_window.h"
+#include "tools/brush_options.h"
 
 namespace vrem::ui {
 
@@ -219,6 +220,8 @@ QWidget* MainWindow::buildRightPanel()
     }
     bw->addWidget(m_widgets.brushWidthList);
     v->addWidget(m_widgets.brushWidthFrame);
+    m_widgets.brushOptions = new BrushOptions(panel);
+    v->addWidget(m_widgets.brushOptions);
 
     v->addStretch(1);
     m_widgets.languageList = named(new QComboBox(panel), QStringLiteral("LstLang"));
