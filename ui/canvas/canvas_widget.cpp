@@ -150,6 +150,25 @@ void CanvasWidget::refreshCells(const QRect& cells)
     update(changed.translated(r.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
+QRect CanvasWidget::outlineArea(const core::BrushOutline& b) const
+{
+    if (!b.visible)
+        return {};
+    const auto [ax, ay] = layouts();
+    const qreal dpr = devicePixelRatioF();
+    const int lo = -(b.size - 1) / 2;
+    const QPointF from(ax.toPx((b.cell.x() + lo) * m_doc.zoomX) / dpr, ay.toPx((b.cell.y() + lo) * m_doc.zoomY) / dpr);
+    const QPointF to(ax.toPx((b.cell.x() + lo + b.size) * m_doc.zoomX) / dpr,
+                     ay.toPx((b.cell.y() + lo + b.size) * m_doc.zoomY) / dpr);
+    return QRectF(from, to).translated(canvasRect().topLeft()).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void CanvasWidget::brushOutlineMoved(const core::BrushOutline& before)
+{
+    update(outlineArea(before));
+    update(outlineArea(m_view.brushOutline));
+}
+
 void CanvasWidget::wheelEvent(QWheelEvent* e)
 {
     if (!(e->modifiers() & Qt::ControlModifier)) {

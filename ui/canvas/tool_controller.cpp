@@ -69,8 +69,9 @@ void ToolController::showBrushAt(double x, double y)
     }
     if (outline == m_state.view.brushOutline)
         return;
+    const core::BrushOutline before = m_state.view.brushOutline;
     m_state.view.brushOutline = outline;
-    overlayChanged();
+    m_window.widgets().canvas->brushOutlineMoved(before);
 }
 
 void ToolController::released(int button, double x, double y)
