@@ -140,6 +140,38 @@ TEST_F(CanvasToolsTest, FarApartMovesAreJoinedByUnbrokenLines)
     EXPECT_EQ(host.steps, 1);
 }
 
+TEST_F(CanvasToolsTest, OnAnImageWithAlphaTheStrokePaintsOverUnlessReplaceIsChosen)
+{
+    struct Case {
+        bool withAlpha;
+        bool replace;
+        core::Colour colour;
+        int alpha;
+    } cases[] = {
+        {true, false, RGB(0, 78, 100), 255}, // the right colour at 100 over opaque green
+        {true, true, kRight, 100},
+        {false, false, kRight, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withAlpha * 10 + c.replace);
+        host = FakeHost();
+        if (c.withAlpha)
+            host.doc.image.carryAlpha(host.doc.transparentColour);
+        state.brush = {.size = 3, .replace = c.replace};
+        tools::CanvasTool& tool = choose(Tool::Pencil);
+        tool.press(at(2, 55, 55));
+        tool.move(at(2, 75, 55)); // over the press's pixels again: still painted once
+        tool.move(at(2, 55, 55));
+        tool.release(at(2, 55, 55));
+        for (const QPoint p : {QPoint(5, 5), QPoint(8, 6)}) {
+            EXPECT_EQ(host.doc.image.pixel(p.x(), p.y()), c.colour);
+            EXPECT_EQ(host.doc.image.alpha(p.x(), p.y()), c.alpha);
+        }
+        EXPECT_EQ(host.steps, 1);
+    }
+    state.brush = {};
+}
+
 TEST_F(CanvasToolsTest, AStrokeOutlivesAChangeOfToolAndCancelKeepsWhatItDrew)
 {
     choose(Tool::Pencil).press(at(1, 55, 55));
