@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -175,6 +176,48 @@ void BM_PencilMove256(benchmark::State& state)
     state.counters["canvas_px"] = form.widgets().canvas->canvasRect().width();
 }
 BENCHMARK(BM_PencilMove256)->Unit(benchmark::kMicrosecond);
+
+// A 200-point stroke of a 32-pixel soft round brush at half opacity on a 256 x 256 image with
+// alpha, each move with the cells' repaint and the window's paint, the release with its full
+// repaint and history step. Time is per stroke; us_per_event counts the press, the moves and
+// the release.
+void BM_SoftBrushStroke256(benchmark::State& state)
+{
+    QTemporaryDir home;
+    const auto form_ = startedForm(home);
+    ui::MainWindow& form = *form_;
+    form.openFile(writeFamily(home));
+    form.showImage(5);
+    form.show();
+    form.widgets().leftOpacity->setValue(128);
+    form.state().tools.brush = {32, true, 30, false};
+    form.state().document.brushWidth = core::brushWidthOfSize(32);
+    form.repaintCanvas();
+    QApplication::processEvents();
+    const double side = 256.0 * form.state().document.zoomX;
+    constexpr int kPoints = 200;
+    const auto point = [&](int i) {
+        const double t = i * 6.0 / kPoints;
+        return QPointF(side / 2 + side * 0.4 * std::sin(t), side / 2 + side * 0.4 * std::cos(t * 1.3));
+    };
+    for (auto _ : state) {
+        form.canvasPressed(1, 0, point(0).x(), point(0).y());
+        QApplication::processEvents();
+        for (int i = 1; i < kPoints - 1; ++i) {
+            form.canvasMoved(1, 0, point(i).x(), point(i).y());
+            QApplication::processEvents();
+        }
+        form.canvasReleased(1, 0, point(kPoints - 1).x(), point(kPoints - 1).y());
+        QApplication::processEvents();
+        state.PauseTiming();
+        form.state().history.clearHistory();
+        state.ResumeTiming();
+    }
+    state.counters["alpha"] = form.state().document.image.carriesAlpha();
+    state.counters["us_per_event"] = benchmark::Counter(kPoints, benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SoftBrushStroke256)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -55,10 +55,20 @@ struct CanvasOverlay {
     double widthUnits = 1; // line width
 };
 
+// The pencil's or eraser's brush outlined at the pixel under the pointer (never part of the image).
+struct BrushOutline {
+    bool visible = false;
+    QPoint cell;   // image pixels
+    int size = 1;  // pixels across
+    bool round = false;
+    bool operator==(const BrushOutline&) const = default;
+};
+
 class CanvasView {
 public:
     CanvasOverlay lineOverlay;
     CanvasOverlay shapeOverlay;
+    BrushOutline brushOutline;
 
     // The canvas's own background: transparentColour at start-up and at the last New.
     Colour background = kStartTransparent;

@@ -41,6 +41,11 @@ inline constexpr Setting kShapeSmooth{"ShapeOptions/Smooth", "false"};
 inline constexpr Setting kShapeCornerRadius{"ShapeOptions/CornerRadius", "0"};
 inline constexpr Setting kFillTolerance{"ShapeOptions/Tolerance", "0"};
 inline constexpr Setting kGradientKind{"ShapeOptions/Gradient", "linear"};
+// The pencil's and eraser's brush: its form, its hardness in percent, and whether on an image
+// with alpha it replaces the pixels instead of painting over them.
+inline constexpr Setting kBrushRound{"Brush/Round", "false"};
+inline constexpr Setting kBrushHardness{"Brush/Hardness", "100"};
+inline constexpr Setting kBrushReplace{"Brush/Replace", "false"};
 // The six recent files, keys "0" (the latest) to "5" of this group.
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 inline constexpr int kRecentFiles = 6;

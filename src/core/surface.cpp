@@ -129,25 +129,7 @@ void Surface::drawLine(int x1, int y1, int x2, int y2, Colour c, int width)
             for (int dx = 0; dx < pen; ++dx)
                 setPixel(x + lo + dx, y + lo + dy, c);
     };
-    // Bresenham over the whole span, so both end pixels are drawn.
-    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1, y = y1;
-    for (;;) {
-        stamp(x, y);
-        if (x == x2 && y == y2)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    forEachLineCell(x1, y1, x2, y2, stamp);
 }
 
 void Surface::drawBox(int x1, int y1, int x2, int y2, Colour c)

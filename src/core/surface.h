@@ -127,6 +127,32 @@ private:
     Colour m_key = 0; // drawn in this colour, a pixel of a surface carrying alpha turns clear
 };
 
+// Calls f(x, y) for each pixel of the straight line from (x1, y1) to (x2, y2) in order, both end
+// pixels included: the one rasteriser of the line tool and of the pencil's strokes.
+template <typename F>
+void forEachLineCell(int x1, int y1, int x2, int y2, F&& f)
+{
+    // Bresenham over the whole span.
+    const int dx = x2 > x1 ? x2 - x1 : x1 - x2, sx = x1 < x2 ? 1 : -1;
+    const int dy = -(y2 > y1 ? y2 - y1 : y1 - y2), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1, y = y1;
+    for (;;) {
+        f(x, y);
+        if (x == x2 && y == y2)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 // Sets a surface's pen opacity for a scope and puts the old one back.
 class PenAlphaScope {
 public:

@@ -52,6 +52,22 @@ struct ShapeOptions {
     int fillTolerance = 0; // how far a colour may be from the pressed one to be filled (0: equal)
     GradientKind gradient = GradientKind::Linear;
 };
+// The pencil's and the eraser's brush. On an image without alpha it stays hard, and square for
+// the width list's first five entries whatever its form.
+struct Brush {
+    int size = 1;         // pixels across, 1 to kMaxBrushSize
+    bool round = false;
+    int hardness = 100;   // percent: below 100 the edge fades into the image's alpha
+    bool replace = false; // on an image with alpha, set colour and opacity instead of painting over
+};
+inline constexpr int kMaxBrushSize = 64;
+
+// The width list's entries in pixels across. The first five are the pencil's and outlines'
+// historical 1 to 5, a square of 2 * entry - 1 pixels; the others are their size.
+inline constexpr int kBrushSizes[] = {1, 3, 5, 7, 9, 12, 16, 24, 32, 48, 64};
+inline constexpr int kHistoricalBrushSizes = 5;
+// The outlines' extra pixels on each side for a brush size (Document::brushWidth).
+inline constexpr int brushWidthOfSize(int size) { return (size - 1) / 2; }
 
 // The chosen tool and the settings the canvas handlers share.
 struct ToolState {
@@ -64,6 +80,7 @@ struct ToolState {
     FillStyle shape1Fill = FillStyle::Transparent;
     FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
     ShapeOptions shapeOptions;
+    Brush brush;
 
     // No tool chosen and no pasted picture to move; the shape settings stay.
     void clear();

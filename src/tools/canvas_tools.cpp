@@ -19,11 +19,16 @@ core::Colour pressColour(const ToolHost& host, int button)
 void StrokeTool::press(const ToolEvent& event)
 {
     m_stroking = true;
+    m_last = event.pixel;
     core::Document& doc = m_host.document();
     doc.modified = true;
+    m_stroke.begin(doc.image, m_tools.brush, doc.transparentColour);
     const bool erasing = m_tools.is(core::Tool::Eraser);
-    stamp(event.pixel, erasing ? doc.transparentColour : pressColour(m_host, event.button),
-          erasing ? 255 : m_host.opacityByButton(event.button));
+    const QRect cells = m_stroke.stamp(doc.image, event.pixel,
+                                       {erasing ? doc.transparentColour : pressColour(m_host, event.button),
+                                        erasing ? 255 : m_host.opacityByButton(event.button), erasing});
+    if (!cells.isEmpty())
+        m_host.cellsChanged(cells);
 }
 
 void StrokeTool::move(const ToolEvent& event)
@@ -33,27 +38,23 @@ void StrokeTool::move(const ToolEvent& event)
     core::Document& doc = m_host.document();
     doc.modified = true;
     const bool erasing = m_tools.is(core::Tool::Eraser);
-    stamp(event.pixel,
-          erasing ? doc.transparentColour
-                  : colourByHeldButtons(event.button, m_host.leftColour(), m_host.rightColour()),
-          erasing ? 255 : m_host.opacityByButton(event.button == 1 ? 1 : 2));
+    const BrushPaint paint{
+        erasing ? doc.transparentColour : colourByHeldButtons(event.button, m_host.leftColour(), m_host.rightColour()),
+        erasing ? 255 : m_host.opacityByButton(event.button == 1 ? 1 : 2), erasing};
+    // The previous pixel has its stamp already: the line goes on from the next one.
+    const QRect cells = m_stroke.line(doc.image, m_last, event.pixel, paint);
+    m_last = event.pixel;
+    if (!cells.isEmpty())
+        m_host.cellsChanged(cells);
 }
 
 void StrokeTool::release(const ToolEvent&)
 {
     // A release records a step even without a stroke before it.
     m_stroking = false;
+    m_stroke.end();
     m_host.repaint();
     m_host.recordStep();
-}
-
-void StrokeTool::stamp(core::CellRef pixel, core::Colour colour, int alpha)
-{
-    core::Document& doc = m_host.document();
-    const core::PenAlphaScope pen(doc.image, alpha);
-    const QRect cells = tools::stamp(doc.image, pixel, doc.brushWidth, colour);
-    if (!cells.isEmpty())
-        m_host.cellsChanged(cells);
 }
 
 void FloodTool::press(const ToolEvent& event)

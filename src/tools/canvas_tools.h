@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "core/tool_state.h"
+#include "tools/brush_stroke.h"
 #include "tools/canvas_tool.h"
 #include "tools/region_selection.h"
 #include "tools/shape_drag.h"
 
 namespace vrem::tools {
 
-// The pencil and the eraser stamp the brush at the press and at each move until the release. A
-// stroke outlives a change of tool: it goes on while the pencil or eraser is chosen again, and
+// The pencil and the eraser stamp the brush at the press and along the line from each move's
+// pixel to the one before, so a fast drag stays unbroken, until the release. A stroke outlives a change of tool: it goes on while the pencil or eraser is chosen again, and
 // erases or draws as the tool chosen at each step does.
 class StrokeTool : public CanvasTool {
 public:
@@ -23,11 +24,11 @@ public:
     void release(const ToolEvent& event) override;
 
 private:
-    void stamp(core::CellRef pixel, core::Colour colour, int alpha);
-
     ToolHost& m_host;
     const core::ToolState& m_tools;
     bool m_stroking = false;
+    BrushStroke m_stroke;
+    core::CellRef m_last; // the pixel of the stroke's latest press or move
 };
 
 // Fills the pixel's 4-connected region on the press, within the fill's tolerance: one history step.

@@ -150,6 +150,25 @@ void CanvasWidget::refreshCells(const QRect& cells)
     update(changed.translated(r.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
+QRect CanvasWidget::outlineArea(const core::BrushOutline& b) const
+{
+    if (!b.visible)
+        return {};
+    const auto [ax, ay] = layouts();
+    const qreal dpr = devicePixelRatioF();
+    const int lo = -(b.size - 1) / 2;
+    const QPointF from(ax.toPx((b.cell.x() + lo) * m_doc.zoomX) / dpr, ay.toPx((b.cell.y() + lo) * m_doc.zoomY) / dpr);
+    const QPointF to(ax.toPx((b.cell.x() + lo + b.size) * m_doc.zoomX) / dpr,
+                     ay.toPx((b.cell.y() + lo + b.size) * m_doc.zoomY) / dpr);
+    return QRectF(from, to).translated(canvasRect().topLeft()).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void CanvasWidget::brushOutlineMoved(const core::BrushOutline& before)
+{
+    update(outlineArea(before));
+    update(outlineArea(m_view.brushOutline));
+}
+
 void CanvasWidget::wheelEvent(QWheelEvent* e)
 {
     if (!(e->modifiers() & Qt::ControlModifier)) {
@@ -228,6 +247,24 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (const core::BrushOutline& b = m_view.brushOutline; b.visible) {
+        // The cells the brush would paint, inverted beneath so it shows on every colour.
+        const int lo = -(b.size - 1) / 2;
+        const QPointF from((b.cell.x() + lo) * m_doc.zoomX, (b.cell.y() + lo) * m_doc.zoomY);
+        const QRectF r(toWidget(from), toWidget(from + QPointF(b.size * m_doc.zoomX, b.size * m_doc.zoomY)));
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        QPen pen(Qt::white, 1);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (b.round)
+            p.drawEllipse(r.adjusted(0, 0, -1, -1));
+        else
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.restore();
     }
     for (const core::CanvasOverlay* o : {&m_view.lineOverlay, &m_view.shapeOverlay}) {
         if (!o->visible)

@@ -50,6 +50,8 @@ public:
     void invalidate();
     // Only these cells (image pixels) changed: their insides are repainted, the rest is kept.
     void refreshCells(const QRect& cells);
+    // The brush's outline moved from `before`: only where it was and where it is are painted.
+    void brushOutlineMoved(const core::BrushOutline& before);
 
 signals:
     // The zoom changed (Ctrl + wheel or a zoom command).
@@ -76,6 +78,8 @@ private:
     int availablePx() const;
     void updateMinimumSize();
     void paintOverlays(QPainter& painter, const core::AxisLayout& x, const core::AxisLayout& y);
+    // Where the outline lies in widget pixels, a pixel of margin around it.
+    QRect outlineArea(const core::BrushOutline& outline) const;
 
     const core::Document& m_doc;
     const core::CanvasView& m_view;

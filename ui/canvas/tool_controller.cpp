@@ -52,6 +52,27 @@ void ToolController::moved(int buttons, double x, double y)
     } else if (tools::CanvasTool* tool = m_tools.takingMoves(m_state.tools.current())) {
         tool->move(event(buttons, x, y));
     }
+    showBrushAt(x, y);
+}
+
+void ToolController::showBrushAt(double x, double y)
+{
+    const core::Document& doc = m_state.document;
+    const core::Brush& brush = m_state.tools.brush;
+    core::BrushOutline outline;
+    outline.visible = (m_state.tools.is(core::Tool::Pencil) || m_state.tools.is(core::Tool::Eraser)) &&
+                      !m_state.tools.pastedPictureMovable;
+    if (outline.visible) {
+        const core::CellRef cell = doc.pixelUnderPointer(x, y);
+        outline.cell = QPoint(cell.column, cell.row);
+        outline.size = brush.size;
+        outline.round = tools::BrushStroke::drawsRound(brush, doc.image);
+    }
+    if (outline == m_state.view.brushOutline)
+        return;
+    const core::BrushOutline before = m_state.view.brushOutline;
+    m_state.view.brushOutline = outline;
+    m_window.widgets().canvas->brushOutlineMoved(before);
 }
 
 void ToolController::released(int button, double x, double y)

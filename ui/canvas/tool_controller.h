@@ -43,6 +43,8 @@ public:
 private:
     tools::ToolEvent event(int button, double x, double y) const;
     tools::CanvasTool* chosen() const;
+    // The pencil's or eraser's outline follows the pointer.
+    void showBrushAt(double x, double y);
 
     MainWindow& m_window;
     core::EditorState& m_state;

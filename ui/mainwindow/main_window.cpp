@@ -31,6 +31,7 @@
 #include "core/paths.h"
 #include "shell/qt_prompts.h"
 #include "skin/skin.h"
+#include "tools/brush_options.h"
 #include "core/skin_definition.h"
 #include "core/startup_checks.h"
 #include "i18n/apply_language.h"
@@ -109,6 +110,7 @@ bool MainWindow::startUp()
         core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     showSizeReadout();
     m_state.document.brushWidth = 0;
+    m_state.tools.brush.size = 1;
     m_widgets.brushWidthList->setCurrentIndex(0);
     m_widgets.shapeOptions->restore();
     m_state.document.transparentColour = core::kStartTransparent;
@@ -152,6 +154,7 @@ void MainWindow::applyLanguage()
     for (CheckWindow* check : findChildren<CheckWindow*>())
         check->applyLanguage();
     m_widgets.shapeOptions->applyLanguage(language);
+    m_widgets.brushOptions->applyLanguage(language);
     m_widgets.previewsWindow->setWindowTitle(
         language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one

@@ -43,6 +43,7 @@ class QTimer;
 namespace vrem::ui {
 
 class BackgroundPreviews;
+class BrushOptions;
 class CanvasWidget;
 class ColourSwatch;
 class FamilyPanel;
@@ -90,6 +91,7 @@ struct MainWindowWidgets {
     QGroupBox* brushWidthFrame = nullptr;
     QComboBox* brushWidthList = nullptr;
     ShapeOptionsBox* shapeOptions = nullptr; // smooth edges, corners, the fill's tolerance, the gradient
+    BrushOptions* brushOptions = nullptr; // the brush's form, hardness and Replace
     QComboBox* languageList = nullptr;
     QLabel* toolMarkers[3] = {}; // markers 1 (main window) and 2 (tool box) of the selected tool
     QMenu* canvasMenu = nullptr; // the canvas's pop-up menu
@@ -181,6 +183,8 @@ public:
     void moreColoursClicked();
     void changeTransparentColour();
     void brushWidthChosen();
+    // The brush group's form, hardness or Replace changed: the strokes take it and it is remembered.
+    void brushOptionsChosen();
 
     void selectAll();
     void floatingPicturePressed(int button, QPoint globalPos);

@@ -22,6 +22,7 @@
 #include "canvas/canvas_widget.h"
 #include "mainwindow/colour_swatch.h"
 #include "mainwindow/main_window.h"
+#include "tools/brush_options.h"
 #include "skin/skin.h"
 #include "mainwindow/virtual_keys.h"
 #include "ani/ani_builder_window.h"
@@ -175,6 +176,8 @@ void MainWindow::runCommand(const QString& name)
 void MainWindow::clearTool()
 {
     m_state.tools.clear();
+    m_widgets.brushOptions->hide();
+    m_state.view.brushOutline.visible = false;
     m_widgets.selectionBlink->stop();
     m_canvasTools->cancel(); // selection hidden with no drag going on, a floating picture abandoned
     updateEditCommands();
@@ -221,6 +224,7 @@ void MainWindow::selectTool(core::Tool tool)
     if (kept)
         m_state.selection = *kept;
     m_state.tools.select(tool);
+    m_widgets.brushOptions->setVisible(tool == core::Tool::Pencil || tool == core::Tool::Eraser);
     markTool(QString::fromLatin1(core::toolCommand(tool).name));
     setPointer(spec.pointer);
     setFocus();
@@ -300,6 +304,10 @@ void MainWindow::pointerOverBackground()
 {
     m_widgets.positionReadout->clear();
     m_widgets.colourReadout->clear();
+    if (m_state.view.brushOutline.visible) {
+        m_state.view.brushOutline.visible = false;
+        m_widgets.canvas->update();
+    }
     updateEditCommands(); // what the clipboard holds may have changed meanwhile
 }
 

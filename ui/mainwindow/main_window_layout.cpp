@@ -23,6 +23,7 @@
 #include "mainwindow/colour_swatch.h"
 #include "core/command_table.h"
 #include "mainwindow/main_window.h"
+#include "tools/brush_options.h"
 
 namespace vrem::ui {
 
@@ -212,13 +213,21 @@ QWidget* MainWindow::buildRightPanel()
     auto* bw = new QHBoxLayout(m_widgets.brushWidthFrame);
     bw->setContentsMargins(6, 2, 6, 4);
     m_widgets.brushWidthList = named(new QComboBox(m_widgets.brushWidthFrame), QStringLiteral("cmbBW"));
-    for (int i = 1; i <= 5; ++i)
-        m_widgets.brushWidthList->addItem(QString::number(i));
+    // The historical entries 1 to 5 stand for squares of 1 to 9 pixels; the larger brushes are
+    // named by their size.
+    for (int i = 0; i < static_cast<int>(std::size(core::kBrushSizes)); ++i) {
+        const int size = core::kBrushSizes[i];
+        m_widgets.brushWidthList->addItem(i < core::kHistoricalBrushSizes ? QString::number(i + 1)
+                                                                           : QStringLiteral("%1 px").arg(size),
+                                          size);
+    }
     bw->addWidget(m_widgets.brushWidthList);
     v->addWidget(m_widgets.brushWidthFrame);
     m_widgets.shapeOptions = new ShapeOptionsBox(m_state.tools.shapeOptions, panel);
     m_widgets.shapeOptions->hide();
     v->addWidget(m_widgets.shapeOptions);
+    m_widgets.brushOptions = new BrushOptions(panel);
+    v->addWidget(m_widgets.brushOptions);
 
     v->addStretch(1);
     m_widgets.languageList = named(new QComboBox(panel), QStringLiteral("LstLang"));

@@ -1,16 +1,22 @@
 // The colour panel: palette swatches, the two current colours, More Colors and the
 // transparent colour; and the brush width.
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 
 #include "canvas/canvas_widget.h"
+#include "core/app_paths.h"
+#include "core/settings_keys.h"
 #include "mainwindow/colour_swatch.h"
 #include "mainwindow/main_window.h"
 #include "skin/skin.h"
+#include "tools/brush_options.h"
 #include "tools/palette.h"
 
 namespace vrem::ui {
@@ -49,6 +55,14 @@ void MainWindow::connectPalette()
     connect(m_widgets.moreColoursButton, &QPushButton::clicked, this, &MainWindow::moreColoursClicked);
     connect(m_widgets.changeTransparentButton, &QPushButton::clicked, this, &MainWindow::changeTransparentColour);
     connect(m_widgets.brushWidthList, &QComboBox::activated, this, &MainWindow::brushWidthChosen);
+    connect(m_widgets.brushOptions, &BrushOptions::changed, this, &MainWindow::brushOptionsChosen);
+    // The brush's form, hardness and Replace as last chosen.
+    const auto settings = core::openSettings();
+    core::Brush& brush = m_state.tools.brush;
+    brush.round = core::readSetting(*settings, core::setting::kBrushRound).toBool();
+    brush.hardness = std::clamp(core::readSetting(*settings, core::setting::kBrushHardness).toInt(), 0, 100);
+    brush.replace = core::readSetting(*settings, core::setting::kBrushReplace).toBool();
+    m_widgets.brushOptions->showBrush(brush);
 }
 
 core::Colour MainWindow::leftColour() const
@@ -116,8 +130,20 @@ void MainWindow::changeTransparentColour()
 
 void MainWindow::brushWidthChosen()
 {
-    m_state.document.brushWidth = m_widgets.brushWidthList->currentText().toInt() - 1;
+    const QVariant size = m_widgets.brushWidthList->currentData();
+    m_state.tools.brush.size = size.isValid() ? size.toInt() : 1;
+    m_state.document.brushWidth = core::brushWidthOfSize(m_state.tools.brush.size);
     m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
+}
+
+void MainWindow::brushOptionsChosen()
+{
+    core::Brush& brush = m_state.tools.brush;
+    brush = m_widgets.brushOptions->chosen(brush.size);
+    const auto settings = core::openSettings();
+    core::writeSetting(*settings, core::setting::kBrushRound, brush.round);
+    core::writeSetting(*settings, core::setting::kBrushHardness, brush.hardness);
+    core::writeSetting(*settings, core::setting::kBrushReplace, brush.replace);
 }
 
 } // namespace vrem::ui

@@ -24,6 +24,7 @@
 #include "import/import_model.h"
 #include "import/import_window.h"
 #include "support/main_window_fixture.h"
+#include "tools/brush_options.h"
 #include "tools/text_dialog.h"
 
 using namespace vrem;
@@ -181,5 +182,23 @@ TEST_F(TranslationKeys, EveryLanguageHasEveryEnglishKey)
                 most = std::max(most, it.next().captured(1).toInt());
             EXPECT_LE(most, englishMost) << key.toStdString();
         }
+    }
+}
+
+TEST_F(TranslationKeys, EveryLanguageHasEveryTextOfTheBrushGroupAndNoOther)
+{
+    std::set<QString> wanted;
+    for (const auto& [key, english] : ui::BrushOptions::englishTexts())
+        wanted.insert(key.toLower());
+    for (const char* name : {"English", "Deutsch", "Français", "Español", "Português"}) {
+        SCOPED_TRACE(name);
+        const formats::IniFile file =
+            formats::IniFile::load(dataDir() + "/Languages/" + QString::fromUtf8(name) + ".ini");
+        std::set<QString> present;
+        for (const QString& key : file.keys(ui::BrushOptions::kSection)) {
+            present.insert(key.toLower());
+            EXPECT_FALSE(file.value(ui::BrushOptions::kSection, key).trimmed().isEmpty()) << key.toStdString();
+        }
+        EXPECT_EQ(present, wanted);
     }
 }

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,7 +97,7 @@ TEST_F(Pencil, ButtonsColoursAndTheEraser)
     EXPECT_EQ(f.state().document.image.pixel(1, 0), kBg);
 }
 
-TEST_F(Pencil, AFastDragLeavesGapsAndIsOneHistoryEntry)
+TEST_F(Pencil, AFastDragIsUnbrokenAndIsOneHistoryEntry)
 {
     ui::MainWindow& f = start();
     const size_t entries = f.state().history.undoStack.size();
@@ -110,11 +112,45 @@ TEST_F(Pencil, AFastDragLeavesGapsAndIsOneHistoryEntry)
     EXPECT_EQ(shown.pixel(cell5.toPoint()), qRgb(255, 0, 0));
     f.canvasReleased(1, 0, 105, 5);
     EXPECT_EQ(f.state().history.undoStack.size(), entries + 1);
-    EXPECT_EQ(countColour(f.state().document.image, kRed), 3);
-    EXPECT_EQ(f.state().document.image.pixel(3, 0), kBg);
+    EXPECT_EQ(countColour(f.state().document.image, kRed), 11);
+    EXPECT_EQ(f.state().document.image.pixel(3, 0), kRed);
     EXPECT_TRUE(f.state().document.modified);
     f.canvasMoved(0, 0, 205, 5); // no stroke: only the readouts
-    EXPECT_EQ(countColour(f.state().document.image, kRed), 3);
+    EXPECT_EQ(countColour(f.state().document.image, kRed), 11);
+}
+
+TEST_F(Pencil, ADragOfRealMouseEventsAcrossTheCanvasLeavesNoGap)
+{
+    ui::MainWindow& f = start();
+    f.state().document.setSize(64, 64);
+    f.state().document.image = core::Surface(64, 64, kBg);
+    f.repaint();
+    ui::CanvasWidget* canvas = f.widgets().canvas;
+    canvas->resize(642, 642);
+    const QRect r = canvas->canvasRect();
+    const auto at = [&](int column, int row) {
+        return QPointF(r.topLeft()) + QPointF(r.width() * (column + 0.5) / 64, r.height() * (row + 0.5) / 64);
+    };
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at(4, 10).toPoint());
+    QMouseEvent move(QEvent::MouseMove, at(60, 40), canvas->mapToGlobal(at(60, 40)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(60, 40).toPoint());
+    const core::Surface& image = f.state().document.image;
+    EXPECT_EQ(image.pixel(4, 10), kRed);
+    EXPECT_EQ(image.pixel(60, 40), kRed);
+    // One red pixel in every column between the ends, each a neighbour of the one before.
+    int lastRow = 10;
+    for (int x = 4; x <= 60; ++x) {
+        int row = -1;
+        for (int y = 0; y < 64; ++y)
+            if (image.pixel(x, y) == kRed)
+                row = y;
+        ASSERT_GE(row, 0) << "a gap at column " << x;
+        EXPECT_LE(std::abs(row - lastRow), 1) << x;
+        lastRow = row;
+    }
+    EXPECT_EQ(countColour(image, kRed), 57);
 }
 
 TEST_F(Pencil, PressesOutsideTheSquareCanvasStartNothing)

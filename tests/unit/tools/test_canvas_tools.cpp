@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "tools/canvas_tools.h"
@@ -102,7 +104,7 @@ TEST_F(CanvasToolsTest, AStrokeStampsThePressAndEachMoveAndTheReleaseRecordsOneS
         EXPECT_EQ(host.repaints, 0) << "only the stamped cells are shown until the release";
         tool.release(at(c.button, 95, 55));
         EXPECT_EQ(host.steps, 1);
-        EXPECT_EQ(drawn(), (Cells{QPoint(5, 5), QPoint(9, 5)}));
+        EXPECT_EQ(drawn(), (Cells{QPoint(5, 5), QPoint(6, 5), QPoint(7, 5), QPoint(8, 5), QPoint(9, 5)}));
         EXPECT_EQ(host.changedCells, QRect(5, 5, 5, 1));
         for (const QPoint p : drawn()) {
             EXPECT_EQ(host.doc.image.pixel(p.x(), p.y()), c.colour);
@@ -110,6 +112,64 @@ TEST_F(CanvasToolsTest, AStrokeStampsThePressAndEachMoveAndTheReleaseRecordsOneS
         }
         EXPECT_TRUE(host.doc.modified);
     }
+}
+
+TEST_F(CanvasToolsTest, FarApartMovesAreJoinedByUnbrokenLines)
+{
+    tools::CanvasTool& tool = choose(Tool::Pencil);
+    tool.press(at(1, 25, 25));  // pixel (2, 2)
+    tool.move(at(1, 205, 95));  // (20, 9): a shallow line
+    tool.move(at(1, 35, 305));  // (3, 30): a steep one back
+    tool.release(at(1, 35, 305));
+    // A line without gaps has one pixel per step along its longer axis, each touching the
+    // one before (of eight neighbours); the two lines share their corner.
+    const Cells cells = drawn();
+    EXPECT_EQ(cells.size(), std::size_t(19 + 22 - 1));
+    std::vector<QPoint> todo{QPoint(2, 2)};
+    std::set<std::pair<int, int>> reached{{2, 2}};
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        for (const QPoint q : cells)
+            if (std::abs(q.x() - p.x()) <= 1 && std::abs(q.y() - p.y()) <= 1 && reached.insert({q.x(), q.y()}).second)
+                todo.push_back(q);
+    }
+    EXPECT_EQ(reached.size(), cells.size()) << "every stamped pixel joins the press's";
+    EXPECT_TRUE(reached.count({20, 9}) && reached.count({3, 30}));
+    EXPECT_EQ(host.changedCells, QRect(2, 2, 19, 29));
+    EXPECT_EQ(host.steps, 1);
+}
+
+TEST_F(CanvasToolsTest, OnAnImageWithAlphaTheStrokePaintsOverUnlessReplaceIsChosen)
+{
+    struct Case {
+        bool withAlpha;
+        bool replace;
+        core::Colour colour;
+        int alpha;
+    } cases[] = {
+        {true, false, RGB(0, 78, 100), 255}, // the right colour at 100 over opaque green
+        {true, true, kRight, 100},
+        {false, false, kRight, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withAlpha * 10 + c.replace);
+        host = FakeHost();
+        if (c.withAlpha)
+            host.doc.image.carryAlpha(host.doc.transparentColour);
+        state.brush = {.size = 3, .replace = c.replace};
+        tools::CanvasTool& tool = choose(Tool::Pencil);
+        tool.press(at(2, 55, 55));
+        tool.move(at(2, 75, 55)); // over the press's pixels again: still painted once
+        tool.move(at(2, 55, 55));
+        tool.release(at(2, 55, 55));
+        for (const QPoint p : {QPoint(5, 5), QPoint(8, 6)}) {
+            EXPECT_EQ(host.doc.image.pixel(p.x(), p.y()), c.colour);
+            EXPECT_EQ(host.doc.image.alpha(p.x(), p.y()), c.alpha);
+        }
+        EXPECT_EQ(host.steps, 1);
+    }
+    state.brush = {};
 }
 
 TEST_F(CanvasToolsTest, AStrokeOutlivesAChangeOfToolAndCancelKeepsWhatItDrew)
