@@ -102,6 +102,8 @@ const std::vector<Command>& commandTable()
         {.name = "NextFrame", .menuItem = "mnuNextFrame", .shortcut = "Alt+PgDown"},
         {.name = "PlayAnimation", .menuItem = "mnuPlayAnimation", .shortcut = "Ctrl+Shift+P"},
         {.name = "OnionSkin", .menuItem = "mnuOnionSkin", .shortcut = "Ctrl+Shift+O"},
+        {.name = "MirrorLeftRight", .menuItem = "mnuMirrorLeftRight", .shortcut = "Ctrl+Shift+M"},
+        {.name = "MirrorTopBottom", .menuItem = "mnuMirrorTopBottom", .shortcut = "Ctrl+Shift+T"},
         // The canvas's pop-up menu acts without the Edit items' rules.
         {.name = "PopCut", .menuItem = "mnuPopCut"},
         {.name = "PopCopy", .menuItem = "mnuPopCopy"},

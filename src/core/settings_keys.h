@@ -35,6 +35,9 @@ inline constexpr Setting kCheckerboard{"View/Checkerboard", "false"};
 inline constexpr Setting kFamilyPanel{"View/FamilyPanel", "false"};
 inline constexpr Setting kBackgroundPreviews{"View/BackgroundPreviews", "false"};
 inline constexpr Setting kOnionSkin{"View/OnionSkin", "false"};
+// Pencil and eraser strokes mirrored left and right, and top and bottom.
+inline constexpr Setting kMirrorLeftRight{"View/MirrorLeftRight", "false"};
+inline constexpr Setting kMirrorTopBottom{"View/MirrorTopBottom", "false"};
 // The shape options group: smooth edges, the rectangles' corner radius, the fill's tolerance, the
 // gradient's kind ("linear" or "radial").
 inline constexpr Setting kShapeSmooth{"ShapeOptions/Smooth", "false"};

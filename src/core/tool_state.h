@@ -81,6 +81,10 @@ struct ToolState {
     FillStyle fillStyle = FillStyle::Transparent; // of image and the canvas
     ShapeOptions shapeOptions;
     Brush brush;
+    // Pencil and eraser strokes mirrored about the image's vertical middle (left and right)
+    // and about its horizontal middle (top and bottom); both: four strokes at once.
+    bool mirrorLeftRight = false;
+    bool mirrorTopBottom = false;
 
     // No tool chosen and no pasted picture to move; the shape settings stay.
     void clear();

@@ -1,5 +1,6 @@
 #include "tools/canvas_tools.h"
 
+
 #include "tools/fill_region.h"
 #include "tools/gradient_fill.h"
 #include "tools/pixel_tools.h"
@@ -16,6 +17,22 @@ core::Colour pressColour(const ToolHost& host, int button)
 
 } // namespace
 
+std::vector<core::CellRef> StrokeTool::mirrored(core::CellRef cell, const core::Surface& picture) const
+{
+    // A pixel on a middle line is its own mirror: stamped twice, it is painted once all the same
+    // (a stroke paints a pixel at most once), and each mirror keeps its place in the list.
+    std::vector<core::CellRef> cells{cell};
+    const auto add = [&](core::CellRef c) { cells.push_back(c); };
+    const int right = picture.width() - 1 - cell.column, bottom = picture.height() - 1 - cell.row;
+    if (m_tools.mirrorLeftRight)
+        add({right, cell.row});
+    if (m_tools.mirrorTopBottom)
+        add({cell.column, bottom});
+    if (m_tools.mirrorLeftRight && m_tools.mirrorTopBottom)
+        add({right, bottom});
+    return cells;
+}
+
 void StrokeTool::press(const ToolEvent& event)
 {
     m_stroking = true;
@@ -24,9 +41,11 @@ void StrokeTool::press(const ToolEvent& event)
     doc.modified = true;
     m_stroke.begin(doc.image, m_tools.brush, doc.transparentColour);
     const bool erasing = m_tools.is(core::Tool::Eraser);
-    const QRect cells = m_stroke.stamp(doc.image, event.pixel,
-                                       {erasing ? doc.transparentColour : pressColour(m_host, event.button),
-                                        erasing ? 255 : m_host.opacityByButton(event.button), erasing});
+    const BrushPaint paint{erasing ? doc.transparentColour : pressColour(m_host, event.button),
+                           erasing ? 255 : m_host.opacityByButton(event.button), erasing};
+    QRect cells;
+    for (const core::CellRef cell : mirrored(event.pixel, doc.image))
+        cells |= m_stroke.stamp(doc.image, cell, paint);
     if (!cells.isEmpty())
         m_host.cellsChanged(cells);
 }
@@ -41,8 +60,12 @@ void StrokeTool::move(const ToolEvent& event)
     const BrushPaint paint{
         erasing ? doc.transparentColour : colourByHeldButtons(event.button, m_host.leftColour(), m_host.rightColour()),
         erasing ? 255 : m_host.opacityByButton(event.button == 1 ? 1 : 2), erasing};
-    // The previous pixel has its stamp already: the line goes on from the next one.
-    const QRect cells = m_stroke.line(doc.image, m_last, event.pixel, paint);
+    // The previous pixel has its stamp already: the line goes on from the next one. Each mirror
+    // of the stroke goes from the mirror of the previous pixel to that of this one.
+    const std::vector<core::CellRef> from = mirrored(m_last, doc.image), to = mirrored(event.pixel, doc.image);
+    QRect cells;
+    for (std::size_t i = 0; i < from.size() && i < to.size(); ++i)
+        cells |= m_stroke.line(doc.image, from[i], to[i], paint);
     m_last = event.pixel;
     if (!cells.isEmpty())
         m_host.cellsChanged(cells);

@@ -16,6 +16,7 @@ namespace vrem::tools {
 // The pencil and the eraser stamp the brush at the press and along the line from each move's
 // pixel to the one before, so a fast drag stays unbroken, until the release. A stroke outlives a change of tool: it goes on while the pencil or eraser is chosen again, and
 // erases or draws as the tool chosen at each step does.
+// Mirrored strokes (ToolState's mirror settings) are drawn at the same time, in one step.
 class StrokeTool : public CanvasTool {
 public:
     StrokeTool(ToolHost& host, const core::ToolState& tools) : m_host(host), m_tools(tools) {}
@@ -26,6 +27,9 @@ public:
 private:
     ToolHost& m_host;
     const core::ToolState& m_tools;
+    // The pixel and its mirrors on `picture`, the pixel first, always in the same order.
+    std::vector<core::CellRef> mirrored(core::CellRef cell, const core::Surface& picture) const;
+
     bool m_stroking = false;
     BrushStroke m_stroke;
     core::CellRef m_last; // the pixel of the stroke's latest press or move

@@ -18,7 +18,9 @@
 #include "tools/shape_options_box.h"
 #include "canvas/canvas_pointers.h"
 #include "document/file_formats.h"
+#include "core/app_paths.h"
 #include "core/command_table.h"
+#include "core/settings_keys.h"
 #include "canvas/canvas_widget.h"
 #include "mainwindow/colour_swatch.h"
 #include "mainwindow/main_window.h"
@@ -65,6 +67,23 @@ void MainWindow::registerCommands()
     setCommand(QStringLiteral("Size"), [this] { changeIconSize(); });
     registerFamilyCommands();
     registerFrameCommands();
+    // Mirrored strokes: a toggle each, remembered.
+    const std::pair<const char*, const core::Setting*> mirrors[] = {{"MirrorLeftRight", &core::setting::kMirrorLeftRight},
+                                                                     {"MirrorTopBottom", &core::setting::kMirrorTopBottom}};
+    for (const auto& [name, setting] : mirrors) {
+        bool& on = QLatin1String(name) == QLatin1String("MirrorLeftRight") ? m_state.tools.mirrorLeftRight
+                                                                            : m_state.tools.mirrorTopBottom;
+        const QString item = QStringLiteral("mnu") + QLatin1String(name);
+        on = core::readSetting(*core::openSettings(), *setting).toBool();
+        if (QAction* menuItem = action(item))
+            menuItem->setChecked(on);
+        setCommand(QLatin1String(name), [this, &on, setting = setting, item] {
+            on = !on;
+            if (QAction* menuItem = action(item))
+                menuItem->setChecked(on);
+            core::writeSetting(*core::openSettings(), *setting, on);
+        });
+    }
     // Commands of features still to come are added here, one line each, as they land.
 }
 

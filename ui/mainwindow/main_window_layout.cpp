@@ -101,12 +101,14 @@ void MainWindow::buildMenus()
 
     QMenu* view = addMenu(nullptr, "mnuView");
     addItems(view, {"ZoomIn", "ZoomOut", "ZoomFit", "Checkerboard", "FamilyPanel", "BackgroundPreviews",
-                    "PreviousImage", "NextImage", "PreviousFrame", "NextFrame", "PlayAnimation", "OnionSkin"});
+                    "PreviousImage", "NextImage", "PreviousFrame", "NextFrame", "PlayAnimation", "OnionSkin",
+                    "MirrorLeftRight", "MirrorTopBottom"});
     if (QAction* zoomIn = action(QStringLiteral("mnuZoomIn")))
         zoomIn->setShortcuts({QKeySequence(QStringLiteral("Ctrl++"), QKeySequence::PortableText),
                               QKeySequence(QStringLiteral("Ctrl+="), QKeySequence::PortableText)});
     for (const char* toggle :
-         {"mnuCheckerboard", "mnuFamilyPanel", "mnuBackgroundPreviews", "mnuPlayAnimation", "mnuOnionSkin"})
+         {"mnuCheckerboard", "mnuFamilyPanel", "mnuBackgroundPreviews", "mnuPlayAnimation", "mnuOnionSkin",
+          "mnuMirrorLeftRight", "mnuMirrorTopBottom"})
         action(QString::fromLatin1(toggle))->setCheckable(true);
 
     QMenu* other = addMenu(nullptr, "mnuOther");

@@ -146,3 +146,41 @@ TEST_F(BrushOptions, TheGroupSpeaksTheChosenLanguage)
     EXPECT_EQ(f.widgets().brushOptions->replace->text(), QString("Ersetzen"));
     EXPECT_EQ(f.widgets().brushOptions->form->itemText(1), QString("Rund"));
 }
+
+// View > Mirror Left and Right by its shortcut: a drag on the left half draws on the right
+// half too, in one step; the choice is there at the next start.
+TEST_F(BrushOptions, MirroredStrokesByTheirShortcutDrawOnBothHalves)
+{
+    {
+        ui::MainWindow& f = start();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(f.state().tools.mirrorLeftRight);
+        EXPECT_TRUE(f.action("mnuMirrorLeftRight")->isChecked());
+        QTest::keyClick(&f, Qt::Key_P);
+        ui::CanvasWidget* canvas = f.widgets().canvas;
+        const auto cell = [&](int x, int y) {
+            const auto [ax, ay] = canvas->layouts();
+            return canvas->canvasRect().topLeft() +
+                   QPoint(ax.cellStart(x) + ax.cellPx / 2, ay.cellStart(y) + ay.cellPx / 2);
+        };
+        const std::size_t steps = f.state().history.undoStack.size();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, cell(2, 5));
+        QTest::mouseMove(canvas, cell(6, 5));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, cell(6, 5));
+        const core::Surface& image = f.state().document.image;
+        const int right = image.width() - 1;
+        for (int x = 2; x <= 6; ++x) {
+            EXPECT_EQ(image.pixel(x, 5), kRed) << x;
+            EXPECT_EQ(image.pixel(right - x, 5), kRed) << x;
+        }
+        EXPECT_EQ(countColour(image, kRed), 10);
+        EXPECT_EQ(f.state().history.undoStack.size(), steps + 1);
+        form.reset();
+    }
+    ui::MainWindow& again = start();
+    EXPECT_TRUE(again.state().tools.mirrorLeftRight);
+    EXPECT_FALSE(again.state().tools.mirrorTopBottom);
+    EXPECT_TRUE(again.action("mnuMirrorLeftRight")->isChecked());
+}

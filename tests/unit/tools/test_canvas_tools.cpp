@@ -140,6 +140,48 @@ TEST_F(CanvasToolsTest, FarApartMovesAreJoinedByUnbrokenLines)
     EXPECT_EQ(host.steps, 1);
 }
 
+// Mirrored strokes: each pixel the stroke paints is painted at its mirror too, in one step; a
+// pixel on the middle line is its own mirror.
+TEST_F(CanvasToolsTest, MirroredStrokesPaintBothHalvesOrAllFourQuarters)
+{
+    struct Case {
+        bool leftRight, topBottom;
+        Cells expected;
+    };
+    const Case cases[] = {
+        {false, false, {{2, 3}, {3, 3}, {4, 3}}},
+        {true, false, {{2, 3}, {3, 3}, {4, 3}, {27, 3}, {28, 3}, {29, 3}}},
+        {false, true, {{2, 3}, {3, 3}, {4, 3}, {2, 28}, {3, 28}, {4, 28}}},
+        {true, true, {{2, 3}, {3, 3}, {4, 3}, {27, 3}, {28, 3}, {29, 3}, {2, 28}, {3, 28}, {4, 28}, {27, 28}, {28, 28}, {29, 28}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.leftRight << c.topBottom);
+        host.doc.image = core::Surface(32, 32, kBg);
+        host.steps = 0;
+        state.mirrorLeftRight = c.leftRight;
+        state.mirrorTopBottom = c.topBottom;
+        tools::CanvasTool& tool = choose(Tool::Pencil);
+        tool.press(at(1, 25, 35)); // pixel (2, 3)
+        tool.move(at(1, 45, 35));  // (4, 3): the line between is drawn, and so are its mirrors
+        tool.release(at(1, 45, 35));
+        Cells cells = drawn();
+        Cells expected = c.expected;
+        const auto byPlace = [](QPoint a, QPoint b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); };
+        std::sort(cells.begin(), cells.end(), byPlace);
+        std::sort(expected.begin(), expected.end(), byPlace);
+        EXPECT_EQ(cells, expected);
+        EXPECT_EQ(host.steps, 1);
+    }
+    // On the middle line of an odd width a pixel is its own mirror.
+    host.doc.image = core::Surface(31, 31, kBg);
+    state.mirrorLeftRight = true;
+    state.mirrorTopBottom = false;
+    tools::CanvasTool& tool = choose(Tool::Pencil);
+    tool.press(at(1, 155, 35)); // (15, 3)
+    tool.release(at(1, 155, 35));
+    EXPECT_EQ(drawn(), (Cells{{15, 3}}));
+}
+
 TEST_F(CanvasToolsTest, OnAnImageWithAlphaTheStrokePaintsOverUnlessReplaceIsChosen)
 {
     struct Case {
