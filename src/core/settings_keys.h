@@ -35,6 +35,8 @@ inline constexpr Setting kCheckerboard{"View/Checkerboard", "false"};
 inline constexpr Setting kFamilyPanel{"View/FamilyPanel", "false"};
 inline constexpr Setting kBackgroundPreviews{"View/BackgroundPreviews", "false"};
 inline constexpr Setting kOnionSkin{"View/OnionSkin", "false"};
+// The transform of a selection: "smooth" (premultiplied) or "nearest" (each pixel's own colour).
+inline constexpr Setting kTransformResampling{"Transform/Resampling", "smooth"};
 // The six recent files, keys "0" (the latest) to "5" of this group.
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 inline constexpr int kRecentFiles = 6;

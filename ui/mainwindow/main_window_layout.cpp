@@ -215,6 +215,8 @@ QWidget* MainWindow::buildRightPanel()
         m_widgets.brushWidthList->addItem(QString::number(i));
     bw->addWidget(m_widgets.brushWidthList);
     v->addWidget(m_widgets.brushWidthFrame);
+    buildTransformBox(panel);
+    v->addWidget(m_widgets.transformBox);
 
     v->addStretch(1);
     m_widgets.languageList = named(new QComboBox(panel), QStringLiteral("LstLang"));
