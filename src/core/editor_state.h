@@ -9,6 +9,7 @@
 #include "history/history.h"
 #include "tools/floating_picture.h"
 #include "tools/region_selection.h"
+#include "tools/selection_transform.h"
 #include "tools/shape_drag.h"
 
 namespace vrem::core {
@@ -21,6 +22,7 @@ struct EditorState {
     vrem::tools::RegionSelection selection;
     vrem::tools::FloatingPicture floating;
     vrem::tools::ShapeDrag shapeDrag;
+    vrem::tools::SelectionTransform transform; // a lifted selection being scaled or turned
 };
 
 } // namespace vrem::core

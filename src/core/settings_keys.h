@@ -49,6 +49,8 @@ inline constexpr Setting kGradientKind{"ShapeOptions/Gradient", "linear"};
 inline constexpr Setting kBrushRound{"Brush/Round", "false"};
 inline constexpr Setting kBrushHardness{"Brush/Hardness", "100"};
 inline constexpr Setting kBrushReplace{"Brush/Replace", "false"};
+// The transform of a selection: "smooth" (premultiplied) or "nearest" (each pixel's own colour).
+inline constexpr Setting kTransformResampling{"Transform/Resampling", "smooth"};
 // The six recent files, keys "0" (the latest) to "5" of this group.
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 inline constexpr int kRecentFiles = 6;

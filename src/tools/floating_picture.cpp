@@ -12,16 +12,32 @@ void FloatingPicture::start(const core::Document& doc, const core::Surface& pict
     m_transparent = transparent;
     m_outline = QRectF(0, 0, doc.zoomX * picture.width() + 4, doc.zoomY * picture.height() + 4);
     m_outlineVisible = true;
+    m_cell.reset();
 }
 
 void FloatingPicture::clear()
 {
     m_active = m_dragging = m_outlineVisible = false;
+    m_cell.reset();
     m_picture = core::Surface();
+}
+
+void FloatingPicture::placeAt(int column, int row)
+{
+    m_cell = core::CellRef{column, row};
+}
+
+void FloatingPicture::nudge(const core::Document& doc, int dx, int dy)
+{
+    const core::CellRef at = destination(doc);
+    m_outline.translate(dx * doc.zoomX, dy * doc.zoomY);
+    placeAt(at.column + dx, at.row + dy);
 }
 
 core::CellRef FloatingPicture::destination(const core::Document& doc) const
 {
+    if (m_cell)
+        return *m_cell;
     return doc.pixelUnderPointer(m_outline.left() + 2, m_outline.top() + 2);
 }
 
@@ -33,6 +49,9 @@ bool FloatingPicture::inside(double x, double y) const
 void FloatingPicture::press(const core::Document& doc, double x, double y)
 {
     m_dragging = true;
+    if (m_cell) // a drag goes on from where the keys left the picture
+        m_outline.moveTopLeft(QPointF(m_cell->column * doc.zoomX, m_cell->row * doc.zoomY));
+    m_cell.reset();
     const core::CellRef cell = doc.pixelUnderPointer(x, y);
     m_prevX = cell.column;
     m_prevY = cell.row;
@@ -54,10 +73,6 @@ bool FloatingPicture::move(const core::Document& doc, double x, double y)
     return moved;
 }
 
-namespace {
-
-// Lays a pixel of colour `c` and opacity `alpha` over pixel (x, y) of `image`: the result's
-// opacity is a + b(1 - a), its colour the opacity-weighted mix over that opacity.
 void layOver(core::Surface& image, core::Colour transparent, int x, int y, core::Colour c, int alpha)
 {
     if (!image.contains(x, y) || alpha <= 0)
@@ -77,8 +92,6 @@ void layOver(core::Surface& image, core::Colour transparent, int x, int y, core:
                                          mix(core::blueOf(c), core::blueOf(under)));
     image.setPixel(x, y, mixed, static_cast<int>((total + 127) / 255));
 }
-
-} // namespace
 
 void FloatingPicture::drop(core::Document& doc)
 {

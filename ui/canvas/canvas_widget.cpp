@@ -266,6 +266,7 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
             p.drawRect(r.adjusted(0, 0, -1, -1));
         p.restore();
     }
+    paintHandles(p, [&](QPointF pixel) { return toWidget(QPointF(pixel.x() * m_doc.zoomX, pixel.y() * m_doc.zoomY)); });
     for (const core::CanvasOverlay* o : {&m_view.lineOverlay, &m_view.shapeOverlay}) {
         if (!o->visible)
             continue;
@@ -284,6 +285,45 @@ void CanvasWidget::paintOverlays(QPainter& p, const core::AxisLayout& ax, const 
     }
 }
 
+double CanvasWidget::handleReach() const
+{
+    constexpr double kHalfSide = 4; // widget pixels
+    const QRect r = canvasRect();
+    if (r.width() <= 0)
+        return 1;
+    return kHalfSide * (m_doc.canvasWidthUnits() + 1) / r.width() / m_doc.zoomX;
+}
+
+void CanvasWidget::paintHandles(QPainter& p, const std::function<QPointF(QPointF)>& toWidget)
+{
+    const auto corners = handleCorners ? handleCorners() : std::nullopt;
+    if (!corners)
+        return;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (transforming && transforming()) {
+        // The turned outline: dark and light dashes show on any colour.
+        QPolygonF outline;
+        for (const QPointF& c : *corners)
+            outline << toWidget(c);
+        QPen dark(Qt::black, 1);
+        dark.setCosmetic(true);
+        p.setPen(dark);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(outline);
+        QPen light(Qt::white, 1, Qt::DashLine);
+        light.setCosmetic(true);
+        p.setPen(light);
+        p.drawPolygon(outline);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    for (const QPointF& h : tools::handlePoints(*corners, handleReach())) {
+        const QPointF c = toWidget(h);
+        p.drawRect(QRectF(c.x() - 3.5, c.y() - 3.5, 7, 7));
+    }
+}
+
 void CanvasWidget::mousePressEvent(QMouseEvent* e)
 {
     // The margin around the square canvas is not canvas: a press there starts nothing. Moves and
@@ -291,6 +331,16 @@ void CanvasWidget::mousePressEvent(QMouseEvent* e)
     if (!canvasRect().contains(e->position().toPoint()))
         return;
     const QPointF units = toCanvasUnits(e->position());
+    if (const auto corners = handleCorners ? handleCorners() : std::nullopt) {
+        const QPointF at(units.x() / m_doc.zoomX, units.y() / m_doc.zoomY);
+        const int handle = tools::handleAt(*corners, at, handleReach());
+        // Before a transform only the handles start one; the picture and the corners' turn are its own.
+        if ((transforming && transforming()) || (handle >= 0 && handle < tools::kHandles)) {
+            m_pressed |= e->button();
+            emit handlePressed(handle, buttonValue(e->button()), shiftValue(e->modifiers()), units.x(), units.y());
+            return;
+        }
+    }
     if (m_selection && m_selection->overlayVisible() && m_selection->overlay().contains(units)) {
         emit overlayPressed(buttonValue(e->button()), e->globalPosition().toPoint());
         return;

@@ -3,6 +3,7 @@
 // and as large as its area allows, and turns its pixel positions into canvas units for the
 // main window's press/move/release handlers.
 
+#include <functional>
 #include <optional>
 
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "core/canvas_view.h"
 #include "tools/floating_picture.h"
 #include "tools/region_selection.h"
+#include "tools/selection_transform.h"
 #include "core/document.h"
 
 namespace vrem::ui {
@@ -46,6 +48,13 @@ public:
         m_floating = floating;
     }
 
+    // The corners of what the handles frame (image pixels), while there is something to
+    // transform; whether a transform is going on, which then takes every press.
+    std::function<std::optional<tools::Corners>()> handleCorners;
+    std::function<bool()> transforming;
+    // Half a handle's side in image pixels at the present zoom.
+    double handleReach() const;
+
     // The whole canvas is painted anew at the next paint (after repaintCanvas).
     void invalidate();
     // Only these cells (image pixels) changed: their insides are repainted, the rest is kept.
@@ -62,6 +71,8 @@ signals:
     void mouseUp(int button, int shift, double x, double y);
     // A press on the selection's overlay, which never reaches the canvas.
     void overlayPressed(int button, QPoint globalPos);
+    // A press on a handle (tools::handleAt's answer), or any press while transforming.
+    void handlePressed(int handle, int button, int shift, double x, double y);
     // The pointer moved off the canvas with no press of its own going on.
     void pointerOffCanvas();
 
@@ -80,6 +91,7 @@ private:
     void paintOverlays(QPainter& painter, const core::AxisLayout& x, const core::AxisLayout& y);
     // Where the outline lies in widget pixels, a pixel of margin around it.
     QRect outlineArea(const core::BrushOutline& outline) const;
+    void paintHandles(QPainter& painter, const std::function<QPointF(QPointF)>& toWidget);
 
     const core::Document& m_doc;
     const core::CanvasView& m_view;

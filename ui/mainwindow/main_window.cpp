@@ -151,6 +151,7 @@ void MainWindow::applyLanguage()
     showSizeReadout();
     m_widgets.familyPanel->applyLanguage(language);
     m_widgets.frameStrip->applyLanguage(language);
+    applyTransformLanguage();
     for (CheckWindow* check : findChildren<CheckWindow*>())
         check->applyLanguage();
     m_widgets.shapeOptions->applyLanguage(language);
@@ -227,6 +228,11 @@ void MainWindow::addSnapshot()
 
 void MainWindow::undo()
 {
+    // A transform not yet applied is no step: undoing it puts the image back as it was.
+    if (m_state.transform.active()) {
+        cancelTransform();
+        return;
+    }
     if (const history::Snapshot* shown = m_state.history.undo()) {
         showSnapshot(*shown);
         setUndoAvailable(m_state.history.undoAvailable());

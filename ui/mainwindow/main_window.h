@@ -36,6 +36,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class QDoubleSpinBox;
+class QCheckBox;
 class QAction;
 class QMenu;
 class QTimer;
@@ -96,6 +98,16 @@ struct MainWindowWidgets {
     QLabel* toolMarkers[3] = {}; // markers 1 (main window) and 2 (tool box) of the selected tool
     QMenu* canvasMenu = nullptr; // the canvas's pop-up menu
     QTimer* selectionBlink = nullptr; // blinks the selection outline while the region tool is chosen
+    // The transform of a selection: its size in percent, its turn, its flips and resampling.
+    QGroupBox* transformBox = nullptr;
+    QSpinBox* transformWidth = nullptr;
+    QSpinBox* transformHeight = nullptr;
+    QDoubleSpinBox* transformAngle = nullptr;
+    QPushButton* transformFlipX = nullptr;
+    QPushButton* transformFlipY = nullptr;
+    QCheckBox* transformSmooth = nullptr;
+    QPushButton* transformApply = nullptr;
+    QPushButton* transformCancel = nullptr;
 };
 
 class MainWindow : public QMainWindow, public files::SaveHost, public files::OpenHost {
@@ -188,6 +200,27 @@ public:
 
     void selectAll();
     void floatingPicturePressed(int button, QPoint globalPos);
+
+    // Transforms of a selection. The outlined selection or the floating picture is lifted into
+    // the transform; the canvas shows the result until it is applied (one history step) or
+    // cancelled (the image as it was).
+    bool beginTransform();
+    void applyTransform();
+    void cancelTransform();
+    // The transform's geometry changed: the canvas and the group box show it.
+    void transformChanged();
+    // Moves the selection, the floating picture or the transform by whole pixels; false when
+    // there is none.
+    bool nudgeSelection(int dx, int dy);
+    // The keys a selection takes before the commands: arrows, Enter and Esc. True when used.
+    bool transformKey(int keyCode, int shift, const QWidget* target);
+    // The corners the canvas draws handles on (image pixels), while there is something to transform.
+    std::optional<tools::Corners> handleCorners() const;
+    // A press the canvas gave to the handles (canvas units).
+    void handlePressed(int handle, int button, int shift, double x, double y);
+    tools::Resampling resampling() const;
+    // The [TransformOptions] keys the group box reads.
+    static QStringList transformLanguageKeys();
     // The Edit menu item MnuEditOpts(index).
     QAction* editItem(int index) const;
     // The command's menu item, if it has one.
@@ -317,6 +350,10 @@ private:
     void registerCommands();
     void registerEffectCommands();
     void registerSelectionCommands();
+    void buildTransformBox(QWidget* panel);
+    void applyTransformLanguage();
+    // Lifts the outlined selection into a floating picture where it lay.
+    bool liftSelection();
     void registerFamilyCommands();
     void registerFrameCommands();
     // An animated cursor's steps: show one (its frame becomes current), play them in the

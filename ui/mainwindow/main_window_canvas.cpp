@@ -13,15 +13,25 @@ void MainWindow::canvasPressed(int button, int, double x, double y)
     m_canvasTools->pressed(button, x, y);
 }
 
-void MainWindow::canvasMoved(int buttons, int, double x, double y)
+void MainWindow::canvasMoved(int buttons, int shift, double x, double y)
 {
     showPosition(x, y);
     showColour(canvasColourAt(x, y), canvasAlphaAt(x, y));
+    if (m_state.transform.dragging()) {
+        m_state.transform.drag(QPointF(x / m_state.document.zoomX, y / m_state.document.zoomY),
+                               shift & core::kShiftMask);
+        transformChanged();
+        return;
+    }
     m_canvasTools->moved(buttons, x, y);
 }
 
 void MainWindow::canvasReleased(int button, int, double x, double y)
 {
+    if (m_state.transform.dragging()) {
+        m_state.transform.release();
+        return;
+    }
     m_canvasTools->released(button, x, y);
 }
 

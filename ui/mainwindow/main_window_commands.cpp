@@ -194,6 +194,9 @@ void MainWindow::runCommand(const QString& name)
 
 void MainWindow::clearTool()
 {
+    // Another tool keeps what the transform shows.
+    if (m_state.transform.active())
+        applyTransform();
     m_state.tools.clear();
     m_widgets.brushOptions->hide();
     m_state.view.brushOutline.visible = false;
@@ -367,7 +370,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             // A key that was a command is used up; and the language list is chosen by mouse or
             // by arrow keys, never by typing (P would switch to Português).
-            if (handleKey(virtualKeyCode(*key), keyShiftState(*key)) ||
+            if (transformKey(virtualKeyCode(*key), keyShiftState(*key), target) ||
+                handleKey(virtualKeyCode(*key), keyShiftState(*key)) ||
                 (target == m_widgets.languageList && typesText(*key)))
                 return true;
         }

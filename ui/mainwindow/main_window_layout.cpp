@@ -230,6 +230,8 @@ QWidget* MainWindow::buildRightPanel()
     v->addWidget(m_widgets.shapeOptions);
     m_widgets.brushOptions = new BrushOptions(panel);
     v->addWidget(m_widgets.brushOptions);
+    buildTransformBox(panel);
+    v->addWidget(m_widgets.transformBox);
 
     v->addStretch(1);
     m_widgets.languageList = named(new QComboBox(panel), QStringLiteral("LstLang"));

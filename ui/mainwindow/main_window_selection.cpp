@@ -69,6 +69,10 @@ void MainWindow::registerSelectionCommands()
             cutSelection(false);
     });
     setCommand(QStringLiteral("CancelSelect"), [this] {
+        if (m_state.transform.active()) {
+            cancelTransform();
+            return;
+        }
         // A floating picture only loses its frame: the next click still drops it.
         m_state.selection.hide();
         m_state.floating.hideOutline();
