@@ -247,6 +247,7 @@ void MainWindow::selectTool(core::Tool tool)
         m_state.selection = *kept;
     m_state.tools.select(tool);
     m_widgets.brushOptions->setVisible(tool == core::Tool::Pencil || tool == core::Tool::Eraser);
+    m_widgets.transformBox->hide(); // it is the region tool's
     markTool(QString::fromLatin1(core::toolCommand(tool).name));
     setPointer(spec.pointer);
     setFocus();
@@ -256,6 +257,7 @@ void MainWindow::selectRegion()
 {
     clearTool(); // Cut, Copy and Delete go off with the selection
     m_widgets.shapeOptions->showFor(core::Tool::Region);
+    m_widgets.transformBox->show();
     const core::ToolSpec& spec = core::toolSpec(core::Tool::Region);
     setPointer(spec.pointer);
     markTool(QString::fromLatin1(core::toolCommand(core::Tool::Region).name));
