@@ -48,6 +48,22 @@ struct TextSettings {
     Colour colour = 0;
 };
 
+// The drop shadow's dialog: where the shadow falls, how soft it is and its tint.
+struct DropShadowSettings {
+    int offsetX = 2;   // -32..32 pixels, right is positive
+    int offsetY = 2;   // -32..32 pixels, down is positive
+    int blur = 2;      // 0..32 pixels; 0 is a hard-edged shadow
+    Colour colour = 0; // black
+    int opacity = 128; // 0..255
+};
+
+// The outline and glow's dialog: a ring around the shape, hard or soft.
+struct GlowSettings {
+    int width = 1;     // 1..16 pixels
+    Colour colour = 0;
+    int opacity = 255; // 0..255
+    int softness = 0;  // 0..16 pixels; 0 is a hard outline
+};
 
 struct FileAnswer {
     QString path;
