@@ -95,6 +95,9 @@ public:
     // most the target size (pixels of `transparent` are transparent). nullopt: cancelled.
     virtual std::optional<Surface> importPicture(const QImage& picture, QSize target, Colour transparent,
                                                  const QString& transparentLabel) = 0;
+    // The drop shadow's and the outline's dialogs, opened on `initial`. nullopt: cancelled.
+    virtual std::optional<DropShadowSettings> dropShadow(const DropShadowSettings& initial) = 0;
+    virtual std::optional<GlowSettings> outlineGlow(const GlowSettings& initial) = 0;
     // Only one import waits for the user at a time (the window is not modal). True when one is
     // waiting: it has been brought to the front.
     virtual bool raisePendingImport() = 0;
