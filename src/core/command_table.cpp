@@ -87,6 +87,8 @@ const std::vector<Command>& commandTable()
         {.name = "FlipVertically", .menuItem = "mnuVert", .shortcut = "F6"},
         {.name = "RotatePlus90", .menuItem = "mnuRotateLeft", .shortcut = "F7"},
         {.name = "RotateMinus90", .menuItem = "mnuRotateRight", .shortcut = "F8"},
+        {.name = "DropShadow", .menuItem = "mnuDropShadow"},
+        {.name = "OutlineGlow", .menuItem = "mnuOutlineGlow"},
         {.name = "CreateAnimatedCursor", .menuItem = "mnuAni", .shortcut = "Ctrl+R"},
         {.name = "ViewAnimatedCursor", .menuItem = "nmuAni", .shortcut = "Ctrl+W"},
         {.name = "About", .menuItem = "mnuHelpAbout"},

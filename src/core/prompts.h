@@ -48,6 +48,22 @@ struct TextSettings {
     Colour colour = 0;
 };
 
+// The drop shadow's dialog: where the shadow falls, how soft it is and its tint.
+struct DropShadowSettings {
+    int offsetX = 2;   // -32..32 pixels, right is positive
+    int offsetY = 2;   // -32..32 pixels, down is positive
+    int blur = 2;      // 0..32 pixels; 0 is a hard-edged shadow
+    Colour colour = 0; // black
+    int opacity = 128; // 0..255
+};
+
+// The outline and glow's dialog: a ring around the shape, hard or soft.
+struct GlowSettings {
+    int width = 1;     // 1..16 pixels
+    Colour colour = 0;
+    int opacity = 255; // 0..255
+    int softness = 0;  // 0..16 pixels; 0 is a hard outline
+};
 
 struct FileAnswer {
     QString path;
@@ -79,6 +95,9 @@ public:
     // most the target size (pixels of `transparent` are transparent). nullopt: cancelled.
     virtual std::optional<Surface> importPicture(const QImage& picture, QSize target, Colour transparent,
                                                  const QString& transparentLabel) = 0;
+    // The drop shadow's and the outline's dialogs, opened on `initial`. nullopt: cancelled.
+    virtual std::optional<DropShadowSettings> dropShadow(const DropShadowSettings& initial) = 0;
+    virtual std::optional<GlowSettings> outlineGlow(const GlowSettings& initial) = 0;
     // Only one import waits for the user at a time (the window is not modal). True when one is
     // waiting: it has been brought to the front.
     virtual bool raisePendingImport() = 0;

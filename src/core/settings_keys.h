@@ -51,6 +51,16 @@ inline constexpr Setting kBrushHardness{"Brush/Hardness", "100"};
 inline constexpr Setting kBrushReplace{"Brush/Replace", "false"};
 // The transform of a selection: "smooth" (premultiplied) or "nearest" (each pixel's own colour).
 inline constexpr Setting kTransformResampling{"Transform/Resampling", "smooth"};
+// The drop shadow's and the outline's last values, each group's keys as the dialog's fields.
+inline constexpr Setting kShadowOffsetX{"IconEffects/ShadowOffsetX", "2"};
+inline constexpr Setting kShadowOffsetY{"IconEffects/ShadowOffsetY", "2"};
+inline constexpr Setting kShadowBlur{"IconEffects/ShadowBlur", "2"};
+inline constexpr Setting kShadowColour{"IconEffects/ShadowColour", "0"};
+inline constexpr Setting kShadowOpacity{"IconEffects/ShadowOpacity", "128"};
+inline constexpr Setting kGlowWidth{"IconEffects/GlowWidth", "1"};
+inline constexpr Setting kGlowColour{"IconEffects/GlowColour", "0"};
+inline constexpr Setting kGlowOpacity{"IconEffects/GlowOpacity", "255"};
+inline constexpr Setting kGlowSoftness{"IconEffects/GlowSoftness", "0"};
 // The six recent files, keys "0" (the latest) to "5" of this group.
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 inline constexpr int kRecentFiles = 6;

@@ -79,6 +79,18 @@ std::optional<QSize> ScriptedPrompts::iconSize()
     return next(sizeAnswers, "size dialog", std::optional<QSize>());
 }
 
+std::optional<core::DropShadowSettings> ScriptedPrompts::dropShadow(const core::DropShadowSettings& initial)
+{
+    shadowsShown.push_back(initial);
+    return next(shadowAnswers, "drop shadow dialog", std::optional<core::DropShadowSettings>());
+}
+
+std::optional<core::GlowSettings> ScriptedPrompts::outlineGlow(const core::GlowSettings& initial)
+{
+    glowsShown.push_back(initial);
+    return next(glowAnswers, "outline dialog", std::optional<core::GlowSettings>());
+}
+
 std::optional<core::Surface> ScriptedPrompts::importPicture(const QImage& picture, QSize target,
                                                             core::Colour transparent, const QString&)
 {

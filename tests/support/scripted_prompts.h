@@ -30,6 +30,11 @@ public:
     std::deque<std::optional<QPoint>> hotspotAnswers;
     std::deque<std::optional<QSize>> sizeAnswers;
     int hotspotDialogs = 0;
+    // Effect dialog answers, and the values each dialog was opened on.
+    std::deque<std::optional<core::DropShadowSettings>> shadowAnswers;
+    std::deque<std::optional<core::GlowSettings>> glowAnswers;
+    std::vector<core::DropShadowSettings> shadowsShown;
+    std::vector<core::GlowSettings> glowsShown;
     bool outOfMemoryWhileImporting = false; // the import window runs out of memory
     // Import answers: the area to choose in source pixels (and whether Aspect Ratio), or
     // nullopt to cancel. An empty queue cancels too, and counts as unexpected.
@@ -60,6 +65,8 @@ public:
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
                                                const QString& transparentLabel) override;
     bool raisePendingImport() override;
+    std::optional<core::DropShadowSettings> dropShadow(const core::DropShadowSettings& initial) override;
+    std::optional<core::GlowSettings> outlineGlow(const core::GlowSettings& initial) override;
 };
 
 } // namespace vrem::test

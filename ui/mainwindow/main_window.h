@@ -315,6 +315,9 @@ private:
     void runGray();
     void runSharpen();
     void runBlur();
+    // The dialog's values, remembered for the next time, then the effect as one undo step.
+    void runDropShadow();
+    void runOutlineGlow();
     // The area the filters work on: the shown selection, or the whole image.
     std::optional<QRect> filterArea() const;
     // Region selection and the clipboard.

@@ -98,6 +98,8 @@ void MainWindow::buildMenus()
 
     QMenu* effects = addMenu(nullptr, "nmuEffects");
     addItems(effects, {"FlipHorizontally", "FlipVertically", "RotatePlus90", "RotateMinus90"});
+    effects->addSeparator(); // unnamed: no language text turns it into an item
+    addItems(effects, {"DropShadow", "OutlineGlow"});
 
     QMenu* view = addMenu(nullptr, "mnuView");
     addItems(view, {"ZoomIn", "ZoomOut", "ZoomFit", "Checkerboard", "FamilyPanel", "BackgroundPreviews",

@@ -19,6 +19,7 @@
 #include "i18n/language_pack.h"
 #include "files/save_options_dialog.h"
 #include "files/hotspot_dialog.h"
+#include "effects/effect_dialogs.h"
 #include "files/icon_size_dialog.h"
 #include "import/import_window.h"
 #include "tools/text_dialog.h"
@@ -47,6 +48,15 @@ void QtPrompts::dress(QWidget* dialog, const char* formElement)
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
             m_skin->skinControlAs(QStringLiteral("Button"), b);
     }
+}
+
+void QtPrompts::dress(QWidget* dialog, const char* formElement, const char* titleKey)
+{
+    const QString englishTitle = dialog->windowTitle();
+    dress(dialog, formElement);
+    dialog->setWindowTitle(m_language ? m_language->caption(dialog->objectName(), QString::fromLatin1(titleKey),
+                                                            englishTitle)
+                                      : englishTitle);
 }
 
 core::Answer QtPrompts::message(const QString& text, const QString& title, core::Buttons buttons, core::Icon icon)
@@ -245,6 +255,28 @@ bool QtPrompts::raisePendingImport()
     m_import->raise();
     m_import->activateWindow();
     return true;
+}
+
+} // namespace vrem::ui
+
+namespace vrem::ui {
+
+std::optional<core::DropShadowSettings> QtPrompts::dropShadow(const core::DropShadowSettings& initial)
+{
+    DropShadowDialog dialog(*this, initial, m_parent);
+    dress(&dialog, "smallForm", "ShadowTitle");
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.settings();
+}
+
+std::optional<core::GlowSettings> QtPrompts::outlineGlow(const core::GlowSettings& initial)
+{
+    GlowDialog dialog(*this, initial, m_parent);
+    dress(&dialog, "smallForm", "GlowTitle");
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.settings();
 }
 
 } // namespace vrem::ui

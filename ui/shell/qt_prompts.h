@@ -35,10 +35,14 @@ public:
     std::optional<core::Surface> importPicture(const QImage& picture, QSize target, core::Colour transparent,
                                                const QString& transparentLabel) override;
     bool raisePendingImport() override;
+    std::optional<core::DropShadowSettings> dropShadow(const core::DropShadowSettings& initial) override;
+    std::optional<core::GlowSettings> outlineGlow(const core::GlowSettings& initial) override;
 
 private:
     // Applies the language and the skin to one of the editor's dialogs as it is shown.
     void dress(QWidget* dialog, const char* formElement);
+    // The same, with the title under `titleKey` of the dialog's section.
+    void dress(QWidget* dialog, const char* formElement, const char* titleKey);
 
     QPointer<QWidget> m_parent;
     Skin* m_skin = nullptr;

@@ -12,6 +12,7 @@
 #include "ani/ani_viewer_window.h"
 #include "ani/frame_strip.h"
 #include "document/icon_doctor.h"
+#include "effects/effect_dialogs.h"
 #include "family/family_panel.h"
 #include "files/check_window.h"
 #include "files/hotspot_dialog.h"
@@ -53,7 +54,8 @@ const std::map<QString, std::set<QString>> kWrittenByTheWindow = {
 // Keys a window reads itself for what is no control: the builder's column headings, the font
 // dialog opened from the text dialog.
 const std::map<QString, std::set<QString>> kReadByTheWindow = {{"frmani", {"colframe", "colduration"}},
-                                                               {"form4", {"fonttitle", "cmdfontcolour"}}};
+                                                               {"form4", {"fonttitle", "cmdfontcolour"}},
+                                                               {"iconeffects", {"shadowtitle", "glowtitle"}}};
 
 bool readByTheWindow(const QString& section, const QString& key)
 {
@@ -86,10 +88,12 @@ TEST_F(TranslationKeys, EveryControlHasItsEnglishTextAndEveryEnglishTextItsContr
     ui::AniBuilderWindow builder(prompts, f.language);
     ui::AniViewerWindow viewer(prompts, f.language);
     ui::AboutWindow about;
+    ui::DropShadowDialog shadow(prompts, {});
+    ui::GlowDialog glow(prompts, {});
     import::ImportModel model(QImage(100, 80, QImage::Format_RGB32), QSize(32, 32), 0);
     ui::ImportWindow importWindow(model, prompts, &f.language, QString());
     for (QWidget* w : std::initializer_list<QWidget*>{&saveOptions, &hotspot, &iconSize, &text, &builder, &viewer,
-                                                      &about, importWindow.scrollPanel, importWindow.choicePanel})
+                                                      &about, &shadow, &glow, importWindow.scrollPanel, importWindow.choicePanel})
         collect(w, keys);
 
     const formats::IniFile english = formats::IniFile::load(dataDir() + "/Languages/English.ini");
@@ -134,6 +138,7 @@ TEST_F(TranslationKeys, EveryTextTheWindowsReadThemselvesHasItsEnglishText)
         {"CheckFindings", ui::CheckWindow::placeKeys()},
         {"Language", {"Locale", "Singular"}},
         {"Form4", {"FontTitle", "cmdFontColour"}},
+        {"IconEffects", {"ShadowTitle", "GlowTitle"}},
         {"Form1", {"mnuOpen", "mnuExtract", "mnuSave", "mnuExportXcursor"}}, // dialog titles
     };
     for (const std::string& phrase : document::findingPhrases())
