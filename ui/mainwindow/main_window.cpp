@@ -18,6 +18,7 @@
 #include "canvas/tool_controller.h"
 #include "core/settings_keys.h"
 #include "core/app_paths.h"
+#include "document/file_formats.h"
 #include "canvas/canvas_widget.h"
 #include "family/family_panel.h"
 #include "files/check_window.h"
@@ -123,19 +124,27 @@ bool MainWindow::startUp()
             return false;
         }
     }
-    show();
-    restoreFamilyViews();
-    emit mainWindowShown();
-
     m_widgets.transparentSwatch->setColour(m_state.document.transparentColour);
     m_state.document.image.setBackColor(m_state.document.transparentColour);
     m_state.view.background = m_state.document.transparentColour;
-    repaintCanvas();
     addSnapshot();
-
     loadRecentFiles();
-    if (!m_args.isEmpty())
-        openDocuments(m_args);
+
+    // An icon or cursor given on the command line is read before the window first shows, so
+    // its first paint shows the file rather than an empty "Untitled" that changes a moment
+    // later. What may ask questions (pictures to import, animations for the viewer, programs to
+    // extract from) waits for the window, as before.
+    QList<QStringList> documents = m_args.isEmpty() ? QList<QStringList>{} : core::documentArguments(m_args);
+    const bool readFirst = !documents.isEmpty() && readsBeforeShowing(documents.front());
+    if (readFirst)
+        openArguments(documents.takeFirst());
+
+    show();
+    restoreFamilyViews();
+    emit mainWindowShown();
+    repaintCanvas();
+
+    openDocumentList(documents, !readFirst);
 
     selectPencil();
     m_state.document.modified = false;
@@ -405,12 +414,24 @@ bool MainWindow::openArguments(const QStringList& args)
                                                                   : extractFile(request->path);
 }
 
+bool MainWindow::readsBeforeShowing(const QStringList& document) const
+{
+    const auto request = core::parseArgumentText(core::argumentText(document));
+    if (!request || !request->exists || !request->open)
+        return false;
+    const document::FileFormat* format = document::formatOfPath(request->path);
+    return format && (format->format == document::Format::Icon || format->format == document::Format::Cursor);
+}
+
 void MainWindow::openDocuments(const QStringList& args)
 {
-    const QList<QStringList> documents = core::documentArguments(args);
-    const bool here = isVisible();
+    openDocumentList(core::documentArguments(args), isVisible());
+}
+
+void MainWindow::openDocumentList(const QList<QStringList>& documents, bool firstHere)
+{
     for (qsizetype i = 0; i < documents.size(); ++i) {
-        if (i == 0 && here) {
+        if (i == 0 && firstHere) {
             openArguments(documents[i]);
             continue;
         }

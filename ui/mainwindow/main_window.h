@@ -147,6 +147,11 @@ public:
     // The documents a command line names: the first in this window, each other one in a further
     // main window of its own (a closed window leaves them all to further windows).
     void openDocuments(const QStringList& args);
+    // The same of documents already told apart; the first in this window when `firstHere`.
+    void openDocumentList(const QList<QStringList>& documents, bool firstHere);
+    // Whether a document of the command line is read before the window first shows: an icon or
+    // a cursor, which asks nothing.
+    bool readsBeforeShowing(const QStringList& document) const;
     bool openFile(const QString& path);
     bool extractFile(const QString& path);
 

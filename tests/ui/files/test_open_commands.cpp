@@ -575,6 +575,27 @@ TEST_F(Opening, SeveralFilesOpenEachInAWindowOfItsOwn)
     EXPECT_TRUE(furtherWindows(f).empty());
 }
 
+// An icon on the command line is in the window when it first shows: its first paint is the
+// file, not an empty "Untitled" that changes a moment later.
+TEST_F(Opening, AnIconOnTheCommandLineIsReadBeforeTheWindowFirstShows)
+{
+    const QString a = icon("a.ico", 24, 24);
+    form = std::make_unique<ui::MainWindow>(ui::MainWindowOptions{dataDir(), &prompts, {a}});
+    QString shownPath, shownTitle;
+    int shownWidth = 0;
+    QObject::connect(form.get(), &ui::MainWindow::mainWindowShown, [&] {
+        shownPath = form->documentPath();
+        shownTitle = form->windowTitle();
+        shownWidth = form->state().document.imageWidth;
+    });
+    ASSERT_TRUE(form->startUp());
+    EXPECT_EQ(shownPath, a);
+    EXPECT_EQ(shownTitle, QString("a.ico - Orv Vellumarine"));
+    EXPECT_EQ(shownWidth, 24);
+    EXPECT_FALSE(form->state().document.modified);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
 TEST_F(Opening, ASecondStartWithSeveralFilesHandsThemAllOver)
 {
     const QString a = icon("a.ico", 16, 16), b = icon("b.ico", 24, 24);
