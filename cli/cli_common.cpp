@@ -76,6 +76,12 @@ void Reporter::errors(const std::vector<core::Error>& errors, const QString& wha
         error(e.context.isEmpty() ? what : e.context, e);
 }
 
+void Reporter::notes(const std::vector<core::Error>& notes, const QString& what)
+{
+    for (const core::Error& n : notes)
+        note(n.context.isEmpty() ? what : n.context, QString::fromStdString(n.text));
+}
+
 void Reporter::note(const QString& what, const QString& message)
 {
     if (g_verbosity == Verbosity::Quiet)

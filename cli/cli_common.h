@@ -35,6 +35,8 @@ public:
     void errors(const std::vector<core::Error>& errors, const QString& what);
     // "vrem-cli: WHAT: note: MESSAGE", for what is worth knowing but no failure.
     void note(const QString& what, const QString& message);
+    // Each note against the file it names, else against `what`.
+    void notes(const std::vector<core::Error>& notes, const QString& what);
     void usageError(const QString& command, const QString& message);
     // "wrote PATH" with -v.
     void wrote(const QString& path);

@@ -151,19 +151,13 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     return s;
 }
 
-void reportNotes(const std::vector<core::Error>& notes, const QString& what)
-{
-    for (const core::Error& note : notes)
-        reporter().note(note.context.isEmpty() ? what : note.context, QString::fromStdString(note.text));
-}
-
 int convertOne(const QStringList& inputs, const QString& output, const ConvertSettings& settings)
 {
     std::vector<core::Error> errors, notes;
     const auto bytes = convertFiles(inputs, settings, errors, &notes);
     reporter().errors(errors, output);
     if (bytes)
-        reportNotes(notes, output);
+        reporter().notes(notes, output);
     return bytes && writeOutput(output, *bytes) ? kExitOk : kExitFailed;
 }
 
@@ -196,7 +190,7 @@ int convertBatch(const QStringList& inputs, const QString& folder, const Convert
         const auto bytes = convertFiles({input}, settings, errors, &notes);
         reporter().errors(errors, input);
         if (bytes)
-            reportNotes(notes, input);
+            reporter().notes(notes, input);
         return bytes && writeOutput(output, *bytes);
     });
     failed += finishOutputBatch();

@@ -187,9 +187,10 @@ int runTheme(const QStringList& args)
             ++failed;
             continue;
         }
-        std::vector<core::Error> errors;
-        const auto bytes = xcursorOf({file.path}, settings, errors);
+        std::vector<core::Error> errors, notes;
+        const auto bytes = xcursorOf({file.path}, settings, errors, &notes);
         reporter().errors(errors, file.path);
+        reporter().notes(notes, file.path);
         if (!bytes) {
             ++failed;
             continue;
