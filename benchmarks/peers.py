@@ -3,14 +3,15 @@
 Workloads: PNG pictures into single-image and multi-size icons, icons decoded to PNG, the icon
 groups of Windows libraries extracted, one small picture made into an icon by one call, and
 thumbnails made one process per file, as a file manager asks for them (against
-gdk-pixbuf-thumbnailer). Every tool gets both cores, each used as it is best used: icotool -x
-and wrestool take many files a call, so each half of the files goes to one call (as many calls
-as the command line needs), the two halves side by side; icotool -c makes one icon of all the
-pictures it is given, so it and ImageMagick's convert run once per file in two shell loops side
-by side; Pillow hands the files to two worker processes; vrem-cli is called once with every file
-and uses its own threads. The tools take turns: the first run of each, then the second of each,
-and so on. Times are whole-process wall-clock times; peak memory is the largest resident set of
-any one process of a run.
+gdk-pixbuf-thumbnailer). Every tool runs on the same two CPUs (this process pins itself to two
+when the machine has more), each used as it is best used: icotool -x and wrestool take many
+files a call, so each half of the files goes to one call (as many calls as the command line
+needs), the two halves side by side; icotool -c makes one icon of all the pictures it is given,
+so it and ImageMagick's convert run once per file in two shell loops side by side; Pillow hands
+the files to two worker processes; vrem-cli is called once with every file and two threads. The
+tools take turns: the first run of each, then the second of each, and so on. Times are
+whole-process wall-clock times; peak memory is the largest resident set of any one process of a
+run.
 
 vrem-cli forces every output to disk; the peers leave theirs in the page cache. So each batch is
 run both ways: vrem-cli as it is against each peer followed by one `sync` in the same timed
