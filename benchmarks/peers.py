@@ -1,12 +1,22 @@
 """vrem-cli against the tools a user would pick instead, in one go on the same files.
 
 Workloads: PNG pictures into single-image and multi-size icons, icons decoded to PNG, the icon
-groups of Windows libraries extracted, and one small picture made into an icon by one call.
-Every tool gets both cores: icotool, wrestool and ImageMagick's convert run once per file in two
-shell loops side by side, each over half of the files; Pillow hands the files to two worker
-processes; vrem-cli is called once with every file and uses its own threads. The tools take
-turns: the first run of each, then the second of each, and so on. Times are whole-process
-wall-clock times; peak memory is the largest resident set of any one process of a run.
+groups of Windows libraries extracted, one small picture made into an icon by one call, and
+thumbnails made one process per file, as a file manager asks for them (against
+gdk-pixbuf-thumbnailer). Every tool runs on the same two CPUs (this process pins itself to two
+when the machine has more), each used as it is best used: icotool -x and wrestool take many
+files a call, so each half of the files goes to one call (as many calls as the command line
+needs), the two halves side by side; icotool -c makes one icon of all the pictures it is given,
+so it and ImageMagick's convert run once per file in two shell loops side by side; Pillow hands
+the files to two worker processes; vrem-cli is called once with every file and two threads. The
+tools take turns: the first run of each, then the second of each, and so on. Times are
+whole-process wall-clock times; peak memory is the largest resident set of any one process of a
+run.
+
+vrem-cli forces every output to disk; the peers leave theirs in the page cache. So each batch is
+run both ways: vrem-cli as it is against each peer followed by one `sync` in the same timed
+command, and vrem-cli under eatmydata (fsync and its kin made no-ops) against the peers as they
+are.
 
 The floor: the same pictures read, decoded by Qt and written as PNG by the least a PNG writer
 can do (benchmarks/png_floor.cpp), and the bytes alone read and written.
@@ -23,6 +33,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 from PIL import Image
 
@@ -33,15 +44,15 @@ PYTHON = sys.executable
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 FLOOR_FILTER = "up"
 SMALL_RUNS = 15
+SYNCED_SUFFIX = " + sync"
+FSYNC_OFF_SUFFIX = ", fsync off"
 
 # The body run for each file $f (base name $b) of a shell loop; $out is the output folder.
 BODIES = {
     "icotool-single": 'icotool -c -o "$out/${b%.png}.ico" "$f"',
     "convert-single": '"$convert" "$f" "$out/${b%.png}.ico"',
     "convert-multi": '"$convert" "$f" -define icon:auto-resize=256,48,32,16 "$out/${b%.png}.ico"',
-    "icotool-decode": 'icotool -x -o "$out" "$f"',
     "convert-decode": '"$convert" "$f" "$out/${b%.ico}.png"',
-    "wrestool-extract": 'wrestool -x -t 14 -o "$out" "$f"',
 }
 # Two loops in the background, each over one list of files; a failed file fails the run but
 # not the loop. $1 and $2 are the lists, $3 the output folder, $4 ImageMagick's convert.
@@ -54,6 +65,28 @@ half "$2"; rc=$?
 wait $first || rc=1
 exit $rc
 """
+# The tools that take many files a call: each list is handed to xargs, which makes as few
+# calls as the command line allows; the two lists run side by side. Same arguments as above.
+BATCHES = {
+    "icotool-decode": 'icotool -x -o "$out"',
+    "wrestool-extract": 'wrestool -x -t 14 -o "$out"',
+}
+TWO_BATCHES = """
+out=$3
+half() {{ xargs -r -d '\\n' -a "$1" {command}; }}
+half "$1" & first=$!
+half "$2"; rc=$?
+wait $first || rc=1
+exit $rc
+"""
+# A peer followed by one sync of everything, in the same timed command: durable against durable.
+SYNC_AFTER = ["sh", "-c", '"$@"; rc=$?; sync; exit $rc', "sync-after"]
+FSYNC_OFF = ["eatmydata"]
+# Every tool runs on the same two CPUs, however many the machine has: the peers' halves and
+# Pillow's pool are two, and vrem-cli is given as many threads.
+CORES = 2
+THUMBNAILS = 50
+THUMBNAIL_SIZE = 128
 # Two convert processes already fill the two cores; their own threads would only compete.
 CONVERT_ENV = {"MAGICK_THREAD_LIMIT": "1"}
 
@@ -122,6 +155,46 @@ def two_loops(body: str, lists: tuple, target: str) -> tuple:
     return (["bash", "-c", TWO_LOOPS.format(body=BODIES[body]), "peers", *lists, target, CONVERT], env)
 
 
+def two_batches(command: str, lists: tuple, target: str) -> tuple:
+    return (["bash", "-c", TWO_BATCHES.format(command=BATCHES[command]), "peers", *lists, target], None)
+
+
+def durable_and_not(commands: dict) -> dict:
+    """Each tool both ways: vrem-cli as it is and with fsync off, each peer as it is and synced."""
+    both = {}
+    for tool, (command, env) in commands.items():
+        both[tool] = (command, env)
+        if tool == "vrem-cli":
+            both[tool + FSYNC_OFF_SUFFIX] = (FSYNC_OFF + command, env)
+        else:
+            both[tool + SYNCED_SUFFIX] = (SYNC_AFTER + command, env)
+    return both
+
+
+def thumbnails(measure: str, cli: str, icos: list, out: str, runs: int) -> dict:
+    """One fresh process per thumbnail, as a file manager runs its thumbnailers; each file in
+    turn, the two tools alternating which goes first. One Run per file and pass."""
+    picked = icos[::max(1, len(icos) // THUMBNAILS)][:THUMBNAILS]
+    target = os.path.join(out, "thumbnail")
+    png = os.path.join(target, "out.png")
+    commands = {
+        "vrem-cli": lambda uri: [cli, "thumbnail", "-s", str(THUMBNAIL_SIZE), uri, png],
+        "gdk-pixbuf-thumbnailer": lambda uri: ["gdk-pixbuf-thumbnailer", "-s", str(THUMBNAIL_SIZE), uri, png],
+    }
+    results = {tool: [] for tool in commands}
+    tools = list(commands)
+    for r in range(runs):
+        for i, path in enumerate(picked):
+            uri = "file://" + urllib.parse.quote(path)
+            for tool in (tools if (i + r) % 2 == 0 else tools[::-1]):
+                results[tool].append(run_once(measure, commands[tool](uri), target))
+    return {"files": len(picked), "runs": results}
+
+
+def cores() -> int:
+    return len(os.sched_getaffinity(0))
+
+
 def package_version(package: str) -> str:
     result = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True)
     return result.stdout.split(":")[-1].split("+")[0].split("-")[0] or "?"
@@ -141,7 +214,7 @@ def bytes_text(value: int) -> str:
 
 
 def floor(floor_cli: str, source: str, target: str, runs: int) -> dict:
-    result = subprocess.run([floor_cli, "--threads", str(os.cpu_count() or 2), "--runs", str(runs),
+    result = subprocess.run([floor_cli, "--threads", str(cores()), "--runs", str(runs),
                              "--filter", FLOOR_FILTER, source, target],
                             capture_output=True, text=True, check=True)
     stages = {}
@@ -163,6 +236,9 @@ def main() -> None:
     parser.add_argument("--seed", type=int, default=1234)
     args = parser.parse_args()
 
+    cpus = sorted(os.sched_getaffinity(0))
+    if len(cpus) > CORES:
+        os.sched_setaffinity(0, cpus[:CORES])  # the tools started from here inherit it
     work = args.work
     os.makedirs(os.path.join(work, "lists"), exist_ok=True)
     peer_sources.make_inputs(work, args.count, args.libraries, args.seed)
@@ -174,28 +250,29 @@ def main() -> None:
                                        (("png", pngs), ("ico", icos), ("dll", dlls)))
     pillow = [PYTHON, os.path.join(HERE, "pillow_worker.py")]
     sizes = ["-s", "16", "-s", "32", "-s", "48", "-s", "256"]
+    jobs = ["--jobs", str(cores())]
 
     workloads = [
         ("single", f"{len(pngs)} PNG -> single-image .ico", {
-            "vrem-cli": ([args.cli, "convert"] + pngs + ["-o", out + "/"], None),
+            "vrem-cli": ([args.cli, "convert"] + pngs + ["-o", out + "/"] + jobs, None),
             "icotool": two_loops("icotool-single", png_lists, out),
             "convert": two_loops("convert-single", png_lists, out),
             "Pillow": (pillow + ["single", png, out], None),
         }),
         ("multi", f"{len(pngs)} PNG -> .ico of 16, 32, 48, 256", {
-            "vrem-cli": ([args.cli, "convert"] + pngs + ["-o", out + "/"] + sizes, None),
+            "vrem-cli": ([args.cli, "convert"] + pngs + ["-o", out + "/"] + sizes + jobs, None),
             "convert": two_loops("convert-multi", png_lists, out),
             "Pillow": (pillow + ["multi", png, out], None),
         }),
         ("decode", f"{len(icos)} .ico -> PNG", {
-            "vrem-cli": ([args.cli, "convert"] + icos + ["-o", out + "/", "--format", "png"], None),
-            "icotool": two_loops("icotool-decode", ico_lists, out),
+            "vrem-cli": ([args.cli, "convert"] + icos + ["-o", out + "/", "--format", "png"] + jobs, None),
+            "icotool": two_batches("icotool-decode", ico_lists, out),
             "convert": two_loops("convert-decode", ico_lists, out),
             "Pillow": (pillow + ["decode", ico, out], None),
         }),
         ("extract", f"icon groups of {len(dlls)} libraries -> .ico", {
-            "vrem-cli": ([args.cli, "extract"] + dlls + ["-o", out], None),
-            "wrestool": two_loops("wrestool-extract", dll_lists, out),
+            "vrem-cli": ([args.cli, "extract"] + dlls + ["-o", out] + jobs, None),
+            "wrestool": two_batches("wrestool-extract", dll_lists, out),
         }),
     ]
     # One call on one small file: the start-up of each tool is most of it.
@@ -212,6 +289,7 @@ def main() -> None:
     if load_before > 1:
         print(f"warning: load average {load_before:.1f}: other work on the machine will slow every tool",
               flush=True)
+    workloads = [(key, title, durable_and_not(commands)) for key, title, commands in workloads]
     results = {}
     for key, title, commands in workloads:
         runs = SMALL_RUNS if key == "one" else args.runs
@@ -220,6 +298,11 @@ def main() -> None:
         for tool, tool_runs in results[key].items():
             times = " ".join(f"{r.seconds:.3f}" for r in tool_runs)
             print(f"  {tool}: {times} s, {tool_runs[-1].files} files", flush=True)
+    print(f"thumbnails of {min(THUMBNAILS, len(icos))} icons at {THUMBNAIL_SIZE} px, one process each, "
+          f"{args.runs} passes", flush=True)
+    thumbs = thumbnails(args.measure, args.cli, icos, out, args.runs)
+    for tool, tool_runs in thumbs["runs"].items():
+        print(f"  {tool}: median {statistics.median(r.seconds for r in tool_runs) * 1000:.1f} ms a file", flush=True)
     shutil.rmtree(out, ignore_errors=True)
 
     floors = {}
@@ -233,8 +316,10 @@ def main() -> None:
     # Every run as measured, for a closer look than the tables give.
     with open(os.path.join(work, "runs.json"), "w") as f:
         json.dump({key: {tool: [vars(r) for r in runs] for tool, runs in tools.items()}
-                   for key, tools in results.items()} | {"floor": floors, "load": load}, f, indent=1)
-    report = render(args, workloads, results, floors, load)
+                   for key, tools in results.items()}
+                  | {"thumbnails": {tool: [vars(r) for r in runs] for tool, runs in thumbs["runs"].items()}}
+                  | {"floor": floors, "load": load}, f, indent=1)
+    report = render(args, workloads, results, thumbs, floors, load)
     print("\n" + report)
     with open(os.path.join(work, "results.md"), "w") as f:
         f.write(report)
@@ -245,33 +330,56 @@ def _side(path: str) -> int:
         return image.width if image.width == image.height else 0
 
 
-def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> str:
-    tools = ["vrem-cli", "icotool", "wrestool", "convert", "Pillow"]
+def median_cell(runs: list) -> str:
+    median = statistics.median(r.seconds for r in runs)
+    low, high = min(r.seconds for r in runs), max(r.seconds for r in runs)
+    return f"{seconds_text(median)} ({seconds_text(low)}–{seconds_text(high)})"
+
+
+def times_table(workloads: list, results: dict, tools: list, column) -> list:
+    """One row a workload; column(tool) names the variant of the tool that the table shows."""
     lines = [
-        f"{os.cpu_count()} cores; vrem-cli {describe_tree()}, icoutils {package_version('icoutils')}, "
-        f"ImageMagick {package_version('imagemagick-6.q16')}, Pillow {package_version('python3-pil')}, "
-        f"libdeflate {package_version('libdeflate0')}. Whole-process wall-clock time, median of "
-        f"{args.runs} alternated runs (of {SMALL_RUNS} for the one call), fastest and slowest in "
-        f"brackets; every peer on both cores. Load average {load[0]:.1f} before, {load[1]:.1f} after.",
-        "",
         "| workload | " + " | ".join(tools) + " | vrem-cli against the fastest peer |",
         "|---|" + "---:|" * len(tools) + "---|",
     ]
     for key, title, _ in workloads:
         runs = results[key]
-        medians = {t: statistics.median(r.seconds for r in runs[t]) for t in runs}
-        cells = []
-        for tool in tools:
-            if tool not in runs:
-                cells.append("n/a")
-                continue
-            low, high = min(r.seconds for r in runs[tool]), max(r.seconds for r in runs[tool])
-            cells.append(f"{seconds_text(medians[tool])} ({seconds_text(low)}–{seconds_text(high)})")
+        shown = {tool: runs[column(tool)] for tool in tools if column(tool) in runs}
+        medians = {t: statistics.median(r.seconds for r in shown[t]) for t in shown}
+        cells = [median_cell(shown[tool]) if tool in shown else "n/a" for tool in tools]
         peers = {t: s for t, s in medians.items() if t != "vrem-cli"}
         fastest = min(peers, key=peers.get)
         ratio = peers[fastest] / medians["vrem-cli"]
         verdict = f"{ratio:.1f}x as fast as {fastest}" if ratio >= 1 else f"{1 / ratio:.1f}x slower than {fastest}"
         lines.append(f"| {title} | " + " | ".join(cells) + f" | {verdict} |")
+    return lines
+
+
+def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, load: tuple) -> str:
+    tools = ["vrem-cli", "icotool", "wrestool", "convert", "Pillow"]
+    lines = [
+        f"{cores()} cores of {os.cpu_count()}; vrem-cli {describe_tree()}, icoutils {package_version('icoutils')}, "
+        f"ImageMagick {package_version('imagemagick-6.q16')}, Pillow {package_version('python3-pil')}, "
+        f"gdk-pixbuf {package_version('libgdk-pixbuf2.0-bin')}, eatmydata {package_version('eatmydata')}, "
+        f"libdeflate {package_version('libdeflate0')}. Whole-process wall-clock time, median of "
+        f"{args.runs} alternated runs (of {SMALL_RUNS} for the one call), fastest and slowest in "
+        f"brackets; every peer on both cores, icotool -x and wrestool given many files a call. "
+        f"Load average {load[0]:.1f} before, {load[1]:.1f} after.",
+        "",
+        "Durable: vrem-cli as it is (each output forced to disk), each peer followed by one `sync` "
+        "in the same timed command:",
+        "",
+    ]
+    lines += times_table(workloads, results, tools,
+                         lambda tool: tool if tool == "vrem-cli" else tool + SYNCED_SUFFIX)
+    lines += [
+        "",
+        "Left in the page cache: vrem-cli under eatmydata (fsync, fdatasync and sync_file_range "
+        "made no-ops), the peers as they are:",
+        "",
+    ]
+    lines += times_table(workloads, results, tools,
+                         lambda tool: tool + FSYNC_OFF_SUFFIX if tool == "vrem-cli" else tool)
 
     lines += [
         "",
@@ -284,9 +392,7 @@ def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> s
     for key, title, _ in workloads:
         runs = results[key]
         reference = runs["convert"][-1].size if "convert" in runs else None
-        for tool in tools:
-            if tool not in runs:
-                continue
+        for tool in runs:
             last = runs[tool][-1]
             against = f"{last.size / reference:.2f}" if reference else "n/a"
             cpu = statistics.median(r.cpu for r in runs[tool])
@@ -294,12 +400,32 @@ def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> s
             lines.append(f"| {title} | {tool} | {last.files} | {bytes_text(last.size)} | {against} | "
                          f"{seconds_text(cpu)} | {bytes_text(max(r.peak_rss for r in runs[tool]))} | {failed} |")
 
+    lines += [
+        "",
+        f"Thumbnails: {thumbs['files']} of the icons at {THUMBNAIL_SIZE} px, a fresh process per file "
+        f"with a file:// URI as a file manager runs it, the two tools alternating, {args.runs} passes. "
+        "Time per file: median, quartiles, fastest and slowest; CPU: median per file:",
+        "",
+        "| thumbnailer | median | quartiles | fastest–slowest | CPU | peak memory | failed |",
+        "|---|---:|---:|---:|---:|---:|---:|",
+    ]
+    for tool, runs in thumbs["runs"].items():
+        seconds = sorted(r.seconds for r in runs)
+        q1, _, q3 = statistics.quantiles(seconds, n=4) if len(seconds) > 1 else (seconds[0],) * 3
+        failed = sum(1 for r in runs if r.code != 0 or r.files != 1)
+        lines.append(f"| {tool} | {seconds_text(statistics.median(seconds))} | "
+                     f"{seconds_text(q1)}–{seconds_text(q3)} | {seconds_text(seconds[0])}–{seconds_text(seconds[-1])} | "
+                     f"{seconds_text(statistics.median(r.cpu for r in runs))} | "
+                     f"{bytes_text(max(r.peak_rss for r in runs))} | {failed} |")
+
     if floors:
         medians = {key: statistics.median(r.seconds for r in results[key]["vrem-cli"])
                    for key in ("single", "decode")}
+        off = {key: statistics.median(r.seconds for r in results[key]["vrem-cli" + FSYNC_OFF_SUFFIX])
+               for key in ("single", "decode")}
         lines += [
             "",
-            f"The floor, on {os.cpu_count()} threads, median of {args.runs} runs: the sources read, "
+            f"The floor, on {cores()} threads, median of {args.runs} runs: the sources read, "
             f"decoded by Qt to 8-bit RGBA, and written as PNG with libdeflate level 6 and the "
             f"'{FLOOR_FILTER}' filter on every row. Synced: the same PNG files written with an fsync "
             f"each. Pure I/O: the sources' bytes read and written again.",
@@ -318,7 +444,8 @@ def render(args, workloads: list, results: dict, floors: dict, load: tuple) -> s
                 f"{seconds_text(stages['read'][0])} | {seconds_text(stages['decode'][0])} | "
                 f"{seconds_text(stages['encode'][0])} | {seconds_text(stages['write'][0])} | "
                 f"{seconds_text(total)} | {seconds_text(stages['synced'][0])} | {seconds_text(io)} | "
-                f"{bytes_text(stages['write'][1])} | {seconds_text(medians[workload])} ({workload_title}) |")
+                f"{bytes_text(stages['write'][1])} | {seconds_text(medians[workload])}, fsync off "
+                f"{seconds_text(off[workload])} ({workload_title}) |")
     return "\n".join(lines) + "\n"
 
 

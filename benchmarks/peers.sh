@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Benchmarks vrem-cli against icoutils, ImageMagick and Pillow on the same files (see peers.py).
+# Benchmarks vrem-cli against icoutils, ImageMagick, Pillow and gdk-pixbuf's thumbnailer on the
+# same files (see peers.py).
 # Installs the peers it needs, builds vrem-cli, the PNG floor (png_floor.cpp) and the launcher
 # that measures each run (measure.cpp) optimised into build-bench/, then runs. Extra arguments go to peers.py: --count N --libraries N --runs N
 # --work DIR --seed N. The table is printed and written to WORK/results.md.
@@ -7,10 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/deps.sh"
-# What the benchmark needs besides the build: the peers, the resource compiler and linker (with
-# the host's C preprocessor) that make its Windows libraries, and the icon themes its pictures
-# start from.
-packages=(icoutils imagemagick python3-pil binutils-mingw-w64-x86-64 cpp
+# What the benchmark needs besides the build: the peers, eatmydata (vrem-cli's runs without
+# fsync), the resource compiler and linker (with the host's C preprocessor) that make its Windows
+# libraries, and the icon themes its pictures start from.
+packages=(icoutils imagemagick python3-pil libgdk-pixbuf2.0-bin eatmydata binutils-mingw-w64-x86-64 cpp
           adwaita-icon-theme hicolor-icon-theme)
 missing=()
 for p in "${packages[@]}"; do
