@@ -23,6 +23,14 @@ struct CliRun {
     QString err;
 };
 
+// Built with AddressSanitizer: runs take longer, and the sanitizer reserves far more address
+// space than it uses, so address-space limits cannot apply.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // Limits vrem-cli runs under, as `ulimit -f` and `ulimit -v` set them; 0: none.
 struct Limits {
     std::uint64_t fileSize = 0;

@@ -20,12 +20,6 @@ using vrem::formats::IconKind;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true; // the sanitizer reserves far more address space than it uses
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Peak memory is bounded by the address space each run may take; a third of it is Qt and the
 // program itself.
 constexpr std::uint64_t kMemoryLimit = std::uint64_t{768} << 20;

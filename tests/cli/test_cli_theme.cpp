@@ -20,12 +20,6 @@ using namespace clitest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true; // the sanitizer reserves far more address space than it uses
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Hostile packs end well within this, under this much address space (Qt takes a good part).
 constexpr qint64 kTimeLimitMs = kSanitized ? 10000 : 2000;
 constexpr std::uint64_t kMemoryLimit = std::uint64_t{768} << 20;

@@ -68,20 +68,23 @@ void MainWindow::registerCommands()
     registerFamilyCommands();
     registerFrameCommands();
     // Mirrored strokes: a toggle each, remembered.
-    const std::pair<const char*, const core::Setting*> mirrors[] = {{"MirrorLeftRight", &core::setting::kMirrorLeftRight},
-                                                                     {"MirrorTopBottom", &core::setting::kMirrorTopBottom}};
-    for (const auto& [name, setting] : mirrors) {
-        bool& on = QLatin1String(name) == QLatin1String("MirrorLeftRight") ? m_state.tools.mirrorLeftRight
-                                                                            : m_state.tools.mirrorTopBottom;
-        const QString item = QStringLiteral("mnu") + QLatin1String(name);
-        on = core::readSetting(*core::openSettings(), *setting).toBool();
+    struct Mirror {
+        const char* name;
+        bool core::ToolState::*on;
+        const core::Setting& setting;
+    };
+    for (const Mirror& m : {Mirror{"MirrorLeftRight", &core::ToolState::mirrorLeftRight, core::setting::kMirrorLeftRight},
+                            Mirror{"MirrorTopBottom", &core::ToolState::mirrorTopBottom, core::setting::kMirrorTopBottom}}) {
+        const QString name = QLatin1String(m.name), item = QStringLiteral("mnu") + name;
+        m_state.tools.*m.on = core::readSetting(*core::openSettings(), m.setting).toBool();
         if (QAction* menuItem = action(item))
-            menuItem->setChecked(on);
-        setCommand(QLatin1String(name), [this, &on, setting = setting, item] {
-            on = !on;
+            menuItem->setChecked(m_state.tools.*m.on);
+        setCommand(name, [this, on = m.on, setting = &m.setting, item] {
+            const bool now = !(m_state.tools.*on);
+            m_state.tools.*on = now;
             if (QAction* menuItem = action(item))
-                menuItem->setChecked(on);
-            core::writeSetting(*core::openSettings(), *setting, on);
+                menuItem->setChecked(now);
+            core::writeSetting(*core::openSettings(), *setting, now);
         });
     }
     // Commands of features still to come are added here, one line each, as they land.
