@@ -141,6 +141,12 @@ bool MainWindow::startUp()
 
     show();
     restoreFamilyViews();
+    if (readFirst) {
+        // The family read before showing arrives now, as far as its views go: a family of
+        // several shows its panel over the stored choice, as one opened later does.
+        m_shownImageCount = 1;
+        refreshFamilyViews();
+    }
     emit mainWindowShown();
     repaintCanvas();
 

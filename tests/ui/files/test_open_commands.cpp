@@ -17,6 +17,8 @@
 #include "core/app_paths.h"
 #include "files/file_writer.h"
 #include "formats/icon_writer.h"
+#include "family/family_panel.h"
+#include "support/crafted_files.h"
 #include "support/main_window_fixture.h"
 #include "support/corpus.h"
 
@@ -594,6 +596,17 @@ TEST_F(Opening, AnIconOnTheCommandLineIsReadBeforeTheWindowFirstShows)
     EXPECT_EQ(shownWidth, 24);
     EXPECT_FALSE(form->state().document.modified);
     EXPECT_TRUE(prompts.asked.empty());
+    form.reset();
+
+    // A family of several read so shows its panel, as one opened later does.
+    QFile family(dir + "/family.ico");
+    ASSERT_TRUE(family.open(QIODevice::WriteOnly));
+    const crafted::Bytes bytes = crafted::iconOfDistinctPngs(3, 32);
+    family.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    family.close();
+    ui::MainWindow& f = start({family.fileName()});
+    EXPECT_EQ(f.state().document.imageCount(), 3);
+    EXPECT_TRUE(f.widgets().familyPanel->isVisible());
 }
 
 TEST_F(Opening, ASecondStartWithSeveralFilesHandsThemAllOver)
