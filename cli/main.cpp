@@ -54,10 +54,21 @@ int runCommand(QStringList args, int& argc, char* argv[])
     const bool iconsOnly = !args.isEmpty() && (args.front() == QLatin1String("check") ||
                                                args.front() == QLatin1String("thumbnail"));
     bool gui = false;
+    // appicon's pictures made by hand come as "--size-file N=FILE" (or "--size-file=N=FILE"),
+    // and may be drawings too; its -o is a folder.
+    const bool appicon = !args.isEmpty() && args.front() == QLatin1String("appicon");
     for (qsizetype i = 0; i < args.size() && !iconsOnly && !gui; ++i) {
         // "-o -" is standard output, no input to look at.
         const bool output = i > 0 && (args[i - 1] == QLatin1String("-o") || args[i - 1] == QLatin1String("--output"));
-        gui = !(output && args[i] == QLatin1String("-")) && vrem::document::needsGuiToLoad(args[i]);
+        QString candidate = args[i];
+        if (appicon) {
+            const bool joined = candidate.startsWith(QLatin1String("--size-file="));
+            if (joined)
+                candidate = candidate.mid(12);
+            if (joined || (i > 0 && args[i - 1] == QLatin1String("--size-file")))
+                candidate = candidate.mid(candidate.indexOf(QLatin1Char('=')) + 1);
+        }
+        gui = !(output && args[i] == QLatin1String("-")) && vrem::document::needsGuiToLoad(candidate);
     }
     if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -86,7 +97,7 @@ int runCommand(QStringList args, int& argc, char* argv[])
     const std::pair<const char*, Command> commands[] = {
         {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni},     {"info", runInfo},
         {"render", runRender},   {"theme", runTheme},     {"check", runCheck}, {"thumbnail", runThumbnail},
-        {"formats", runFormats}};
+        {"formats", runFormats}, {"appicon", runAppicon}};
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name))
             continue;

@@ -40,7 +40,7 @@ void beginOutputBatch()
     g_batch = std::make_unique<files::WriteBatch>();
 }
 
-std::size_t finishOutputBatch()
+std::size_t finishOutputBatch(QStringList* failedPaths)
 {
     if (!g_batch)
         return 0;
@@ -50,6 +50,8 @@ std::size_t finishOutputBatch()
     for (const auto& [path, error] : failures) {
         reporter().error(path, QStringLiteral("cannot write: ") + describe(path, error));
         failed.insert(path);
+        if (failedPaths)
+            *failedPaths << path;
     }
     for (const QString& path : std::exchange(g_batchWritten, {}))
         if (!failed.contains(path))

@@ -10,6 +10,7 @@
 #include <span>
 
 #include <QString>
+#include <QStringList>
 
 #include "files/file_bytes.h"
 
@@ -27,8 +28,9 @@ QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes
 
 // Outputs of many inputs (a folder output) are forced to disk together, not one by one
 // (files::WriteBatch), from beginOutputBatch until finishOutputBatch, which puts the last of
-// them in place, reports each that failed then and gives how many did.
+// them in place, reports each that failed then and gives how many did (their paths go to
+// `failed` when given).
 void beginOutputBatch();
-std::size_t finishOutputBatch();
+std::size_t finishOutputBatch(QStringList* failed = nullptr);
 
 } // namespace vrem::cli

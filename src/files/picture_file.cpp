@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QStringDecoder>
 
 #include "core/file_name.h"
 #include "files/wmf_loader.h"
@@ -98,6 +100,49 @@ core::Result<QImage> readPictureFile(const QString& path, std::span<const std::u
     }
     // Converted in place where the format allows, so a large picture is not held twice.
     return {std::move(image).convertToFormat(QImage::Format_ARGB32), {}};
+}
+
+bool isScalablePicture(std::span<const std::uint8_t> bytes)
+{
+    if (startsWith(bytes, "\x1f\x8b"))
+        return true;
+    const QByteArray head(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(std::min<std::size_t>(bytes.size(), 256)));
+    const auto encoding = QStringConverter::encodingForData(head, u'<');
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    return QString(decode(head)).trimmed().startsWith(QLatin1Char('<'));
+}
+
+core::Result<QImage> renderScalablePicture(std::span<const std::uint8_t> bytes, int side)
+{
+    using R = core::Result<QImage>;
+    if (side < 1 || side > 4096)
+        return R::failure(core::ErrorCode::BadArgument, "a side of " + std::to_string(side) + " pixels cannot be drawn");
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, startsWith(bytes, "\x1f\x8b") ? "svgz" : "svg");
+    reader.setAutoDetectImageFormat(false);
+    // A drawing without a size of its own is taken as square.
+    const QSize own = reader.size();
+    const QSize fitted = (own.isValid() && !own.isEmpty() ? own : QSize(side, side))
+                             .scaled(side, side, Qt::KeepAspectRatio)
+                             .expandedTo(QSize(1, 1));
+    reader.setScaledSize(fitted);
+    QImage drawn = reader.read();
+    if (drawn.isNull())
+        return R::failure(core::ErrorCode::NotAPicture, reader.errorString().toStdString());
+    drawn = std::move(drawn).convertToFormat(QImage::Format_ARGB32);
+    if (drawn.size() == QSize(side, side))
+        return {std::move(drawn), {}};
+    QImage square(side, side, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage((side - drawn.width()) / 2, (side - drawn.height()) / 2, drawn);
+    painter.end();
+    return {std::move(square), {}};
 }
 
 } // namespace vrem::files
