@@ -97,16 +97,31 @@ std::optional<std::pair<int, QString>> parseSizeFile(const QString& text)
     return std::pair{*side, text.mid(eq + 1)};
 }
 
-QString originText(AppIconPictures& pictures, int side)
+// How the sizes were made, a line for each way: "reduced from 1024 x 1024 to 16, 20, 24".
+QStringList originLines(AppIconPictures& pictures, const std::set<int>& sizes)
 {
-    switch (pictures.originOf(side)) {
-    case PictureOrigin::Drawn: return QStringLiteral("drawn");
-    case PictureOrigin::Reduced: return QStringLiteral("reduced");
-    case PictureOrigin::Same: return QStringLiteral("as it is");
-    case PictureOrigin::Enlarged: return QStringLiteral("enlarged");
-    case PictureOrigin::HandTuned: return QStringLiteral("made by hand: ") + pictures.handTunedPath(side);
+    const QSize source = pictures.sourceSize();
+    const QString from = QStringLiteral("%1 x %2").arg(source.width()).arg(source.height());
+    std::map<PictureOrigin, QStringList> byOrigin;
+    QStringList lines;
+    for (const int side : sizes) {
+        const PictureOrigin origin = pictures.originOf(side);
+        if (origin == PictureOrigin::HandTuned)
+            lines << QStringLiteral("made by hand for %1: %2").arg(side).arg(pictures.handTunedPath(side));
+        else
+            byOrigin[origin] << QString::number(side);
     }
-    return {};
+    for (const auto& [origin, sides] : byOrigin) {
+        const QString list = sides.join(QStringLiteral(", "));
+        switch (origin) {
+        case PictureOrigin::Drawn: lines << QStringLiteral("drawn at ") + list; break;
+        case PictureOrigin::Reduced: lines << QStringLiteral("reduced from %1 to %2").arg(from, list); break;
+        case PictureOrigin::Same: lines << QStringLiteral("as it is at ") + list; break;
+        case PictureOrigin::Enlarged: lines << QStringLiteral("enlarged from %1 to %2").arg(from, list); break;
+        case PictureOrigin::HandTuned: break;
+        }
+    }
+    return lines;
 }
 
 // The doctor's findings about one .ico written, as check prints them; false when one is an error.
@@ -363,12 +378,8 @@ int runAppicon(const QStringList& args)
     for (const Output& output : outputs)
         if (!failedPaths.contains(output.path))
             printSummary(output.path + QStringLiteral(": ") + output.sizes);
-    // How each size was made, once per way.
-    std::map<QString, QStringList> origins;
-    for (const int side : usedSizes)
-        origins[originText(pictures, side)] << QString::number(side);
-    for (const auto& [origin, sides] : origins)
-        printSummary(origin + QStringLiteral(": ") + sides.join(QStringLiteral(", ")));
+    for (const QString& line : originLines(pictures, usedSizes))
+        printSummary(line);
 
     if (parsed->has(QStringLiteral("check")))
         for (const Output& output : outputs)

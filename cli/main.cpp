@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -19,6 +21,12 @@ using namespace vrem::cli;
 namespace {
 
 int runCommand(QStringList args, int& argc, char* argv[]);
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::stat(vrem::core::encodeFileName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 } // namespace
 
@@ -68,6 +76,9 @@ int runCommand(QStringList args, int& argc, char* argv[])
             if (joined || (i > 0 && args[i - 1] == QLatin1String("--size-file")))
                 candidate = candidate.mid(candidate.indexOf(QLatin1Char('=')) + 1);
         }
+        // appicon reads regular files only; a pipe is not opened (it would wait for a writer).
+        if (appicon && !isRegularFile(candidate))
+            continue;
         gui = !(output && args[i] == QLatin1String("-")) && vrem::document::needsGuiToLoad(candidate);
     }
     if (gui) {

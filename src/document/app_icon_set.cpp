@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "core/file_name.h"
 #include "effects/icon_downscale.h"
@@ -205,17 +204,20 @@ std::vector<BesideFile> handTunedBeside(const QString& source, std::vector<core:
     std::vector<BesideFile> found;
     const QFileInfo info(source);
     const QString folder = info.path();
-    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(info.completeBaseName()) +
-                                         QStringLiteral("-([1-9][0-9]{0,3})\\.png$"),
-                                     QRegularExpression::CaseInsensitiveOption);
+    // Compared as text, not as a pattern: a name that is not UTF-8 is no valid pattern.
+    const QString prefix = info.completeBaseName() + QLatin1Char('-');
+    const QString suffix = QStringLiteral(".png");
     for (const QString& name : core::folderEntries(folder)) {
-        const auto match = pattern.match(name);
-        if (!match.hasMatch())
+        if (!name.startsWith(prefix) || !name.endsWith(suffix, Qt::CaseInsensitive))
             continue;
-        const int side = match.captured(1).toInt();
+        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.isEmpty() || digits.size() > 4 || digits.front() == QLatin1Char('0') ||
+            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        const int side = digits.toInt();
         if (side > kMaxAppIconSide)
             continue;
-        const QString path = folder + QLatin1Char('/') + name;
+        const QString path = folder == QLatin1String(".") ? name : folder + QLatin1Char('/') + name;
         if (core::Error error = checkRegular(path)) {
             if (skipped)
                 skipped->push_back(core::aboutFile(error, path));
