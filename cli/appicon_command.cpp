@@ -346,9 +346,15 @@ int runAppicon(const QStringList& args)
 
     if (const core::Error error = files::makeFolderPath(base))
         return reportError(error, base), kExitFailed;
+    // Parents come first; nothing is made below a folder that was refused (it may be a link).
     std::vector<QString> refused;
+    auto inRefused = [&](const QString& relative) {
+        return std::any_of(refused.begin(), refused.end(), [&](const QString& f) { return relative.startsWith(f); });
+    };
     for (const QString& sub : folders)
-        if (const core::Error error = files::makeOwnFolder(base + QLatin1Char('/') + sub)) {
+        if (inRefused(sub))
+            continue;
+        else if (const core::Error error = files::makeOwnFolder(base + QLatin1Char('/') + sub)) {
             reportError(error, sub);
             refused.push_back(sub + QLatin1Char('/'));
         }
@@ -357,7 +363,7 @@ int runAppicon(const QStringList& args)
     beginOutputBatch();
     for (const Output& output : outputs) {
         const QString relative = output.path.mid(base.size() + 1);
-        if (std::any_of(refused.begin(), refused.end(), [&](const QString& f) { return relative.startsWith(f); })) {
+        if (inRefused(relative)) {
             failedPaths << output.path;
             continue;
         }
