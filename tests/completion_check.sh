@@ -31,7 +31,7 @@ for script in _vrem-cli vrem-cli.fish; do
 done
 
 # Every option a command's --help lists is completed.
-for command in convert extract ani info render theme check thumbnail formats; do
+for command in convert extract ani info render theme check thumbnail formats appicon; do
   offered=$(complete_words vrem-cli "$command" -)
   for option in $("$cli" "$command" --help | grep -oE '^ +(-[a-zA-Z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+'); do
     grep -qxF -- "$option" <<<"$offered" || fail "$command: $option is not completed"

@@ -4,7 +4,7 @@ _vrem_cli()
     local cur prev words cword
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="convert extract ani info render theme check thumbnail formats help"
+    local commands="convert extract ani info render theme check thumbnail formats appicon help"
     local common="-q --quiet -v --verbose --max-memory -h --help"
     local formats="ico cur ani bmp gif png xcursor"
     if [[ $COMP_CWORD -eq 1 ]]; then
@@ -22,6 +22,7 @@ _vrem_cli()
         check) options="--profile --json --fix -o --output --in-place --force"; inputs="ico|cur|ani" ;;
         thumbnail) options="-s --size"; inputs="ico|cur|ani" ;;
         formats) options="--mime-types" ;;
+        appicon) options="-o --output -n --name --size-file --check --force" ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     esac
     case $prev in
@@ -30,8 +31,12 @@ _vrem_cli()
         --palette) COMPREPLY=($(compgen -W "standard image" -- "$cur")); return ;;
         --depth) COMPREPLY=($(compgen -W "1 4 8 24 32" -- "$cur")); return ;;
         --profile) COMPREPLY=($(compgen -W "app favicon cursor" -- "$cur")); return ;;
-        -o|--output) COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
-        -s|--size|--sizes|--transparent|--hotspot|-j|--jobs|-i|--interval|--index|--rates|--durations|--seq|--title|--author|-n|--name|--map|--max-memory) return ;;
+        -o|--output)
+            # appicon writes into a folder.
+            if [[ $command == appicon ]]; then COMPREPLY=($(compgen -d -- "$cur"))
+            else COMPREPLY=($(compgen -f -- "$cur")); fi
+            compopt -o filenames 2>/dev/null; return ;;
+        -s|--size|--sizes|--transparent|--hotspot|-j|--jobs|-i|--interval|--index|--rates|--durations|--seq|--title|--author|-n|--name|--map|--size-file|--max-memory) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $common" -- "$cur"))
