@@ -28,7 +28,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVREM_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build-bench" --target vrem-cli -j2 >/dev/null
+cmake --build "$root/build-bench" --target vrem-cli -j2 > "$root/build-bench/appicon-build.log" 2>&1 ||
+  { tail -20 "$root/build-bench/appicon-build.log"; exit 1; }
 cli="$root/build-bench/bin/vrem-cli"
 
 # ImageMagick itself, not a wrapper that may stand in front of it on PATH.
@@ -76,7 +77,10 @@ set -euo pipefail
 icns=\${1:-yes}
 out=peer-out; t=peer-tmp
 rm -rf "\$out" "\$t"; mkdir -p "\$out" "\$t"
-for n in 16 20 22 24 32 40 48 64 128 180 192 256 512 1024; do
+# Without the .icns, its 1024 is not drawn either.
+sizes="16 20 22 24 32 40 48 64 128 180 192 256 512"
+[ "\$icns" = no ] || sizes="\$sizes 1024"
+for n in \$sizes; do
   if [ -n "$rsvg" ]; then "$rsvg" -w \$n -h \$n app.svg -o "\$t/\$n.png"
   else "$magick" -background none -density \$((72 * n / 256)) app.svg -resize \${n}x\${n} "\$t/\$n.png"; fi
 done

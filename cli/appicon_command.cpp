@@ -7,9 +7,7 @@
 #include <map>
 #include <set>
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include "cli_common.h"
 #include "commands.h"
@@ -176,6 +174,11 @@ int runAppicon(const QStringList& args)
         return kExitUsage;
     }
     const QString folder = parsed->last(QStringLiteral("output"));
+    if (folder.isEmpty() || isStandardStream(folder)) {
+        reporter().usageError(kCommand, QStringLiteral("the set is many files: -o names a folder, not \"%1\"")
+                                            .arg(folder));
+        return kExitUsage;
+    }
     const std::vector<int> allSizes = appIconSizes();
     std::map<int, QString> sizeFiles;
     for (const QString& text : parsed->values.value(QStringLiteral("size-file"))) {
@@ -227,10 +230,6 @@ int runAppicon(const QStringList& args)
             main = i;
     }
     const QString mainPath = sources[static_cast<qsizetype>(main)];
-    if (drawings > 0 && !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        reporter().error(mainPath, QStringLiteral("a drawing needs Qt's GUI part, which was not started"));
-        return kExitFailed;
-    }
 
     const bool named = parsed->has(QStringLiteral("name"));
     const QString name = named ? parsed->last(QStringLiteral("name")) : QFileInfo(mainPath).completeBaseName();

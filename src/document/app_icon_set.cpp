@@ -84,8 +84,11 @@ core::Result<ReadPicture> readAppIconPicture(const QString& path)
         // Drawn once here so that a drawing that cannot be drawn fails before anything is written.
         const auto drawn = files::renderScalablePicture(bytes.value, 16);
         if (!drawn.ok())
-            return R::failure(core::ErrorCode::NotAPicture,
-                              "not a drawing that can be drawn (" + reasonOf(drawn.error).text + ")");
+            return R::failure(drawn.error.code == core::ErrorCode::Unsupported
+                                  ? drawn.error
+                                  : core::Error{core::ErrorCode::NotAPicture, 0,
+                                                "not a drawing that can be drawn (" + reasonOf(drawn.error).text +
+                                                    ")"});
         read.scalable = true;
         read.drawing = std::move(bytes.value);
         return {std::move(read), {}};

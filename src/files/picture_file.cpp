@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QStringDecoder>
@@ -118,6 +120,9 @@ core::Result<QImage> renderScalablePicture(std::span<const std::uint8_t> bytes, 
     using R = core::Result<QImage>;
     if (side < 1 || side > 4096)
         return R::failure(core::ErrorCode::BadArgument, "a side of " + std::to_string(side) + " pixels cannot be drawn");
+    // Without it the drawing's text would take down the process instead of failing.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return R::failure(core::ErrorCode::Unsupported, "a drawing needs Qt's GUI part, which was not started");
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);

@@ -160,6 +160,17 @@ TEST_F(AppiconCli, APictureMadeByHandReplacesItsSizeEverywhere)
         // The other sizes are still drawn.
         EXPECT_NE(quadrantColour(app[3], 0), qRgb(255, 0, 0)) << c.way;
     }
+
+    // A simpler drawing for the small size is drawn at that size.
+    writeFile("small.svg", QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                                      R"(<rect width="8" height="8" fill="#ff0000"/></svg>)"));
+    QDir(path("out")).removeRecursively();
+    const CliRun r = cli({"appicon", "app.svg", "--size-file=16=small.svg", "-o", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    EXPECT_EQ(png(path("out/hicolor/16x16/apps/app.png")), red);
+    EXPECT_NE(png(path("out/hicolor/22x22/apps/app.png")).pixel(11, 11), qRgb(255, 0, 0));
 }
 
 TEST_F(AppiconCli, APictureSourceIsReducedFromItsLargestPicture)
@@ -208,13 +219,15 @@ TEST_F(AppiconCli, SourcesThatCannotBeUsedWriteNothing)
         {{"app.svg", "--name", "a\nb"}, 2, "bad name"},
         {{"app.svg", "--name", "../up"}, 2, "bad name"},
         {{"-"}, 2, "standard input"},
+        {{"app.svg", "-o", "-"}, 2, "-o names a folder"},
     };
     for (const Case& c : cases) {
         if (!c.beside.isEmpty())
             QFile::copy(path(c.beside), path("app-16.png"));
         QElapsedTimer timer;
         timer.start();
-        const CliRun r = cli(QStringList{"appicon"} + c.args + QStringList{"-o", "out"});
+        const CliRun r =
+            cli(QStringList{"appicon"} + c.args + (c.args.contains("-o") ? QStringList() : QStringList{"-o", "out"}));
         QFile::remove(path("app-16.png"));
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_LT(timer.elapsed(), 10000) << what;
