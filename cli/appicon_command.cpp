@@ -342,6 +342,12 @@ int runAppicon(const QStringList& args)
         outputs.push_back(std::move(*icns));
     if (!made)
         return kExitFailed;
+    if (std::any_of(usedSizes.begin(), usedSizes.end(),
+                    [&](int side) { return pictures.originOf(side) == PictureOrigin::Enlarged; }))
+        reporter().note(mainPath, QStringLiteral("is %1 x %2 pixels: the larger sizes are enlarged from it and look "
+                                                 "soft; a drawing (SVG) or a larger picture gives them sharp")
+                                      .arg(pictures.sourceSize().width())
+                                      .arg(pictures.sourceSize().height()));
 
     if (const core::Error error = files::makeFolderPath(base))
         return reportError(error, base), kExitFailed;

@@ -189,6 +189,15 @@ TEST_F(AppiconCli, APictureSourceIsReducedFromItsLargestPicture)
         for (int q = 0; q < 4; ++q)
             EXPECT_EQ(quadrantColour(image, q), quadrantColour(quadrants(2, 2), q)) << image.width() << " q" << q;
     EXPECT_EQ(png(path("out/hicolor/512x512/apps/Logo.png")), quadrants(512, 512));
+    EXPECT_FALSE(r.err.contains("enlarged")) << r.err.toStdString();
+
+    // A small picture still gives the whole set, and says the large sizes are soft.
+    const CliRun small = cli({"appicon", "small.png", "-o", "small"});
+    EXPECT_EQ(small.exitCode, 0) << small.err.toStdString();
+    EXPECT_TRUE(small.err.contains("small.png: note: is 64 x 64 pixels: the larger sizes are enlarged"))
+        << small.err.toStdString();
+    EXPECT_TRUE(small.out.contains("enlarged from 64 x 64 to 128, 180, 192, 256, 512")) << small.out.toStdString();
+    EXPECT_EQ(sideOf(png(path("small/favicon-512.png"))), 512);
 }
 
 TEST_F(AppiconCli, SourcesThatCannotBeUsedWriteNothing)
