@@ -14,6 +14,7 @@ int runTheme(const QStringList& args);
 int runCheck(const QStringList& args);
 int runThumbnail(const QStringList& args);
 int runFormats(const QStringList& args);
+int runSetIcon(const QStringList& args);
 
 // The help text of a command ("" for the overview), as --help prints it.
 QString helpText(const QString& command);

@@ -86,7 +86,7 @@ int runCommand(QStringList args, int& argc, char* argv[])
     const std::pair<const char*, Command> commands[] = {
         {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni},     {"info", runInfo},
         {"render", runRender},   {"theme", runTheme},     {"check", runCheck}, {"thumbnail", runThumbnail},
-        {"formats", runFormats}};
+        {"formats", runFormats}, {"seticon", runSetIcon}};
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name))
             continue;
