@@ -95,11 +95,11 @@ public:
         out.reserved = readLe32(m_bytes, offset + 12);
         if (size == 0)
             return true;
-        if (!m_budget.spend(size))
-            return fail(m_budget.exceeded());
         const auto data = m_dataAt(rva, size);
         if (!data)
             return fail(core::ErrorCode::Corrupt, "A resource's data lies outside the program's sections.");
+        if (!m_budget.spend(size))
+            return fail(m_budget.exceeded());
         out.data = *data;
         return true;
     }
