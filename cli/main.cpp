@@ -50,9 +50,11 @@ int runCommand(QStringList args, int& argc, char* argv[])
     // SVG and metafile pictures draw text, which needs Qt's GUI part; it runs offscreen. The
     // other commands start faster with the core part alone.
     // check and thumbnail read only icons and cursors: a file manager waits on each thumbnail.
+    // seticon reads a program and an icon, and is not to wait on a pipe given in their place.
     std::unique_ptr<QCoreApplication> app;
     const bool iconsOnly = !args.isEmpty() && (args.front() == QLatin1String("check") ||
-                                               args.front() == QLatin1String("thumbnail"));
+                                               args.front() == QLatin1String("thumbnail") ||
+                                               args.front() == QLatin1String("seticon"));
     bool gui = false;
     for (qsizetype i = 0; i < args.size() && !iconsOnly && !gui; ++i) {
         // "-o -" is standard output, no input to look at.

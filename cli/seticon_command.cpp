@@ -23,8 +23,10 @@ bool setIcon(const QString& programPath, const QString& iconPath, const QString&
              const formats::PutIconOptions& options)
 {
     // A program is rewritten whole: a pipe or a device is no program to put an icon into.
-    if (!document::isStandardStream(programPath) && QFileInfo::exists(programPath) &&
-        !QFileInfo(programPath).isFile()) {
+    struct stat kind {};
+    if (!document::isStandardStream(programPath) &&
+        ::stat(core::encodeFileName(programPath).constData(), &kind) == 0 && !S_ISREG(kind.st_mode) &&
+        !S_ISDIR(kind.st_mode)) {
         reporter().error(programPath, QStringLiteral("cannot read: not a regular file"));
         return false;
     }
