@@ -4,7 +4,7 @@ _vrem_cli()
     local cur prev words cword
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="convert extract ani info render theme check thumbnail formats help"
+    local commands="convert extract ani info render theme check thumbnail formats seticon help"
     local common="-q --quiet -v --verbose --max-memory -h --help"
     local formats="ico cur ani bmp gif png xcursor"
     if [[ $COMP_CWORD -eq 1 ]]; then
@@ -22,6 +22,9 @@ _vrem_cli()
         check) options="--profile --json --fix -o --output --in-place --force"; inputs="ico|cur|ani" ;;
         thumbnail) options="-s --size"; inputs="ico|cur|ani" ;;
         formats) options="--mime-types" ;;
+        # The program first, then the icon.
+        seticon) options="-o --output --group --strip-signature --force"
+            if [[ $COMP_CWORD -ge 3 && ${COMP_WORDS[COMP_CWORD-1]} != -* ]]; then inputs="ico"; else inputs="exe|dll|ocx|cpl|scr|mui"; fi ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     esac
     case $prev in
@@ -31,7 +34,7 @@ _vrem_cli()
         --depth) COMPREPLY=($(compgen -W "1 4 8 24 32" -- "$cur")); return ;;
         --profile) COMPREPLY=($(compgen -W "app favicon cursor" -- "$cur")); return ;;
         -o|--output) COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
-        -s|--size|--sizes|--transparent|--hotspot|-j|--jobs|-i|--interval|--index|--rates|--durations|--seq|--title|--author|-n|--name|--map|--max-memory) return ;;
+        -s|--size|--sizes|--transparent|--hotspot|-j|--jobs|-i|--interval|--index|--rates|--durations|--seq|--title|--author|-n|--name|--map|--group|--max-memory) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $common" -- "$cur"))

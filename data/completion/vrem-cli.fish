@@ -1,5 +1,5 @@
 # fish completion for vrem-cli
-set -l commands convert extract ani info render theme check thumbnail formats help
+set -l commands convert extract ani info render theme check thumbnail formats seticon help
 set -l pictures ico cur ani bmp png jpg jpeg gif webp tif tiff tga xpm svg svgz wmf
 
 function __vrem_cli_files -a extensions
@@ -12,8 +12,8 @@ complete -c vrem-cli -n "not __fish_seen_subcommand_from $commands" -l version -
 complete -c vrem-cli -n "__fish_seen_subcommand_from $commands" -s q -l quiet -d 'errors only'
 complete -c vrem-cli -n "__fish_seen_subcommand_from $commands" -s v -l verbose -d 'a line for every file written'
 complete -c vrem-cli -n "__fish_seen_subcommand_from $commands" -l max-memory -x -d 'what reading one file may take'
-complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render check" -l force -d 'replace read-only outputs'
-complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render theme check" -s o -l output -r -F -d 'the output'
+complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render check seticon" -l force -d 'replace read-only outputs'
+complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render theme check seticon" -s o -l output -r -F -d 'the output'
 
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -s f -l format -x -a 'ico cur ani bmp gif png xcursor' -d 'the output type'
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -l depth -x -a '1 4 8 24 32'
@@ -43,8 +43,12 @@ complete -c vrem-cli -n "__fish_seen_subcommand_from check" -l json
 complete -c vrem-cli -n "__fish_seen_subcommand_from check" -l fix
 complete -c vrem-cli -n "__fish_seen_subcommand_from check" -l in-place
 complete -c vrem-cli -n "__fish_seen_subcommand_from formats" -l mime-types
+complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -l group -x -d 'the icon group to replace'
+complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -l strip-signature -d 'remove an Authenticode signature'
+
 complete -c vrem-cli -n "__fish_seen_subcommand_from help" -a "$commands"
 
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert ani" -a "(__vrem_cli_files '$pictures')"
 complete -c vrem-cli -n "__fish_seen_subcommand_from extract" -a "(__vrem_cli_files 'exe dll ocx cpl scr icl mui')"
+complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -a "(__vrem_cli_files 'exe dll ocx cpl scr mui ico')"
 complete -c vrem-cli -n "__fish_seen_subcommand_from info render check thumbnail" -a "(__vrem_cli_files 'ico cur ani')"
