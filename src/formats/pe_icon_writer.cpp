@@ -416,8 +416,13 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
             rva < std::max(home->virtualEnd(), home->virtualAddress + home->rawSize))
             ownSection = false;
     }
-    const bool last = index + 1 == h.sections.size() &&
-                      std::uint64_t{home->rawOffset} + home->rawSize == h.sectionsEnd;
+    // Last in memory and in the file, with no other section's data after its start: then it
+    // can grow (or shrink) without moving anything but the data after the sections.
+    bool last = index + 1 == h.sections.size() && std::uint64_t{home->rawOffset} + home->rawSize == h.sectionsEnd;
+    for (std::size_t i = 0; i < index && last; ++i)
+        if (h.sections[i].rawSize > 0 &&
+            std::uint64_t{h.sections[i].rawOffset} + h.sections[i].rawSize > home->rawOffset)
+            last = false;
     const std::uint32_t nextAddress =
         index + 1 < h.sections.size() ? h.sections[index + 1].virtualAddress : 0xFFFFFFFFu;
 
@@ -543,7 +548,8 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
         if (debugRva != 0 && debug && debug != home &&
             std::uint64_t{debugRva - debug->virtualAddress} + debugSize <= debug->rawSize) {
             const std::size_t at = debug->rawOffset + (debugRva - debug->virtualAddress);
-            for (std::size_t e = 0; e + kDebugEntrySize <= debugSize; e += kDebugEntrySize) {
+            for (std::size_t e = 0; e + kDebugEntrySize <= debugSize && at + e + kDebugEntrySize <= out.size();
+                 e += kDebugEntrySize) {
                 const std::uint32_t raw = readLe32(out, at + e + kDebugRawDataField);
                 if (raw >= h.sectionsEnd)
                     storeLe32(out, at + e + kDebugRawDataField, moved(raw));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/memory_budget.h"
 #include "files/file_bytes.h"
 #include "formats/little_endian.h"
 #include "formats/pe_icon_writer.h"
@@ -387,6 +388,13 @@ TEST(PeIconWriter, RefusesDamagedPackedAndSixteenBitPrograms)
         EXPECT_EQ(put.error.code, c.code) << put.error.text;
         EXPECT_FALSE(put.error.text.empty());
     }
+
+    // What the rewrite copies counts against the memory budget.
+    const std::uint64_t budget = vrem::core::memoryBudget();
+    vrem::core::setMemoryBudget(4096);
+    const auto tooLarge = putIconIntoProgram(good, icon);
+    vrem::core::setMemoryBudget(budget);
+    EXPECT_EQ(tooLarge.error.code, ErrorCode::TooLarge) << tooLarge.error.text;
 
     const auto ne = testsupport::buildNe({{"1", false, icon}});
     const auto sixteen = putIconIntoProgram(ne.bytes, icon);
