@@ -24,9 +24,9 @@ bool setIcon(const QString& programPath, const QString& iconPath, const QString&
 {
     // A program is rewritten whole: a pipe or a device is no program to put an icon into.
     struct stat kind {};
-    if (!document::isStandardStream(programPath) &&
-        ::stat(core::encodeFileName(programPath).constData(), &kind) == 0 && !S_ISREG(kind.st_mode) &&
-        !S_ISDIR(kind.st_mode)) {
+    const bool found = !document::isStandardStream(programPath) &&
+                       ::stat(core::encodeFileName(programPath).constData(), &kind) == 0;
+    if (found && !S_ISREG(kind.st_mode) && !S_ISDIR(kind.st_mode)) {
         reporter().error(programPath, QStringLiteral("cannot read: not a regular file"));
         return false;
     }
@@ -50,12 +50,6 @@ bool setIcon(const QString& programPath, const QString& iconPath, const QString&
         reporter().error(programPath, document::reasonOf(result.error));
         return false;
     }
-    if (result.value.signatureBroken)
-        reporter().note(programPath, QStringLiteral("the program's signature no longer matches it (--strip-signature "
-                                                    "removes it)"));
-    if (result.value.signatureRemoved)
-        reporter().note(programPath, QStringLiteral("its signature was removed"));
-
     const bool inPlace = outputPath.isEmpty();
     const QString target = inPlace ? programPath : outputPath;
     std::optional<files::FileIdentity> unchanged;
@@ -63,14 +57,18 @@ bool setIcon(const QString& programPath, const QString& iconPath, const QString&
         unchanged = read; // a program another one rewrote meanwhile is kept as it is now
     // A new copy is as executable as the program it came from.
     std::optional<unsigned> permissions;
-    struct stat info {};
-    if (!document::isStandardStream(programPath) && ::stat(core::encodeFileName(programPath).constData(), &info) == 0)
-        permissions = info.st_mode & 0777;
+    if (found)
+        permissions = kind.st_mode & 0777;
     const QString error = writeOutputFile(target, result.value.program, unchanged, permissions);
     if (!error.isEmpty()) {
         reporter().error(target, QStringLiteral("cannot write: ") + error);
         return false;
     }
+    if (result.value.signatureBroken)
+        reporter().note(target, QStringLiteral("the program's signature no longer matches it (--strip-signature "
+                                               "removes it)"));
+    if (result.value.signatureRemoved)
+        reporter().note(target, QStringLiteral("its signature was removed"));
     return true;
 }
 

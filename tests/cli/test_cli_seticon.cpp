@@ -226,4 +226,16 @@ TEST_F(CliSetIcon, RefusesWhatItCannotChangeAndLeavesTheFileAsItWas)
     }
     EXPECT_EQ(readFile(QStringLiteral("prog.exe")), fixture("single32.exe"));
     EXPECT_EQ(readFile(QStringLiteral("old.exe")), testsupport::buildNe({{"1", false, fixture("red.ico")}}).bytes);
+
+    // A read-only program is replaced only with --force.
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("prog.exe"))).constData(), 0555), 0);
+    CliRun r = cli({QStringLiteral("seticon"), QStringLiteral("prog.exe"), QStringLiteral("red.ico")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--force"))) << r.err.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("prog.exe")), fixture("single32.exe"));
+    r = cli({QStringLiteral("seticon"), QStringLiteral("prog.exe"), QStringLiteral("red.ico"), QStringLiteral("--force")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_NE(readFile(QStringLiteral("prog.exe")), fixture("single32.exe"));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("prog.exe"))).permissions() & QFileDevice::WriteOwner, 0);
+    ::chmod(QFile::encodeName(path(QStringLiteral("prog.exe"))).constData(), 0644);
 }
