@@ -7,6 +7,7 @@
 
 #include "formats/icon_reader.h"
 #include "formats/little_endian.h"
+#include "formats/pe_headers.h"
 #include "formats/pe_resource_tree.h"
 #include "formats/pe_resources.h"
 
@@ -17,13 +18,6 @@ namespace {
 using ByteSpan = std::span<const std::uint8_t>;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kNewHeaderField = 0x3C; // e_lfanew
-constexpr std::uint32_t kPeSignature = 0x00004550;
-constexpr std::size_t kCoffHeaderSize = 20;
-constexpr std::size_t kSectionHeaderSize = 40;
-constexpr std::uint16_t kPe32 = 0x10B;
-constexpr std::uint16_t kPe32Plus = 0x20B;
-constexpr std::size_t kMaxSections = 96; // what Windows' loader takes
 // Data directory entries.
 constexpr std::size_t kResourceDirectory = 2;
 constexpr std::size_t kSecurityDirectory = 4; // a file offset, not an address
@@ -32,50 +26,13 @@ constexpr std::size_t kDebugEntrySize = 28;
 constexpr std::size_t kDebugRawDataField = 24;
 // Optional header fields, the same for both widths.
 constexpr std::size_t kInitializedDataField = 8;
-constexpr std::size_t kSectionAlignmentField = 32;
-constexpr std::size_t kFileAlignmentField = 36;
 constexpr std::size_t kSizeOfImageField = 56;
-constexpr std::size_t kSizeOfHeadersField = 60;
 constexpr std::size_t kChecksumField = 64;
 constexpr std::uint32_t kInitializedData = 0x00000040; // IMAGE_SCN_CNT_INITIALIZED_DATA
 constexpr std::uint32_t kMemoryRead = 0x40000000;      // IMAGE_SCN_MEM_READ
 constexpr std::size_t kGroupHeaderSize = 6;
 constexpr std::size_t kGroupEntrySize = 14; // GRPICONDIRENTRY: the icon's entry with an id for its offset
 constexpr std::size_t kSignatureAlignment = 8;
-
-struct Section {
-    std::size_t header = 0; // offset of its header in the file
-    std::string name;
-    std::uint32_t virtualSize = 0;
-    std::uint32_t virtualAddress = 0;
-    std::uint32_t rawSize = 0;
-    std::uint32_t rawOffset = 0;
-    std::uint32_t characteristics = 0;
-
-    std::uint32_t virtualEnd() const { return virtualAddress + (virtualSize ? virtualSize : rawSize); }
-};
-
-struct Headers {
-    std::size_t coff = 0;
-    std::size_t optional = 0;
-    std::size_t directories = 0; // the data directory array
-    std::uint32_t directoryCount = 0;
-    std::size_t sectionTable = 0;
-    std::uint32_t fileAlignment = 0;
-    std::uint32_t sectionAlignment = 0;
-    std::uint32_t sizeOfHeaders = 0;
-    std::vector<Section> sections;
-    std::uint64_t sectionsEnd = 0; // where the sections' data in the file ends; after it, the overlay
-
-    std::uint32_t directoryRva(ByteSpan f, std::size_t i) const
-    {
-        return i < directoryCount ? readLe32(f, directories + 8 * i) : 0;
-    }
-    std::uint32_t directorySize(ByteSpan f, std::size_t i) const
-    {
-        return i < directoryCount ? readLe32(f, directories + 8 * i + 4) : 0;
-    }
-};
 
 template <class T> core::Result<T> fail(core::ErrorCode code, std::string text)
 {
@@ -91,102 +48,6 @@ void storeLe32(std::span<std::uint8_t> b, std::size_t pos, std::uint32_t v)
 std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
-}
-
-bool powerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
-
-// Packers keep the real program compressed and unpack it at start-up; its resources are
-// theirs, and rewriting them breaks the program. Known by the names they give their sections.
-bool packerSection(const std::string& name)
-{
-    static const char* const prefixes[] = {"UPX", ".aspack", ".adata", "MPRESS", ".MPRESS", ".petite", ".nsp", "pec"};
-    return std::any_of(std::begin(prefixes), std::end(prefixes),
-                       [&](const char* p) { return name.rfind(p, 0) == 0; });
-}
-
-core::Result<Headers> readHeaders(ByteSpan f)
-{
-    using R = Headers;
-    if (f.size() < 2 || f[0] != 'M' || f[1] != 'Z')
-        return fail<R>(core::ErrorCode::NotAnIcon, "The file is not a Windows program or library.");
-    if (f.size() < 64)
-        return fail<R>(core::ErrorCode::Truncated, "The file ends inside its headers.");
-    const std::uint64_t pe = readLe32(f, kNewHeaderField);
-    if (pe + 4 + kCoffHeaderSize > f.size())
-        return fail<R>(core::ErrorCode::Truncated, "The file ends before its program header.");
-    if (readLe16(f, pe) == 0x454E) // "NE"
-        return fail<R>(core::ErrorCode::Unsupported,
-                       "The file is a 16-bit Windows program; only 32- and 64-bit programs can take a new icon.");
-    if (readLe32(f, pe) != kPeSignature)
-        return fail<R>(core::ErrorCode::NotAnIcon, "The file is not a Windows program or library.");
-
-    Headers h;
-    h.coff = pe + 4;
-    const std::size_t sectionCount = readLe16(f, h.coff + 2);
-    const std::size_t optionalSize = readLe16(f, h.coff + 16);
-    h.optional = h.coff + kCoffHeaderSize;
-    h.sectionTable = h.optional + optionalSize;
-    if (h.optional + 2 > f.size())
-        return fail<R>(core::ErrorCode::Truncated, "The file ends inside its headers.");
-    const std::uint16_t magic = readLe16(f, h.optional);
-    const std::size_t directories = magic == kPe32 ? 96 : magic == kPe32Plus ? 112 : 0;
-    if (directories == 0)
-        return fail<R>(core::ErrorCode::Unsupported, "The program's header is of a kind vrem does not know.");
-    if (optionalSize < directories)
-        return fail<R>(core::ErrorCode::Corrupt, "The program's header is too short.");
-    if (sectionCount == 0 || sectionCount > kMaxSections)
-        return fail<R>(core::ErrorCode::Corrupt, "The program's header gives an impossible number of sections.");
-    if (h.sectionTable + kSectionHeaderSize * sectionCount > f.size())
-        return fail<R>(core::ErrorCode::Truncated, "The file ends inside its section table.");
-    h.directories = h.optional + directories;
-    h.directoryCount = std::min<std::uint32_t>(readLe32(f, h.optional + directories - 4),
-                                              static_cast<std::uint32_t>((optionalSize - directories) / 8));
-    h.sectionAlignment = readLe32(f, h.optional + kSectionAlignmentField);
-    h.fileAlignment = readLe32(f, h.optional + kFileAlignmentField);
-    h.sizeOfHeaders = readLe32(f, h.optional + kSizeOfHeadersField);
-    if (!powerOfTwo(h.fileAlignment) || !powerOfTwo(h.sectionAlignment) || h.fileAlignment > 0x10000 ||
-        h.sectionAlignment < h.fileAlignment)
-        return fail<R>(core::ErrorCode::Corrupt, "The program's alignment fields are damaged.");
-    if (h.sizeOfHeaders < h.sectionTable + kSectionHeaderSize * sectionCount || h.sizeOfHeaders > f.size())
-        return fail<R>(core::ErrorCode::Corrupt, "The program's header size does not fit its headers.");
-
-    h.sectionsEnd = h.sizeOfHeaders;
-    std::uint32_t previousAddress = 0;
-    for (std::size_t i = 0; i < sectionCount; ++i) {
-        Section s;
-        s.header = h.sectionTable + kSectionHeaderSize * i;
-        const char* name = reinterpret_cast<const char*>(f.data() + s.header);
-        s.name.assign(name, strnlen(name, 8));
-        s.virtualSize = readLe32(f, s.header + 8);
-        s.virtualAddress = readLe32(f, s.header + 12);
-        s.rawSize = readLe32(f, s.header + 16);
-        s.rawOffset = readLe32(f, s.header + 20);
-        s.characteristics = readLe32(f, s.header + 36);
-        if (packerSection(s.name))
-            return fail<R>(core::ErrorCode::Unsupported,
-                           "The program is packed (section \"" + s.name + "\"); unpack it before changing its icon.");
-        if (i > 0 && s.virtualAddress < previousAddress)
-            return fail<R>(core::ErrorCode::Corrupt, "The program's sections are out of order.");
-        previousAddress = s.virtualEnd();
-        if (s.rawSize > 0) {
-            if (std::uint64_t{s.rawOffset} + s.rawSize > f.size())
-                return fail<R>(core::ErrorCode::Truncated, "The file ends inside its sections.");
-            if (s.rawOffset < h.sizeOfHeaders)
-                return fail<R>(core::ErrorCode::Corrupt, "A section of the program overlaps its headers.");
-            h.sectionsEnd = std::max<std::uint64_t>(h.sectionsEnd, std::uint64_t{s.rawOffset} + s.rawSize);
-        }
-        h.sections.push_back(std::move(s));
-    }
-    return {std::move(h), {}};
-}
-
-// The section whose data in the file holds `rva`, if any.
-const Section* sectionOf(const Headers& h, std::uint32_t rva)
-{
-    for (const Section& s : h.sections)
-        if (rva >= s.virtualAddress && rva - s.virtualAddress < s.rawSize)
-            return &s;
-    return nullptr;
 }
 
 std::vector<std::uint16_t> iconIdsOf(ByteSpan group)
@@ -369,15 +230,15 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
     const auto icon = readIconImages(iconFile);
     if (!icon.ok())
         return core::Result<R>::failure(icon.error);
-    const auto parsed = readHeaders(program);
+    const auto parsed = readPeHeaders(program);
     if (!parsed.ok())
         return core::Result<R>::failure(parsed.error);
-    const Headers& h = parsed.value;
+    const PeHeaders& h = parsed.value;
 
     const std::uint32_t resourceRva = h.directoryRva(program, kResourceDirectory);
     if (resourceRva == 0)
         return fail<R>(core::ErrorCode::NoImages, "The program has no resources, so no icon to replace.");
-    const Section* home = sectionOf(h, resourceRva);
+    const PeSection* home = peSectionOf(h, resourceRva);
     if (!home)
         return fail<R>(core::ErrorCode::Unsupported,
                        "The program's resources are not inside any of its sections; it may be packed.");
@@ -385,7 +246,7 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
     const auto tree = readResourceTree(
         program.subspan(root, std::size_t{home->rawOffset} + home->rawSize - root),
         [&](std::uint32_t rva, std::uint32_t size) -> std::optional<ByteSpan> {
-            const Section* s = sectionOf(h, rva);
+            const PeSection* s = peSectionOf(h, rva);
             if (!s || std::uint64_t{rva - s->virtualAddress} + size > s->rawSize)
                 return std::nullopt;
             return program.subspan(s->rawOffset + (rva - s->virtualAddress), size);
@@ -460,21 +321,21 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
         out.resize(std::size_t{home->rawOffset} + newRaw);
         break;
     case Place::NewSection: {
-        const std::size_t tableEnd = h.sectionTable + kSectionHeaderSize * h.sections.size();
+        const std::size_t tableEnd = h.sectionTable + kPeSectionHeaderSize * h.sections.size();
         std::uint64_t firstData = h.sizeOfHeaders;
-        for (const Section& s : h.sections)
+        for (const PeSection& s : h.sections)
             if (s.rawSize > 0)
                 firstData = std::min<std::uint64_t>(firstData, s.rawOffset);
-        const bool room = h.sections.size() < kMaxSections && tableEnd + kSectionHeaderSize <= firstData &&
+        const bool room = h.sections.size() < kPeMaxSections && tableEnd + kPeSectionHeaderSize <= firstData &&
                           std::all_of(out.begin() + static_cast<std::ptrdiff_t>(tableEnd),
-                                      out.begin() + static_cast<std::ptrdiff_t>(tableEnd + kSectionHeaderSize),
+                                      out.begin() + static_cast<std::ptrdiff_t>(tableEnd + kPeSectionHeaderSize),
                                       [](std::uint8_t b) { return b == 0; });
         if (!room)
             return fail<R>(core::ErrorCode::Unsupported,
                            "The program's resources cannot grow where they are, and its headers have no room "
                            "for another section.");
         std::uint64_t virtualEnd = 0;
-        for (const Section& s : h.sections)
+        for (const PeSection& s : h.sections)
             virtualEnd = std::max<std::uint64_t>(virtualEnd, s.virtualEnd());
         const std::uint64_t address = alignUp(virtualEnd, h.sectionAlignment);
         if (address + section.size() > 0xFFFFFFFFull)
@@ -509,7 +370,7 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
     std::uint64_t imageEnd = alignUp(h.sizeOfHeaders, h.sectionAlignment);
     const std::size_t sectionCount = readLe16(out, h.coff + 2);
     for (std::size_t i = 0; i < sectionCount; ++i) {
-        const std::size_t s = h.sectionTable + kSectionHeaderSize * i;
+        const std::size_t s = h.sectionTable + kPeSectionHeaderSize * i;
         const std::uint32_t size = readLe32(out, s + 8) ? readLe32(out, s + 8) : readLe32(out, s + 16);
         imageEnd = std::max(imageEnd, alignUp(std::uint64_t{readLe32(out, s + 12)} + size, h.sectionAlignment));
     }
@@ -544,7 +405,7 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
             storeLe32(out, h.coff + 8, moved(symbols));
         const std::uint32_t debugRva = h.directoryRva(program, kDebugDirectory);
         const std::uint32_t debugSize = h.directorySize(program, kDebugDirectory);
-        const Section* debug = sectionOf(h, debugRva);
+        const PeSection* debug = peSectionOf(h, debugRva);
         if (debugRva != 0 && debug && debug != home &&
             std::uint64_t{debugRva - debug->virtualAddress} + debugSize <= debug->rawSize) {
             const std::size_t at = debug->rawOffset + (debugRva - debug->virtualAddress);
