@@ -102,4 +102,28 @@ for program in single64 many64 single32 many32; do
     "$groupsBefore/$groupsAfter" "${large:-none}/${small:-none}" "$result"
   [ "$runs" = same ] && echo "               prints: $after"
 done
+
+# Wine's own programs and libraries with icons (shell32.dll has 184 groups): every other
+# resource must list as before and the first group must extract as the icon put in.
+# (wrestool appends as many bytes as the group resource has after the .ico it rebuilds, for
+# programs straight from a resource compiler too; the .ico is the first part.)
+wineDir=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+if [ -d "$wineDir" ]; then
+  size=$(stat -c %s "$programs/blue.ico")
+  listed() { wrestool -l "$1" | grep -v -e '--type=3 ' -e '--type=14 ' | sed 's/ *offset=0x[0-9a-f]*//'; }
+  checked=0
+  for file in "$wineDir"/*.exe "$wineDir"/*.dll "$wineDir"/*.cpl; do
+    wrestool -l "$file" 2>/dev/null | grep -q -e '--type=14 ' || continue
+    checked=$((checked + 1))
+    if ! "$VREM_CLI" seticon "$file" "$programs/blue.ico" -o "$work/wine.bin" 2>"$work/wine.err"; then
+      echo "FAIL $(basename "$file"): $(cat "$work/wine.err")"; failed=1; continue
+    fi
+    group=$(wrestool -l "$work/wine.bin" | grep -m1 -e '--type=14 ' | sed "s/.*--name=\([^ ]*\) .*/\1/; s/'//g")
+    wrestool -x -t14 -n "$group" "$work/wine.bin" -o "$work/wine.ico"
+    if [ "$(listed "$file")" != "$(listed "$work/wine.bin")" ] || ! cmp -s -n "$size" "$work/wine.ico" "$programs/blue.ico"; then
+      echo "FAIL $(basename "$file"): other resources or the new group differ"; failed=1
+    fi
+  done
+  echo "Wine's own programs and libraries with icons: $checked rewritten and read back by wrestool"
+fi
 exit $failed
