@@ -161,7 +161,9 @@ core::Result<std::string> replaceGroup(ResourceTree& tree, const IconImages& ico
         return !e.name.named && e.name.id <= 0xFFFF && oldIds.count(static_cast<std::uint16_t>(e.name.id)) &&
                !keptIds.count(static_cast<std::uint16_t>(e.name.id));
     });
-    std::set<std::uint32_t> taken;
+    // Numbers another group lists stay out of use even where that image is missing: a new
+    // image under one would show up in that group.
+    std::set<std::uint32_t> taken(keptIds.begin(), keptIds.end());
     for (const ResourceEntry& e : icons->entries)
         if (!e.name.named)
             taken.insert(e.name.id);

@@ -249,6 +249,15 @@ TEST(PeIconWriter, ReplacesTheGroupNamedInEveryLanguageAndKeepsSharedImages)
         EXPECT_TRUE(names.count(std::to_string(id))) << "image " << id << " of group 2 was removed";
     EXPECT_EQ(readProgramIconGroups(kept.value.program).value[1].file.size(),
               readProgramIconGroups(shared).value[1].file.size());
+
+    // A group listing an image that is missing: the new images never take its number.
+    Bytes dangling = before;
+    // The images are numbered 1 to 9; APPICON's three new ones take 1, 2 and the next free one.
+    storeLe16(dangling, group2 + 6 + 12, 10);
+    const auto put2 = putIconIntoProgram(dangling, fixture("blue.ico"));
+    ASSERT_TRUE(put2.ok()) << put2.error.text;
+    const auto newIds = idsOf(readPeResources(put2.value.program, kResourceGroupIcon).value[0].data);
+    EXPECT_EQ(newIds, (std::vector<std::uint16_t>{1, 2, 11}));
 }
 
 TEST(PeIconWriter, KeepsDataAfterTheSectionsAndMovesOrStripsASignature)
