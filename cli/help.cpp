@@ -93,6 +93,7 @@ QString helpText(const QString& command)
             "  --strip-signature        remove an Authenticode signature; without it a signed\n"
             "                           program keeps one that no longer matches, with a note\n"
             "  --force                  replace the output even when it is read-only\n"
+            "  --max-memory SIZE        what the program's resources may take (default 256M)\n"
             "\n"
             "16-bit programs, packed programs (UPX) and damaged files are refused unchanged.\n"
             "A symlink given as PROGRAM is written through: the file it points to is replaced.\n"
