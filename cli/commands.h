@@ -15,6 +15,7 @@ int runCheck(const QStringList& args);
 int runThumbnail(const QStringList& args);
 int runFormats(const QStringList& args);
 int runAppicon(const QStringList& args);
+int runSetIcon(const QStringList& args);
 
 // The help text of a command ("" for the overview), as --help prints it.
 QString helpText(const QString& command);

@@ -75,6 +75,29 @@ QString helpText(const QString& command)
             "\n"
             "A file without icons or cursors is noted on standard error and is no failure.\n"
             "Exit codes: 0 done, 1 some files could not be read or written, 2 bad usage.");
+    if (command == QLatin1String("seticon"))
+        return QStringLiteral(
+            "Usage: vrem-cli seticon PROGRAM ICON [-o OUT] [--group NAME|ID] [--strip-signature]\n"
+            "\n"
+            "Puts ICON (an .ico file) into a Windows program or library (.exe, .dll; 32- and\n"
+            "64-bit) as its main icon: the first icon group, the one Windows shows, or the\n"
+            "group --group names. The group's old images go unless another group uses them;\n"
+            "every other resource, the code and data after the sections stay as they were.\n"
+            "The resource section is rewritten (grown, or moved to a new last section when it\n"
+            "cannot grow where it is) and the header sizes and checksum are set anew.\n"
+            "\n"
+            "  -o, --output OUT         write the changed program here (default: PROGRAM\n"
+            "                           itself); a new file is as executable as PROGRAM\n"
+            "  --group NAME|ID          the icon group to replace (\"MAINICON\", \"7\"), as\n"
+            "                           extract names them\n"
+            "  --strip-signature        remove an Authenticode signature; without it a signed\n"
+            "                           program keeps one that no longer matches, with a note\n"
+            "  --force                  replace the output even when it is read-only\n"
+            "  --max-memory SIZE        what the program's resources may take (default 256M)\n"
+            "\n"
+            "16-bit programs, packed programs (UPX) and damaged files are refused unchanged.\n"
+            "A symlink given as PROGRAM is written through: the file it points to is replaced.\n"
+            "Exit codes: 0 done, 1 the program or icon could not be read or written, 2 bad usage.");
     if (command == QLatin1String("ani"))
         return QStringLiteral(
             "Usage: vrem-cli ani -o OUT.ani [--interval MS] [options] FRAME...\n"
@@ -277,6 +300,7 @@ QString helpText(const QString& command)
         "  convert   pictures to .ico, .cur, .bmp, .png or X cursors (one file, or each into\n"
         "            a folder); X cursors to .cur or .ani\n"
         "  extract   the icons and cursors of Windows programs and libraries\n"
+        "  seticon   an icon put into a Windows program as its main icon\n"
         "  ani       an animated cursor from cursor files\n"
         "  info      the images of icons, cursors, animated and X cursors, one line each\n"
         "  render    one image or frame to PNG\n"

@@ -58,9 +58,11 @@ int runCommand(QStringList args, int& argc, char* argv[])
     // SVG and metafile pictures draw text, which needs Qt's GUI part; it runs offscreen. The
     // other commands start faster with the core part alone.
     // check and thumbnail read only icons and cursors: a file manager waits on each thumbnail.
+    // seticon reads a program and an icon, and is not to wait on a pipe given in their place.
     std::unique_ptr<QCoreApplication> app;
     const bool iconsOnly = !args.isEmpty() && (args.front() == QLatin1String("check") ||
-                                               args.front() == QLatin1String("thumbnail"));
+                                               args.front() == QLatin1String("thumbnail") ||
+                                               args.front() == QLatin1String("seticon"));
     bool gui = false;
     // appicon's pictures made by hand come as "--size-file N=FILE" (or "--size-file=N=FILE"),
     // and may be drawings too; its -o is a folder.
@@ -108,7 +110,8 @@ int runCommand(QStringList args, int& argc, char* argv[])
     const std::pair<const char*, Command> commands[] = {
         {"convert", runConvert}, {"extract", runExtract}, {"ani", runAni},     {"info", runInfo},
         {"render", runRender},   {"theme", runTheme},     {"check", runCheck}, {"thumbnail", runThumbnail},
-        {"formats", runFormats}, {"appicon", runAppicon}};
+        {"formats", runFormats}, {"appicon", runAppicon},
+        {"seticon", runSetIcon}};
     for (const auto& [name, run] : commands) {
         if (command != QLatin1String(name))
             continue;

@@ -65,7 +65,7 @@ void setReplaceReadOnly(bool replace)
 }
 
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes,
-                        std::optional<files::FileIdentity> unchangedSince)
+                        std::optional<files::FileIdentity> unchangedSince, std::optional<unsigned> newFilePermissions)
 {
     if (document::isStandardStream(path)) {
         const core::Error error = files::writeStandardOutput(bytes);
@@ -76,6 +76,7 @@ QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes
     files::WriteOptions options;
     options.replaceReadOnly = g_replaceReadOnly;
     options.unchangedSince = unchangedSince;
+    options.newFilePermissions = newFilePermissions;
     const core::Error error =
         g_batch ? g_batch->write(path, bytes, options) : files::writeFileAtomically(path, bytes, options);
     if (error)

@@ -22,9 +22,11 @@ void setReplaceReadOnly(bool replace);
 // "-" is standard output, written whole at once. An empty string when written, else the
 // reason ("No space left on device"). Within a batch the file is put in place when the batch
 // finishes. With `unchangedSince` (a file rewritten in place), a file another program changed
-// since it was read is left as it is and not written.
+// since it was read is left as it is and not written. A new file takes `newFilePermissions`
+// when given (a copy of a program stays executable).
 QString writeOutputFile(const QString& path, std::span<const std::uint8_t> bytes,
-                        std::optional<files::FileIdentity> unchangedSince = std::nullopt);
+                        std::optional<files::FileIdentity> unchangedSince = std::nullopt,
+                        std::optional<unsigned> newFilePermissions = std::nullopt);
 
 // Outputs of many inputs (a folder output) are forced to disk together, not one by one
 // (files::WriteBatch), from beginOutputBatch until finishOutputBatch, which puts the last of

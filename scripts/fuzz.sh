@@ -23,7 +23,7 @@ seeds_of() {
   case $1 in
     fuzz_icon) seeds=("$corpus/ico" "$corpus/cur" data/icons/vrem.ico) ;;
     fuzz_ani) seeds=("$corpus/ani") ;;
-    fuzz_program) seeds=("$corpus/pe") ;;
+    fuzz_program) seeds=("$corpus/pe" tests/fixtures/programs) ;;
     fuzz_ini) seeds=(data/Languages data/vrem.skn) ;;
     fuzz_picture) seeds=("$corpus/bmp" "$corpus/ico" "$corpus/cur" data/icons tests/fuzz/seeds/fuzz_xcursor) ;;
     fuzz_xcursor) seeds=(tests/fuzz/seeds/fuzz_xcursor) ;;

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   wine wine64 # the Windows loader and GDI
-  gcc-mingw-w64-x86-64 # builds draw_icon.exe
+  gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 # draw_icon.exe and the test programs (windres)
   python3-pil # the test pictures and the expected blend
   xvfb xauth # only if Wine insists on a display
   kimageformat-plugins python3-pyqt5 # KImageFormats' ANI reader, through Qt 5

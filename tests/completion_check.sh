@@ -31,7 +31,7 @@ for script in _vrem-cli vrem-cli.fish; do
 done
 
 # Every option a command's --help lists is completed.
-for command in convert extract ani info render theme check thumbnail formats appicon; do
+for command in convert extract ani info render theme check thumbnail formats appicon seticon; do
   offered=$(complete_words vrem-cli "$command" -)
   for option in $("$cli" "$command" --help | grep -oE '^ +(-[a-zA-Z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+'); do
     grep -qxF -- "$option" <<<"$offered" || fail "$command: $option is not completed"
@@ -50,6 +50,10 @@ touch "$tmp/a.ico" "$tmp/b.CUR" "$tmp/notes.txt"
 mkdir "$tmp/sub"
 cd "$tmp"
 [ "$(complete_words vrem-cli info '' | tr '\n' ' ')" = "a.ico b.CUR sub " ] || fail "info files: $(complete_words vrem-cli info '')"
+# seticon: a program first, then an icon.
+touch "$tmp/app.exe" "$tmp/lib.DLL"
+[ "$(complete_words vrem-cli seticon '' | tr '\n' ' ')" = "app.exe lib.DLL sub " ] || fail "seticon programs: $(complete_words vrem-cli seticon '')"
+[ "$(complete_words vrem-cli seticon app.exe '' | tr '\n' ' ')" = "a.ico sub " ] || fail "seticon icons: $(complete_words vrem-cli seticon app.exe '')"
 
 if command -v zsh >/dev/null; then zsh -n "$dir/_vrem-cli" || fail "zsh syntax"; fi
 if command -v fish >/dev/null; then fish -n "$dir/vrem-cli.fish" || fail "fish syntax"; fi

@@ -4,7 +4,7 @@ _vrem_cli()
     local cur prev words cword
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="convert extract ani info render theme check thumbnail formats appicon help"
+    local commands="convert extract ani info render theme check thumbnail formats appicon seticon help"
     local common="-q --quiet -v --verbose --max-memory -h --help"
     local formats="ico cur ani bmp gif png xcursor"
     if [[ $COMP_CWORD -eq 1 ]]; then
@@ -23,6 +23,9 @@ _vrem_cli()
         thumbnail) options="-s --size"; inputs="ico|cur|ani" ;;
         formats) options="--mime-types" ;;
         appicon) options="-o --output -n --name --size-file --check --force" ;;
+        # The program first, then the icon.
+        seticon) options="-o --output --group --strip-signature --force"
+            if [[ $COMP_CWORD -ge 3 && ${COMP_WORDS[COMP_CWORD-1]} != -* ]]; then inputs="ico"; else inputs="exe|dll|ocx|cpl|scr|mui"; fi ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     esac
     case $prev in
@@ -36,7 +39,7 @@ _vrem_cli()
             if [[ $command == appicon ]]; then COMPREPLY=($(compgen -d -- "$cur"))
             else COMPREPLY=($(compgen -f -- "$cur")); fi
             compopt -o filenames 2>/dev/null; return ;;
-        -s|--size|--sizes|--transparent|--hotspot|-j|--jobs|-i|--interval|--index|--rates|--durations|--seq|--title|--author|-n|--name|--map|--size-file|--max-memory) return ;;
+        -s|--size|--sizes|--transparent|--hotspot|-j|--jobs|-i|--interval|--index|--rates|--durations|--seq|--title|--author|-n|--name|--map|--size-file|--group|--max-memory) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $common" -- "$cur"))

@@ -1,5 +1,5 @@
 # fish completion for vrem-cli
-set -l commands convert extract ani info render theme check thumbnail formats appicon help
+set -l commands convert extract ani info render theme check thumbnail formats appicon seticon help
 set -l pictures ico cur ani bmp png jpg jpeg gif webp tif tiff tga xpm svg svgz wmf
 
 function __vrem_cli_files -a extensions
@@ -14,6 +14,8 @@ complete -c vrem-cli -n "__fish_seen_subcommand_from $commands" -s v -l verbose 
 complete -c vrem-cli -n "__fish_seen_subcommand_from $commands" -l max-memory -x -d 'what reading one file may take'
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render check appicon" -l force -d 'replace read-only outputs'
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render theme check appicon" -s o -l output -r -F -d 'the output'
+complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render check seticon" -l force -d 'replace read-only outputs'
+complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render theme check seticon" -s o -l output -r -F -d 'the output'
 
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -s f -l format -x -a 'ico cur ani bmp gif png xcursor' -d 'the output type'
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -l depth -x -a '1 4 8 24 32'
@@ -46,8 +48,12 @@ complete -c vrem-cli -n "__fish_seen_subcommand_from formats" -l mime-types
 complete -c vrem-cli -n "__fish_seen_subcommand_from appicon" -s n -l name -x
 complete -c vrem-cli -n "__fish_seen_subcommand_from appicon" -l size-file -x -d 'N=FILE, the picture of one size'
 complete -c vrem-cli -n "__fish_seen_subcommand_from appicon" -l check -d 'run the icon doctor on each .ico written'
+complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -l group -x -d 'the icon group to replace'
+complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -l strip-signature -d 'remove an Authenticode signature'
+
 complete -c vrem-cli -n "__fish_seen_subcommand_from help" -a "$commands"
 
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert ani appicon" -a "(__vrem_cli_files '$pictures')"
 complete -c vrem-cli -n "__fish_seen_subcommand_from extract" -a "(__vrem_cli_files 'exe dll ocx cpl scr icl mui')"
+complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -a "(__vrem_cli_files 'exe dll ocx cpl scr mui ico')"
 complete -c vrem-cli -n "__fish_seen_subcommand_from info render check thumbnail" -a "(__vrem_cli_files 'ico cur ani')"

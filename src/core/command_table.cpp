@@ -73,6 +73,7 @@ const std::vector<Command>& commandTable()
         {.name = "Extract", .menuItem = "mnuExtract", .shortcut = "Ctrl+E"},
         {.name = "SaveAs", .menuItem = "mnuSave", .shortcut = "Ctrl+U"},
         {.name = "ExportXcursor", .menuItem = "mnuExportXcursor", .shortcut = "Ctrl+Shift+X"},
+        {.name = "PutIcon", .menuItem = "mnuPutIcon"},
         {.name = "CheckIcon", .menuItem = "mnuCheckIcon"},
         {.name = "Size", .menuItem = "mnuSize", .shortcut = "Ctrl+I"},
         {.name = "Associate", .menuItem = "mnuAssoc"},

@@ -23,6 +23,7 @@ inline constexpr Setting kExtractFilter{"ComDiaSettings/cdExtractIndexSetting", 
 inline constexpr Setting kSaveAsFolder{"ComDiaSettings/cdSaveAsDirSetting", ""};
 inline constexpr Setting kSaveAsFilter{"ComDiaSettings/cdSaveAsIndexSetting", ""};
 inline constexpr Setting kExportXcursorFolder{"ComDiaSettings/cdExportXcursorDirSetting", ""};
+inline constexpr Setting kPutIconFolder{"ComDiaSettings/cdPutIconDirSetting", ""};
 inline constexpr Setting kViewAniFolder{"ComDiaSettings/cdViewAniDirSetting", ""};
 inline constexpr Setting kViewAniFilter{"ComDiaSettings/cdViewAniIndexSetting", ""};
 inline constexpr Setting kBuilderFolder{"ComDiaSettings/drDirSetting", ""};

@@ -198,7 +198,8 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
             // the copy stays root's; its contents are still right
         }
     } else {
-        ::fchmod(fd, newFileMode());
+        ::fchmod(fd, options.newFilePermissions ? static_cast<mode_t>(*options.newFilePermissions & 0777)
+                                                : newFileMode());
     }
     if (const core::Error error = writeAll(fd, bytes)) {
         ::close(fd);

@@ -30,6 +30,9 @@ struct WriteOptions {
     // When another program has changed or replaced it since, its version is kept, nothing is
     // renamed over it and the write fails. Checked just before the rename.
     std::optional<FileIdentity> unchangedSince;
+    // A new file's permission bits (0777 at most) in place of the usual ones: a copy of a
+    // program stays executable. An existing file keeps its own.
+    std::optional<unsigned> newFilePermissions;
     // Run just before that check and the rename; tests play the other program here.
     std::function<void()> beforeRename;
 };

@@ -273,9 +273,6 @@ bool SaveCommands::chooseFamilyHotspot(std::vector<core::FamilyImage>& images)
     return true;
 }
 
-namespace {
-
-// The images of a family as the icon writer takes them: each at its own depth and storage.
 std::vector<formats::IconSetImage> iconSetOf(const std::vector<core::FamilyImage>& images, core::Colour transparent)
 {
     std::vector<formats::IconSetImage> set;
@@ -300,8 +297,6 @@ std::vector<formats::IconSetImage> iconSetOf(const std::vector<core::FamilyImage
     }
     return set;
 }
-
-} // namespace
 
 bool SaveCommands::saveFamily(const QString& path, formats::IconKind kind, bool rename, bool askHotspot)
 {

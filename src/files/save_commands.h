@@ -109,6 +109,10 @@ private:
 formats::ColourReduction rememberedColourReduction();
 void rememberColourReduction(const formats::ColourReduction& reduction);
 
+// The images of a family as the icon writer takes them: each at its own depth and storage,
+// an untouched one as it came.
+std::vector<formats::IconSetImage> iconSetOf(const std::vector<core::FamilyImage>& images, core::Colour transparent);
+
 // Puts `path` at the top of the six recent files (keys "0" to "5" of "RecentFiles"), the
 // others moving down one place; the oldest goes. Duplicates are kept.
 void pushRecentFile(QSettings& settings, const QString& path);

@@ -58,6 +58,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     }
     m_save = std::make_unique<files::SaveCommands>(m_state.document, *m_prompts, language, *this);
     m_open = std::make_unique<files::OpenCommands>(m_state.document, *m_prompts, language, *this);
+    m_putIcon = std::make_unique<files::PutIconCommand>(m_state.document, *m_prompts, language, *this);
     m_canvasTools = std::make_unique<ToolController>(*this);
     setAcceptDrops(true); // files dropped on the window or the canvas are opened
     m_widgets.selectionBlink = new QTimer(this);

@@ -21,6 +21,7 @@
 #include "core/tool_state.h"
 #include "document/document_file.h"
 #include "files/open_commands.h"
+#include "files/put_icon_command.h"
 #include "files/save_commands.h"
 #include "history/history.h"
 #include "tools/floating_picture.h"
@@ -408,6 +409,7 @@ private:
     std::unique_ptr<core::Prompts> m_ownPrompts;
     std::unique_ptr<files::SaveCommands> m_save;
     std::unique_ptr<files::OpenCommands> m_open;
+    std::unique_ptr<files::PutIconCommand> m_putIcon;
     std::unique_ptr<ToolController> m_canvasTools; // the tool objects, which the canvas's events go to
     QMenu* m_recentMenu = nullptr;
     core::Prompts* m_prompts = nullptr;

@@ -55,6 +55,7 @@ void MainWindow::registerCommands()
     setCommand(QStringLiteral("Save"), [this] { m_save->save(); });
     setCommand(QStringLiteral("SaveAs"), [this] { m_save->saveAs(); });
     setCommand(QStringLiteral("ExportXcursor"), [this] { m_save->exportXcursor(); });
+    setCommand(QStringLiteral("PutIcon"), [this] { m_putIcon->run(); });
     setCommand(QStringLiteral("CheckIcon"), [this] { openCheckWindow(); });
     setCommand(QStringLiteral("New"), [this] { newDocument(); });
     setCommand(QStringLiteral("Open"), [this] { m_open->open(); });

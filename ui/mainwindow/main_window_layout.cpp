@@ -84,7 +84,7 @@ void MainWindow::buildMenus()
     };
 
     QMenu* file = addMenu(nullptr, "mnuFile");
-    addItems(file, {"New", "Open", "Extract", "Save", "SaveAs", "ExportXcursor", "CheckIcon", "Size"});
+    addItems(file, {"New", "Open", "Extract", "Save", "SaveAs", "ExportXcursor", "PutIcon", "CheckIcon", "Size"});
     m_recentMenu = addMenu(file, "mnuRecentFiles");
     addItems(file, {"Associate", "Exit"});
 

@@ -139,7 +139,8 @@ TEST_F(TranslationKeys, EveryTextTheWindowsReadThemselvesHasItsEnglishText)
         {"Language", {"Locale", "Singular"}},
         {"Form4", {"FontTitle", "cmdFontColour"}},
         {"IconEffects", {"ShadowTitle", "GlowTitle"}},
-        {"Form1", {"mnuOpen", "mnuExtract", "mnuSave", "mnuExportXcursor"}}, // dialog titles
+        {"Form1", {"mnuOpen", "mnuExtract", "mnuSave", "mnuExportXcursor", "mnuPutIcon"}}, // dialog titles
+        {"PutIcon", {"Programs", "Replace", "Signed", "Done"}},
     };
     for (const std::string& phrase : document::findingPhrases())
         asked["CheckFindings"] << QString::fromStdString(phrase);
