@@ -170,8 +170,9 @@ TEST(PeIconWriter, PutsTheIconInAndKeepsEveryOtherResource)
                 const ResourceType& t = typesBefore.value[i];
                 EXPECT_EQ(t.id, typesAfter.value[i].id);
                 EXPECT_EQ(t.name, typesAfter.value[i].name);
-                if (t.name.empty() && t.id != kResourceIcon && t.id != kResourceGroupIcon)
+                if (t.name.empty() && t.id != kResourceIcon && t.id != kResourceGroupIcon) {
                     EXPECT_EQ(flatten(before, t.id), flatten(after, t.id)) << "type " << t.id;
+                }
             }
             // The other groups stay, and so do their images; the old group's are gone.
             Flat groupsBefore = flatten(before, kResourceGroupIcon), groupsAfter = flatten(after, kResourceGroupIcon);
@@ -190,8 +191,9 @@ TEST(PeIconWriter, PutsTheIconInAndKeepsEveryOtherResource)
                 imagesAfter[name] = data;
             EXPECT_EQ(iconsAfter.size(), kept.size() + newIds.size());
             for (const auto& [name, language, data] : iconsBefore)
-                if (kept.count(static_cast<std::uint16_t>(std::stoi(name))))
+                if (kept.count(static_cast<std::uint16_t>(std::stoi(name)))) {
                     EXPECT_EQ(imagesAfter[name], data) << "image " << name;
+                }
             for (auto id : newIds)
                 EXPECT_FALSE(kept.count(id)) << "new image " << id << " clashes";
 
@@ -293,7 +295,7 @@ TEST(PeIconWriter, KeepsDataAfterTheSectionsAndMovesOrStripsASignature)
         EXPECT_TRUE(std::equal(payload.begin(), payload.end(), a.begin() + at - payload.size()));
         expectHeadersMatch(a);
 
-        const auto stripped = putIconIntoProgram(before, icon, {.stripSignature = true});
+        const auto stripped = putIconIntoProgram(before, icon, {.group = {}, .stripSignature = true});
         ASSERT_TRUE(stripped.ok()) << stripped.error.text;
         const Bytes& s = stripped.value.program;
         EXPECT_TRUE(stripped.value.signatureRemoved);
