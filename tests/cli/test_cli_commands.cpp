@@ -250,7 +250,7 @@ TEST_F(Commands, InfoOnBrokenAndForeignFiles)
     EXPECT_FALSE(lines[0].contains("unreadable"));
     EXPECT_TRUE(lines[1].startsWith("cut.ico: index=2 width=32") && lines[1].contains("unreadable=\""))
         << lines[1].toStdString();
-    EXPECT_TRUE(r.err.contains("vrem-cli: pic.png: not an icon, cursor, animated cursor or X cursor"));
+    EXPECT_TRUE(r.err.contains("vrem-cli: pic.png: not an icon, cursor, animated cursor, Apple icon or X cursor"));
     EXPECT_TRUE(r.err.contains("vrem-cli: gone.ico: cannot read"));
 }
 
