@@ -100,6 +100,8 @@ private:
         std::vector<std::uint32_t> rates{};
         std::string title{};
         std::string author{};
+        // An Apple icon: the chunks the family does not show, written back by Save.
+        std::shared_ptr<const std::vector<std::vector<std::uint8_t>>> keptChunks{};
     };
     // An icon or cursor file's directory and which entries share an image, checked against the
     // memory budget; nothing when it cannot be read (reported).

@@ -358,6 +358,7 @@ void MainWindow::newDocument()
     m_state.document.keepOnlyCurrent();
     m_state.document.currentImage() = core::FamilyImage{};
     m_state.document.fileKind = core::Document::FileKind::None;
+    m_state.document.keptChunks = nullptr;
     m_state.document.image =
         core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     m_state.view.background = m_state.document.transparentColour;
