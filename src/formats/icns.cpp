@@ -245,12 +245,12 @@ core::Result<IcnsDirectory> readIcnsDirectory(std::span<const std::uint8_t> file
     while (end - pos >= kIcnsChunkHeaderBytes) {
         IcnsChunk c{readBe32(file, pos), pos, readBe32(file, pos + 4)};
         if (c.length < kIcnsChunkHeaderBytes)
-            return R::failure(core::ErrorCode::Corrupt, "The Apple icon's " + icnsTypeName(c.type) +
-                                                            " chunk states a length of " + std::to_string(c.length) +
+            return R::failure(core::ErrorCode::Corrupt, "The Apple icon's \"" + icnsTypeName(c.type) +
+                                                            "\" chunk states a length of " + std::to_string(c.length) +
                                                             " bytes, less than its own header.");
         if (c.length > end - pos)
             return R::failure(core::ErrorCode::Truncated,
-                              "The Apple icon ends inside its " + icnsTypeName(c.type) + " chunk (" +
+                              "The Apple icon ends inside its \"" + icnsTypeName(c.type) + "\" chunk (" +
                                   std::to_string(c.length) + " bytes stated, " + std::to_string(end - pos) +
                                   " there).");
         // A file of nothing but empty chunks lists millions of them.
