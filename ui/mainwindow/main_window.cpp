@@ -427,7 +427,8 @@ bool MainWindow::readsBeforeShowing(const QStringList& document) const
     if (!request || !request->exists || !request->open)
         return false;
     const document::FileFormat* format = document::formatOfPath(request->path);
-    return format && (format->format == document::Format::Icon || format->format == document::Format::Cursor);
+    return format && (format->format == document::Format::Icon || format->format == document::Format::Cursor ||
+                      format->format == document::Format::Icns);
 }
 
 void MainWindow::openDocuments(const QStringList& args)
