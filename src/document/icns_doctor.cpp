@@ -70,7 +70,9 @@ std::vector<Finding> checkIcnsFile(std::span<const std::uint8_t> bytes)
         add(Severity::Error, "the images would take more memory than the budget allows", {}, "too-large");
         return out;
     }
-    std::size_t readable = 0;
+    // A file may list millions of broken images: the first ones are named, the rest counted.
+    constexpr std::size_t kNamed = 100;
+    std::size_t readable = 0, undecodable = 0;
     for (std::size_t i = 0; i < d.images.size(); ++i) {
         const formats::IcnsImageInfo& image = d.images[i];
         const std::string where = chunkPlace(image.kind.type);
@@ -89,7 +91,8 @@ std::vector<Finding> checkIcnsFile(std::span<const std::uint8_t> bytes)
             std::string text = problem.text;
             if (!text.empty() && text.back() == '.')
                 text.pop_back();
-            add(Severity::Error, text, where, "icns-undecodable");
+            if (++undecodable <= kNamed)
+                add(Severity::Error, text, where, "icns-undecodable");
             continue;
         }
         ++readable;
@@ -98,6 +101,9 @@ std::vector<Finding> checkIcnsFile(std::span<const std::uint8_t> bytes)
                                     " chunk) and shows opaque",
                 where, "icns-no-mask");
     }
+    if (undecodable > kNamed)
+        add(Severity::Error, std::to_string(undecodable - kNamed) + " more images cannot be decoded", {},
+            "icns-undecodable");
     if (readable == 0)
         add(Severity::Error, "no image of the file can be read", {}, "icns-no-image");
     if (d.lengthMismatch)
@@ -105,13 +111,14 @@ std::vector<Finding> checkIcnsFile(std::span<const std::uint8_t> bytes)
             "the header says " + std::to_string(d.statedLength) + " bytes but the file holds " +
                 std::to_string(bytes.size()),
             {}, "icns-length");
-    std::set<std::uint32_t> seen;
+    // A type listed many times is said once.
+    std::set<std::uint32_t> seen, twice;
     std::optional<std::size_t> toc;
     for (std::size_t i = 0; i < d.chunks.size(); ++i) {
         const std::uint32_t type = d.chunks[i].type;
         if (type == formats::icnsType("TOC ") && !toc)
             toc = i;
-        if (!seen.insert(type).second)
+        if (!seen.insert(type).second && twice.insert(type).second)
             add(Severity::Warning, "a second " + quoted(type) + " chunk; readers take one of them", chunkPlace(type),
                 "icns-duplicate");
     }

@@ -49,9 +49,7 @@ core::Result<IcnsFamily> readIcnsFamily(std::span<const std::uint8_t> bytes, cor
     const formats::IcnsDirectory& dir = directory.value;
     IcnsFamily out;
     auto kept = std::make_shared<std::vector<std::vector<std::uint8_t>>>();
-    std::vector<bool> keep(dir.chunks.size(), false);
-    for (std::size_t i = 0; i < dir.chunks.size(); ++i)
-        keep[i] = formats::isKeptIcnsChunk(dir, i);
+    std::vector<bool> keep = formats::keptIcnsChunks(dir);
     std::vector<core::ImageCandidate> shown;
     core::Error firstProblem;
     int largestSide = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "core/memory_budget.h"
@@ -122,8 +123,9 @@ void describePng(std::span<const std::uint8_t> data, IcnsImageInfo& info)
     }
 }
 
+// `masks`: the first chunk of each mask type, found once for the whole file.
 IcnsImageInfo describeImage(std::span<const std::uint8_t> file, const IcnsDirectory& dir, std::size_t chunk,
-                            const IcnsKind& kind)
+                            const IcnsKind& kind, const std::map<std::uint32_t, std::size_t>& masks)
 {
     IcnsImageInfo info;
     info.kind = kind;
@@ -156,11 +158,8 @@ IcnsImageInfo describeImage(std::span<const std::uint8_t> file, const IcnsDirect
             info.problem = {core::ErrorCode::Truncated, 0, capitalised(imageName(kind)) + " has no pixel data."};
             break;
         }
-        for (std::size_t i = 0; i < dir.chunks.size(); ++i)
-            if (dir.chunks[i].type == kind.maskType) {
-                info.maskChunk = i;
-                break;
-            }
+        if (const auto mask = masks.find(kind.maskType); mask != masks.end())
+            info.maskChunk = mask->second;
         if (info.maskChunk && chunkData(file, dir.chunks[*info.maskChunk]).size() < pixels)
             info.problem = {core::ErrorCode::Truncated, 0,
                             "The mask of " + imageName(kind) + " (" + icnsTypeName(kind.maskType) + ") is " +
@@ -261,11 +260,19 @@ core::Result<IcnsDirectory> readIcnsDirectory(std::span<const std::uint8_t> file
     }
     if (pos != end)
         return R::failure(core::ErrorCode::Truncated, "The Apple icon ends inside the header of a chunk.");
+    std::map<std::uint32_t, std::size_t> masks;
+    for (const IcnsKind& k : kKinds)
+        if (k.maskType)
+            for (std::size_t i = 0; i < dir.chunks.size(); ++i)
+                if (dir.chunks[i].type == k.maskType) {
+                    masks.emplace(k.maskType, i);
+                    break;
+                }
     for (std::size_t i = 0; i < dir.chunks.size(); ++i)
         if (const IcnsKind* kind = icnsKindOf(dir.chunks[i].type)) {
             if (!budget.spend(sizeof(IcnsImageInfo)))
                 return R::failure(budget.exceeded());
-            dir.images.push_back(describeImage(file, dir, i, *kind));
+            dir.images.push_back(describeImage(file, dir, i, *kind, masks));
         }
     return {std::move(dir), {}};
 }
@@ -294,14 +301,20 @@ std::span<const std::uint8_t> icnsChunkBytes(std::span<const std::uint8_t> file,
     return file.subspan(directory.chunks[index].offset, directory.chunks[index].length);
 }
 
-bool isKeptIcnsChunk(const IcnsDirectory& directory, std::size_t chunk)
+std::vector<bool> keptIcnsChunks(const IcnsDirectory& directory)
 {
-    if (chunk >= directory.chunks.size() || directory.chunks[chunk].type == kTocType)
-        return false;
+    std::vector<bool> kept(directory.chunks.size(), true);
+    for (std::size_t i = 0; i < directory.chunks.size(); ++i)
+        if (directory.chunks[i].type == kTocType)
+            kept[i] = false;
     for (const IcnsImageInfo& image : directory.images)
-        if (!image.problem && (image.chunk == chunk || image.maskChunk == chunk))
-            return false;
-    return true;
+        if (!image.problem) {
+            if (image.chunk < kept.size())
+                kept[image.chunk] = false;
+            if (image.maskChunk && *image.maskChunk < kept.size())
+                kept[*image.maskChunk] = false;
+        }
+    return kept;
 }
 
 core::Result<std::vector<std::uint8_t>> unpackIcnsRuns(std::span<const std::uint8_t> data, std::size_t bytes)

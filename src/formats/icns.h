@@ -107,10 +107,10 @@ core::Result<DecodedIcnsImage> decodeIcnsImage(std::span<const std::uint8_t> fil
 std::span<const std::uint8_t> icnsChunkBytes(std::span<const std::uint8_t> file, const IcnsDirectory& directory,
                                              std::size_t index);
 
-// Image chunks the family does not take and the chunks that are no image: what a writer keeps.
-// The table of contents is left out (it is made again), and so are masks (they go with
-// their image).
-bool isKeptIcnsChunk(const IcnsDirectory& directory, std::size_t chunk);
+// For each chunk, whether a writer keeps it as it is: the chunks that are no readable image nor
+// its mask (unknown chunks, unreadable images). The table of contents is not kept (it is made
+// again), nor are readable images and their masks (they go with their image).
+std::vector<bool> keptIcnsChunks(const IcnsDirectory& directory);
 
 // The run-length coding of the 24-bit and ARGB kinds: a byte N below 128 is followed by
 // N + 1 bytes as they are; N from 128 is followed by one byte repeated N - 125 times. The

@@ -257,9 +257,7 @@ TEST(Icns, ArgbHoldingPngAndJpeg2000AndUnknownChunksAreTold)
     EXPECT_NE(dir.value.images[1].problem.text.find("JPEG 2000"), std::string::npos);
     EXPECT_FALSE(decodeIcnsImage(file, dir.value, 1).ok());
     // What the family cannot show is kept; the readable image is not.
-    std::vector<bool> kept;
-    for (std::size_t i = 0; i < dir.value.chunks.size(); ++i)
-        kept.push_back(isKeptIcnsChunk(dir.value, i));
+    const std::vector<bool> kept = keptIcnsChunks(dir.value);
     EXPECT_EQ(kept, (std::vector<bool>{false, true, true, true, true}));
 }
 
@@ -282,8 +280,9 @@ TEST(Icns, UnchangedImagesAndKeptChunksAreWrittenAsTheyCame)
         images.push_back({decoded.value.image, dir.value.images[i].kind.type, decoded.value.stored, decoded.value.png});
     }
     std::vector<Bytes> kept;
+    const std::vector<bool> keep = keptIcnsChunks(dir.value);
     for (std::size_t i = 0; i < dir.value.chunks.size(); ++i)
-        if (isKeptIcnsChunk(dir.value, i)) {
+        if (keep[i]) {
             const auto c = icnsChunkBytes(file, dir.value, i);
             kept.emplace_back(c.begin(), c.end());
         }
@@ -431,4 +430,15 @@ TEST(Icns, DecodingAndChunkListsAreCountedAgainstTheBudget)
     const auto dir = readIcnsDirectory(many);
     ASSERT_TRUE(dir.ok());
     EXPECT_EQ(dir.value.chunks.size(), empty.size());
+
+    // Many images and masks: each is matched with its mask once, not against every chunk.
+    std::vector<Bytes> images;
+    for (int i = 0; i < 200'000; ++i)
+        images.push_back(chunk(i % 2 ? "s8mk" : "is32", {0x80}));
+    const Bytes imageFile = icnsOf(images);
+    const auto listed = readIcnsDirectory(imageFile);
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed.value.images.size(), 100'000u);
+    const std::vector<bool> kept = keptIcnsChunks(listed.value);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), true), 200'000); // masks too short: nothing readable
 }
