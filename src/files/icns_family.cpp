@@ -102,6 +102,16 @@ core::Result<IcnsFamily> readIcnsFamily(std::span<const std::uint8_t> bytes, cor
     return {std::move(out), {}};
 }
 
+QString icnsKindName(const core::FamilyImage& image, QSize size)
+{
+    if (image.source && image.source->icns)
+        if (const formats::IcnsKind* kind = formats::icnsKindOf(typeOf(*image.source));
+            kind && kind->side == size.width() && kind->side == size.height())
+            return QString::fromStdString(formats::icnsTypeName(kind->type));
+    const formats::IcnsKind* kind = size.width() == size.height() ? formats::icnsKindForSide(size.width()) : nullptr;
+    return kind ? QString::fromStdString(formats::icnsTypeName(kind->type)) : QString();
+}
+
 core::Result<std::vector<std::uint8_t>> icnsFileOf(const std::vector<core::FamilyImage>& images,
                                                    const std::vector<std::vector<std::uint8_t>>* kept,
                                                    core::Colour transparent)

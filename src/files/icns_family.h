@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QString>
 
 #include "core/document.h"
 #include "core/error.h"
@@ -34,5 +35,10 @@ core::Result<IcnsFamily> readIcnsFamily(std::span<const std::uint8_t> bytes, cor
 core::Result<std::vector<std::uint8_t>> icnsFileOf(const std::vector<core::FamilyImage>& images,
                                                    const std::vector<std::vector<std::uint8_t>>* kept,
                                                    core::Colour transparent);
+
+// The kind an image of `size` (its pixels' now, which the current image's stale copy may not
+// have) is stored as in an Apple icon ("ic04"): the one it came in, else the one its size is
+// written as; empty for a size no kind holds.
+QString icnsKindName(const core::FamilyImage& image, QSize size);
 
 } // namespace vrem::files

@@ -3,11 +3,13 @@
 // Save As from any document.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "canvas/canvas_widget.h"
+#include "family/family_panel.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
 #include "formats/icns.h"
@@ -182,6 +184,12 @@ TEST_F(IcnsEditor, OpensAsAFamilyAndCtrlSKeepsEveryUntouchedImageAndChunkByteFor
     EXPECT_EQ(sides, (std::vector<int>{16, 32, 48, 128}));
     EXPECT_EQ(doc.imageWidth, 48); // the largest up to the classic canvas
     EXPECT_EQ(f.documentPath(), path);
+    // Each image is stored in its kind, colours with alpha: no depth or storage to choose.
+    for (const char* control : {"cboImageDepth", "cboImageStorage"}) {
+        const auto* combo = f.widgets().familyPanel->findChild<QComboBox*>(control);
+        ASSERT_NE(combo, nullptr) << control;
+        EXPECT_FALSE(combo->isEnabled()) << control;
+    }
 
     save(f);
     EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
