@@ -58,6 +58,7 @@ core::Result<IcnsFamily> readIcnsFamily(std::span<const std::uint8_t> bytes, cor
         if (info.problem) {
             if (!firstProblem)
                 firstProblem = info.problem;
+            ++out.unreadable;
             continue;
         }
         const bool fits = info.width <= core::kMaxFamilySide && info.height <= core::kMaxFamilySide;
@@ -71,6 +72,7 @@ core::Result<IcnsFamily> readIcnsFamily(std::span<const std::uint8_t> bytes, cor
             // Its bytes stay in the file all the same.
             if (!firstProblem)
                 firstProblem = decoded.error;
+            ++out.unreadable;
             keep[info.chunk] = true;
             if (info.maskChunk)
                 keep[*info.maskChunk] = true;

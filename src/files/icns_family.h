@@ -23,6 +23,8 @@ struct IcnsFamily {
     std::shared_ptr<const std::vector<std::vector<std::uint8_t>>> kept;
     // With no image the family can hold: the largest readable one, for the import window.
     QImage largest;
+    // Images that cannot be decoded (JPEG 2000, damaged): kept, but not in the family.
+    int unreadable = 0;
 };
 
 // Fails when the file is no Apple icon, a chunk runs outside it, decoding would pass the memory

@@ -245,6 +245,7 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
             loaded.depth = 24; // a single image saves in colour, as an opened 32-bit icon does
             loaded.fileKind = core::Document::FileKind::Icns;
             loaded.keptChunks = std::move(family.value.kept);
+            loaded.unreadableImages = family.value.unreadable;
             return loaded;
         }
     } else if (kind == formats::FileKind::Xcursor) {
@@ -410,6 +411,12 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path)
     m_host.selectPencil();
     m_host.addSnapshot();
     m_doc.modified = false;
+    if (loaded.unreadableImages > 0)
+        m_host.showStatus(m_language
+                              .caption(QStringLiteral("AppleIcons"), QStringLiteral("Unreadable"),
+                                       QStringLiteral("Images of the Apple icon that cannot be read here (JPEG 2000 "
+                                                      "or damaged): %1. They are kept and saved back as they are."))
+                              .arg(loaded.unreadableImages));
     auto settings = core::openSettings();
     pushRecentFile(*settings, path);
     m_host.recentFilesChanged();

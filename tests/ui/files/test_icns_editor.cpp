@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStatusBar>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,9 @@ TEST_F(IcnsEditor, OpensAsAFamilyAndCtrlSKeepsEveryUntouchedImageAndChunkByteFor
         sides.push_back(image.picture().width());
     EXPECT_EQ(sides, (std::vector<int>{16, 32, 48, 128}));
     EXPECT_EQ(doc.imageWidth, 48); // the largest up to the classic canvas
+    // The JPEG 2000 image is not shown, and the status area says so.
+    EXPECT_TRUE(f.statusBar()->currentMessage().contains("JPEG 2000 or damaged): 1."))
+        << f.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(f.documentPath(), path);
     // Each image is stored in its kind, colours with alpha: no depth or storage to choose.
     for (const char* control : {"cboImageDepth", "cboImageStorage"}) {
@@ -229,9 +233,9 @@ TEST_F(IcnsEditor, OpensAsAFamilyAndCtrlSKeepsEveryUntouchedImageAndChunkByteFor
 TEST_F(IcnsEditor, SaveAsAppleIconWritesAnIconFamilyOrANewPicture)
 {
     // An .ico family saved as an Apple icon: every image in today's kinds, none of the icon's bytes.
-    const formats::IconSetImage sizes[] = {{softDisc(16, qRgb(255, 0, 0)), 32},
-                                           {softDisc(32, qRgb(0, 255, 0)), 32},
-                                           {softDisc(48, qRgb(0, 0, 255)), 32}};
+    const formats::IconSetImage sizes[] = {{softDisc(16, qRgb(255, 0, 0)), 32, QPoint()},
+                                           {softDisc(32, qRgb(0, 255, 0)), 32, QPoint()},
+                                           {softDisc(48, qRgb(0, 0, 255)), 32, QPoint()}};
     const auto ico = formats::encodeIconSet(sizes, formats::IconKind::Icon);
     ASSERT_TRUE(ico.ok());
     const QString path = write("three.ico", ico.value);

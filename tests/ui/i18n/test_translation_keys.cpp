@@ -146,7 +146,7 @@ TEST_F(TranslationKeys, EveryTextTheWindowsReadThemselvesHasItsEnglishText)
         asked["CheckFindings"] << QString::fromStdString(phrase);
     for (const std::string& phrase : document::icnsFindingPhrases())
         asked["AppleIcons"] << QString::fromStdString(phrase);
-    asked["AppleIcons"] << "Filter";
+    asked["AppleIcons"] << "Filter" << "Unreadable";
     for (const auto& [section, keys] : asked)
         for (const QString& key : keys)
             EXPECT_FALSE(english.value(section, key).trimmed().isEmpty())
