@@ -513,8 +513,16 @@ core::Result<std::vector<std::uint8_t>> encodeImage(const IcnsImageToWrite& imag
         data = {'A', 'R', 'G', 'B'};
     else if (kind.type == icnsType("it32"))
         data.assign(kIt32PadBytes, 0);
+    const std::size_t start = data.size();
     for (std::size_t c = kind.storage == IcnsStorage::Argb ? 0 : 1; c < 4; ++c)
         packIcnsRuns(planes[c], data);
+    // Readers take 24-bit data of exactly the planes' length as stored without coding: coded
+    // data that happens to have that length is stored so instead.
+    if (kind.storage == IcnsStorage::Rgb && data.size() - start == 3 * pixels) {
+        data.resize(start);
+        for (std::size_t c = 1; c < 4; ++c)
+            data.insert(data.end(), planes[c].begin(), planes[c].end());
+    }
     appendChunk(out, kind.type, data);
     if (kind.storage == IcnsStorage::Rgb)
         appendChunk(out, kind.maskType, planes[0]);

@@ -442,3 +442,26 @@ TEST(Icns, DecodingAndChunkListsAreCountedAgainstTheBudget)
     const std::vector<bool> kept = keptIcnsChunks(listed.value);
     EXPECT_EQ(std::count(kept.begin(), kept.end(), true), 200'000); // masks too short: nothing readable
 }
+
+TEST(Icns, CodedDataAsLongAsThePlanesIsStoredPlainSoReadersTakeItRight)
+{
+    // Each plane: a run of 20 (2 bytes coded) and 2284 bytes that repeat nowhere (18 literal
+    // headers): 2304 coded bytes, the plane's own length.
+    QImage image(48, 48, QImage::Format_ARGB32);
+    Bytes plane(20, 7);
+    for (int i = 0; i < 2284; ++i)
+        plane.push_back(static_cast<std::uint8_t>(i * 7 + 1));
+    ASSERT_EQ(packed(plane).size(), plane.size());
+    for (int i = 0; i < 48 * 48; ++i)
+        image.setPixel(i % 48, i / 48, qRgba(plane[static_cast<std::size_t>(i)], plane[static_cast<std::size_t>(i)] ^ 1,
+                                             plane[static_cast<std::size_t>(i)] ^ 2, 255));
+    const IcnsImageToWrite one[] = {{image}};
+    const auto bytes = writeIcns(one);
+    ASSERT_TRUE(bytes.ok());
+    const auto dir = readIcnsDirectory(bytes.value);
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(icnsTypeName(dir.value.images.front().kind.type), "ih32");
+    const auto decoded = decodeIcnsImage(bytes.value, dir.value, 0);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.value.image, image);
+}
