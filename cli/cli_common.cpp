@@ -303,7 +303,7 @@ std::optional<int> parseInt(const QString& text, int min, int max)
     return v;
 }
 
-std::optional<QSize> parseSize(const QString& text)
+std::optional<QSize> parseSize(const QString& text, int maxSide)
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})(?:[xX](\\d{1,4}))?$"));
     const auto match = pattern.match(text.trimmed());
@@ -311,7 +311,7 @@ std::optional<QSize> parseSize(const QString& text)
         return std::nullopt;
     const int w = match.captured(1).toInt();
     const int h = match.captured(2).isEmpty() ? w : match.captured(2).toInt();
-    if (w < 1 || h < 1 || w > 256 || h > 256)
+    if (w < 1 || h < 1 || w > maxSide || h > maxSide)
         return std::nullopt;
     return QSize(w, h);
 }

@@ -110,8 +110,8 @@ std::optional<std::uint64_t> parseMemorySize(const QString& text);
 
 // A whole number from min to max, or nothing.
 std::optional<int> parseInt(const QString& text, int min, int max);
-// "WxH" or "N", sides of 1 to 256 pixels.
-std::optional<QSize> parseSize(const QString& text);
+// "WxH" or "N", sides of 1 to maxSide pixels.
+std::optional<QSize> parseSize(const QString& text, int maxSide = 256);
 // "X,Y", each 0 to 65535.
 std::optional<QPoint> parsePoint(const QString& text);
 

@@ -10,6 +10,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "document/convert_pictures.h"
+#include "document/icns_file.h"
 #include "output_file.h"
 
 namespace vrem::cli {
@@ -48,7 +49,9 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
     // X cursors keep their pictures as they are: 32 bits, no colour made transparent.
     const bool xcursorLike =
         type == OutputType::Xcursor || type == OutputType::AnimatedCursor || type == OutputType::Gif;
-    s.depth = iconLike || xcursorLike || type == OutputType::Png ? 32 : 24;
+    // An Apple icon holds colours with alpha only, at several sizes as an icon does.
+    const bool icns = type == OutputType::Icns;
+    s.depth = iconLike || icns || xcursorLike || type == OutputType::Png ? 32 : 24;
     if (xcursorLike) {
         const QString what = type == OutputType::Xcursor ? QStringLiteral("X cursor")
                              : type == OutputType::Gif   ? QStringLiteral(".gif")
@@ -72,6 +75,7 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
         const auto depth = parseInt(text, 1, 32);
         const QList<int> allowed = iconLike ? QList<int>{1, 4, 8, 24, 32}
                                    : type == OutputType::Png ? QList<int>{24, 32}
+                                   : icns                    ? QList<int>{32}
                                                              : QList<int>{24};
         if (!depth || !allowed.contains(*depth)) {
             QStringList names;
@@ -84,7 +88,13 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
         s.depth = *depth;
     }
     for (const QString& text : parsed.values.value(QStringLiteral("size"))) {
-        const auto size = parseSize(text);
+        const auto size = parseSize(text, icns ? 1024 : 256);
+        if (icns && (!size || !isIcnsSize(*size))) {
+            reporter().usageError(kCommand, QStringLiteral("bad size \"%1\" for an Apple icon (use 16, 32, 48, 64, "
+                                                           "128, 256, 512 or 1024)")
+                                                .arg(text));
+            return std::nullopt;
+        }
         if (!size) {
             reporter().usageError(kCommand,
                                   QStringLiteral("bad size \"%1\" (use WxH or N, sides of 1 to 256 pixels)").arg(text));
@@ -93,7 +103,7 @@ std::optional<ConvertSettings> readSettings(const ParsedArgs& parsed, OutputType
         if (std::find(s.sizes.begin(), s.sizes.end(), *size) == s.sizes.end())
             s.sizes.push_back(*size);
     }
-    if (!iconLike && type != OutputType::Xcursor && s.sizes.size() > 1) {
+    if (!iconLike && !icns && type != OutputType::Xcursor && s.sizes.size() > 1) {
         reporter().usageError(kCommand, QStringLiteral("a .%1 file holds one picture; give one --size")
                                             .arg(extensionOf(type)));
         return std::nullopt;

@@ -17,6 +17,7 @@ packages=(
   xdotool imagemagick # tests/interop/ctrl_s_roundtrip.sh and scripts/screenshot.sh drive and shoot the real window
   xclip # tests/interop/clipboard_alpha.sh reads the clipboard as another program
   libgdk-pixbuf2.0-bin # tests: gdk-pixbuf-thumbnailer, GNOME's reader, draws the animated cursors written
+  icnsutils # tests: icns2png and png2icns, an independent reader and writer of Apple icons
   libx11-dev # benchmarks/startup.sh: the watcher that sees the main window mapped
   qt6-translations-l10n
   clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizer runtimes

@@ -13,7 +13,7 @@ entry="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$entry"
 # Each file a file manager hands over is an argument of its own, opened as named.
 grep -qxF "Exec=\"$prefix/bin/vrem\" %F" "$entry" || { echo "FAIL: Exec line"; cat "$entry"; exit 1; }
-types="image/vnd.microsoft.icon image/x-icon image/x-win-bitmap application/x-navi-animation image/x-xcursor"
+types="image/vnd.microsoft.icon image/x-icon image/x-win-bitmap application/x-navi-animation image/x-xcursor image/x-icns"
 for t in $types; do
   grep -q "^MimeType=.*$t;" "$entry" || { echo "FAIL: $t missing from the desktop entry"; exit 1; }
 done

@@ -6,21 +6,21 @@ _vrem_cli()
     prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="convert extract ani info render theme check thumbnail formats appicon seticon help"
     local common="-q --quiet -v --verbose --max-memory -h --help"
-    local formats="ico cur ani bmp gif png xcursor"
+    local formats="ico cur ani bmp gif png xcursor icns"
     if [[ $COMP_CWORD -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
-    local command=${COMP_WORDS[1]} options="" inputs="ico|cur|ani|bmp|png|jpg|jpeg|gif|webp|tif|tiff|tga|xpm|svg|svgz|wmf"
+    local command=${COMP_WORDS[1]} options="" inputs="ico|cur|ani|icns|bmp|png|jpg|jpeg|gif|webp|tif|tiff|tga|xpm|svg|svgz|wmf"
     case $command in
         convert) options="-o --output --depth -s --size --transparent --hotspot --fit --palette --dither --sheet -f --format -j --jobs --force" ;;
         extract) options="-o --output -j --jobs --force"; inputs="exe|dll|ocx|cpl|scr|icl|mui" ;;
         ani) options="-o --output -i --interval --rates --durations --seq -s --size --hotspot --depth --title --author --force" ;;
-        info) inputs="ico|cur|ani" ;;
-        render) options="-o --output -i --index --force"; inputs="ico|cur|ani" ;;
+        info) inputs="ico|cur|ani|icns" ;;
+        render) options="-o --output -i --index --force"; inputs="ico|cur|ani|icns" ;;
         theme) options="-o --output --install -n --name --map --sizes" ;;
-        check) options="--profile --json --fix -o --output --in-place --force"; inputs="ico|cur|ani" ;;
-        thumbnail) options="-s --size"; inputs="ico|cur|ani" ;;
+        check) options="--profile --json --fix -o --output --in-place --force"; inputs="ico|cur|ani|icns" ;;
+        thumbnail) options="-s --size"; inputs="ico|cur|ani|icns" ;;
         formats) options="--mime-types" ;;
         appicon) options="-o --output -n --name --size-file --check --force" ;;
         # The program first, then the icon.

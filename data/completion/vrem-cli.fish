@@ -1,6 +1,6 @@
 # fish completion for vrem-cli
 set -l commands convert extract ani info render theme check thumbnail formats appicon seticon help
-set -l pictures ico cur ani bmp png jpg jpeg gif webp tif tiff tga xpm svg svgz wmf
+set -l pictures ico cur ani icns bmp png jpg jpeg gif webp tif tiff tga xpm svg svgz wmf
 
 function __vrem_cli_files -a extensions
     __fish_complete_suffix (string split ' ' -- $extensions | string replace -r '^' .)
@@ -17,7 +17,7 @@ complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render 
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render check seticon" -l force -d 'replace read-only outputs'
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert extract ani render theme check seticon" -s o -l output -r -F -d 'the output'
 
-complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -s f -l format -x -a 'ico cur ani bmp gif png xcursor' -d 'the output type'
+complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -s f -l format -x -a 'ico cur ani bmp gif png xcursor icns' -d 'the output type'
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -l depth -x -a '1 4 8 24 32'
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert ani thumbnail" -s s -l size -x
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert" -l transparent -x
@@ -56,4 +56,4 @@ complete -c vrem-cli -n "__fish_seen_subcommand_from help" -a "$commands"
 complete -c vrem-cli -n "__fish_seen_subcommand_from convert ani appicon" -a "(__vrem_cli_files '$pictures')"
 complete -c vrem-cli -n "__fish_seen_subcommand_from extract" -a "(__vrem_cli_files 'exe dll ocx cpl scr icl mui')"
 complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -a "(__vrem_cli_files 'exe dll ocx cpl scr mui ico')"
-complete -c vrem-cli -n "__fish_seen_subcommand_from info render check thumbnail" -a "(__vrem_cli_files 'ico cur ani')"
+complete -c vrem-cli -n "__fish_seen_subcommand_from info render check thumbnail" -a "(__vrem_cli_files 'ico cur ani icns')"

@@ -47,12 +47,15 @@ struct FamilyImage {
     QImage inverting{};
 
     // What a file held for the image: its bytes (a bitmap or PNG data), the first eight bytes
-    // of its directory entry, and the depth and storage it was read at.
+    // of its directory entry, and the depth and storage it was read at. From an Apple icon:
+    // the image's whole chunks (its mask's after its own) and its chunk type in the first
+    // four bytes of `entry`; an icon's writers never take those bytes, nor its writer an icon's.
     struct Stored {
         std::vector<std::uint8_t> bytes;
         std::array<std::uint8_t, 8> entry{};
         int depth = 0;
         bool png = false;
+        bool icns = false;
     };
     // The stored form and the pixels it gave: while the image still has those pixels, depth
     // and storage, Save writes the stored form again as it came.
@@ -95,8 +98,12 @@ public:
     bool modified = false; // changed since it was opened, saved or made new
     // The kind of file Save writes the document back to, as it was opened or last saved with
     // all its images: None for a new document or a picture, whose path's extension decides.
-    enum class FileKind { None, Icon, Cursor, Xcursor, AnimatedCursor };
+    enum class FileKind { None, Icon, Cursor, Xcursor, AnimatedCursor, Icns };
     FileKind fileKind = FileKind::None;
+    // What an opened Apple icon held that the family does not show (images larger than
+    // kMaxFamilySide, chunks vrem does not read), each a whole chunk as it came: Save writes
+    // them back. Empty for every other kind.
+    std::shared_ptr<const std::vector<std::vector<std::uint8_t>>> keptChunks{};
     int saveDepth = 8;     // bits per pixel the next Save writes (1, 4, 8 or 24)
     int brushWidth = 0;    // the pencil's and outlines' extra pixels on each side
     // A size change is pending: the next repaint first stretches image to the new size.

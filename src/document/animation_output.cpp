@@ -71,6 +71,7 @@ core::Result<std::vector<AnimationFrame>> stepsOf(const QString& input, std::vec
     }
     case formats::FileKind::Icon:
     case formats::FileKind::Cursor:
+    case formats::FileKind::Icns:
     case formats::FileKind::Program: {
         auto pictures = loadPictures(input);
         if (!pictures.ok())

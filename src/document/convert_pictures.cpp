@@ -8,6 +8,7 @@
 #include "core/colour.h"
 #include "document/animation_input.h"
 #include "document/animation_output.h"
+#include "document/icns_file.h"
 #include "document/xcursor_convert.h"
 #include "formats/file_kind.h"
 #include "core/hotspot.h"
@@ -18,6 +19,7 @@
 #include "files/file_writer.h"
 #include "formats/cursor_image.h"
 #include "formats/bitmap_file.h"
+#include "formats/icns.h"
 #include "formats/icon_bitmap.h"
 #include "formats/icon_set_writer.h"
 #include "formats/png_image.h"
@@ -88,6 +90,19 @@ QImage fitInverting(const QImage& inverting, QSize target, bool fill)
                       inverting.scaled(kept, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     painter.end();
     return out;
+}
+
+// The side an Apple icon gives a picture of this size: its own when an Apple icon holds it, else
+// the largest side not above the picture's longer side (16 for smaller pictures).
+QSize icnsSideFor(QSize size)
+{
+    if (isIcnsSize(size))
+        return size;
+    int side = formats::icnsSides().front();
+    for (int s : formats::icnsSides())
+        if (s <= std::max(size.width(), size.height()))
+            side = s;
+    return {side, side};
 }
 
 } // namespace
@@ -165,10 +180,12 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
         const auto candidates = candidatesOf(sources);
         for (QSize size : settings.sizes)
             plan.push_back({size, &sources[static_cast<std::size_t>(core::sourceImageFor(candidates, size))]});
-    } else if (iconLike) {
+    } else if (iconLike || settings.type == OutputType::Icns) {
         for (const SourceImage& s : sources) {
             QSize size = s.image.size();
-            if (const int most = fileFormat(settings.type).maxSide; size.width() > most || size.height() > most)
+            if (settings.type == OutputType::Icns)
+                size = icnsSideFor(size);
+            else if (const int most = fileFormat(settings.type).maxSide; size.width() > most || size.height() > most)
                 size = keptSize(size, QSize(most, most));
             const auto same = std::find_if(plan.begin(), plan.end(), [&](const Planned& p) { return p.size == size; });
             if (same == plan.end())
@@ -179,6 +196,31 @@ core::Result<Bytes> convertPictures(std::vector<SourceImage> sources, const Conv
     } else {
         const SourceImage& s = sources[largestImage(sources)];
         plan.push_back({s.image.size(), &s});
+    }
+    if (settings.type == OutputType::Icns) {
+        // Smallest first, as macOS lists them; each image fitted as an icon's are, alpha kept.
+        std::stable_sort(plan.begin(), plan.end(), [](const Planned& a, const Planned& b) { return area(a.size) < area(b.size); });
+        std::vector<formats::IcnsImageToWrite> images;
+        for (const Planned& p : plan) {
+            if (!isIcnsSize(p.size))
+                return R::failure(core::ErrorCode::BadArgument,
+                                  QStringLiteral("an Apple icon holds no %1 x %2 image (its sizes are 16, 32, 48, 64, "
+                                                 "128, 256, 512 and 1024)")
+                                      .arg(p.size.width())
+                                      .arg(p.size.height())
+                                      .toStdString());
+            formats::IcnsImageToWrite image;
+            // Apple icons cannot invert the screen: such pixels are drawn as X servers show them.
+            image.picture = fitPicture(formats::withInvertingOutlined(p.source->image, p.source->inverting), p.size,
+                                       settings.fill);
+            if (unchanged(*p.source, p.size, settings))
+                image.png = p.source->png;
+            images.push_back(std::move(image));
+        }
+        auto bytes = formats::writeIcns(images);
+        if (!bytes.ok())
+            return R::failure(reasonOf(bytes.error));
+        return {std::move(bytes.value), {}};
     }
     if (!iconLike && plan.size() > 1)
         return R::failure(core::ErrorCode::BadArgument,

@@ -33,7 +33,7 @@ core::Result<std::vector<CursorFrame>> cursorFramesOf(const QString& path, const
             return R::failure(core::ErrorCode::NoImages, "holds no image that can be read");
         return {std::vector<CursorFrame>{{std::move(bytes.value), std::nullopt}}, {}};
     }
-    if (kind != formats::FileKind::Picture)
+    if (kind != formats::FileKind::Picture && kind != formats::FileKind::Icns)
         return R::failure(core::ErrorCode::NotAPicture, "not a cursor, icon, picture or animation");
     std::vector<AnimationFrame> pictures;
     if (isAnimation(path)) {

@@ -1,6 +1,7 @@
 #include "document/file_contents.h"
 
 #include "core/image_choice.h"
+#include "document/icns_file.h"
 #include "formats/ani_reader.h"
 #include "formats/file_kind.h"
 #include "formats/icon_bitmap.h"
@@ -140,10 +141,12 @@ core::Error describeImages(std::span<const std::uint8_t> file, const std::functi
         }
         return {};
     }
+    case formats::FileKind::Icns:
+        return describeIcnsImages(file, lines);
     case formats::FileKind::Picture:
         break;
     }
-    return {core::ErrorCode::NotAnIcon, 0, "not an icon, cursor, animated cursor or X cursor"};
+    return {core::ErrorCode::NotAnIcon, 0, "not an icon, cursor, animated cursor, Apple icon or X cursor"};
 }
 
 core::Result<std::vector<ProgramIconFile>> programIconFiles(std::span<const std::uint8_t> program)
@@ -186,6 +189,12 @@ core::Result<Bytes> renderImage(const QString& path, std::span<const std::uint8_
             images.push_back({frame.image, 32, frame.hotspot});
         if (!index)
             index = 1;
+    } else if (kind == formats::FileKind::Icns) {
+        auto one = icnsImage(file, index);
+        if (!one.ok())
+            return R::failure(one.error);
+        images = {std::move(one.value)};
+        index = 1;
     } else if (kind == formats::FileKind::Picture) {
         auto loaded = loadPictures(path);
         if (!loaded.ok())

@@ -16,10 +16,10 @@ QStringList list(std::initializer_list<const char*> items)
     return out;
 }
 
-const std::array<FileFormat, 15>& table()
+const std::array<FileFormat, 16>& table()
 {
     constexpr unsigned family = Opens | SeveralSizes | Alpha;
-    static const std::array<FileFormat, 15> formats = {{
+    static const std::array<FileFormat, 16> formats = {{
         {Format::Icon, "ico", "Windows icon", list({"ico"}), list({"image/vnd.microsoft.icon", "image/x-icon"}),
          family | Converts | EditorSaves | Associated, OpenGroup::Family, 256},
         {Format::Cursor, "cur", "Windows cursor", list({"cur"}), list({"image/x-win-bitmap"}),
@@ -49,6 +49,8 @@ const std::array<FileFormat, 15>& table()
         // X cursor themes name their files without an extension; the editor knows them by content.
         {Format::Xcursor, "xcursor", "X cursor", {}, list({"image/x-xcursor"}),
          family | Hotspot | Frames | Converts | Associated, OpenGroup::None, 0x7fff},
+        {Format::Icns, "icns", "Apple icon", list({"icns"}), list({"image/x-icns"}),
+         family | Converts | EditorSaves | Associated, OpenGroup::Family, 1024},
         {Format::Program, "exe", "Windows program or library", list({"exe", "dll", "ocx", "cpl", "scr", "icl", "mui"}),
          list({"application/x-ms-dos-executable", "application/x-msdownload"}), Opens, OpenGroup::None, 256},
     }};

@@ -26,6 +26,7 @@ enum class Format {
     Xpm,
     Svg,
     Xcursor,
+    Icns,
     Program,
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/image_choice.h"
 #include "core/resample.h"
+#include "document/icns_doctor.h"
 #include "formats/ani_format.h"
 #include "formats/ani_reader.h"
 #include "formats/file_kind.h"
@@ -803,6 +804,9 @@ std::vector<Finding> checkIconFile(std::span<const std::uint8_t> bytes, Profile 
     case FileKind::AnimatedCursor:
         checkAni(bytes, sink);
         break;
+    case FileKind::Icns:
+        out = checkIcnsFile(bytes);
+        break;
     default:
         sink.add(Severity::Error, "not an icon, cursor or animated cursor", {}, "not-an-icon");
         break;
@@ -838,6 +842,12 @@ core::Result<std::vector<std::uint8_t>> fixIconFile(std::span<const std::uint8_t
         auto mended = fixAni(bytes);
         if (mended.ok() && hasErrors(checkIconFile(mended.value, profile)))
             return R::failure(core::ErrorCode::Corrupt, "The animated cursor cannot be mended.");
+        return mended;
+    }
+    case FileKind::Icns: {
+        auto mended = fixIcnsFile(bytes);
+        if (mended.ok() && hasErrors(checkIcnsFile(mended.value)))
+            return R::failure(core::ErrorCode::Corrupt, "The Apple icon cannot be mended.");
         return mended;
     }
     default:

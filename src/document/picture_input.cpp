@@ -1,5 +1,7 @@
 #include "document/picture_input.h"
 
+#include "document/icns_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "document/icns_file.h"
 #include "files/file_bytes.h"
 #include "core/file_name.h"
 #include "files/picture_file.h"
@@ -171,6 +174,8 @@ core::Result<std::vector<SourceImage>> loadPictures(const QString& path)
             return R::failure(reasonOf(frames.error));
         return {stillImagesOf(frames.value), {}};
     }
+    case formats::FileKind::Icns:
+        return icnsPictures(bytes.value);
     case formats::FileKind::Picture:
         break;
     }

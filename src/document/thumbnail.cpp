@@ -5,6 +5,7 @@
 
 #include "core/image_choice.h"
 #include "core/resample.h"
+#include "document/icns_file.h"
 #include "formats/file_kind.h"
 #include "formats/icon_bitmap.h"
 #include "document/icon_doctor.h"
@@ -82,8 +83,10 @@ R pictureOf(std::span<const std::uint8_t> bytes, int size)
             return R::failure(reasonOf(frame.error));
         return {std::move(frame.value.image), {}};
     }
+    case formats::FileKind::Icns:
+        return icnsImageToShow(bytes, size);
     default:
-        return R::failure(core::ErrorCode::NotAnIcon, "not an icon, cursor, animated cursor or X cursor");
+        return R::failure(core::ErrorCode::NotAnIcon, "not an icon, cursor, animated cursor, Apple icon or X cursor");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "document/file_formats.h"
 #include "files/file_bytes.h"
 #include "files/file_icon.h"
+#include "files/icns_family.h"
 #include "files/picture_file.h"
 #include "files/save_commands.h"
 #include "formats/ani_reader.h"
@@ -226,6 +227,27 @@ std::optional<OpenCommands::Loaded> OpenCommands::readPictureOf(const QString& p
         }
         picture = core::Surface::fromImageKeyed(decoded.value.image, m_doc.transparentColour);
         depth = saveDepthOf(directory.entries[static_cast<std::size_t>(preferred)].bitDepth);
+    } else if (kind == formats::FileKind::Icns) {
+        auto family = readIcnsFamily(bytes.value, m_doc.transparentColour);
+        if (!family.ok()) {
+            reportError(QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(family.error.text));
+            return std::nullopt;
+        }
+        if (family.value.images.empty()) {
+            // Only images larger than an icon's largest size: the largest through the import
+            // window, as a picture.
+            picture = core::Surface::fromImageKeyed(family.value.largest, m_doc.transparentColour);
+        } else {
+            Loaded loaded;
+            loaded.family = std::move(family.value.images);
+            loaded.current = family.value.shown;
+            loaded.picture = loaded.family[static_cast<std::size_t>(loaded.current)].picture();
+            loaded.depth = 24; // a single image saves in colour, as an opened 32-bit icon does
+            loaded.fileKind = core::Document::FileKind::Icns;
+            loaded.keptChunks = std::move(family.value.kept);
+            loaded.unreadableImages = family.value.unreadable;
+            return loaded;
+        }
     } else if (kind == formats::FileKind::Xcursor) {
         const auto frames = formats::readXcursor(bytes.value);
         if (!frames.ok()) {
@@ -377,6 +399,7 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path)
     }
     m_doc.saveDepth = loaded.depth; // Save reuses the opened file's depth, never another's
     m_doc.fileKind = loaded.fileKind;
+    m_doc.keptChunks = loaded.keptChunks;
     m_host.documentReplaced();
     // An icon, cursor or X cursor is saved back where it came from, as what it is; a picture
     // becomes an icon beside it.
@@ -388,6 +411,12 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path)
     m_host.selectPencil();
     m_host.addSnapshot();
     m_doc.modified = false;
+    if (loaded.unreadableImages > 0)
+        m_host.showStatus(m_language
+                              .caption(QStringLiteral("AppleIcons"), QStringLiteral("Unreadable"),
+                                       QStringLiteral("Images of the Apple icon that cannot be read here (JPEG 2000 "
+                                                      "or damaged): %1. They are kept and saved back as they are."))
+                              .arg(loaded.unreadableImages));
     auto settings = core::openSettings();
     pushRecentFile(*settings, path);
     m_host.recentFilesChanged();

@@ -46,6 +46,8 @@ public:
     virtual void playAnimation(const QString& path) = 0;
     // The file the document was read from (Check Icon looks at it).
     virtual void fileOpened(const QString& path) { (void)path; }
+    // A passing note in the status area (no answer needed).
+    virtual void showStatus(const QString& text) { (void)text; }
 };
 
 // The picture kinds Open reads, as the open dialog's filters ("All pictures" first), named in
@@ -100,6 +102,10 @@ private:
         std::vector<std::uint32_t> rates{};
         std::string title{};
         std::string author{};
+        // An Apple icon: the chunks the family does not show, written back by Save, and how
+        // many of its images cannot be read (said in the status area).
+        std::shared_ptr<const std::vector<std::vector<std::uint8_t>>> keptChunks{};
+        int unreadableImages = 0;
     };
     // An icon or cursor file's directory and which entries share an image, checked against the
     // memory budget; nothing when it cannot be read (reported).

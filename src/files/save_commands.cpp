@@ -15,6 +15,7 @@
 #include "document/file_formats.h"
 #include "files/file_bytes.h"
 #include "files/file_writer.h"
+#include "files/icns_family.h"
 #include "files/open_commands.h"
 #include "formats/bitmap_file.h"
 #include "formats/icon_reader.h"
@@ -35,11 +36,12 @@ const document::FileFormat& formatOf(SaveKind kind)
     case SaveKind::Icon: break;
     case SaveKind::Bitmap: return document::fileFormat(document::Format::Bitmap);
     case SaveKind::Cursor: return document::fileFormat(document::Format::Cursor);
+    case SaveKind::Icns: return document::fileFormat(document::Format::Icns);
     }
     return document::fileFormat(document::Format::Icon);
 }
 
-constexpr SaveKind kSaveKinds[] = {SaveKind::Icon, SaveKind::Bitmap, SaveKind::Cursor};
+constexpr SaveKind kSaveKinds[] = {SaveKind::Icon, SaveKind::Bitmap, SaveKind::Cursor, SaveKind::Icns};
 
 // The save dialog's filters, in the order of the file kinds, named in the language.
 QStringList saveFilters(const i18n::LanguagePack& language)
@@ -47,8 +49,12 @@ QStringList saveFilters(const i18n::LanguagePack& language)
     static const char* const names[] = {"Icons", "Bitmaps", "Cursors"};
     QStringList filters;
     for (SaveKind kind : kSaveKinds) {
-        const QString name = QLatin1String(names[static_cast<int>(kind) - 1]);
-        filters << language.filterName(name, name) + QStringLiteral(" (") + formatOf(kind).patterns() + QLatin1Char(')');
+        const QString name = kind == SaveKind::Icns
+                                 ? language.caption(QStringLiteral("AppleIcons"), QStringLiteral("Filter"),
+                                                    QStringLiteral("Apple icons"))
+                                 : language.filterName(QLatin1String(names[static_cast<int>(kind) - 1]),
+                                                       QLatin1String(names[static_cast<int>(kind) - 1]));
+        filters << name + QStringLiteral(" (") + formatOf(kind).patterns() + QLatin1Char(')');
     }
     return filters;
 }
@@ -285,7 +291,7 @@ std::vector<formats::IconSetImage> iconSetOf(const std::vector<core::FamilyImage
         // PNG holds colours with alpha; the indexed and 24-bit layouts are bitmaps only.
         out.storage = image.png && image.depth == 32 ? formats::IconSetImage::Storage::Png
                                                      : formats::IconSetImage::Storage::Bitmap;
-        if (const core::FamilyImage::Stored* stored = image.unchangedSource()) {
+        if (const core::FamilyImage::Stored* stored = image.unchangedSource(); stored && !stored->icns) {
             out.stored = stored->bytes; // an untouched image is written as it came
             out.storedEntry = stored->entry;
         }
@@ -365,6 +371,44 @@ bool SaveCommands::reloadFamily(const QString& path)
     return true;
 }
 
+bool SaveCommands::saveIcns(const QString& path, bool rename)
+{
+    const auto bytes = icnsFileOf(m_doc.images(), m_doc.keptChunks.get(), m_doc.transparentColour);
+    if (!bytes.ok()) {
+        reportError(bytes.error);
+        return false;
+    }
+    if (!writeOrReport(path, bytes.value))
+        return false;
+    if (rename)
+        m_host.setDocumentPath(path);
+    m_doc.fileKind = core::Document::FileKind::Icns;
+    return reloadIcns(path);
+}
+
+bool SaveCommands::reloadIcns(const QString& path)
+{
+    const auto bytes = readFileBytes(path);
+    auto family = bytes.ok() ? readIcnsFamily(bytes.value, m_doc.transparentColour)
+                             : core::Result<IcnsFamily>::failure(bytes.error);
+    if (!family.ok()) {
+        reportError(core::aboutFile(family.error, path));
+        return false;
+    }
+    if (family.value.images.size() != m_doc.family.size()) {
+        reportError(core::aboutFile({core::ErrorCode::Corrupt, 0,
+                                     "The saved file reads back with " + std::to_string(family.value.images.size()) +
+                                         " images, not " + std::to_string(m_doc.family.size()) + "."},
+                                    path));
+        return false;
+    }
+    // What the file holds is what the user sees, and what the next Save keeps.
+    m_doc.setImages(std::move(family.value.images), m_doc.current);
+    m_doc.keptChunks = std::move(family.value.kept);
+    m_host.repaint();
+    return true;
+}
+
 bool SaveCommands::saveBitmap(const QString& path)
 {
     if (!writeOrReport(path, formats::encodeBitmap24(m_doc.image.keyedAtHalf(m_doc.transparentColour))))
@@ -422,16 +466,17 @@ bool SaveCommands::saveAs()
     const QString index = core::readSetting(*settings, core::setting::kSaveAsFilter).toString();
     if (!dir.isEmpty() && !index.isEmpty()) {
         request.folder = dir;
-        request.filterIndex = std::clamp(index.toInt() - 1, 0, 2);
+        request.filterIndex = std::clamp(index.toInt() - 1, 0, static_cast<int>(std::size(kSaveKinds)) - 1);
     }
     request.fileName = core::fileNamePart(m_host.documentPath());
     const auto answer = m_prompts.saveFile(request);
     if (!answer)
         return false; // cancelled: nothing changes
 
-    const auto filterKind = static_cast<SaveKind>(std::clamp(answer->filterIndex, 0, 2) + 1);
+    const auto filterKind = static_cast<SaveKind>(
+        std::clamp(answer->filterIndex, 0, static_cast<int>(std::size(kSaveKinds)) - 1) + 1);
     const QString path = withSaveExtension(answer->path, filterKind);
-    // A name typed with another of the three extensions says what the user wants: an icon is
+    // A name typed with another of the extensions says what the user wants: an icon is
     // never written into a ".cur" file, nor a bitmap into an ".ico".
     const SaveKind kind = kindOfExtension(path).value_or(filterKind);
 
@@ -452,6 +497,10 @@ bool SaveCommands::saveAs()
         if (!m_doc.hasSeveralImages())
             chooseCursorDepth();
         saved = saveCursor(path, true);
+        break;
+    case SaveKind::Icns:
+        // Every image keeps its colours and alpha: nothing to ask.
+        saved = saveIcns(path, true);
         break;
     }
     // The folder and filter are remembered once the file is there, even if its reload was
@@ -519,6 +568,8 @@ bool SaveCommands::save()
         saved = saveFamily(path, formats::IconKind::Cursor, false, false);
     } else if (m_doc.fileKind == Kind::Xcursor) {
         saved = saveXcursor(path);
+    } else if (m_doc.fileKind == Kind::Icns || kindOfExtension(path) == SaveKind::Icns) {
+        saved = saveIcns(path, false);
     } else if (ext == QLatin1String("ICO")) {
         // A document opened from a picture has no depth of its own yet: it is asked for, as
         // Save As does, rather than taken from another document.

@@ -41,9 +41,9 @@ public:
 };
 
 // Save As's file types, in the order of the dialog's filters.
-enum class SaveKind { Icon = 1, Bitmap = 2, Cursor = 3 };
+enum class SaveKind { Icon = 1, Bitmap = 2, Cursor = 3, Icns = 4 };
 
-// The chosen name with the filter's extension added when it has none of .ico, .bmp, .cur.
+// The chosen name with the filter's extension added when it has none of .ico, .bmp, .cur, .icns.
 QString withSaveExtension(const QString& path, SaveKind kind);
 
 class SaveCommands {
@@ -68,6 +68,10 @@ private:
     bool saveFamily(const QString& path, formats::IconKind kind, bool rename, bool askHotspot);
     // A still X cursor back to its own path, each size with its hotspot.
     bool saveXcursor(const QString& path);
+    // An Apple icon of the family, with the chunks the opened one held beside it; the family
+    // is then read back from the file. `rename`: the document takes the path.
+    bool saveIcns(const QString& path, bool rename);
+    bool reloadIcns(const QString& path);
     // The hotspot dialog for the picture as a cursor of `depth` bits: the icon it tried and the
     // hotspot chosen; nothing when the icon cannot be made (reported) or the dialog is cancelled.
     std::optional<std::pair<std::vector<std::uint8_t>, QPoint>> askHotspot(const core::Surface& picture, int depth);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/icns.h"
 #include "formats/icon_directory.h"
 #include "formats/little_endian.h"
 #include "formats/xcursor.h"
@@ -24,6 +25,8 @@ FileKind sniffFileKind(std::span<const std::uint8_t> bytes)
         return FileKind::Program;
     if (isXcursor(bytes))
         return FileKind::Xcursor;
+    if (isIcns(bytes))
+        return FileKind::Icns;
     return FileKind::Picture;
 }
 

@@ -10,8 +10,9 @@ namespace vrem::formats {
 
 // Program: a Windows program or library ("MZ"), whose icon and cursor groups are read.
 // Xcursor: an X cursor file ("Xcur"), read by vrem-cli; the editor leaves it to the picture
-// readers as before. Picture: anything else, left to the picture readers.
-enum class FileKind { Icon, Cursor, AnimatedCursor, Program, Picture, Xcursor };
+// readers as before. Icns: an Apple icon ("icns"), a family of images like an icon.
+// Picture: anything else, left to the picture readers.
+enum class FileKind { Icon, Cursor, AnimatedCursor, Program, Picture, Xcursor, Icns };
 
 FileKind sniffFileKind(std::span<const std::uint8_t> bytes);
 

@@ -250,7 +250,7 @@ TEST_F(Commands, InfoOnBrokenAndForeignFiles)
     EXPECT_FALSE(lines[0].contains("unreadable"));
     EXPECT_TRUE(lines[1].startsWith("cut.ico: index=2 width=32") && lines[1].contains("unreadable=\""))
         << lines[1].toStdString();
-    EXPECT_TRUE(r.err.contains("vrem-cli: pic.png: not an icon, cursor, animated cursor or X cursor"));
+    EXPECT_TRUE(r.err.contains("vrem-cli: pic.png: not an icon, cursor, animated cursor, Apple icon or X cursor"));
     EXPECT_TRUE(r.err.contains("vrem-cli: gone.ico: cannot read"));
 }
 
@@ -295,15 +295,16 @@ TEST_F(Commands, FormatsListsWhatConvertWritesAndTheDesktopMimeTypes)
 {
     const CliRun list = cli({"formats"});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-    for (const char* id : {"ico ", "cur ", "ani ", "bmp ", "png ", "gif ", "xcursor "}) {
+    for (const char* id : {"ico ", "cur ", "ani ", "bmp ", "png ", "gif ", "xcursor ", "icns "}) {
         const QStringList lines = list.out.split('\n').filter(QRegularExpression(QStringLiteral("^") + id));
         ASSERT_EQ(lines.size(), 1) << id;
         EXPECT_TRUE(lines[0].contains("convert")) << lines[0].toStdString();
     }
     EXPECT_EQ(cli({"formats", "--mime-types"}).out,
-              "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;application/x-navi-animation;image/x-xcursor;\n");
+              "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;application/x-navi-animation;image/x-xcursor;"
+              "image/x-icns;\n");
     EXPECT_EQ(cli({"formats", "x.ico"}).exitCode, 2);
-    EXPECT_TRUE(cli({"convert", "--help"}).out.contains("FORMAT: ico|cur|ani|bmp|gif|png|xcursor\n"));
+    EXPECT_TRUE(cli({"convert", "--help"}).out.contains("FORMAT: ico|cur|ani|bmp|gif|png|xcursor|icns\n"));
 }
 
 } // namespace

@@ -326,7 +326,7 @@ QString FamilyPanel::storageText(bool png) const
 QString FamilyPanel::entryText(const FamilyPanelEntry& entry) const
 {
     return QStringLiteral("%1 \u00D7 %2, ").arg(entry.width).arg(entry.height) + depthText(entry.depth) +
-           QStringLiteral(", ") + storageText(entry.png);
+           QStringLiteral(", ") + (entry.kind.isEmpty() ? storageText(entry.png) : entry.kind);
 }
 
 void FamilyPanel::setEntries(const std::vector<FamilyPanelEntry>& entries, int current)
@@ -378,6 +378,8 @@ void FamilyPanel::refreshControls()
     if (!has)
         return;
     const FamilyPanelEntry& e = m_rows->entry(c);
+    m_depth->setEnabled(e.kind.isEmpty());
+    m_storage->setEnabled(e.kind.isEmpty());
     const QSignalBlocker depthBlocker(m_depth);
     const QSignalBlocker storageBlocker(m_storage);
     const int depthItem = m_depth->findData(e.depth);

@@ -36,6 +36,9 @@ struct FamilyPanelEntry {
     int height = 0;
     int depth = 32;   // bits per pixel: 1, 4, 8, 24 or 32
     bool png = false; // stored PNG-compressed, else as a bitmap
+    // In an Apple icon: the kind it is stored as ("ic04"), shown in place of the storage; its
+    // depth and storage are the kind's, not chosen. Empty in an icon or cursor.
+    QString kind{};
 };
 
 class FamilyPanel : public QWidget {

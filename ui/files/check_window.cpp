@@ -145,11 +145,14 @@ QString CheckWindow::findingText(const document::Finding& finding, const i18n::L
     }
     const QString phrase = QString::fromStdString(finding.phrase.empty() ? finding.code : finding.phrase);
     // A count of one may have its own wording ("1 pixel inverts").
+    // Apple icons' findings have a section of their own.
+    const QString section = phrase.startsWith(QLatin1String("icns-")) ? QStringLiteral("AppleIcons")
+                                                                      : QStringLiteral("CheckFindings");
     QString wording;
     if (!values.isEmpty() && language.takesSingular(values.front().toLongLong()))
-        wording = language.caption(QStringLiteral("CheckFindings"), phrase + QStringLiteral(".one"));
+        wording = language.caption(section, phrase + QStringLiteral(".one"));
     if (wording.isEmpty())
-        wording = language.caption(QStringLiteral("CheckFindings"), phrase);
+        wording = language.caption(section, phrase);
     if (wording.isEmpty())
         return english;
     // One pass, so a name holding "%2" is never filled in again.

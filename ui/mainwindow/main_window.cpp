@@ -359,6 +359,7 @@ void MainWindow::newDocument()
     m_state.document.keepOnlyCurrent();
     m_state.document.currentImage() = core::FamilyImage{};
     m_state.document.fileKind = core::Document::FileKind::None;
+    m_state.document.keptChunks = nullptr;
     m_state.document.image =
         core::Surface(m_state.document.imageWidth, m_state.document.imageHeight, m_state.document.transparentColour);
     m_state.view.background = m_state.document.transparentColour;
@@ -427,7 +428,8 @@ bool MainWindow::readsBeforeShowing(const QStringList& document) const
     if (!request || !request->exists || !request->open)
         return false;
     const document::FileFormat* format = document::formatOfPath(request->path);
-    return format && (format->format == document::Format::Icon || format->format == document::Format::Cursor);
+    return format && (format->format == document::Format::Icon || format->format == document::Format::Cursor ||
+                      format->format == document::Format::Icns);
 }
 
 void MainWindow::openDocuments(const QStringList& args)

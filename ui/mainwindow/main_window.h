@@ -150,8 +150,8 @@ public:
     void openDocuments(const QStringList& args);
     // The same of documents already told apart; the first in this window when `firstHere`.
     void openDocumentList(const QList<QStringList>& documents, bool firstHere);
-    // Whether a document of the command line is read before the window first shows: an icon or
-    // a cursor, which asks nothing.
+    // Whether a document of the command line is read before the window first shows: an icon, a
+    // cursor or an Apple icon, which asks nothing.
     bool readsBeforeShowing(const QStringList& document) const;
     bool openFile(const QString& path);
     bool extractFile(const QString& path);

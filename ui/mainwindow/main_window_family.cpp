@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "core/settings_keys.h"
+#include "files/icns_family.h"
 #include "core/app_paths.h"
 #include "family/background_previews.h"
 #include "canvas/canvas_widget.h"
@@ -223,7 +224,8 @@ void MainWindow::refreshFamilyViews()
         }
         if (i != doc.current)
             kept[image.pixels.get()] = {image.pixels, picture};
-        entries.push_back({picture, pixels.width(), pixels.height(), image.depth, image.png});
+        entries.push_back({picture, pixels.width(), pixels.height(), image.depth, image.png,
+                           doc.fileKind == core::Document::FileKind::Icns ? files::icnsKindName(image, pixels.size()) : QString()});
         pictures.push_back(std::move(picture));
     }
     m_familyPictures = std::move(kept);

@@ -57,7 +57,9 @@ TEST_F(Saving, NeverSavedSaveIsSaveAsAndAddsTheExtension)
     prompts.depthAnswers = {8};
     f.runCommand("Save");
     ASSERT_EQ(prompts.fileRequests.size(), 1u);
-    EXPECT_EQ(prompts.fileRequests[0].filters.size(), 3);
+    // The three kinds of the classic dialog, in their places, then Apple icons.
+    ASSERT_EQ(prompts.fileRequests[0].filters.size(), 4);
+    EXPECT_TRUE(prompts.fileRequests[0].filters[3].endsWith("(*.icns)")) << prompts.fileRequests[0].filters[3].toStdString();
     EXPECT_EQ(prompts.fileRequests[0].fileName, QString()); // fileNamePart of the unsaved name
     EXPECT_EQ(filesInFolder(), QStringList({"smile.ico"}));
     EXPECT_EQ(f.widgets().pathLabel->text(), dir + "/smile.ico");

@@ -322,7 +322,7 @@ TEST_F(Languages, TheSystemsDialogsAndFileTypesSpeakTheChosenLanguage)
     prompts.fileAnswers = {std::nullopt};
     f.runCommand("SaveAs");
     EXPECT_EQ(prompts.fileRequests.back().filters,
-              QStringList({"Symbole (*.ico)", "Bitmaps (*.bmp)", "Cursor (*.cur)"}));
+              QStringList({"Symbole (*.ico)", "Bitmaps (*.bmp)", "Cursor (*.cur)", "Apple-Symbole (*.icns)"}));
     pickLanguage(f, f.widgets().languageList->findText("English"));
     EXPECT_EQ(acceptText(), englishOpen);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes"));

@@ -11,6 +11,7 @@
 #include "ani/ani_builder_window.h"
 #include "ani/ani_viewer_window.h"
 #include "ani/frame_strip.h"
+#include "document/icns_doctor.h"
 #include "document/icon_doctor.h"
 #include "effects/effect_dialogs.h"
 #include "family/family_panel.h"
@@ -144,6 +145,9 @@ TEST_F(TranslationKeys, EveryTextTheWindowsReadThemselvesHasItsEnglishText)
     };
     for (const std::string& phrase : document::findingPhrases())
         asked["CheckFindings"] << QString::fromStdString(phrase);
+    for (const std::string& phrase : document::icnsFindingPhrases())
+        asked["AppleIcons"] << QString::fromStdString(phrase);
+    asked["AppleIcons"] << "Filter" << "Unreadable";
     for (const auto& [section, keys] : asked)
         for (const QString& key : keys)
             EXPECT_FALSE(english.value(section, key).trimmed().isEmpty())

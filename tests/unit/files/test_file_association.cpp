@@ -193,7 +193,7 @@ TEST_F(FileAssociation, DesktopEntryIsValid)
     }
     const QString text = readText(desktopFile());
     EXPECT_TRUE(text.contains("\nMimeType=image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;"
-                              "application/x-navi-animation;image/x-xcursor;\n"));
+                              "application/x-navi-animation;image/x-xcursor;image/x-icns;\n"));
     EXPECT_TRUE(text.contains("\nType=Application\n"));
 }
 
@@ -224,13 +224,15 @@ TEST_F(FileAssociation, NewMimeAppsListGetsBothSections)
               "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
               "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
               "image/x-xcursor=org.vellumarine.vrem.desktop;\n"
+              "image/x-icns=org.vellumarine.vrem.desktop;\n"
               "\n"
               "[Added Associations]\n"
               "image/vnd.microsoft.icon=org.vellumarine.vrem.desktop;\n"
               "image/x-icon=org.vellumarine.vrem.desktop;\n"
               "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
               "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
-              "image/x-xcursor=org.vellumarine.vrem.desktop;\n");
+              "image/x-xcursor=org.vellumarine.vrem.desktop;\n"
+              "image/x-icns=org.vellumarine.vrem.desktop;\n");
 }
 
 TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
@@ -265,6 +267,7 @@ TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
         "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
         "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
         "image/x-xcursor=org.vellumarine.vrem.desktop;\n"
+        "image/x-icns=org.vellumarine.vrem.desktop;\n"
         "\n"
         "[Default Applications]\n"
         "text/plain=gedit.desktop;\n"
@@ -274,6 +277,7 @@ TEST_F(FileAssociation, ExistingMimeAppsListKeepsEverythingElse)
         "image/x-win-bitmap=org.vellumarine.vrem.desktop;\n"
         "application/x-navi-animation=org.vellumarine.vrem.desktop;\n"
         "image/x-xcursor=org.vellumarine.vrem.desktop;\n"
+        "image/x-icns=org.vellumarine.vrem.desktop;\n"
         "\n"
         "[Removed Associations]\n"
         "image/x-icon=other.desktop;\n"

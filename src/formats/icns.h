@@ -1,0 +1,145 @@
+#pragma once
+// Apple icon files (.icns): a big-endian "icns" header and a run of chunks, each a four-letter
+// type, its length (header included) and its data. The images read are the PNG kinds (ic07 to
+// ic14, icp4 to icp6), the ARGB kinds ic04 and ic05 ("ARGB" and four run-length channels, or
+// PNG data) and the 24-bit kinds is32, il32, ih32 and it32 (three run-length channels) with
+// their 8-bit masks. Every other chunk (the table of contents, version, name, info, the old
+// 1- to 8-bit kinds, JPEG 2000 images) is listed with its bytes so that a writer can keep it.
+// Nothing here reads outside the given bytes; what decoding costs is checked against the
+// memory budget before anything is allocated.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "core/error.h"
+
+namespace vrem::formats {
+
+// A chunk type as its four letters read big-endian: icnsType("ic07").
+constexpr std::uint32_t icnsType(const char (&name)[5])
+{
+    return std::uint32_t{static_cast<unsigned char>(name[0])} << 24 |
+           std::uint32_t{static_cast<unsigned char>(name[1])} << 16 |
+           std::uint32_t{static_cast<unsigned char>(name[2])} << 8 | std::uint32_t{static_cast<unsigned char>(name[3])};
+}
+// "ic07"; bytes that are not printable ASCII as "\xNN".
+std::string icnsTypeName(std::uint32_t type);
+
+inline constexpr std::size_t kIcnsHeaderBytes = 8; // "icns", file length
+inline constexpr std::size_t kIcnsChunkHeaderBytes = 8; // type, chunk length
+
+// How an image kind stores its pixels.
+enum class IcnsStorage {
+    Png,  // PNG data only
+    Argb, // "ARGB" and the four channels run-length coded, or PNG data
+    Rgb,  // three channels run-length coded (or raw), the alpha in a mask chunk of its own
+};
+
+struct IcnsKind {
+    std::uint32_t type;
+    int side;  // pixels
+    int scale; // 2 for the "@2x" kinds: `side` pixels shown at side / 2 points
+    IcnsStorage storage;
+    std::uint32_t maskType; // Rgb only: the chunk of its 8-bit alpha
+};
+
+// Every image kind read, smallest first; nullptr for a type that is no image kind.
+std::span<const IcnsKind> icnsKinds();
+const IcnsKind* icnsKindOf(std::uint32_t type);
+// The sides an Apple icon holds images of, smallest first: 16, 32, 48, 64, 128, 256, 512, 1024.
+std::span<const int> icnsSides();
+
+struct IcnsChunk {
+    std::uint32_t type = 0;
+    std::size_t offset = 0; // of the chunk's header in the file
+    std::size_t length = 0; // header included, as the chunk states it
+};
+
+struct IcnsImageInfo {
+    IcnsKind kind{};
+    std::size_t chunk = 0;                 // index in IcnsDirectory::chunks
+    std::optional<std::size_t> maskChunk;  // Rgb kinds: the mask's chunk; none means opaque
+    bool png = false;                      // the data is PNG
+    bool jpeg2000 = false;                 // the data is JPEG 2000, which is not decoded
+    int width = 0;                         // what decoding gives
+    int height = 0;
+    core::Error problem;                   // why the image cannot be decoded; empty when it can
+};
+
+struct IcnsDirectory {
+    std::vector<IcnsChunk> chunks;      // every chunk in file order
+    std::vector<IcnsImageInfo> images;  // every image chunk in file order, readable or not
+    // Whether the header's length differs from the file's (chunks are read up to the shorter).
+    bool lengthMismatch = false;
+    std::uint32_t statedLength = 0;
+};
+
+// Whether the bytes start with the "icns" magic.
+bool isIcns(std::span<const std::uint8_t> bytes);
+
+// The chunks and images of the file. Fails when the bytes are no Apple icon or a chunk's
+// length runs outside the file (or below its own header); an image that cannot be read is
+// reported in its `problem`. The list of chunks is counted against the memory budget.
+core::Result<IcnsDirectory> readIcnsDirectory(std::span<const std::uint8_t> file);
+
+// Whether decoding every readable image once fits the memory budget; the error says it does not.
+core::Error checkIcnsDecodingBudget(const IcnsDirectory& directory);
+
+struct DecodedIcnsImage {
+    QImage image; // Format_ARGB32, straight alpha
+    // The chunks the image came from as they are in the file (the image's, then its mask's),
+    // for writing an unchanged image back as it came.
+    std::vector<std::uint8_t> stored;
+    // Its PNG data when the image is plain 8-bit RGBA PNG (isPlainRgbaPng); else empty.
+    std::vector<std::uint8_t> png;
+};
+
+// Image `index` of the directory (read from the same bytes).
+core::Result<DecodedIcnsImage> decodeIcnsImage(std::span<const std::uint8_t> file, const IcnsDirectory& directory,
+                                               std::size_t index);
+
+// The bytes of chunk `index` as they are in the file, header included.
+std::span<const std::uint8_t> icnsChunkBytes(std::span<const std::uint8_t> file, const IcnsDirectory& directory,
+                                             std::size_t index);
+
+// For each chunk, whether a writer keeps it as it is: the chunks that are no readable image nor
+// its mask (unknown chunks, unreadable images). The table of contents is not kept (it is made
+// again), nor are readable images and their masks (they go with their image).
+std::vector<bool> keptIcnsChunks(const IcnsDirectory& directory);
+
+// The run-length coding of the 24-bit and ARGB kinds: a byte N below 128 is followed by
+// N + 1 bytes as they are; N from 128 is followed by one byte repeated N - 125 times. The
+// channels follow one another, and a run may go on from one into the next. Fails when the
+// data ends before `bytes` bytes were made; a run past them is cut there.
+core::Result<std::vector<std::uint8_t>> unpackIcnsRuns(std::span<const std::uint8_t> data, std::size_t bytes);
+// The coding of one channel, with runs of 3 to 130 bytes, as Apple's tools write it.
+void packIcnsRuns(std::span<const std::uint8_t> channel, std::vector<std::uint8_t>& out);
+
+// One image to write.
+struct IcnsImageToWrite {
+    QImage picture;         // square, of one of icnsSides(); any format
+    std::uint32_t type = 0; // the kind to store it as (that it came from); 0: by its size
+    // The image's chunks as they came (DecodedIcnsImage::stored): written as they are.
+    std::vector<std::uint8_t> stored{};
+    // Its own PNG data (DecodedIcnsImage::png), written as it is into a PNG kind.
+    std::vector<std::uint8_t> png{};
+};
+
+// The kind an image of `side` pixels is written as when nothing else asks: ic04 (16), ic05
+// (32), ih32 and h8mk (48), ic12 (64), ic07 (128), ic08 (256), ic09 (512), ic10 (1024); then
+// the other kind of that side for a second image of it; nullptr for a side no kind holds.
+const IcnsKind* icnsKindForSide(int side, int choice = 0);
+
+// The whole file: the table of contents first, then the images in the order given, then the
+// kept chunks (whole chunks as icnsChunkBytes gives them; one of an image's type is left out,
+// the image replacing it). Fails for a picture of a size no kind holds, for two images of the
+// same kind with no other kind of their size free, and for a file past 4 GiB.
+core::Result<std::vector<std::uint8_t>> writeIcns(std::span<const IcnsImageToWrite> images,
+                                                  std::span<const std::vector<std::uint8_t>> kept = {});
+
+} // namespace vrem::formats
