@@ -73,16 +73,6 @@ bool reportError(const core::Error& error, const QString& what)
     return false;
 }
 
-// The macOS icon of the set, of macIconSizes(), each picture from pictureAt.
-// Not written yet: the .icns codec is on its way and is wired here.
-std::optional<Output> writeIcnsOutput(const QString& path, AppIconPictures& pictures)
-{
-    (void)path;
-    (void)pictures;
-    (void)isIcns;
-    return std::nullopt;
-}
-
 // "N=FILE": the side and the file, or nothing.
 std::optional<std::pair<int, QString>> parseSizeFile(const QString& text)
 {
@@ -338,8 +328,15 @@ int runAppicon(const QStringList& args)
     addPng(QStringLiteral("apple-touch-icon.png"), 180);
     addPng(QStringLiteral("favicon-192.png"), 192);
     addPng(QStringLiteral("favicon-512.png"), 512);
-    if (auto icns = writeIcnsOutput(base + QLatin1Char('/') + name + QStringLiteral(".icns"), pictures))
-        outputs.push_back(std::move(*icns));
+    {
+        usedSizes.insert(macIconSizes().begin(), macIconSizes().end());
+        auto bytes = appleIconFileOf(pictures);
+        if (!bytes.ok())
+            made = reportError(bytes.error, mainPath);
+        else
+            outputs.push_back({base + QLatin1Char('/') + name + QStringLiteral(".icns"), std::move(bytes.value), isIcns,
+                               "an Apple icon", sizeList(macIconSizes()), std::nullopt});
+    }
     if (!made)
         return kExitFailed;
     if (std::any_of(usedSizes.begin(), usedSizes.end(),

@@ -12,6 +12,7 @@
 #include "effects/icon_downscale.h"
 #include "files/picture_file.h"
 #include "formats/icon_set_writer.h"
+#include "formats/icns.h"
 #include "formats/png_image.h"
 
 namespace vrem::document {
@@ -249,6 +250,22 @@ core::Result<Bytes> iconFileOf(AppIconPictures& pictures, const std::vector<int>
         images.push_back(std::move(image));
     }
     return formats::encodeIconSet(images, formats::IconKind::Icon);
+}
+
+core::Result<Bytes> appleIconFileOf(AppIconPictures& pictures)
+{
+    using R = core::Result<Bytes>;
+    std::vector<formats::IcnsImageToWrite> images;
+    for (const int side : macIconSizes()) {
+        auto picture = pictures.pictureAt(side);
+        if (!picture.ok())
+            return R::failure(picture.error);
+        const bool twice = side == 32 || side == 256 || side == 512;
+        images.push_back({picture.value, formats::icnsKindForSide(side)->type});
+        if (twice)
+            images.push_back({std::move(picture.value), formats::icnsKindForSide(side, 1)->type});
+    }
+    return formats::writeIcns(images);
 }
 
 core::Result<Bytes> pngFileOf(AppIconPictures& pictures, int side)

@@ -99,5 +99,8 @@ std::vector<BesideFile> handTunedBeside(const QString& source, std::vector<core:
 core::Result<Bytes> iconFileOf(AppIconPictures& pictures, const std::vector<int>& sizes);
 // One size as a PNG file.
 core::Result<Bytes> pngFileOf(AppIconPictures& pictures, int side);
+// The .icns file of macIconSizes(), as macOS's own tools write an icon set: every side in its
+// kind, and 32, 256 and 512 a second time as the @2x kind of half their side.
+core::Result<Bytes> appleIconFileOf(AppIconPictures& pictures);
 
 } // namespace vrem::document

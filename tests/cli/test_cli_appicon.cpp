@@ -93,8 +93,18 @@ TEST_F(AppiconCli, ADrawingGivesEveryPlatformsSetInOneCall)
     EXPECT_TRUE(r.out.contains("out/app.ico: checked, no error")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("out/favicon.ico: checked, no error")) << r.out.toStdString();
 
-    // The doctor, run on its own, finds nothing wrong with either icon.
-    for (const QStringList& args : {QStringList{"check", "out/app.ico"},
+    // macOS's set: every side in today's kinds, 32, 256 and 512 also as the @2x of half their side.
+    EXPECT_TRUE(r.out.contains("out/app.icns: 16, 32, 64, 128, 256, 512, 1024")) << r.out.toStdString();
+    const CliRun info = cli({"info", "out/app.icns"});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    QStringList kinds;
+    for (const QString& line : info.out.split('\n', Qt::SkipEmptyParts))
+        kinds << line.section("type=", 1).section(' ', 0, 0) + '@' + line.section("width=", 1).section(' ', 0, 0);
+    EXPECT_EQ(kinds, QStringList({"ic04@16", "ic05@32", "ic11@32", "ic12@64", "ic07@128", "ic08@256", "ic13@256",
+                                  "ic09@512", "ic14@512", "ic10@1024"}));
+
+    // The doctor, run on its own, finds nothing wrong with any icon.
+    for (const QStringList& args : {QStringList{"check", "out/app.ico"}, QStringList{"check", "out/app.icns"},
                                     QStringList{"check", "--profile", "favicon", "out/favicon.ico"}}) {
         const CliRun check = cli(args);
         EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
@@ -189,14 +199,15 @@ TEST_F(AppiconCli, APictureSourceIsReducedFromItsLargestPicture)
         for (int q = 0; q < 4; ++q)
             EXPECT_EQ(quadrantColour(image, q), quadrantColour(quadrants(2, 2), q)) << image.width() << " q" << q;
     EXPECT_EQ(png(path("out/hicolor/512x512/apps/Logo.png")), quadrants(512, 512));
-    EXPECT_FALSE(r.err.contains("enlarged")) << r.err.toStdString();
+    // Only macOS's 1024 is larger than the picture.
+    EXPECT_TRUE(r.out.contains("enlarged from 512 x 512 to 1024\n")) << r.out.toStdString();
 
     // A small picture still gives the whole set, and says the large sizes are soft.
     const CliRun small = cli({"appicon", "small.png", "-o", "small"});
     EXPECT_EQ(small.exitCode, 0) << small.err.toStdString();
     EXPECT_TRUE(small.err.contains("small.png: note: is 64 x 64 pixels: the larger sizes are enlarged"))
         << small.err.toStdString();
-    EXPECT_TRUE(small.out.contains("enlarged from 64 x 64 to 128, 180, 192, 256, 512")) << small.out.toStdString();
+    EXPECT_TRUE(small.out.contains("enlarged from 64 x 64 to 128, 180, 192, 256, 512, 1024")) << small.out.toStdString();
     EXPECT_EQ(sideOf(png(path("small/favicon-512.png"))), 512);
 }
 
