@@ -263,7 +263,7 @@ QString helpText(const QString& command)
             "\n"
             "Writes every platform's icons of an application into DIR (made if missing):\n"
             "  NAME.ico                      Windows: 16, 20, 24, 32, 40, 48, 64, 256\n"
-            "  NAME.icns                     macOS: 16 to 1024 (not written by this version)\n"
+            "  NAME.icns                     macOS: 16 to 1024 (32, 256 and 512 also as @2x)\n"
             "  hicolor/NxN/apps/NAME.png     Linux desktops: 16, 22, 24, 32, 48, 64, 128, 256,\n"
             "                                512; hicolor/scalable/apps/NAME.svg from a drawing\n"
             "  favicon.ico                   a web page: 16, 32, 48\n"
