@@ -1,4 +1,5 @@
-// vrem-cli: the editor's codecs for batch work from the command line, without a display.
+// vrem-cli's commands: the editor's codecs for batch work from the command line, without a
+// display. Built as a module the front (front.cpp) loads when its fast path cannot do a run.
 
 #include <csignal>
 #include <memory>
@@ -22,7 +23,8 @@ int runCommand(QStringList args, int& argc, char* argv[]);
 
 } // namespace
 
-int main(int argc, char* argv[])
+// The commands module's entry: the front (front.cpp) hands over its command line.
+extern "C" __attribute__((visibility("default"))) int vrem_cli_main(int argc, char* argv[])
 {
     // Past a file-size limit a write fails with "File too large" and is reported, the old
     // file kept, instead of the run being killed halfway.

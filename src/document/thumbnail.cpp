@@ -11,6 +11,7 @@
 #include "formats/icon_reader.h"
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
+#include "lean/thumbnail.h"
 
 namespace vrem::document {
 
@@ -91,9 +92,8 @@ QImage fitted(const QImage& image, int size)
 {
     const int side = std::max(image.width(), image.height());
     if (side <= size) {
-        const int factor = size / side;
-        return core::resampledImage(image, image.size() * factor, core::Enlarging::Crisp)
-            .convertToFormat(QImage::Format_ARGB32);
+        // The same growth as vrem-cli's fast path, which makes these thumbnails without Qt.
+        return formats::imageOf(lean::enlargedByFactor(formats::pixelsOf(image), size / side));
     }
     const QSize kept = image.size().scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     return core::resampledImage(image, kept, core::Enlarging::Smooth);
