@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "lean/atomic_write.h"
+#include "lean/file_uri.h"
 #include "lean/icon_core.h"
 #include "lean/icon_write.h"
 #include "lean/png_read.h"
@@ -111,9 +112,11 @@ std::optional<int> thumbnail(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (optionValue(args, i, 's', "size", size))
             continue;
-        if (!plainFileArgument(args[i]))
+        // File managers hand over paths (%i) or URIs (%u).
+        const auto local = lean::isFileUri(args[i]) ? lean::localPathOfFileUri(args[i]) : args[i];
+        if (!local || !plainFileArgument(*local))
             return std::nullopt;
-        positional.push_back(args[i]);
+        positional.push_back(*local);
     }
     if (!size || positional.size() != 2)
         return std::nullopt;
