@@ -57,9 +57,9 @@ int runCommand(QStringList args, int& argc, char* argv[])
                                                args.front() == QLatin1String("thumbnail"));
     bool gui = false;
     for (qsizetype i = 0; i < args.size() && !iconsOnly && !gui; ++i) {
-        // "-o -" is standard output, no input to look at.
+        // An output is no input to look at ("-o -" is standard output; a pipe would hold the run up).
         const bool output = i > 0 && (args[i - 1] == QLatin1String("-o") || args[i - 1] == QLatin1String("--output"));
-        gui = !(output && args[i] == QLatin1String("-")) && vrem::document::needsGuiToLoad(args[i]);
+        gui = !output && vrem::document::needsGuiToLoad(args[i]);
     }
     if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
