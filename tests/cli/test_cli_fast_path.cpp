@@ -100,8 +100,8 @@ TEST_F(FastPath, CorpusThumbnailsAreTheCommandsOwn)
             ++runs;
         }
     }
-    // Most icons hold an image that fits; those that hold only larger ones go to the commands.
-    EXPECT_GT(fast, runs / 2) << fast << " of " << runs << " thumbnails took the fast path";
+    // Only the files the commands refuse, and the PNG pictures, which are no thumbnailer's, go there.
+    EXPECT_GT(fast, runs * 3 / 4) << fast << " of " << runs << " thumbnails took the fast path";
 }
 
 // One PNG into one icon or cursor, of the colour types and sizes pictures come in.
