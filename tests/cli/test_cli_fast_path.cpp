@@ -144,8 +144,9 @@ TEST_F(FastPath, PngIntoIconIsTheCommandsOwn)
             expectAlike(fast, full, output.toStdString());
             EXPECT_EQ(fast.run.exitCode, 0) << output.toStdString() << ": " << fast.run.err.toStdString();
             EXPECT_EQ(!fast.usedModule(), c.fast) << output.toStdString();
-            if (!fast.usedModule())
+            if (!fast.usedModule()) {
                 EXPECT_FALSE(fast.libraries.contains(QLatin1String("libQt6"))) << "Qt loaded on the fast path";
+            }
         }
     }
 }
@@ -166,7 +167,7 @@ TEST_F(FastPath, HostileFilesGetTheCommandsAnswer)
     writeFile("crc.png", crc);
     writeFile("empty.png", Bytes{});
 
-    const vrem::formats::IconSetImage image{quadrants(16, 16), 32};
+    const vrem::formats::IconSetImage image{quadrants(16, 16), 32, {}};
     const Bytes ico = vrem::formats::encodeIconSet(std::span(&image, 1), vrem::formats::IconKind::Icon).value;
     Bytes counted = ico; // 300 images listed, one there
     counted[4] = 0x2C, counted[5] = 0x01;
@@ -182,8 +183,9 @@ TEST_F(FastPath, HostileFilesGetTheCommandsAnswer)
     for (const char* input : {"truncated.png", "huge.png", "crc.png", "empty.png", "missing.png", "good.png"}) {
         const auto [fast, full] = both({"convert", input, "-o", "out.ico"}, "out.ico");
         expectAlike(fast, full, input);
-        if (QByteArray(input) != "good.png")
+        if (QByteArray(input) != "good.png") {
             EXPECT_TRUE(fast.usedModule()) << input << " was not left to the commands";
+        }
     }
     for (const char* input : {"counted.ico", "offset.ico", "length.ico", "cut.ico", "missing.ico", "truncated.png"}) {
         const auto [fast, full] = both({"thumbnail", "-s", "32", input, "thumb.png"}, "thumb.png");
@@ -196,7 +198,7 @@ TEST_F(FastPath, HostileFilesGetTheCommandsAnswer)
 TEST_F(FastPath, OtherCommandLinesGoToTheCommands)
 {
     writeFile("icon.ico", [] {
-        const vrem::formats::IconSetImage image{quadrants(16, 16), 32};
+        const vrem::formats::IconSetImage image{quadrants(16, 16), 32, {}};
         return vrem::formats::encodeIconSet(std::span(&image, 1), vrem::formats::IconKind::Icon).value;
     }());
     savePng("small.png", quadrants(16, 16));
