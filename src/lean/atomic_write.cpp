@@ -5,7 +5,6 @@
 #include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,9 +17,18 @@ namespace vrem::lean {
 
 namespace {
 
-// The permissions of a new file, from the process status rather than by setting the umask,
-// which would race with other threads creating files.
-mode_t newFileMode()
+bool plainPath(const std::string& path);
+
+bool alnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+// From the process status rather than by setting the umask, which would race with other
+// threads creating files.
+unsigned newFileMode()
 {
     static const mode_t mode = [] {
         std::ifstream status("/proc/self/status");
@@ -34,6 +42,33 @@ mode_t newFileMode()
     }();
     return mode;
 }
+
+int writeAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += static_cast<std::size_t>(n); // a short write is retried: the next one says why it stopped
+    }
+    return 0;
+}
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // some file systems cannot sync a folder; the file itself is on disk already
+    ::close(fd);
+}
+
+namespace {
 
 bool plainPath(const std::string& path)
 {
@@ -50,25 +85,6 @@ bool plainPath(const std::string& path)
         start = slash + 1;
     }
     return true;
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool alnum(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 } // namespace
@@ -157,9 +173,9 @@ WriteOutcome writeFileAtomically(const std::string& path, std::span<const std::u
             // the copy stays root's; its contents are still right
         }
     } else {
-        ::fchmod(fd, newFileMode());
+        ::fchmod(fd, static_cast<mode_t>(newFileMode()));
     }
-    ok = writeAll(fd, bytes);
+    ok = writeAll(fd, bytes) == 0;
     if (ok && durable)
         ok = ::fdatasync(fd) == 0;
     if (::close(fd) != 0)
@@ -170,13 +186,8 @@ WriteOutcome writeFileAtomically(const std::string& path, std::span<const std::u
         ::unlink(temporary.c_str());
         return WriteOutcome::Declined;
     }
-    if (durable) {
-        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd >= 0) {
-            ::fsync(folderFd); // some file systems cannot sync a folder; the file is on disk already
-            ::close(folderFd);
-        }
-    }
+    if (durable)
+        syncFolder(folder);
     return WriteOutcome::Written;
 }
 

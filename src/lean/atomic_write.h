@@ -22,6 +22,17 @@ enum class WriteOutcome {
 // temporary file is removed, the target untouched).
 WriteOutcome writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, bool durable);
 
+// The steps both writers share.
+
+// The permissions of a new file: 0666 less the umask, read without changing it.
+unsigned newFileMode();
+
+// All of `bytes` to `fd`, short writes retried; 0, or the errno of the write that failed.
+int writeAll(int fd, std::span<const std::uint8_t> bytes);
+
+// Forces a folder's entries to disk (a rename into it made lasting); some file systems cannot.
+void syncFolder(const std::string& folder);
+
 // Whether a name is one of the temporary files the writers make (".NAME.vrem-XXXXXX").
 bool isWriterTemporaryName(const std::string& fileName);
 
