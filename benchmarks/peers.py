@@ -3,7 +3,8 @@
 Workloads: PNG pictures into single-image and multi-size icons, icons decoded to PNG, the icon
 groups of Windows libraries extracted, one small picture made into an icon by one call, and
 thumbnails made one process per file, as a file manager asks for them (against
-gdk-pixbuf-thumbnailer). Every tool runs on the same two CPUs (this process pins itself to two
+gdk-pixbuf-thumbnailer). The one call and the thumbnails are also run with vrem-cli's fast path
+turned off (VREM_CLI_NO_FAST_PATH=1), every run through its commands module. Every tool runs on the same two CPUs (this process pins itself to two
 when the machine has more), each used as it is best used: icotool -x and wrestool take many
 files a call, so each half of the files goes to one call (as many calls as the command line
 needs), the two halves side by side; icotool -c makes one icon of all the pictures it is given,
@@ -45,6 +46,10 @@ CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert
 FLOOR_FILTER = "up"
 SMALL_RUNS = 15
 SYNCED_SUFFIX = " + sync"
+# vrem-cli with its fast path turned off: every run through the commands module, as before the
+# front took the commonest runs itself.
+COMMANDS = "vrem-cli, commands"
+COMMANDS_ENV = {"VREM_CLI_NO_FAST_PATH": "1"}
 FSYNC_OFF_SUFFIX = ", fsync off"
 
 # The body run for each file $f (base name $b) of a shell loop; $out is the output folder.
@@ -164,7 +169,7 @@ def durable_and_not(commands: dict) -> dict:
     both = {}
     for tool, (command, env) in commands.items():
         both[tool] = (command, env)
-        if tool == "vrem-cli":
+        if tool.startswith("vrem-cli"):
             both[tool + FSYNC_OFF_SUFFIX] = (FSYNC_OFF + command, env)
         else:
             both[tool + SYNCED_SUFFIX] = (SYNC_AFTER + command, env)
@@ -177,17 +182,20 @@ def thumbnails(measure: str, cli: str, icos: list, out: str, runs: int) -> dict:
     picked = icos[::max(1, len(icos) // THUMBNAILS)][:THUMBNAILS]
     target = os.path.join(out, "thumbnail")
     png = os.path.join(target, "out.png")
+    vrem = lambda uri: [cli, "thumbnail", "-s", str(THUMBNAIL_SIZE), uri, png]
     commands = {
-        "vrem-cli": lambda uri: [cli, "thumbnail", "-s", str(THUMBNAIL_SIZE), uri, png],
-        "gdk-pixbuf-thumbnailer": lambda uri: ["gdk-pixbuf-thumbnailer", "-s", str(THUMBNAIL_SIZE), uri, png],
+        "vrem-cli": (vrem, None),
+        COMMANDS: (vrem, COMMANDS_ENV),
+        "gdk-pixbuf-thumbnailer": (lambda uri: ["gdk-pixbuf-thumbnailer", "-s", str(THUMBNAIL_SIZE), uri, png], None),
     }
     results = {tool: [] for tool in commands}
     tools = list(commands)
     for r in range(runs):
         for i, path in enumerate(picked):
             uri = "file://" + urllib.parse.quote(path)
-            for tool in (tools if (i + r) % 2 == 0 else tools[::-1]):
-                results[tool].append(run_once(measure, commands[tool](uri), target))
+            for tool in tools[(i + r) % len(tools):] + tools[:(i + r) % len(tools)]:
+                command, env = commands[tool]
+                results[tool].append(run_once(measure, command(uri), target, env))
     return {"files": len(picked), "runs": results}
 
 
@@ -280,6 +288,7 @@ def main() -> None:
     small_out = os.path.join(out, "one.ico")
     workloads.append(("one", f"one {_side(small)} px PNG -> .ico, one call", {
         "vrem-cli": ([args.cli, "convert", small, "-o", small_out], None),
+        COMMANDS: ([args.cli, "convert", small, "-o", small_out], COMMANDS_ENV),
         "icotool": (["icotool", "-c", "-o", small_out, small], None),
         "convert": ([CONVERT, small, small_out], None),
         "Pillow": (pillow + ["one", small, small_out], None),
@@ -347,7 +356,7 @@ def times_table(workloads: list, results: dict, tools: list, column) -> list:
         shown = {tool: runs[column(tool)] for tool in tools if column(tool) in runs}
         medians = {t: statistics.median(r.seconds for r in shown[t]) for t in shown}
         cells = [median_cell(shown[tool]) if tool in shown else "n/a" for tool in tools]
-        peers = {t: s for t, s in medians.items() if t != "vrem-cli"}
+        peers = {t: s for t, s in medians.items() if not t.startswith("vrem-cli")}
         fastest = min(peers, key=peers.get)
         ratio = peers[fastest] / medians["vrem-cli"]
         verdict = f"{ratio:.1f}x as fast as {fastest}" if ratio >= 1 else f"{1 / ratio:.1f}x slower than {fastest}"
@@ -356,7 +365,7 @@ def times_table(workloads: list, results: dict, tools: list, column) -> list:
 
 
 def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, load: tuple) -> str:
-    tools = ["vrem-cli", "icotool", "wrestool", "convert", "Pillow"]
+    tools = ["vrem-cli", COMMANDS, "icotool", "wrestool", "convert", "Pillow"]
     lines = [
         f"{cores()} cores of {os.cpu_count()}; vrem-cli {describe_tree()}, icoutils {package_version('icoutils')}, "
         f"ImageMagick {package_version('imagemagick-6.q16')}, Pillow {package_version('python3-pil')}, "
@@ -371,7 +380,7 @@ def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, loa
         "",
     ]
     lines += times_table(workloads, results, tools,
-                         lambda tool: tool if tool == "vrem-cli" else tool + SYNCED_SUFFIX)
+                         lambda tool: tool if tool.startswith("vrem-cli") else tool + SYNCED_SUFFIX)
     lines += [
         "",
         "Left in the page cache: vrem-cli under eatmydata (fsync, fdatasync and sync_file_range "
@@ -379,7 +388,7 @@ def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, loa
         "",
     ]
     lines += times_table(workloads, results, tools,
-                         lambda tool: tool + FSYNC_OFF_SUFFIX if tool == "vrem-cli" else tool)
+                         lambda tool: tool + FSYNC_OFF_SUFFIX if tool.startswith("vrem-cli") else tool)
 
     lines += [
         "",
@@ -403,7 +412,8 @@ def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, loa
     lines += [
         "",
         f"Thumbnails: {thumbs['files']} of the icons at {THUMBNAIL_SIZE} px, a fresh process per file "
-        f"with a file:// URI as a file manager runs it, the two tools alternating, {args.runs} passes. "
+        f"with a file:// URI as a file manager runs it, the tools taking turns, {args.runs} passes; "
+        f"'{COMMANDS}' is vrem-cli with VREM_CLI_NO_FAST_PATH=1, every run through its commands module. "
         "Time per file: median, quartiles, fastest and slowest; CPU: median per file:",
         "",
         "| thumbnailer | median | quartiles | fastest–slowest | CPU | peak memory | failed |",

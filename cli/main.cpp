@@ -1,4 +1,5 @@
-// vrem-cli: the editor's codecs for batch work from the command line, without a display.
+// vrem-cli's commands: the editor's codecs for batch work from the command line, without a
+// display. Built as a module the front (front.cpp) loads when its fast path cannot do a run.
 
 #include <csignal>
 #include <memory>
@@ -30,7 +31,8 @@ bool isRegularFile(const QString& path)
 
 } // namespace
 
-int main(int argc, char* argv[])
+// The commands module's entry: the front (front.cpp) hands over its command line.
+extern "C" __attribute__((visibility("default"))) int vrem_cli_main(int argc, char* argv[])
 {
     // Past a file-size limit a write fails with "File too large" and is reported, the old
     // file kept, instead of the run being killed halfway.
@@ -68,7 +70,7 @@ int runCommand(QStringList args, int& argc, char* argv[])
     // and may be drawings too; its -o is a folder.
     const bool appicon = !args.isEmpty() && args.front() == QLatin1String("appicon");
     for (qsizetype i = 0; i < args.size() && !iconsOnly && !gui; ++i) {
-        // "-o -" is standard output, no input to look at.
+        // An output is no input to look at ("-o -" is standard output; a pipe would hold the run up).
         const bool output = i > 0 && (args[i - 1] == QLatin1String("-o") || args[i - 1] == QLatin1String("--output"));
         QString candidate = args[i];
         if (appicon) {
@@ -81,7 +83,7 @@ int runCommand(QStringList args, int& argc, char* argv[])
         // appicon reads regular files only; a pipe is not opened (it would wait for a writer).
         if (appicon && !isRegularFile(candidate))
             continue;
-        gui = !(output && args[i] == QLatin1String("-")) && vrem::document::needsGuiToLoad(candidate);
+        gui = !output && vrem::document::needsGuiToLoad(candidate);
     }
     if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -11,6 +11,7 @@ packages=(
   qt6-image-formats-plugins libwmf-bin adwaita-icon-theme hicolor-icon-theme
   python3-pil icoutils desktop-file-utils
   libdeflate-dev # the PNG writer
+  libspng-dev # the fast path of vrem-cli reads PNG without Qt
   libxcursor-dev # the X cursor reader and writer
   libgif-dev # the GIF writer of animated cursors
   x11-apps # tests: xcursorgen makes X cursors to read back

@@ -29,16 +29,17 @@ seeds_of() {
     fuzz_xcursor) seeds=(tests/fuzz/seeds/fuzz_xcursor) ;;
     fuzz_icns) seeds=(tests/fuzz/seeds/fuzz_icns) ;;
     fuzz_check) seeds=("$corpus/ico" "$corpus/cur" "$corpus/ani") ;;
+    fuzz_fast_path) seeds=("$corpus/ico" "$corpus/cur" data/icons) ;;
   esac
 }
 dict_of() {
   case $1 in
-    fuzz_icon) echo icon ;; fuzz_ani) echo ani ;; fuzz_program) echo pe ;; fuzz_ini) echo ini ;; fuzz_picture) echo png ;; fuzz_xcursor) echo xcursor ;; fuzz_icns) echo icns ;; fuzz_check) echo icon ;;
+    fuzz_icon) echo icon ;; fuzz_ani) echo ani ;; fuzz_program) echo pe ;; fuzz_ini) echo ini ;; fuzz_picture) echo png ;; fuzz_xcursor) echo xcursor ;; fuzz_icns) echo icns ;; fuzz_check) echo icon ;; fuzz_fast_path) echo icon ;;
   esac
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_icon fuzz_ani fuzz_program fuzz_ini fuzz_picture fuzz_xcursor fuzz_icns fuzz_check)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_icon fuzz_ani fuzz_program fuzz_ini fuzz_picture fuzz_xcursor fuzz_icns fuzz_check fuzz_fast_path)
 export QT_QPA_PLATFORM=offscreen
 # Leaks are checked at every input's end; UBSan's findings stop the run like a crash.
 export ASAN_OPTIONS=detect_leaks=1

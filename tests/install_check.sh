@@ -38,6 +38,16 @@ for t in $types; do
 done
 "$prefix/bin/vrem-cli" thumbnail -s 128 "$prefix/share/vrem/icons/vrem.ico" "$tmp/thumb.png"
 [ -s "$tmp/thumb.png" ] || { echo "FAIL: the installed thumbnailer wrote nothing"; exit 1; }
+# The installed front makes that thumbnail itself, loading no Qt, and leaves other runs to the
+# installed commands module, which makes the same thumbnail.
+libs=$(LD_DEBUG=files "$prefix/bin/vrem-cli" thumbnail -s 128 "$prefix/share/vrem/icons/vrem.ico" "$tmp/thumb.png" 2>&1 >/dev/null)
+! grep -q 'libQt6\|libvrem-cli-commands' <<<"$libs" || { echo "FAIL: the fast path loaded Qt or the commands"; exit 1; }
+libs=$(LD_DEBUG=files VREM_CLI_NO_FAST_PATH=1 "$prefix/bin/vrem-cli" thumbnail -s 128 "$prefix/share/vrem/icons/vrem.ico" \
+       "$tmp/thumb-full.png" 2>&1 >/dev/null)
+grep -qF "file=$prefix/" <<<"$libs" && grep -q "/vrem/libvrem-cli-commands.so" <<<"$libs" \
+  || { echo "FAIL: the installed commands module was not loaded"; exit 1; }
+cmp -s "$tmp/thumb.png" "$tmp/thumb-full.png" || { echo "FAIL: the two paths made different thumbnails"; exit 1; }
+"$prefix/bin/vrem-cli" --version | grep -qx "vrem-cli [0-9][0-9.]*" || { echo "FAIL: vrem-cli --version"; exit 1; }
 [ ! -e "$prefix/share/vrem/thumbnailers" ] || { echo "FAIL: the thumbnailer entry is in the data folder"; exit 1; }
 
 # The installed editor answers --help and --version without a display.

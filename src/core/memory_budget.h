@@ -14,7 +14,7 @@ namespace vrem::core {
 inline constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{256} << 20;
 
 // What the editor and vrem-cli say when memory ran out all the same.
-inline constexpr const char* kOutOfMemory = "There is not enough memory to read the file.";
+inline constexpr const char* kOutOfMemory = lean::kOutOfMemory;
 
 // The budget of each file read from now on, for the whole program (vrem-cli --max-memory).
 std::uint64_t memoryBudget();

@@ -217,7 +217,8 @@ bool needsGuiToLoad(const QString& path)
     // Standard input is not looked at ahead: it can be read only once, and "-" may be an output.
     if (isStandardStream(path))
         return true;
-    const auto read = files::readFileHead(path, 64);
+    // Only a regular file is looked at ahead: a pipe would be held up, or lose what was read.
+    const auto read = files::readRegularFileHead(path, 64);
     if (!read.ok())
         return false;
     // As Qt's SVG reader decides: compressed data, or text in any Unicode form whose first

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/image_choice.h"
-#include "core/resample.h"
 #include "document/icns_file.h"
 #include "formats/file_kind.h"
 #include "formats/icon_bitmap.h"
@@ -12,6 +11,7 @@
 #include "formats/icon_reader.h"
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
+#include "lean/thumbnail.h"
 
 namespace vrem::document {
 
@@ -90,16 +90,14 @@ R pictureOf(std::span<const std::uint8_t> bytes, int size)
     }
 }
 
+// The same fitting as vrem-cli's fast path, which makes these thumbnails without Qt.
 QImage fitted(const QImage& image, int size)
 {
-    const int side = std::max(image.width(), image.height());
-    if (side <= size) {
-        const int factor = size / side;
-        return core::resampledImage(image, image.size() * factor, core::Enlarging::Crisp)
-            .convertToFormat(QImage::Format_ARGB32);
+    try {
+        return formats::imageOf(lean::fittedThumbnail(formats::pixelsOf(image), size));
+    } catch (const std::bad_alloc&) {
+        return {};
     }
-    const QSize kept = image.size().scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    return core::resampledImage(image, kept, core::Enlarging::Smooth);
 }
 
 } // namespace
@@ -109,7 +107,10 @@ R thumbnailOf(std::span<const std::uint8_t> file, int size)
     auto picture = pictureOf(file, size);
     if (!picture.ok())
         return picture;
-    return {fitted(picture.value, size), {}};
+    QImage thumbnail = fitted(picture.value, size);
+    if (thumbnail.isNull())
+        return R::failure(core::ErrorCode::TooLarge, "there is not enough memory to make the thumbnail");
+    return {std::move(thumbnail), {}};
 }
 
 core::Result<Bytes> thumbnailPngOf(std::span<const std::uint8_t> file, int size)

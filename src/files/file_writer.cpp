@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "core/file_name.h"
+#include "lean/atomic_write.h"
 
 #include <climits>
 #include <fcntl.h>
@@ -26,25 +26,13 @@ namespace vrem::files {
 
 namespace {
 
-// ".NAME.vrem-XXXXXX": hidden, and recognisable as ours when a killed run left one behind.
+// ".NAME.vrem-XXXXXX": hidden, and recognisable as ours when a killed run left one behind
+// (lean::isWriterTemporaryName).
 const QString kTemporaryMark = QStringLiteral(".vrem-");
 
-// The permissions of a new file. Read from the process status, not by setting the umask, which
-// would race with other threads creating files.
 mode_t newFileMode()
 {
-    static const mode_t mode = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("Umask:"))
-                    return static_cast<mode_t>(0666 & ~line.mid(6).trimmed().toUInt(nullptr, 8));
-        }
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
+    return static_cast<mode_t>(lean::newFileMode());
 }
 
 // The file a path names once symlinks are followed; the path itself when it is none.
@@ -80,60 +68,25 @@ bool isReadOnly(const struct stat& st, const QByteArray& path)
 // per folder and process.
 void removeStaleTemporaries(const QString& folder)
 {
-    static std::mutex mutex;
-    static std::set<QString> cleaned;
-    {
-        const std::lock_guard lock(mutex);
-        if (!cleaned.insert(folder).second)
-            return;
-    }
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!isWriterTemporaryName(name))
-            continue;
-        const QByteArray path = core::encodeFileName(folder + QLatin1Char('/') + name);
-        // Without waiting: a pipe of such a name would otherwise hold the write up for good.
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
+    lean::removeStaleTemporaries(core::encodeFileName(folder).toStdString());
 }
 
 core::Error writeAll(int fd, std::span<const std::uint8_t> bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return core::systemFailure(errno);
-        if (n == 0)
-            return core::systemFailure(EIO);
-        done += static_cast<std::size_t>(n); // a short write is retried: the next one says why it stopped
-    }
-    return {};
+    const int failed = lean::writeAll(fd, bytes);
+    return failed ? core::systemFailure(failed) : core::Error{};
 }
 
 void syncFolder(const QByteArray& folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd); // some file systems cannot sync a folder; the file itself is on disk already
-    ::close(fd);
+    lean::syncFolder(folder.toStdString());
 }
 
 } // namespace
 
 bool isWriterTemporaryName(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.vrem-[A-Za-z0-9]{6}$"));
-    return pattern.match(fileName).hasMatch();
+    return lean::isWriterTemporaryName(core::encodeFileName(fileName).toStdString());
 }
 
 namespace {

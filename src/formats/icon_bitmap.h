@@ -12,24 +12,15 @@
 #include <QImage>
 
 #include "core/error.h"
+#include "lean/icon_core.h"
+#include "lean/pixels.h"
 
 namespace vrem::formats {
 
 // Largest side either reader accepts; icons stop at 256, anything far above is a broken header.
-inline constexpr int kMaxReadableSide = 1024;
+inline constexpr int kMaxReadableSide = lean::kMaxReadableSide;
 
-struct IconBitmapLayout {
-    int width = 0;  // picture pixels (the header's height counts colour and mask rows)
-    int height = 0;
-    int bitCount = 0;
-    std::size_t paletteOffset = 0; // byte offsets inside the image's own bytes
-    std::size_t paletteEntries = 0;
-    std::size_t xorOffset = 0;
-    std::size_t xorRowBytes = 0;
-    std::size_t andOffset = 0;
-    std::size_t andRowBytes = 0;
-    int andRows = 0; // mask rows present, counted from the bottom row
-};
+using IconBitmapLayout = lean::IconBitmapLayout;
 
 // `image` is exactly the entry's bytes; the directory's width and height (0 already read as
 // 256) resolve headers that leave the size out or state it oddly.
@@ -53,6 +44,10 @@ core::Result<QImage> decodeIconBitmap(std::span<const std::uint8_t> image, int d
 // `inverting` (IconBitmapExtras) drawn black with a one-pixel white outline on the clear
 // pixels around them, as X servers show such cursors. The picture itself when there are none.
 QImage withInvertingOutlined(const QImage& picture, const QImage& inverting);
+
+// The Qt-free pictures as QImages, Format_ARGB32, and back.
+QImage imageOf(const lean::Pixels& pixels);
+lean::Pixels pixelsOf(const QImage& image);
 
 // How many pixels of `inverting` invert the screen.
 std::uint64_t invertingPixels(const QImage& inverting);

@@ -17,42 +17,16 @@ namespace vrem::formats {
 
 namespace {
 
-using Header = IconDirectoryHeader;
-using Entry = IconDirectoryEntry;
-
-// The entry's bytes, or why they cannot be had.
 core::Result<std::span<const std::uint8_t>> entryBytes(std::span<const std::uint8_t> file, const IconEntry& e,
                                                  std::size_t directoryEnd)
 {
-    using R = core::Result<std::span<const std::uint8_t>>;
-    if (e.size == 0)
-        return R::failure(core::ErrorCode::Corrupt, "An image in the file has no data.");
-    if (static_cast<std::uint64_t>(e.offset) + e.size > file.size())
-        return R::failure(core::ErrorCode::Truncated, "The file ends before the data of one of its images.");
-    if (e.offset < directoryEnd)
-        return R::failure(core::ErrorCode::Corrupt, "An image's data overlaps the file's list of images.");
-    return {file.subspan(e.offset, e.size), {}};
-}
-
-// The entry's length, or the length its bitmap needs when the directory understates it and
-// the file holds the rest: header, colours and every mask row, up to the file's end.
-std::uint32_t wholeBitmapLength(std::span<const std::uint8_t> file, const IconEntry& e, std::size_t directoryEnd)
-{
-    if (e.size == 0 || e.offset < directoryEnd || e.offset >= file.size() ||
-        static_cast<std::uint64_t>(e.offset) + e.size > file.size())
-        return e.size;
-    const auto rest = file.subspan(e.offset);
-    if (isPng(rest))
-        return e.size;
-    const auto stated = readIconBitmapLayout(rest.first(e.size), e.directoryWidth, e.directoryHeight);
-    if (stated.ok() || stated.error.code != core::ErrorCode::Truncated)
-        return e.size;
-    const auto whole = readIconBitmapLayout(rest, e.directoryWidth, e.directoryHeight);
-    if (!whole.ok())
-        return e.size;
-    const IconBitmapLayout& l = whole.value;
-    const std::uint64_t needed = l.andOffset + std::uint64_t{l.andRowBytes} * static_cast<std::uint64_t>(l.andRows);
-    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(needed, e.size, rest.size()));
+    lean::IconEntry where;
+    where.offset = e.offset;
+    where.size = e.size;
+    const auto bytes = lean::iconEntryBytes(file, where, directoryEnd);
+    if (!bytes.ok())
+        return core::Result<std::span<const std::uint8_t>>::failure(core::errorOf(bytes.problem));
+    return {bytes.value, {}};
 }
 
 } // namespace
@@ -60,62 +34,29 @@ std::uint32_t wholeBitmapLength(std::span<const std::uint8_t> file, const IconEn
 core::Result<IconDirectory> readIconDirectory(std::span<const std::uint8_t> file)
 {
     using R = core::Result<IconDirectory>;
-    const std::uint16_t type = readLe16(file, Header::kTypeField);
-    if (file.size() < Header::kSize || readLe16(file, Header::kReservedField) != 0 ||
-        (type != static_cast<int>(IconKind::Icon) && type != static_cast<int>(IconKind::Cursor)))
-        return R::failure(core::ErrorCode::NotAnIcon, "The file is not an icon or a cursor.");
-    const std::size_t count = readLe16(file, Header::kCountField);
-    if (count == 0)
-        return R::failure(core::ErrorCode::NoImages, "The file holds no images.");
-    const std::size_t directoryEnd = iconDirectorySize(count);
-    if (file.size() < directoryEnd)
-        return R::failure(core::ErrorCode::Truncated, "The file ends inside its list of images.");
-
+    const auto read = lean::readIconDirectory(file);
+    if (!read.ok())
+        return R::failure(core::errorOf(read.problem));
     IconDirectory dir;
-    dir.kind = static_cast<IconKind>(type);
-    dir.entries.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto entry = file.subspan(iconDirectorySize(i), Entry::kSize);
+    dir.kind = read.value.kind;
+    dir.entries.reserve(read.value.entries.size());
+    for (const lean::IconEntry& l : read.value.entries) {
         IconEntry e;
-        e.directoryWidth = e.width = entry[Entry::kWidthField] ? entry[Entry::kWidthField] : 256;
-        e.directoryHeight = e.height = entry[Entry::kHeightField] ? entry[Entry::kHeightField] : 256;
-        e.colourCount = entry[Entry::kColourCountField];
-        if (dir.kind == IconKind::Cursor) {
-            e.hotspotX = readLe16(entry, Entry::kPlanesField);
-            e.hotspotY = readLe16(entry, Entry::kBitCountField);
-        } else {
-            e.bitDepth = readLe16(entry, Entry::kBitCountField);
-        }
-        std::copy(entry.begin(), entry.begin() + Entry::kDescriptionSize, e.description.begin());
-        e.directorySize = e.size = readLe32(entry, Entry::kBytesField);
-        e.offset = readLe32(entry, Entry::kOffsetField);
-        e.size = wholeBitmapLength(file, e, directoryEnd);
-
-        const auto bytes = entryBytes(file, e, directoryEnd);
-        if (!bytes.ok()) {
-            e.problem = bytes.error;
-        } else if (isPng(bytes.value)) {
-            e.png = true;
-            const auto header = readPngHeader(bytes.value);
-            if (header.ok()) {
-                e.width = header.value.width;
-                e.height = header.value.height;
-                e.bitDepth = header.value.bitDepth;
-                e.problem = checkPngChunks(bytes.value);
-            } else {
-                e.problem = header.error;
-            }
-        } else {
-            const auto layout = readIconBitmapLayout(bytes.value, e.directoryWidth, e.directoryHeight);
-            if (layout.ok()) {
-                e.width = layout.value.width;
-                e.height = layout.value.height;
-                e.bitDepth = layout.value.bitCount;
-            } else {
-                e.problem = layout.error;
-            }
-        }
-        dir.entries.push_back(e);
+        e.width = l.width;
+        e.height = l.height;
+        e.bitDepth = l.bitDepth;
+        e.png = l.png;
+        e.hotspotX = l.hotspotX;
+        e.hotspotY = l.hotspotY;
+        e.directoryWidth = l.directoryWidth;
+        e.directoryHeight = l.directoryHeight;
+        e.colourCount = l.colourCount;
+        e.offset = l.offset;
+        e.size = l.size;
+        e.directorySize = l.directorySize;
+        e.description = l.description;
+        e.problem = core::errorOf(l.problem);
+        dir.entries.push_back(std::move(e));
     }
     return {std::move(dir), {}};
 }

@@ -5,10 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "formats/icon_bitmap.h"
 #include "formats/icon_directory.h"
 #include "formats/icon_writer.h"
 #include "formats/little_endian.h"
 #include "formats/png_image.h"
+#include "lean/icon_write.h"
 
 namespace vrem::formats {
 
@@ -182,41 +184,9 @@ bool encodeBitmap(const QImage& argb, int depth, std::span<const QRgb> table, co
 Bytes encodeIconImage32(const QImage& picture, bool png)
 {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    Bytes out;
     if (png)
         return encodePng(argb);
-    const int w = argb.width(), h = argb.height();
-    const std::size_t xorRow = rowBytes(w, 32), andRow = rowBytes(w, 1);
-    const auto xorSize = static_cast<std::uint32_t>(xorRow * static_cast<std::size_t>(h));
-    const auto andSize = static_cast<std::uint32_t>(andRow * static_cast<std::size_t>(h));
-    out.reserve(40 + xorSize + andSize);
-    appendLe32(out, 40);
-    appendLe32(out, static_cast<std::uint32_t>(w));
-    appendLe32(out, static_cast<std::uint32_t>(2 * h)); // colour rows and mask rows
-    appendLe16(out, 1);
-    appendLe16(out, 32);
-    appendLe32(out, 0); // uncompressed
-    appendLe32(out, xorSize + andSize);
-    for (int i = 0; i < 4; ++i)
-        appendLe32(out, 0);
-    const std::size_t xorStart = out.size(), andStart = xorStart + xorSize;
-    out.resize(andStart + andSize, 0);
-    for (int fileRow = 0; fileRow < h; ++fileRow) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(h - 1 - fileRow));
-        std::uint8_t* colours = out.data() + xorStart + static_cast<std::size_t>(fileRow) * xorRow;
-        std::uint8_t* mask = out.data() + andStart + static_cast<std::size_t>(fileRow) * andRow;
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            colours[4 * x] = static_cast<std::uint8_t>(qBlue(p));
-            colours[4 * x + 1] = static_cast<std::uint8_t>(qGreen(p));
-            colours[4 * x + 2] = static_cast<std::uint8_t>(qRed(p));
-            colours[4 * x + 3] = static_cast<std::uint8_t>(qAlpha(p));
-            // Programs that ignore alpha draw through the mask; the threshold matches the readers'.
-            if (qAlpha(p) < 128)
-                mask[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
-        }
-    }
-    return out;
+    return lean::encodeIconBitmap32(pixelsOf(argb));
 }
 
 R encodeIconSet(std::span<const IconSetImage> images, IconKind kind, std::vector<std::size_t>* tableRemade)

@@ -10,14 +10,11 @@
 #include <QImage>
 
 #include "core/error.h"
+#include "lean/icon_core.h"
 
 namespace vrem::formats {
 
-struct PngHeader {
-    int width = 0;
-    int height = 0;
-    int bitDepth = 0; // bits per pixel over all channels
-};
+using PngHeader = lean::PngHeader;
 
 bool isPng(std::span<const std::uint8_t> bytes);
 

@@ -291,7 +291,8 @@ TEST_F(Convert, UnchangedPngsAreCopiedAsTheyCame)
 TEST_F(Convert, OneCallLoadsNoPluginNorSvgNorWidgets)
 {
     savePng("pic.png", quadrants(32, 32));
-    const CliRun r = cli({"convert", "pic.png", "-o", "pic.ico"}, {}, {"LD_DEBUG=files"});
+    // The commands module, as a call the fast path cannot do reaches it (the fast path loads no Qt).
+    const CliRun r = cli({"convert", "pic.png", "-o", "pic.ico"}, {}, {"LD_DEBUG=files", "VREM_CLI_NO_FAST_PATH=1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_TRUE(r.err.contains("libQt6Gui")) << "the loader did not list its libraries";
     for (const char* heavy : {"imageformats/", "libQt6Svg", "libQt6Widgets", "libQt6Network"})
