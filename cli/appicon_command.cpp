@@ -112,7 +112,7 @@ QStringList originLines(AppIconPictures& pictures, const std::set<int>& sizes)
     return lines;
 }
 
-// The doctor's findings about one .ico written, as check prints them; false when one is an error.
+// The doctor's findings about one icon written (.ico or .icns), as check prints them; false when one is an error.
 bool checkWritten(const Output& output)
 {
     const auto bytes = readInput(output.path);
@@ -335,7 +335,7 @@ int runAppicon(const QStringList& args)
             made = reportError(bytes.error, mainPath);
         else
             outputs.push_back({base + QLatin1Char('/') + name + QStringLiteral(".icns"), std::move(bytes.value), isIcns,
-                               "an Apple icon", sizeList(macIconSizes()), std::nullopt});
+                               "an Apple icon", sizeList(macIconSizes()), Profile::App});
     }
     if (!made)
         return kExitFailed;

@@ -282,7 +282,7 @@ QString helpText(const QString& command)
             "  -n, --name NAME          the icons' name (default: SOURCE's name without its\n"
             "                           extension)\n"
             "  --size-file N=FILE       FILE is the picture of the N x N icons (repeat for more)\n"
-            "  --check                  run the icon doctor (vrem-cli check) on each .ico\n"
+            "  --check                  run the icon doctor (vrem-cli check) on each icon\n"
             "                           written and print what it finds\n"
             "  --force                  replace outputs even when they are read-only\n"
             "  --max-memory SIZE        what reading one file may take (default 256M)\n"

@@ -47,7 +47,7 @@ complete -c vrem-cli -n "__fish_seen_subcommand_from check" -l in-place
 complete -c vrem-cli -n "__fish_seen_subcommand_from formats" -l mime-types
 complete -c vrem-cli -n "__fish_seen_subcommand_from appicon" -s n -l name -x
 complete -c vrem-cli -n "__fish_seen_subcommand_from appicon" -l size-file -x -d 'N=FILE, the picture of one size'
-complete -c vrem-cli -n "__fish_seen_subcommand_from appicon" -l check -d 'run the icon doctor on each .ico written'
+complete -c vrem-cli -n "__fish_seen_subcommand_from appicon" -l check -d 'run the icon doctor on each icon written'
 complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -l group -x -d 'the icon group to replace'
 complete -c vrem-cli -n "__fish_seen_subcommand_from seticon" -l strip-signature -d 'remove an Authenticode signature'
 

@@ -92,6 +92,7 @@ TEST_F(AppiconCli, ADrawingGivesEveryPlatformsSetInOneCall)
     EXPECT_TRUE(r.out.contains("out/app.ico: 16, 20, 24, 32, 40, 48, 64, 256")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("out/app.ico: checked, no error")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("out/favicon.ico: checked, no error")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("out/app.icns: checked, no error")) << r.out.toStdString();
 
     // macOS's set: every side in today's kinds, 32, 256 and 512 also as the @2x of half their side.
     EXPECT_TRUE(r.out.contains("out/app.icns: 16, 32, 64, 128, 256, 512, 1024")) << r.out.toStdString();
