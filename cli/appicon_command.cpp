@@ -290,6 +290,17 @@ int runAppicon(const QStringList& args)
     const QString base = folder.endsWith(QLatin1Char('/')) && folder.size() > 1 ? folder.chopped(1) : folder;
     std::vector<Output> outputs;
     std::set<int> usedSizes;
+    {
+        // Every size that is stored as PNG somewhere: the hicolor and web sizes, the .ico's 256
+        // and the .icns sizes from 32 up (its 32 also as the @2x of 16).
+        std::set<int> png(hicolorSizes().begin(), hicolorSizes().end());
+        png.insert(webIconSizes().begin(), webIconSizes().end());
+        png.insert(256);
+        for (const int side : macIconSizes())
+            if (side >= 32)
+                png.insert(side);
+        pictures.prepare(allSizes, {png.begin(), png.end()});
+    }
     bool made = true;
     auto addIcon = [&](const QString& file, const std::vector<int>& sizes, Profile profile) {
         usedSizes.insert(sizes.begin(), sizes.end());

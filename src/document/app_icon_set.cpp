@@ -1,8 +1,10 @@
 #include "document/app_icon_set.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <set>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -176,6 +178,49 @@ const Bytes& AppIconPictures::storedPng(int side) const
     return it == m_handTuned.end() ? none : it->second.picture.png;
 }
 
+core::Result<Bytes> AppIconPictures::pngAt(int side)
+{
+    using R = core::Result<Bytes>;
+    if (const auto made = m_png.find(side); made != m_png.end())
+        return {made->second, {}};
+    const auto picture = pictureAt(side);
+    if (!picture.ok())
+        return R::failure(picture.error);
+    Bytes png = formats::encodePng(picture.value);
+    if (png.empty())
+        return R::failure(core::ErrorCode::TooLarge, "there is not enough memory to encode the " +
+                                                         std::to_string(side) + " x " + std::to_string(side) +
+                                                         " picture as PNG");
+    return {m_png[side] = std::move(png), {}};
+}
+
+void AppIconPictures::prepare(const std::vector<int>& sides, const std::vector<int>& pngSides)
+{
+    for (const int side : sides)
+        (void)pictureAt(side);
+    // Largest first, so the workers finish together.
+    std::vector<std::pair<int, const QImage*>> work;
+    for (const int side : pngSides)
+        if (const auto made = m_made.find(side); made != m_made.end() && !m_png.contains(side))
+            work.emplace_back(side, &made->second);
+    std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Bytes> encoded(work.size());
+    std::atomic<std::size_t> next{0};
+    auto encode = [&] {
+        for (std::size_t i; (i = next++) < work.size();)
+            encoded[i] = formats::encodePng(*work[i].second);
+    };
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::jthread> threads;
+    for (unsigned t = 1; t < workers && t < work.size(); ++t)
+        threads.emplace_back(encode);
+    encode();
+    threads.clear();
+    for (std::size_t i = 0; i < work.size(); ++i)
+        if (!encoded[i].empty())
+            m_png[work[i].first] = std::move(encoded[i]);
+}
+
 core::Result<QImage> AppIconPictures::pictureAt(int side)
 {
     using R = core::Result<QImage>;
@@ -245,8 +290,14 @@ core::Result<Bytes> iconFileOf(AppIconPictures& pictures, const std::vector<int>
         image.picture = std::move(picture.value);
         image.depth = 32;
         // A picture made by hand keeps its own PNG data where the 256 is stored as PNG.
-        if (side == 256 && formats::isPlainRgbaPng(pictures.storedPng(side)))
+        if (side == 256 && formats::isPlainRgbaPng(pictures.storedPng(side))) {
             image.png = pictures.storedPng(side);
+        } else if (side >= 256) {
+            auto png = pictures.pngAt(side);
+            if (!png.ok())
+                return R::failure(png.error);
+            image.png = std::move(png.value);
+        }
         images.push_back(std::move(image));
     }
     return formats::encodeIconSet(images, formats::IconKind::Icon);
@@ -260,26 +311,20 @@ core::Result<Bytes> appleIconFileOf(AppIconPictures& pictures)
         auto picture = pictures.pictureAt(side);
         if (!picture.ok())
             return R::failure(picture.error);
-        const bool twice = side == 32 || side == 256 || side == 512;
-        images.push_back({picture.value, formats::icnsKindForSide(side)->type});
-        if (twice)
-            images.push_back({std::move(picture.value), formats::icnsKindForSide(side, 1)->type});
+        auto png = pictures.pngAt(side);
+        if (!png.ok())
+            return R::failure(png.error);
+        // The 16 and 32 are stored as ARGB; the PNG kinds take the PNG the other files have.
+        images.push_back({picture.value, formats::icnsKindForSide(side)->type, {}, png.value});
+        if (side == 32 || side == 256 || side == 512)
+            images.push_back({std::move(picture.value), formats::icnsKindForSide(side, 1)->type, {}, png.value});
     }
     return formats::writeIcns(images);
 }
 
 core::Result<Bytes> pngFileOf(AppIconPictures& pictures, int side)
 {
-    using R = core::Result<Bytes>;
-    const auto picture = pictures.pictureAt(side);
-    if (!picture.ok())
-        return R::failure(picture.error);
-    Bytes png = formats::encodePng(picture.value);
-    if (png.empty())
-        return R::failure(core::ErrorCode::TooLarge, "there is not enough memory to encode the " +
-                                                         std::to_string(side) + " x " + std::to_string(side) +
-                                                         " picture as PNG");
-    return {std::move(png), {}};
+    return pictures.pngAt(side);
 }
 
 } // namespace vrem::document

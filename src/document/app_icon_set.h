@@ -67,6 +67,11 @@ public:
     // The picture of one size, side x side, Format_ARGB32; made once.
     core::Result<QImage> pictureAt(int side);
     PictureOrigin originOf(int side) const;
+    // pictureAt(side) as PNG data; encoded once, as the same size goes into several files.
+    core::Result<Bytes> pngAt(int side);
+    // Makes the pictures of these sizes, then encodes those of `pngSides` as PNG on every core,
+    // so the files put together after it only copy. Errors are left for pictureAt and pngAt.
+    void prepare(const std::vector<int>& sides, const std::vector<int>& pngSides);
     // The picture's own PNG data when it is stored as it came (a picture made by hand, plain RGBA).
     const Bytes& storedPng(int side) const;
 
@@ -81,6 +86,7 @@ private:
     SourceImage m_picture;
     std::map<int, HandTuned> m_handTuned;
     std::map<int, QImage> m_made;
+    std::map<int, Bytes> m_png;
 };
 
 // Reads one; the error is the reason, about no file. Only regular files are read.
