@@ -62,6 +62,10 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     setAcceptDrops(true); // files dropped on the window or the canvas are opened
     m_widgets.selectionBlink = new QTimer(this);
     m_widgets.selectionBlink->setInterval(500);
+    // The skin's look is set before the controls are made, so each is styled once as it first
+    // shows rather than built plain and styled again, every one of them, afterwards.
+    m_widgets.skin->load(m_dataDir + QStringLiteral("/vrem.skn"));
+    m_widgets.skin->skinWindow(this);
     buildLayout();
     registerCommands();
     connectPalette();
@@ -88,8 +92,6 @@ bool MainWindow::startUp()
     loadLanguage();
     applyLanguage();
 
-    m_widgets.skin->load(m_dataDir + QStringLiteral("/vrem.skn"));
-    m_widgets.skin->skinWindow(this);
     m_widgets.skin->skinControlAs(QStringLiteral("ToolBox"), m_widgets.toolBox);
     m_widgets.skin->skinControlAs(QStringLiteral("ToolBar"), m_widgets.toolBar);
     m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
