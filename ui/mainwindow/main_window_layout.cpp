@@ -135,7 +135,10 @@ void MainWindow::buildMenus()
 
 QWidget* MainWindow::buildRightPanel()
 {
-    auto* panel = named(new QWidget(this), QStringLiteral("picRightPanel"));
+    // On small screens the panel scrolls rather than squeezing its controls. Both are made where
+    // they stay: a control moved to another parent is styled again, with everything inside it.
+    auto* scroll = named(new QScrollArea(centralWidget()), QStringLiteral("picRightScroll"));
+    auto* panel = named(new QWidget(scroll->viewport()), QStringLiteral("picRightPanel"));
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(5);
@@ -241,8 +244,6 @@ QWidget* MainWindow::buildRightPanel()
     m_widgets.languageList->setFocusPolicy(Qt::TabFocus); // a click on a flag leaves the keys with the canvas
     v->addWidget(m_widgets.languageList);
 
-    // On small screens the panel scrolls rather than squeezing its controls.
-    auto* scroll = named(new QScrollArea(this), QStringLiteral("picRightScroll"));
     scroll->setWidget(panel);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
