@@ -173,8 +173,9 @@ void MainWindow::applyLanguage()
         check->applyLanguage();
     m_widgets.shapeOptions->applyLanguage(language);
     m_widgets.brushOptions->applyLanguage(language);
-    m_widgets.previewsWindow->setWindowTitle(
-        language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
+    if (m_widgets.previewsWindow)
+        m_widgets.previewsWindow->setWindowTitle(
+            language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one
     // keeps its name, so Save still writes to its file.
     if (!m_file.isUntitled())

@@ -74,7 +74,7 @@ struct MainWindowWidgets {
     FamilyPanel* familyPanel = nullptr;               // the family's images
     FrameStrip* frameStrip = nullptr;                 // an animated cursor's steps
     BackgroundPreviews* backgroundPreviews = nullptr; // each image at 100 % on light, grey and dark
-    QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews
+    QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews; made when first shown
     QSpinBox* leftOpacity = nullptr;                  // the two current colours' opacity, 0 to 255
     QSpinBox* rightOpacity = nullptr;
     QLineEdit* sizeReadout = nullptr;
@@ -354,6 +354,9 @@ private:
     void buildLayout();
     void buildMenus();
     QWidget* buildRightPanel();
+    // The previews' tool window, made the first time it is shown.
+    void buildPreviewsWindow();
+    bool previewsShown() const;
     void applyLanguage();
     void registerCommands();
     void registerEffectCommands();

@@ -54,16 +54,12 @@ void MainWindow::registerFamilyCommands()
     setCommand(QStringLiteral("FamilyPanel"), [this] {
         const bool on = m_widgets.familyPanel->isHidden();
         remember(kFamilyPanel, on);
-        showFamilyViews(on, !m_widgets.previewsWindow->isHidden());
+        showFamilyViews(on, previewsShown());
     });
     setCommand(QStringLiteral("BackgroundPreviews"), [this] {
-        const bool on = m_widgets.previewsWindow->isHidden();
+        const bool on = !previewsShown();
         remember(kBackgroundPreviews, on);
         showFamilyViews(!m_widgets.familyPanel->isHidden(), on);
-    });
-    connect(m_widgets.previewsWindow, &QDockWidget::visibilityChanged, this, [this](bool) {
-        if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
-            item->setChecked(!m_widgets.previewsWindow->isHidden());
     });
     setCommand(QStringLiteral("PreviousImage"), [this] { showImage(m_state.document.current - 1); });
     setCommand(QStringLiteral("NextImage"), [this] { showImage(m_state.document.current + 1); });
@@ -120,9 +116,12 @@ void MainWindow::restoreFamilyViews()
 
 void MainWindow::showFamilyViews(bool panel, bool previews)
 {
-    const bool placed = m_widgets.previewsWindow->property("placed").toBool();
+    if (previews)
+        buildPreviewsWindow();
+    const bool placed = m_widgets.previewsWindow && m_widgets.previewsWindow->property("placed").toBool();
     m_widgets.familyPanel->setVisible(panel);
-    m_widgets.previewsWindow->setVisible(previews);
+    if (m_widgets.previewsWindow)
+        m_widgets.previewsWindow->setVisible(previews);
     if (QAction* item = action(QStringLiteral("mnuFamilyPanel")))
         item->setChecked(panel);
     if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
@@ -195,11 +194,11 @@ void MainWindow::refreshFamilyViews()
     if (doc.imageCount() > 1 && m_shownImageCount <= 1) {
         m_shownImageCount = doc.imageCount();
         const bool room = frameGeometry().right() + 320 < screenGeometryOf(this).right();
-        showFamilyViews(true, room || !m_widgets.previewsWindow->isHidden());
+        showFamilyViews(true, room || previewsShown());
         return;
     }
     m_shownImageCount = doc.imageCount();
-    const bool panel = !m_widgets.familyPanel->isHidden(), previews = !m_widgets.previewsWindow->isHidden();
+    const bool panel = !m_widgets.familyPanel->isHidden(), previews = previewsShown();
     if (!panel && !previews)
         return; // nothing shows the family: nothing to prepare
     std::vector<FamilyPanelEntry> entries;
@@ -237,7 +236,7 @@ void MainWindow::refreshFamilyViews()
 void MainWindow::refreshCurrentThumbnail()
 {
     const core::Document& doc = m_state.document;
-    const bool panel = !m_widgets.familyPanel->isHidden(), previews = !m_widgets.previewsWindow->isHidden();
+    const bool panel = !m_widgets.familyPanel->isHidden(), previews = previewsShown();
     const bool frames = doc.isAnimation() && !m_widgets.frameStrip->isHidden();
     if (!panel && !previews && !frames)
         return;

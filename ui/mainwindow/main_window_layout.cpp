@@ -315,7 +315,28 @@ void MainWindow::buildLayout()
     body->addWidget(m_widgets.frameStrip);
 
     body->addWidget(buildRightPanel());
+    buildMenus();
 
+    connect(m_widgets.canvas, &CanvasWidget::mouseDown, this, &MainWindow::canvasPressed);
+    connect(m_widgets.canvas, &CanvasWidget::mouseMove, this, &MainWindow::canvasMoved);
+    connect(m_widgets.canvas, &CanvasWidget::mouseUp, this, &MainWindow::canvasReleased);
+    connect(m_widgets.canvas, &CanvasWidget::pointerOffCanvas, this, &MainWindow::pointerOverBackground);
+    auto hover = [this](core::Colour c) { showColour(c); };
+    for (ColourSwatch* s : m_widgets.paletteSwatches)
+        connect(s, &ColourSwatch::hovered, this, hover);
+    for (ColourSwatch* s : {m_widgets.transparentSwatch, m_widgets.leftSwatch, m_widgets.rightSwatch})
+        connect(s, &ColourSwatch::hovered, this, hover);
+}
+
+bool MainWindow::previewsShown() const
+{
+    return m_widgets.previewsWindow && !m_widgets.previewsWindow->isHidden();
+}
+
+void MainWindow::buildPreviewsWindow()
+{
+    if (m_widgets.previewsWindow)
+        return;
     // Every image on light, grey and dark backgrounds at 100 %: a tool window of its own, as
     // large images need the room.
     m_widgets.previewsWindow = named(new QDockWidget(this), QStringLiteral("dockPreviews"));
@@ -329,17 +350,12 @@ void MainWindow::buildLayout()
     m_widgets.previewsWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     m_widgets.previewsWindow->setFocusPolicy(Qt::NoFocus);
     m_widgets.previewsWindow->hide();
-    buildMenus();
-
-    connect(m_widgets.canvas, &CanvasWidget::mouseDown, this, &MainWindow::canvasPressed);
-    connect(m_widgets.canvas, &CanvasWidget::mouseMove, this, &MainWindow::canvasMoved);
-    connect(m_widgets.canvas, &CanvasWidget::mouseUp, this, &MainWindow::canvasReleased);
-    connect(m_widgets.canvas, &CanvasWidget::pointerOffCanvas, this, &MainWindow::pointerOverBackground);
-    auto hover = [this](core::Colour c) { showColour(c); };
-    for (ColourSwatch* s : m_widgets.paletteSwatches)
-        connect(s, &ColourSwatch::hovered, this, hover);
-    for (ColourSwatch* s : {m_widgets.transparentSwatch, m_widgets.leftSwatch, m_widgets.rightSwatch})
-        connect(s, &ColourSwatch::hovered, this, hover);
+    m_widgets.previewsWindow->setWindowTitle(
+        language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
+    connect(m_widgets.previewsWindow, &QDockWidget::visibilityChanged, this, [this](bool) {
+        if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
+            item->setChecked(previewsShown());
+    });
 }
 
 } // namespace vrem::ui
