@@ -15,7 +15,6 @@
 #include "skin/data_image.h"
 #include "mainwindow/main_window.h"
 #include "shell/single_instance.h"
-#include "shell/start_up_warmers.h"
 
 namespace {
 
@@ -46,8 +45,6 @@ int main(int argc, char* argv[])
     // Past a file-size limit a write then fails with "File too large" and the save reports it,
     // instead of the editor being killed with the document unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Read on the second core while QApplication connects to the display.
-    vrem::ui::FontConfigWarmer fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrem"));
     QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));
@@ -68,14 +65,11 @@ int main(int argc, char* argv[])
     // The splash shows while start-up runs and closes with the main window's arrival.
     QSplashScreen splash(
         QPixmap::fromImage(vrem::ui::readDataImage(QDir(dataDir).filePath(QStringLiteral("editor.spl")))));
-    // Loaded on the second core while the splash shows; the menu bar is the first to need them.
-    vrem::ui::ImagePluginWarmer imagePlugins;
     if (!splash.pixmap().isNull()) {
         splash.show();
         app.processEvents();
     }
 
-    fonts.wait();
     vrem::ui::MainWindow form(vrem::ui::MainWindowOptions{dataDir, nullptr, args});
     QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
     // The icon comes once the window is on screen (the splash's finish waits for that); the
