@@ -12,6 +12,7 @@
 #include "core/file_name.h"
 #include "core/paths.h"
 #include "shell/application_identity.h"
+#include "shell/first_exposure.h"
 #include "skin/data_image.h"
 #include "mainwindow/main_window.h"
 #include "shell/single_instance.h"
@@ -71,11 +72,16 @@ int main(int argc, char* argv[])
     }
 
     vrem::ui::MainWindow form(vrem::ui::MainWindowOptions{dataDir, nullptr, args});
-    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
-    // The icon comes once the window is on screen (the splash's finish waits for that); the
-    // windows open then take it at once.
+    // Once the main window is on screen and drawn the splash closes and the icon comes (the
+    // windows open then take it at once). QSplashScreen::finish would wait for the window in a
+    // loop of its own, sleeping between looks, and hold up the rest of start-up.
     const auto setIcon = [&dataDir] { vrem::ui::setApplicationIcon(dataDir); };
-    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &form, setIcon);
+    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &form, [&form, &splash, setIcon] {
+        vrem::ui::whenFirstExposed(&form, [&splash, setIcon] {
+            splash.close();
+            setIcon();
+        });
+    });
     QObject::connect(&form, &vrem::ui::MainWindow::startUpFailing, &form, setIcon);
     QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form,
                      &vrem::ui::MainWindow::argumentsHandedOff);
