@@ -12,6 +12,7 @@
 #include "core/file_name.h"
 #include "core/paths.h"
 #include "shell/application_identity.h"
+#include "shell/deferred_icons_style.h"
 #include "shell/first_exposure.h"
 #include "skin/data_image.h"
 #include "mainwindow/main_window.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vrem"));
     QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));
     QApplication::setApplicationVersion(QStringLiteral(VREM_VERSION));
+    QApplication::setStyle(new vrem::ui::DeferredIconsStyle);
 
     // Read after QApplication took its own options (-platform and the like) out of argv.
     const QStringList args = argumentsOf(argc, argv);

@@ -1,0 +1,20 @@
+#pragma once
+// The application's style, with the pictures of the menu bar's and tool bars' overflow buttons
+// read when first drawn. Qt makes them with every menu bar, from PNG files of its own, and to
+// read a PNG named by file Qt first asks every image plugin whether it knows the kind, which
+// loads all of them and their libraries while the window is being built. The overflow button
+// shows only when the menus do not fit, so most runs never read them at all.
+
+#include <QProxyStyle>
+
+namespace vrem::ui {
+
+class DeferredIconsStyle : public QProxyStyle {
+public:
+    DeferredIconsStyle(); // over the desktop's default style
+
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+};
+
+} // namespace vrem::ui
