@@ -332,6 +332,7 @@ private:
     core::Surface selectedPixels() const;
     // What the commands' enable rules look at now.
     core::CommandState commandState() const;
+    bool clipboardPictureShown() const;
     // The command's menu item and skin button follow its rule.
     void showCommandEnabled(const core::Command& command, bool enabled);
     void loadLanguage();
@@ -406,6 +407,7 @@ private:
     core::EditorState m_state;
     bool m_undoAvailable = false;
     bool m_redoAvailable = false;
+    mutable std::optional<bool> m_clipboardPicture; // whether the clipboard held a picture when last asked
     MainWindowWidgets m_widgets;
     QString m_dataDir;
     std::unique_ptr<core::Prompts> m_ownPrompts;
