@@ -122,8 +122,9 @@ QString LanguagePack::languageForLocales(const QString& dataDir, const QStringLi
     const auto languageOf = [](const QString& name) { return name.section(QLatin1Char('_'), 0, 0); };
     QList<std::pair<QString, QString>> locales; // language name, its locale
     for (const QString& name : listLanguages(dataDir)) {
+        // Only the file's locale is wanted: its texts and messages are not gathered.
         LanguagePack pack;
-        pack.load(languageFile(dataDir, name));
+        pack.m_ini = formats::IniFile::load(languageFile(dataDir, name));
         locales.append({name, normal(pack.locale())});
     }
     for (const QString& wanted : uiLanguages) {
