@@ -388,9 +388,13 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path)
     m_host.selectPencil();
     m_host.addSnapshot();
     m_doc.modified = false;
-    auto settings = core::openSettings();
-    pushRecentFile(*settings, path);
-    m_host.recentFilesChanged();
+    m_host.rememberRecentFile(path);
+}
+
+void OpenHost::rememberRecentFile(const QString& path)
+{
+    pushRecentFile(*core::openSettings(), path);
+    recentFilesChanged();
 }
 
 bool OpenCommands::openFile(const QString& path)

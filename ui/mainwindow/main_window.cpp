@@ -1,5 +1,7 @@
 #include "mainwindow/main_window.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -142,6 +144,8 @@ bool MainWindow::startUp()
         openArguments(documents.takeFirst());
 
     show();
+    if (!m_recentWhenShown.isEmpty())
+        rememberRecentFile(std::exchange(m_recentWhenShown, QString()));
     restoreFamilyViews();
     if (readFirst) {
         // The family read before showing arrives now, as far as its views go: a family of
@@ -421,6 +425,17 @@ bool MainWindow::openArguments(const QStringList& args)
     // The document, its name and its title change only once the file has been read.
     return request->open || files::opensAsPicture(request->path) ? openFile(request->path)
                                                                   : extractFile(request->path);
+}
+
+void MainWindow::rememberRecentFile(const QString& path)
+{
+    // The settings are written to disk and forced there; a file read before the window first
+    // shows waits for the window, which is not held up by that.
+    if (!isVisible()) {
+        m_recentWhenShown = path;
+        return;
+    }
+    OpenHost::rememberRecentFile(path);
 }
 
 bool MainWindow::readsBeforeShowing(const QStringList& document) const

@@ -252,6 +252,7 @@ public:
     void setDocumentPath(const QString& path) override;
     void repaint() override;
     void recentFilesChanged() override { loadRecentFiles(); }
+    void rememberRecentFile(const QString& path) override;
     void showStatus(const QString& text) override;
 
     // What the open commands see of the window.
@@ -407,6 +408,7 @@ private:
     core::EditorState m_state;
     bool m_undoAvailable = false;
     bool m_redoAvailable = false;
+    QString m_recentWhenShown; // a file opened before the window showed, stored once it has
     mutable std::optional<bool> m_clipboardPicture; // whether the clipboard held a picture when last asked
     MainWindowWidgets m_widgets;
     QString m_dataDir;
