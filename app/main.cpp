@@ -65,13 +65,12 @@ int main(int argc, char* argv[])
     const QString dataDir = vrem::core::findDataDir(QApplication::applicationDirPath());
     vrem::ui::setDesktopEntryName();
 
-    // The splash shows while start-up runs and closes with the main window's arrival.
+    // The splash shows while start-up runs and closes with the main window's arrival. Showing
+    // it waits until it is on screen and drawn; no further pass of the event loop is needed.
     QSplashScreen splash(
         QPixmap::fromImage(vrem::ui::readDataImage(QDir(dataDir).filePath(QStringLiteral("editor.spl")))));
-    if (!splash.pixmap().isNull()) {
+    if (!splash.pixmap().isNull())
         splash.show();
-        app.processEvents();
-    }
 
     vrem::ui::MainWindow form(vrem::ui::MainWindowOptions{dataDir, nullptr, args});
     // Once the main window is on screen and drawn the splash closes and the icon comes (the
