@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vrem"));
     QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));
     QApplication::setApplicationVersion(QStringLiteral(VREM_VERSION));
-    QApplication::setStyle(new vrem::ui::DeferredIconsStyle);
+    vrem::ui::DeferredIconsStyle::install();
 
     // Read after QApplication took its own options (-platform and the like) out of argv.
     const QStringList args = argumentsOf(argc, argv);

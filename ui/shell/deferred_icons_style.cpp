@@ -1,5 +1,6 @@
 #include "shell/deferred_icons_style.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPointer>
 
@@ -56,7 +57,14 @@ private:
 
 } // namespace
 
-DeferredIconsStyle::DeferredIconsStyle() = default;
+DeferredIconsStyle::DeferredIconsStyle(QStyle* base) : QProxyStyle(base) {}
+
+void DeferredIconsStyle::install()
+{
+    QStyle* current = QApplication::style();
+    current->setParent(nullptr); // else QApplication deletes it with the change
+    QApplication::setStyle(new DeferredIconsStyle(current));
+}
 
 QIcon DeferredIconsStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                                        const QWidget* widget) const

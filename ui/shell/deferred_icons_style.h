@@ -11,7 +11,11 @@ namespace vrem::ui {
 
 class DeferredIconsStyle : public QProxyStyle {
 public:
-    DeferredIconsStyle(); // over the desktop's default style
+    explicit DeferredIconsStyle(QStyle* base); // takes it over
+
+    // Made the application's style over the one it has: the desktop's, or the one asked for with
+    // -style or QT_STYLE_OVERRIDE.
+    static void install();
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
