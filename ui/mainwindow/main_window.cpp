@@ -170,7 +170,8 @@ void MainWindow::applyLanguage()
     translateWindow(this, language);
     // The readout's language text is empty: the editor writes the size into it.
     showSizeReadout();
-    m_widgets.familyPanel->applyLanguage(language);
+    if (m_widgets.familyPanel)
+        m_widgets.familyPanel->applyLanguage(language);
     m_widgets.frameStrip->applyLanguage(language);
     applyTransformLanguage();
     for (CheckWindow* check : findChildren<CheckWindow*>())
@@ -233,10 +234,10 @@ void MainWindow::repaintCanvas()
     m_state.view.choosePaintColours();
     m_widgets.canvas->invalidate();
     m_widgets.preview->update();
-    if (m_widgets.familyPanel)
-        refreshFamilyViews();
     // Not while the window is still being built: the strip comes with the layout, its play timer
     // with the frame commands after it.
+    if (m_widgets.frameStrip)
+        refreshFamilyViews();
     if (m_widgets.frameStrip && m_playTimer)
         refreshFrameStrip();
 }

@@ -39,6 +39,7 @@ class QSpinBox;
 class QDoubleSpinBox;
 class QCheckBox;
 class QAction;
+class QBoxLayout;
 class QMenu;
 class QTimer;
 
@@ -71,7 +72,8 @@ struct MainWindowWidgets {
     CanvasWidget* canvas = nullptr;
     QScrollArea* canvasScroll = nullptr; // scrolls the canvas when it is zoomed past its area
     PreviewWidget* preview = nullptr;
-    FamilyPanel* familyPanel = nullptr;               // the family's images
+    FamilyPanel* familyPanel = nullptr;               // the family's images; made when first shown
+    QBoxLayout* body = nullptr;                       // tool box, canvas, family panel, frames, colours
     FrameStrip* frameStrip = nullptr;                 // an animated cursor's steps
     BackgroundPreviews* backgroundPreviews = nullptr; // each image at 100 % on light, grey and dark
     QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews; made when first shown
@@ -359,6 +361,10 @@ private:
     // The previews' tool window, made the first time it is shown.
     void buildPreviewsWindow();
     bool previewsShown() const;
+    // The family panel beside the canvas, made the first time it is shown.
+    void buildFamilyPanel();
+    void connectFamilyPanel();
+    bool familyPanelShown() const;
     void applyLanguage();
     void registerCommands();
     void registerEffectCommands();

@@ -52,18 +52,28 @@ void MainWindow::registerFamilyCommands()
     setCommand(QStringLiteral("ZoomFit"), [this] { m_widgets.canvas->setZoomPitch(0); });
     setCommand(QStringLiteral("Checkerboard"), [this] { setCheckerboard(!m_state.view.checkerboard); });
     setCommand(QStringLiteral("FamilyPanel"), [this] {
-        const bool on = m_widgets.familyPanel->isHidden();
+        const bool on = !familyPanelShown();
         remember(kFamilyPanel, on);
         showFamilyViews(on, previewsShown());
     });
     setCommand(QStringLiteral("BackgroundPreviews"), [this] {
         const bool on = !previewsShown();
         remember(kBackgroundPreviews, on);
-        showFamilyViews(!m_widgets.familyPanel->isHidden(), on);
+        showFamilyViews(familyPanelShown(), on);
     });
     setCommand(QStringLiteral("PreviousImage"), [this] { showImage(m_state.document.current - 1); });
     setCommand(QStringLiteral("NextImage"), [this] { showImage(m_state.document.current + 1); });
 
+    m_familyRefresh = new QTimer(this);
+    m_familyRefresh->setSingleShot(true);
+    m_familyRefresh->setInterval(40); // a stroke's moves are shown in the previews a few times a second
+    connect(m_familyRefresh, &QTimer::timeout, this, [this] { refreshCurrentThumbnail(); });
+
+    setCheckerboard(core::readSetting(*core::openSettings(), kCheckerboard).toBool());
+}
+
+void MainWindow::connectFamilyPanel()
+{
     FamilyPanel* panel = m_widgets.familyPanel;
     connect(panel, &FamilyPanel::currentRequested, this, [this](int index) { showImage(index); });
     connect(panel, &FamilyPanel::addRequested, this, [this](int width, int height, bool resample) {
@@ -98,13 +108,6 @@ void MainWindow::registerFamilyCommands()
             return true;
         });
     });
-
-    m_familyRefresh = new QTimer(this);
-    m_familyRefresh->setSingleShot(true);
-    m_familyRefresh->setInterval(40); // a stroke's moves are shown in the previews a few times a second
-    connect(m_familyRefresh, &QTimer::timeout, this, [this] { refreshCurrentThumbnail(); });
-
-    setCheckerboard(core::readSetting(*core::openSettings(), kCheckerboard).toBool());
 }
 
 void MainWindow::restoreFamilyViews()
@@ -118,8 +121,11 @@ void MainWindow::showFamilyViews(bool panel, bool previews)
 {
     if (previews)
         buildPreviewsWindow();
+    if (panel)
+        buildFamilyPanel();
     const bool placed = m_widgets.previewsWindow && m_widgets.previewsWindow->property("placed").toBool();
-    m_widgets.familyPanel->setVisible(panel);
+    if (m_widgets.familyPanel)
+        m_widgets.familyPanel->setVisible(panel);
     if (m_widgets.previewsWindow)
         m_widgets.previewsWindow->setVisible(previews);
     if (QAction* item = action(QStringLiteral("mnuFamilyPanel")))
@@ -198,7 +204,7 @@ void MainWindow::refreshFamilyViews()
         return;
     }
     m_shownImageCount = doc.imageCount();
-    const bool panel = !m_widgets.familyPanel->isHidden(), previews = previewsShown();
+    const bool panel = familyPanelShown(), previews = previewsShown();
     if (!panel && !previews)
         return; // nothing shows the family: nothing to prepare
     std::vector<FamilyPanelEntry> entries;
@@ -236,7 +242,7 @@ void MainWindow::refreshFamilyViews()
 void MainWindow::refreshCurrentThumbnail()
 {
     const core::Document& doc = m_state.document;
-    const bool panel = !m_widgets.familyPanel->isHidden(), previews = previewsShown();
+    const bool panel = familyPanelShown(), previews = previewsShown();
     const bool frames = doc.isAnimation() && !m_widgets.frameStrip->isHidden();
     if (!panel && !previews && !frames)
         return;

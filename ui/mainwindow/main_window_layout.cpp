@@ -304,11 +304,7 @@ void MainWindow::buildLayout()
     m_widgets.pathLabel = named(new QLabel(central), QStringLiteral("lblPath"));
     m_widgets.pathLabel->hide();
     body->addLayout(middle, 1);
-    // The family's images beside the canvas; shown for a family of several, or on request, so a
-    // single image keeps the whole canvas area.
-    m_widgets.familyPanel = new FamilyPanel(central);
-    m_widgets.familyPanel->hide();
-    body->addWidget(m_widgets.familyPanel);
+    m_widgets.body = body;
     // An animated cursor's steps, shown while one is open.
     m_widgets.frameStrip = new FrameStrip(central);
     m_widgets.frameStrip->hide();
@@ -326,6 +322,25 @@ void MainWindow::buildLayout()
         connect(s, &ColourSwatch::hovered, this, hover);
     for (ColourSwatch* s : {m_widgets.transparentSwatch, m_widgets.leftSwatch, m_widgets.rightSwatch})
         connect(s, &ColourSwatch::hovered, this, hover);
+}
+
+bool MainWindow::familyPanelShown() const
+{
+    return m_widgets.familyPanel && !m_widgets.familyPanel->isHidden();
+}
+
+void MainWindow::buildFamilyPanel()
+{
+    if (m_widgets.familyPanel)
+        return;
+    // The family's images beside the canvas, before the animation's steps; shown for a family
+    // of several, or on request, so a single image keeps the whole canvas area.
+    auto* panel = new FamilyPanel(centralWidget());
+    panel->hide();
+    m_widgets.body->insertWidget(m_widgets.body->indexOf(m_widgets.frameStrip), panel);
+    m_widgets.familyPanel = panel;
+    panel->applyLanguage(language);
+    connectFamilyPanel();
 }
 
 bool MainWindow::previewsShown() const

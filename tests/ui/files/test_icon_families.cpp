@@ -183,8 +183,9 @@ TEST_F(Families, PanelEditsAreHistoryStepsAndKeysSwitchImages)
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     core::Document& doc = f.state().document;
-    // A single image keeps the whole canvas area until the panel is asked for; that is remembered.
-    EXPECT_TRUE(f.widgets().familyPanel->isHidden());
+    // A single image keeps the whole canvas area until the panel is asked for (it is made then);
+    // that is remembered.
+    EXPECT_TRUE(!f.widgets().familyPanel || f.widgets().familyPanel->isHidden());
     f.runCommand("FamilyPanel");
     EXPECT_FALSE(f.widgets().familyPanel->isHidden());
     EXPECT_EQ(f.widgets().familyPanel->count(), 1);
@@ -224,6 +225,7 @@ TEST_F(Families, LargeImagesFitZoomAndScroll)
     ui::CanvasWidget* canvas = f.widgets().canvas;
     const int defaultPitch = canvas->shownPitch();
     EXPECT_GE(defaultPitch, 10); // a 32 x 32 canvas keeps its own geometry
+    f.runCommand("FamilyPanel"); // its Add adds the image, and a family of two shows it anyway
     emit f.widgets().familyPanel->addRequested(256, 256, false);
     QApplication::processEvents();
     const int fit = canvas->shownPitch();
