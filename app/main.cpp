@@ -12,6 +12,8 @@
 #include "core/file_name.h"
 #include "core/paths.h"
 #include "shell/application_identity.h"
+#include "shell/deferred_icons_style.h"
+#include "shell/first_exposure.h"
 #include "skin/data_image.h"
 #include "mainwindow/main_window.h"
 #include "shell/single_instance.h"
@@ -49,6 +51,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vrem"));
     QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));
     QApplication::setApplicationVersion(QStringLiteral(VREM_VERSION));
+    vrem::ui::DeferredIconsStyle::install();
 
     // Read after QApplication took its own options (-platform and the like) out of argv.
     const QStringList args = argumentsOf(argc, argv);
@@ -62,20 +65,24 @@ int main(int argc, char* argv[])
     const QString dataDir = vrem::core::findDataDir(QApplication::applicationDirPath());
     vrem::ui::setDesktopEntryName();
 
-    // The splash shows while start-up runs and closes with the main window's arrival.
+    // The splash shows while start-up runs and closes with the main window's arrival. Showing
+    // it waits until it is on screen and drawn; no further pass of the event loop is needed.
     QSplashScreen splash(
         QPixmap::fromImage(vrem::ui::readDataImage(QDir(dataDir).filePath(QStringLiteral("editor.spl")))));
-    if (!splash.pixmap().isNull()) {
+    if (!splash.pixmap().isNull())
         splash.show();
-        app.processEvents();
-    }
 
     vrem::ui::MainWindow form(vrem::ui::MainWindowOptions{dataDir, nullptr, args});
-    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &splash, [&splash, &form] { splash.finish(&form); });
-    // The icon comes once the window is on screen (the splash's finish waits for that); the
-    // windows open then take it at once.
+    // Once the main window is on screen and drawn the splash closes and the icon comes (the
+    // windows open then take it at once). QSplashScreen::finish would wait for the window in a
+    // loop of its own, sleeping between looks, and hold up the rest of start-up.
     const auto setIcon = [&dataDir] { vrem::ui::setApplicationIcon(dataDir); };
-    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &form, setIcon);
+    QObject::connect(&form, &vrem::ui::MainWindow::mainWindowShown, &form, [&form, &splash, setIcon] {
+        vrem::ui::whenFirstExposed(&form, [&splash, setIcon] {
+            splash.close();
+            setIcon();
+        });
+    });
     QObject::connect(&form, &vrem::ui::MainWindow::startUpFailing, &form, setIcon);
     QObject::connect(&instance, &vrem::ui::SingleInstance::argumentsReceived, &form,
                      &vrem::ui::MainWindow::argumentsHandedOff);

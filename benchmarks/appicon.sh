@@ -103,8 +103,9 @@ QT_QPA_PLATFORM=offscreen "$cli" appicon app.svg -o vrem-out -q
 for f in app.ico favicon.ico; do
   echo "$f: vrem-cli $(icotool -l "vrem-out/$f" | wc -l) images, peer $(icotool -l "peer-out/$f" | wc -l) images"
 done
-echo "files: vrem-cli $(find vrem-out -type f | wc -l), peer $(find peer-out -type f | wc -l) (the peer's" \
-     "include app.icns; vrem-cli's .icns is not written yet)"
+echo "app.icns: vrem-cli $("$cli" info vrem-out/app.icns | wc -l) images (32, 256 and 512 also as @2x)," \
+     "peer $("$cli" info peer-out/app.icns | wc -l) images (png2icns writes no @2x kinds)"
+echo "files: vrem-cli $(find vrem-out -type f | wc -l), peer $(find peer-out -type f | wc -l)"
 echo "SVG drawn by: ${rsvg:-ImageMagick} for the peer, Qt SVG for vrem-cli; ImageMagick: $magick"
 
 commands=(

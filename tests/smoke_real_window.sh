@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the real editor under Xvfb: its main window must appear with the editor's icon, and a
-# second start must hand its file to the first one and end by itself.
+# Starts the real editor under Xvfb: its main window must appear with the editor's icon, its
+# splash must close, and a second start must hand its file to the first one and end by itself.
 set -euo pipefail
 exe=$1
 if [ -z "${SMOKE_INNER:-}" ]; then
@@ -38,6 +38,17 @@ if command -v xprop >/dev/null; then
     grep -qF "Icon ($s x $s)" <<<"$icon" || { echo "FAIL: _NET_WM_ICON lacks $s x $s"; head -n 3 <<<"$icon"; exit 1; }
   done
 fi
+
+# The splash (the 480 x 280 picture of editor.spl) closes once the main window is drawn.
+splash_shown() {
+  local id
+  for id in $(xwininfo -root -children | grep -E ' 480x280\+' | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
+  done
+  return 1
+}
+for _ in $(seq 1 20); do splash_shown || break; sleep 0.1; done
+! splash_shown || { echo "FAIL: the splash stays over the main window"; exit 1; }
 
 printf 'x' > "$tmp/Second File.txt"
 timeout 10 "$exe" "$tmp/Second File.txt"

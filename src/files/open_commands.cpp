@@ -417,9 +417,13 @@ void OpenCommands::apply(const Loaded& loaded, const QString& path)
                                        QStringLiteral("Images of the Apple icon that cannot be read here (JPEG 2000 "
                                                       "or damaged): %1. They are kept and saved back as they are."))
                               .arg(loaded.unreadableImages));
-    auto settings = core::openSettings();
-    pushRecentFile(*settings, path);
-    m_host.recentFilesChanged();
+    m_host.rememberRecentFile(path);
+}
+
+void OpenHost::rememberRecentFile(const QString& path)
+{
+    pushRecentFile(*core::openSettings(), path);
+    recentFilesChanged();
 }
 
 bool OpenCommands::openFile(const QString& path)

@@ -39,6 +39,8 @@ public:
     virtual void clearTool() = 0;
     virtual bool askToSave() = 0;
     virtual void recentFilesChanged() = 0;
+    // The file just opened goes to the top of the recent files: stored, then the menu rebuilt.
+    virtual void rememberRecentFile(const QString& path);
     // The transparent colour's caption, shown in the import window.
     virtual QString transparentLabel() const = 0;
     // An animation the document cannot hold plays in the animated-cursor viewer instead; the

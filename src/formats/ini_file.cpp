@@ -37,6 +37,50 @@ QString unquote(const QString& v)
 
 } // namespace
 
+namespace {
+
+QByteArray readWhole(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& data)
+{
+    return std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+}
+
+} // namespace
+
+QString IniFile::valueOf(std::span<const std::uint8_t> bytes, QStringView section, QStringView key,
+                         const QString& defaultValue)
+{
+    // The lines as parse() reads them; the first entry of the key in any part of the section wins.
+    bool inSection = false;
+    const QString text = decodeIniText(bytes);
+    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.front() == QLatin1Char(';'))
+            continue;
+        if (line.front() == QLatin1Char('[')) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            const QStringView name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inSection || eq <= 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        return unquote(line.mid(eq + 1).trimmed().toString()).left(kMaxValueLength);
+    }
+    return defaultValue.left(kMaxValueLength);
+}
+
+QString IniFile::loadValue(const QString& path, QStringView section, QStringView key, const QString& defaultValue)
+{
+    return valueOf(bytesOf(readWhole(path)), section, key, defaultValue);
+}
+
 IniFile IniFile::parse(std::span<const std::uint8_t> bytes)
 {
     IniFile ini;
@@ -67,12 +111,7 @@ IniFile IniFile::parse(std::span<const std::uint8_t> bytes)
 
 IniFile IniFile::load(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = f.readAll();
-    return parse(
-        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())));
+    return parse(bytesOf(readWhole(path)));
 }
 
 QString IniFile::value(const QString& section, const QString& key, const QString& defaultValue) const

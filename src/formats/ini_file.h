@@ -23,6 +23,12 @@ class IniFile {
 public:
     static IniFile parse(std::span<const std::uint8_t> bytes);
     static IniFile load(const QString& path);
+    // One value, found without gathering the rest of the file: the same as
+    // parse(bytes).value(section, key, defaultValue), for a reader that wants only that.
+    static QString valueOf(std::span<const std::uint8_t> bytes, QStringView section, QStringView key,
+                           const QString& defaultValue = {});
+    static QString loadValue(const QString& path, QStringView section, QStringView key,
+                             const QString& defaultValue = {});
 
     QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     bool contains(const QString& section, const QString& key) const;

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include <QByteArrayView>
+#include <QBuffer>
+#include <QImageReader>
 
 #include "formats/icon_bitmap.h"
 #include "formats/little_endian.h"
@@ -46,10 +47,16 @@ core::Result<QImage> decodePngImage(std::span<const std::uint8_t> image)
         return R::failure(header.error);
     if (const core::Error damaged = checkPngChunks(image))
         return R::failure(damaged);
-    QImage picture;
-    const QByteArrayView data(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-    if (!picture.loadFromData(data, "PNG") || picture.width() != header.value.width ||
-        picture.height() != header.value.height)
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(image.data()),
+                                              static_cast<qsizetype>(image.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Told that it is PNG and not to look further, Qt reads it itself; asked to find out, it
+    // first loads every image plugin and their libraries.
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (picture.isNull() || picture.width() != header.value.width || picture.height() != header.value.height)
         return R::failure(core::ErrorCode::Corrupt, "The PNG image cannot be read.");
     return {picture.convertToFormat(QImage::Format_ARGB32), {}};
 }

@@ -7,6 +7,17 @@
 
 namespace vrem::i18n {
 
+namespace {
+
+// A language file without its locale is taken for English.
+QString localeOrEnglish(const QString& value)
+{
+    const QString locale = value.trimmed();
+    return locale.isEmpty() ? QStringLiteral("en") : locale;
+}
+
+} // namespace
+
 int leadingNumber(const QString& text)
 {
     const QString t = text.trimmed();
@@ -53,8 +64,7 @@ QString LanguagePack::caption(const QString& window, const QString& key, const Q
 
 QString LanguagePack::locale() const
 {
-    const QString locale = m_ini.value(QStringLiteral("Language"), QStringLiteral("Locale")).trimmed();
-    return locale.isEmpty() ? QStringLiteral("en") : locale;
+    return localeOrEnglish(m_ini.value(QStringLiteral("Language"), QStringLiteral("Locale")));
 }
 
 bool LanguagePack::takesSingular(long long n) const
@@ -122,9 +132,9 @@ QString LanguagePack::languageForLocales(const QString& dataDir, const QStringLi
     const auto languageOf = [](const QString& name) { return name.section(QLatin1Char('_'), 0, 0); };
     QList<std::pair<QString, QString>> locales; // language name, its locale
     for (const QString& name : listLanguages(dataDir)) {
-        LanguagePack pack;
-        pack.load(languageFile(dataDir, name));
-        locales.append({name, normal(pack.locale())});
+        // Only the file's locale is wanted: its texts and messages are not gathered.
+        const QString locale = formats::IniFile::loadValue(languageFile(dataDir, name), u"Language", u"Locale");
+        locales.append({name, normal(localeOrEnglish(locale))});
     }
     for (const QString& wanted : uiLanguages) {
         const QString want = normal(wanted);

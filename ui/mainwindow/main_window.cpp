@@ -1,5 +1,7 @@
 #include "mainwindow/main_window.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -63,6 +65,10 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     setAcceptDrops(true); // files dropped on the window or the canvas are opened
     m_widgets.selectionBlink = new QTimer(this);
     m_widgets.selectionBlink->setInterval(500);
+    // The skin's look is set before the controls are made, so each is styled once as it first
+    // shows rather than built plain and styled again, every one of them, afterwards.
+    m_widgets.skin->load(m_dataDir + QStringLiteral("/vrem.skn"));
+    m_widgets.skin->skinWindow(this);
     buildLayout();
     registerCommands();
     connectPalette();
@@ -89,8 +95,6 @@ bool MainWindow::startUp()
     loadLanguage();
     applyLanguage();
 
-    m_widgets.skin->load(m_dataDir + QStringLiteral("/vrem.skn"));
-    m_widgets.skin->skinWindow(this);
     m_widgets.skin->skinControlAs(QStringLiteral("ToolBox"), m_widgets.toolBox);
     m_widgets.skin->skinControlAs(QStringLiteral("ToolBar"), m_widgets.toolBar);
     m_widgets.skin->skinControlAs(QStringLiteral("combo"), m_widgets.brushWidthList);
@@ -141,6 +145,8 @@ bool MainWindow::startUp()
         openArguments(documents.takeFirst());
 
     show();
+    if (!m_recentWhenShown.isEmpty())
+        rememberRecentFile(std::exchange(m_recentWhenShown, QString()));
     restoreFamilyViews();
     if (readFirst) {
         // The family read before showing arrives now, as far as its views go: a family of
@@ -165,15 +171,17 @@ void MainWindow::applyLanguage()
     translateWindow(this, language);
     // The readout's language text is empty: the editor writes the size into it.
     showSizeReadout();
-    m_widgets.familyPanel->applyLanguage(language);
+    if (m_widgets.familyPanel)
+        m_widgets.familyPanel->applyLanguage(language);
     m_widgets.frameStrip->applyLanguage(language);
     applyTransformLanguage();
     for (CheckWindow* check : findChildren<CheckWindow*>())
         check->applyLanguage();
     m_widgets.shapeOptions->applyLanguage(language);
     m_widgets.brushOptions->applyLanguage(language);
-    m_widgets.previewsWindow->setWindowTitle(
-        language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
+    if (m_widgets.previewsWindow)
+        m_widgets.previewsWindow->setWindowTitle(
+            language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
     // The language file's title texts are for an untitled document; an opened or saved one
     // keeps its name, so Save still writes to its file.
     if (!m_file.isUntitled())
@@ -227,10 +235,10 @@ void MainWindow::repaintCanvas()
     m_state.view.choosePaintColours();
     m_widgets.canvas->invalidate();
     m_widgets.preview->update();
-    if (m_widgets.familyPanel)
-        refreshFamilyViews();
     // Not while the window is still being built: the strip comes with the layout, its play timer
     // with the frame commands after it.
+    if (m_widgets.frameStrip)
+        refreshFamilyViews();
     if (m_widgets.frameStrip && m_playTimer)
         refreshFrameStrip();
 }
@@ -420,6 +428,17 @@ bool MainWindow::openArguments(const QStringList& args)
     // The document, its name and its title change only once the file has been read.
     return request->open || files::opensAsPicture(request->path) ? openFile(request->path)
                                                                   : extractFile(request->path);
+}
+
+void MainWindow::rememberRecentFile(const QString& path)
+{
+    // The settings are written to disk and forced there; a file read before the window first
+    // shows waits for the window, which is not held up by that.
+    if (!isVisible()) {
+        m_recentWhenShown = path;
+        return;
+    }
+    OpenHost::rememberRecentFile(path);
 }
 
 bool MainWindow::readsBeforeShowing(const QStringList& document) const

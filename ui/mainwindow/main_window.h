@@ -40,6 +40,7 @@ class QSpinBox;
 class QDoubleSpinBox;
 class QCheckBox;
 class QAction;
+class QBoxLayout;
 class QMenu;
 class QTimer;
 
@@ -72,10 +73,11 @@ struct MainWindowWidgets {
     CanvasWidget* canvas = nullptr;
     QScrollArea* canvasScroll = nullptr; // scrolls the canvas when it is zoomed past its area
     PreviewWidget* preview = nullptr;
-    FamilyPanel* familyPanel = nullptr;               // the family's images
+    FamilyPanel* familyPanel = nullptr;               // the family's images; made when first shown
+    QBoxLayout* body = nullptr;                       // tool box, canvas, family panel, frames, colours
     FrameStrip* frameStrip = nullptr;                 // an animated cursor's steps
     BackgroundPreviews* backgroundPreviews = nullptr; // each image at 100 % on light, grey and dark
-    QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews
+    QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews; made when first shown
     QSpinBox* leftOpacity = nullptr;                  // the two current colours' opacity, 0 to 255
     QSpinBox* rightOpacity = nullptr;
     QLineEdit* sizeReadout = nullptr;
@@ -253,6 +255,7 @@ public:
     void setDocumentPath(const QString& path) override;
     void repaint() override;
     void recentFilesChanged() override { loadRecentFiles(); }
+    void rememberRecentFile(const QString& path) override;
     void showStatus(const QString& text) override;
 
     // What the open commands see of the window.
@@ -333,6 +336,7 @@ private:
     core::Surface selectedPixels() const;
     // What the commands' enable rules look at now.
     core::CommandState commandState() const;
+    bool clipboardPictureShown() const;
     // The command's menu item and skin button follow its rule.
     void showCommandEnabled(const core::Command& command, bool enabled);
     void loadLanguage();
@@ -355,6 +359,13 @@ private:
     void buildLayout();
     void buildMenus();
     QWidget* buildRightPanel();
+    // The previews' tool window, made the first time it is shown.
+    void buildPreviewsWindow();
+    bool previewsShown() const;
+    // The family panel beside the canvas, made the first time it is shown.
+    void buildFamilyPanel();
+    void connectFamilyPanel();
+    bool familyPanelShown() const;
     void applyLanguage();
     void registerCommands();
     void registerEffectCommands();
@@ -404,6 +415,8 @@ private:
     core::EditorState m_state;
     bool m_undoAvailable = false;
     bool m_redoAvailable = false;
+    QString m_recentWhenShown; // a file opened before the window showed, stored once it has
+    mutable std::optional<bool> m_clipboardPicture; // whether the clipboard held a picture when last asked
     MainWindowWidgets m_widgets;
     QString m_dataDir;
     std::unique_ptr<core::Prompts> m_ownPrompts;

@@ -307,6 +307,7 @@ void MainWindow::showCommandEnabled(const core::Command& command, bool enabled)
 
 void MainWindow::skinElementClicked(SkinElement* element)
 {
+    m_clipboardPicture.reset();
     updateEditCommands();
     if (auto command = core::elementCommand(element->name(), element->isDisabled(), commandState()))
         runCommand(*command);

@@ -53,22 +53,28 @@ void MainWindow::registerFamilyCommands()
     setCommand(QStringLiteral("ZoomFit"), [this] { m_widgets.canvas->setZoomPitch(0); });
     setCommand(QStringLiteral("Checkerboard"), [this] { setCheckerboard(!m_state.view.checkerboard); });
     setCommand(QStringLiteral("FamilyPanel"), [this] {
-        const bool on = m_widgets.familyPanel->isHidden();
+        const bool on = !familyPanelShown();
         remember(kFamilyPanel, on);
-        showFamilyViews(on, !m_widgets.previewsWindow->isHidden());
+        showFamilyViews(on, previewsShown());
     });
     setCommand(QStringLiteral("BackgroundPreviews"), [this] {
-        const bool on = m_widgets.previewsWindow->isHidden();
+        const bool on = !previewsShown();
         remember(kBackgroundPreviews, on);
-        showFamilyViews(!m_widgets.familyPanel->isHidden(), on);
-    });
-    connect(m_widgets.previewsWindow, &QDockWidget::visibilityChanged, this, [this](bool) {
-        if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
-            item->setChecked(!m_widgets.previewsWindow->isHidden());
+        showFamilyViews(familyPanelShown(), on);
     });
     setCommand(QStringLiteral("PreviousImage"), [this] { showImage(m_state.document.current - 1); });
     setCommand(QStringLiteral("NextImage"), [this] { showImage(m_state.document.current + 1); });
 
+    m_familyRefresh = new QTimer(this);
+    m_familyRefresh->setSingleShot(true);
+    m_familyRefresh->setInterval(40); // a stroke's moves are shown in the previews a few times a second
+    connect(m_familyRefresh, &QTimer::timeout, this, [this] { refreshCurrentThumbnail(); });
+
+    setCheckerboard(core::readSetting(*core::openSettings(), kCheckerboard).toBool());
+}
+
+void MainWindow::connectFamilyPanel()
+{
     FamilyPanel* panel = m_widgets.familyPanel;
     connect(panel, &FamilyPanel::currentRequested, this, [this](int index) { showImage(index); });
     connect(panel, &FamilyPanel::addRequested, this, [this](int width, int height, bool resample) {
@@ -103,13 +109,6 @@ void MainWindow::registerFamilyCommands()
             return true;
         });
     });
-
-    m_familyRefresh = new QTimer(this);
-    m_familyRefresh->setSingleShot(true);
-    m_familyRefresh->setInterval(40); // a stroke's moves are shown in the previews a few times a second
-    connect(m_familyRefresh, &QTimer::timeout, this, [this] { refreshCurrentThumbnail(); });
-
-    setCheckerboard(core::readSetting(*core::openSettings(), kCheckerboard).toBool());
 }
 
 void MainWindow::restoreFamilyViews()
@@ -121,9 +120,15 @@ void MainWindow::restoreFamilyViews()
 
 void MainWindow::showFamilyViews(bool panel, bool previews)
 {
-    const bool placed = m_widgets.previewsWindow->property("placed").toBool();
-    m_widgets.familyPanel->setVisible(panel);
-    m_widgets.previewsWindow->setVisible(previews);
+    if (previews)
+        buildPreviewsWindow();
+    if (panel)
+        buildFamilyPanel();
+    const bool placed = m_widgets.previewsWindow && m_widgets.previewsWindow->property("placed").toBool();
+    if (m_widgets.familyPanel)
+        m_widgets.familyPanel->setVisible(panel);
+    if (m_widgets.previewsWindow)
+        m_widgets.previewsWindow->setVisible(previews);
     if (QAction* item = action(QStringLiteral("mnuFamilyPanel")))
         item->setChecked(panel);
     if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
@@ -196,11 +201,11 @@ void MainWindow::refreshFamilyViews()
     if (doc.imageCount() > 1 && m_shownImageCount <= 1) {
         m_shownImageCount = doc.imageCount();
         const bool room = frameGeometry().right() + 320 < screenGeometryOf(this).right();
-        showFamilyViews(true, room || !m_widgets.previewsWindow->isHidden());
+        showFamilyViews(true, room || previewsShown());
         return;
     }
     m_shownImageCount = doc.imageCount();
-    const bool panel = !m_widgets.familyPanel->isHidden(), previews = !m_widgets.previewsWindow->isHidden();
+    const bool panel = familyPanelShown(), previews = previewsShown();
     if (!panel && !previews)
         return; // nothing shows the family: nothing to prepare
     std::vector<FamilyPanelEntry> entries;
@@ -239,7 +244,7 @@ void MainWindow::refreshFamilyViews()
 void MainWindow::refreshCurrentThumbnail()
 {
     const core::Document& doc = m_state.document;
-    const bool panel = !m_widgets.familyPanel->isHidden(), previews = !m_widgets.previewsWindow->isHidden();
+    const bool panel = familyPanelShown(), previews = previewsShown();
     const bool frames = doc.isAnimation() && !m_widgets.frameStrip->isHidden();
     if (!panel && !previews && !frames)
         return;

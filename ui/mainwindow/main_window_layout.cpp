@@ -135,7 +135,10 @@ void MainWindow::buildMenus()
 
 QWidget* MainWindow::buildRightPanel()
 {
-    auto* panel = named(new QWidget(this), QStringLiteral("picRightPanel"));
+    // On small screens the panel scrolls rather than squeezing its controls. Both are made where
+    // they stay: a control moved to another parent is styled again, with everything inside it.
+    auto* scroll = named(new QScrollArea(centralWidget()), QStringLiteral("picRightScroll"));
+    auto* panel = named(new QWidget(scroll->viewport()), QStringLiteral("picRightPanel"));
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(5);
@@ -241,8 +244,6 @@ QWidget* MainWindow::buildRightPanel()
     m_widgets.languageList->setFocusPolicy(Qt::TabFocus); // a click on a flag leaves the keys with the canvas
     v->addWidget(m_widgets.languageList);
 
-    // On small screens the panel scrolls rather than squeezing its controls.
-    auto* scroll = named(new QScrollArea(this), QStringLiteral("picRightScroll"));
     scroll->setWidget(panel);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -303,18 +304,54 @@ void MainWindow::buildLayout()
     m_widgets.pathLabel = named(new QLabel(central), QStringLiteral("lblPath"));
     m_widgets.pathLabel->hide();
     body->addLayout(middle, 1);
-    // The family's images beside the canvas; shown for a family of several, or on request, so a
-    // single image keeps the whole canvas area.
-    m_widgets.familyPanel = new FamilyPanel(central);
-    m_widgets.familyPanel->hide();
-    body->addWidget(m_widgets.familyPanel);
+    m_widgets.body = body;
     // An animated cursor's steps, shown while one is open.
     m_widgets.frameStrip = new FrameStrip(central);
     m_widgets.frameStrip->hide();
     body->addWidget(m_widgets.frameStrip);
 
     body->addWidget(buildRightPanel());
+    buildMenus();
 
+    connect(m_widgets.canvas, &CanvasWidget::mouseDown, this, &MainWindow::canvasPressed);
+    connect(m_widgets.canvas, &CanvasWidget::mouseMove, this, &MainWindow::canvasMoved);
+    connect(m_widgets.canvas, &CanvasWidget::mouseUp, this, &MainWindow::canvasReleased);
+    connect(m_widgets.canvas, &CanvasWidget::pointerOffCanvas, this, &MainWindow::pointerOverBackground);
+    auto hover = [this](core::Colour c) { showColour(c); };
+    for (ColourSwatch* s : m_widgets.paletteSwatches)
+        connect(s, &ColourSwatch::hovered, this, hover);
+    for (ColourSwatch* s : {m_widgets.transparentSwatch, m_widgets.leftSwatch, m_widgets.rightSwatch})
+        connect(s, &ColourSwatch::hovered, this, hover);
+}
+
+bool MainWindow::familyPanelShown() const
+{
+    return m_widgets.familyPanel && !m_widgets.familyPanel->isHidden();
+}
+
+void MainWindow::buildFamilyPanel()
+{
+    if (m_widgets.familyPanel)
+        return;
+    // The family's images beside the canvas, before the animation's steps; shown for a family
+    // of several, or on request, so a single image keeps the whole canvas area.
+    auto* panel = new FamilyPanel(centralWidget());
+    panel->hide();
+    m_widgets.body->insertWidget(m_widgets.body->indexOf(m_widgets.frameStrip), panel);
+    m_widgets.familyPanel = panel;
+    panel->applyLanguage(language);
+    connectFamilyPanel();
+}
+
+bool MainWindow::previewsShown() const
+{
+    return m_widgets.previewsWindow && !m_widgets.previewsWindow->isHidden();
+}
+
+void MainWindow::buildPreviewsWindow()
+{
+    if (m_widgets.previewsWindow)
+        return;
     // Every image on light, grey and dark backgrounds at 100 %: a tool window of its own, as
     // large images need the room.
     m_widgets.previewsWindow = named(new QDockWidget(this), QStringLiteral("dockPreviews"));
@@ -328,17 +365,12 @@ void MainWindow::buildLayout()
     m_widgets.previewsWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     m_widgets.previewsWindow->setFocusPolicy(Qt::NoFocus);
     m_widgets.previewsWindow->hide();
-    buildMenus();
-
-    connect(m_widgets.canvas, &CanvasWidget::mouseDown, this, &MainWindow::canvasPressed);
-    connect(m_widgets.canvas, &CanvasWidget::mouseMove, this, &MainWindow::canvasMoved);
-    connect(m_widgets.canvas, &CanvasWidget::mouseUp, this, &MainWindow::canvasReleased);
-    connect(m_widgets.canvas, &CanvasWidget::pointerOffCanvas, this, &MainWindow::pointerOverBackground);
-    auto hover = [this](core::Colour c) { showColour(c); };
-    for (ColourSwatch* s : m_widgets.paletteSwatches)
-        connect(s, &ColourSwatch::hovered, this, hover);
-    for (ColourSwatch* s : {m_widgets.transparentSwatch, m_widgets.leftSwatch, m_widgets.rightSwatch})
-        connect(s, &ColourSwatch::hovered, this, hover);
+    m_widgets.previewsWindow->setWindowTitle(
+        language.caption(QStringLiteral("Family"), QStringLiteral("PreviewsTitle"), QStringLiteral("Previews")));
+    connect(m_widgets.previewsWindow, &QDockWidget::visibilityChanged, this, [this](bool) {
+        if (QAction* item = action(QStringLiteral("mnuBackgroundPreviews")))
+            item->setChecked(previewsShown());
+    });
 }
 
 } // namespace vrem::ui

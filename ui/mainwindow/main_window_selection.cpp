@@ -54,7 +54,10 @@ void MainWindow::registerSelectionCommands()
     });
     connect(m_widgets.canvas, &CanvasWidget::overlayPressed, this, &MainWindow::floatingPicturePressed);
     // Another program's copy changes what Paste may do.
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateEditCommands);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_clipboardPicture.reset();
+        updateEditCommands();
+    });
     // Each command acts only while the Edit menu's rule for it holds.
     setCommand(QStringLiteral("Cut"), [this] {
         if (m_state.selection.outlineVisible())
@@ -99,6 +102,7 @@ void MainWindow::registerSelectionCommands()
 
 void MainWindow::refreshEditMenu()
 {
+    m_clipboardPicture.reset();
     updateEditCommands();
 }
 
@@ -106,10 +110,23 @@ core::CommandState MainWindow::commandState() const
 {
     core::CommandState s;
     s.selectionShown = m_state.selection.outlineVisible();
-    s.clipboardHasPicture = clipboardHasPicture();
+    s.clipboardHasPicture = clipboardPictureShown();
     s.canUndo = m_state.history.undoAvailable();
     s.canRedo = m_state.history.redoAvailable();
     return s;
+}
+
+// Asking the clipboard is a round trip to the program that holds it, a millisecond or more on
+// X11: tool changes reuse the last answer, which a change of the clipboard, a click on a command
+// button and the Edit menu opening ask again. Before the window shows nothing can be pasted and
+// nobody is asked; start-up chooses the pencil again once the window is up.
+bool MainWindow::clipboardPictureShown() const
+{
+    if (!isVisible())
+        return false;
+    if (!m_clipboardPicture)
+        m_clipboardPicture = clipboardHasPicture();
+    return *m_clipboardPicture;
 }
 
 void MainWindow::updateEditCommands()

@@ -45,7 +45,9 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    bool isNull() override { return icon().isNull(); }
+    // Asked while the window is laid out, before anything is drawn: the file was there when
+    // the button was made, so the answer waits for the picture itself.
+    bool isNull() override { return m_loaded && m_icon.isNull(); }
     QString key() const override { return QStringLiteral("FileIconOnDemand"); }
     QIconEngine* clone() const override { return new FileIconOnDemand(*this); }
 

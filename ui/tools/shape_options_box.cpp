@@ -92,8 +92,10 @@ void ShapeOptionsBox::restore()
     tolerance->setValue(core::readSetting(*settings, core::setting::kFillTolerance).toInt());
     gradientKind->setCurrentIndex(
         core::readSetting(*settings, core::setting::kGradientKind).toString() == QLatin1String("radial") ? 1 : 0);
-    m_restoring = false;
+    // The options take the stored values; writing them straight back would only rewrite the
+    // settings file on every start.
     changed();
+    m_restoring = false;
 }
 
 void ShapeOptionsBox::changed()

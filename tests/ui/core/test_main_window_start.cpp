@@ -4,7 +4,9 @@
 #include <QHelpEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,6 +64,28 @@ TEST_F(FreshStart, ShowsABlankTransparentDocumentInEnglish)
         EXPECT_EQ(f.widgets().paletteSwatches[i]->colour(), core::QBColor(i));
     EXPECT_EQ(f.widgets().leftSwatch->colour(), core::RGB(255, 0, 0));
     EXPECT_EQ(f.widgets().rightSwatch->colour(), core::RGB(255, 255, 0));
+}
+
+// Start-up reads the settings and leaves them as they are: a fresh start makes no settings
+// file, and stored options are shown without the file being written again.
+TEST_F(FreshStart, ReadsTheSettingsWithoutWritingThem)
+{
+    const QString file = homeDir() + "/config/Vellumarine/Vellumarine.ini";
+    start();
+    EXPECT_FALSE(QFile::exists(file));
+    form.reset();
+
+    writeSetting("ShapeOptions/CornerRadius", "7");
+    // Dated a minute back, so a rewrite shows even within the same second.
+    const QDateTime dated = QFileInfo(file).lastModified().addSecs(-60);
+    {
+        QFile settings(file);
+        ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(settings.setFileTime(dated, QFileDevice::FileModificationTime));
+    }
+    ui::MainWindow& f = start();
+    EXPECT_EQ(f.state().tools.shapeOptions.cornerRadius, 7);
+    EXPECT_EQ(QFileInfo(file).lastModified(), dated);
 }
 
 TEST_F(FreshStart, SkinButtonsArePlacedAndTheClipboardOnesDisabled)

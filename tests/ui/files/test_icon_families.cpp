@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QAction>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -181,8 +183,9 @@ TEST_F(Families, PanelEditsAreHistoryStepsAndKeysSwitchImages)
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     core::Document& doc = f.state().document;
-    // A single image keeps the whole canvas area until the panel is asked for; that is remembered.
-    EXPECT_TRUE(f.widgets().familyPanel->isHidden());
+    // A single image keeps the whole canvas area until the panel is asked for (it is made then);
+    // that is remembered.
+    EXPECT_TRUE(!f.widgets().familyPanel || f.widgets().familyPanel->isHidden());
     f.runCommand("FamilyPanel");
     EXPECT_FALSE(f.widgets().familyPanel->isHidden());
     EXPECT_EQ(f.widgets().familyPanel->count(), 1);
@@ -222,6 +225,7 @@ TEST_F(Families, LargeImagesFitZoomAndScroll)
     ui::CanvasWidget* canvas = f.widgets().canvas;
     const int defaultPitch = canvas->shownPitch();
     EXPECT_GE(defaultPitch, 10); // a 32 x 32 canvas keeps its own geometry
+    f.runCommand("FamilyPanel"); // its Add adds the image, and a family of two shows it anyway
     emit f.widgets().familyPanel->addRequested(256, 256, false);
     QApplication::processEvents();
     const int fit = canvas->shownPitch();
@@ -312,4 +316,34 @@ TEST_F(Families, TheSaveOptionsPaletteKeepsAGradientsColours)
     ASSERT_EQ(saved.size(), 1u);
     for (int x = 0; x < 48; ++x)
         EXPECT_EQ(saved[0].pixel(x, 7), qRgb(20 + x * 4, 40 + x * 3, 160 - x * 2)) << x;
+}
+
+// The previews' tool window is made the first time it is asked for: its shortcut brings it with
+// the family's images and the title of the language chosen before, and takes it away again.
+TEST_F(Families, PreviewsWindowComesThroughItsShortcutInTheChosenLanguage)
+{
+    writeSetting("ComDiaSettings/Lang", "Deutsch");
+    const formats::IconSetImage images[] = {{softDisc(16, qRgb(200, 30, 30)), 32},
+                                            {softDisc(32, qRgb(30, 90, 200)), 32}};
+    ui::MainWindow& f = open(write("two.ico", images, formats::IconKind::Icon));
+    ASSERT_EQ(f.state().document.imageCount(), 2);
+    QAction* item = f.action("mnuBackgroundPreviews");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isChecked());
+
+    QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    QDockWidget* window = f.findChild<QDockWidget*>("dockPreviews");
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isFloating());
+    EXPECT_EQ(window->windowTitle(), QString("Vorschau"));
+    EXPECT_EQ(f.widgets().backgroundPreviews->count(), 2);
+    EXPECT_TRUE(item->isChecked());
+
+    QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(item->isChecked());
+    QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(f.findChildren<QDockWidget*>().size(), 1);
 }

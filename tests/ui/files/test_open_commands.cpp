@@ -596,6 +596,14 @@ TEST_F(Opening, AnIconOnTheCommandLineIsReadBeforeTheWindowFirstShows)
     EXPECT_EQ(shownWidth, 24);
     EXPECT_FALSE(form->state().document.modified);
     EXPECT_TRUE(prompts.asked.empty());
+    // Stored among the recent files once the window is up, and in the menu.
+    EXPECT_EQ(recent().front(), QString("a.ico"));
+    QAction* first = nullptr;
+    for (QMenu* m : form->findChildren<QMenu*>())
+        if (m->menuAction()->objectName() == "mnuRecentFiles" && !m->actions().isEmpty())
+            first = m->actions().front();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(), a);
     form.reset();
 
     // A family of several read so shows its panel, as one opened later does.

@@ -174,6 +174,9 @@ TEST_F(TextsInLanguage, TheEditorsOwnTextsAreGermanAfterASwitch)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QString("Fehler: Die Datei existiert nicht."));
 
+    // The panel, made when first asked for, speaks the language chosen before.
+    f.runCommand("FamilyPanel");
+    ASSERT_TRUE(f.widgets().familyPanel);
     ui::FamilyPanel& panel = *f.widgets().familyPanel;
     EXPECT_EQ(panel.entryText({QImage(), 48, 48, 32, true}), QString::fromUtf8("48 × 48, 32 Bit, PNG"));
     auto* depth = panel.findChild<QComboBox*>("cboImageDepth");

@@ -420,3 +420,22 @@ TEST_F(Selecting, AFilterOnASelectionShowsItsResultOnTheCanvas)
         form.reset();
     }
 }
+
+// Tool changes reuse what the clipboard was last found to hold; each change of the clipboard,
+// by this editor or another program, is seen at once.
+TEST_F(Selecting, PasteFollowsTheClipboardAcrossToolChanges)
+{
+    QApplication::clipboard()->clear();
+    ui::MainWindow& f = start();
+    EXPECT_FALSE(skinButton(f, "Paste")->isEnabled());
+    QApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
+    f.selectLine();
+    EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
+    f.selectPencil();
+    EXPECT_TRUE(skinButton(f, "Paste")->isEnabled());
+    QApplication::clipboard()->clear();
+    f.selectLine();
+    EXPECT_FALSE(skinButton(f, "Paste")->isEnabled());
+    f.runCommand("Paste"); // asks the clipboard itself: nothing to paste
+    EXPECT_FALSE(f.state().floating.active());
+}

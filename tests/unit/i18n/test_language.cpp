@@ -62,6 +62,37 @@ TEST(IniFile, MissingFileReadsAsEmpty)
     EXPECT_TRUE(IniFile::load("/nonexistent/file.ini").isEmpty());
 }
 
+// One value read on its own answers as the whole file read would, whatever the file's shape.
+TEST(IniFile, OneValueReadAloneMatchesTheWholeFile)
+{
+    const QByteArray long300(300, 'x');
+    const QByteArray texts[] = {
+        "[Language]\nLocale=de\n",
+        "  [ language ]  \n  LOCALE =  pt_BR  \n",
+        "[Other]\nLocale=fr\n[Language]\nSingular=1\n",
+        "[Language]\n; Locale=es\nLocale\n=xx\nLocale=\"it\"\nLocale=nl\n",
+        "[Language]\nSingular=1\n[Form1]\nA=b\n[LANGUAGE]\nLocale=sv\n[language]\nLocale=da\n",
+        "Locale=before any section\n[Language\nLocale=unclosed\n",
+        "[Language]\r\nLocale=ru\r\n",
+        "\xEF\xBB\xBF[Language]\nLocale=caf\xC3\xA9\n",
+        "[Language]\nLocale=caf\xE9\n", // not UTF-8: Latin-1
+        "[Language]\nLocale=" + long300 + "\n",
+        "",
+        "[Language]\n",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), size_t(text.size()));
+        EXPECT_EQ(IniFile::valueOf(bytes, u"Language", u"Locale", "none"),
+                  parse(text).value("Language", "Locale", "none"));
+        EXPECT_EQ(IniFile::valueOf(bytes, u"language", u"singular"), parse(text).value("Language", "Singular"));
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(IniFile::loadValue(writeFile(dir, "a.ini", "[Language]\nLocale=fi\n"), u"Language", u"Locale"),
+              QString("fi"));
+    EXPECT_EQ(IniFile::loadValue(dir.filePath("missing.ini"), u"Language", u"Locale", "en"), QString("en"));
+}
+
 TEST(LanguagePack, CatalogueFollowsCount)
 {
     QTemporaryDir dir;
