@@ -4,6 +4,7 @@
 
 #include "core/memory_budget.h"
 #include "formats/little_endian.h"
+#include "formats/pe_resources.h"
 
 namespace vrem::formats {
 
@@ -124,30 +125,13 @@ std::string ResourceName::display() const
 {
     if (!named)
         return std::to_string(id);
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+    std::vector<std::uint8_t> stored;
+    stored.reserve(text.size() * 2);
+    for (const std::uint16_t unit : text) {
+        stored.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        stored.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
-    return out;
+    return utf8FromUtf16(stored, 0, text.size());
 }
 
 std::span<const std::uint8_t> ResourceTree::keep(std::vector<std::uint8_t> bytes)

@@ -48,4 +48,8 @@ core::Result<std::vector<PeResource>> readPeResources(std::span<const std::uint8
 // The kinds of resource the file holds, in directory order; fails as readPeResources does.
 core::Result<std::vector<ResourceType>> readPeResourceTypes(std::span<const std::uint8_t> file);
 
+// UTF-8 of `units` little-endian UTF-16 units at `pos` (a resource's name as stored); a lone
+// surrogate becomes U+FFFD. The caller has checked that they lie inside `bytes`.
+std::string utf8FromUtf16(std::span<const std::uint8_t> bytes, std::size_t pos, std::size_t units);
+
 } // namespace vrem::formats
