@@ -9,64 +9,14 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QIconEngine>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVariant>
 #include <QWidget>
 
+#include "shell/icon_on_demand.h"
+
 namespace vrem::ui {
-
-namespace {
-
-// A button picture read from its file when first drawn. QIcon reads and checks an SVG file as
-// soon as it is given one; some thirty of them would delay the window's first appearance.
-class FileIconOnDemand : public QIconEngine {
-public:
-    explicit FileIconOnDemand(const QString& file) : m_file(file) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    // Asked while the window is laid out, before anything is drawn: the file was there when
-    // the button was made, so the answer waits for the picture itself.
-    bool isNull() override { return m_loaded && m_icon.isNull(); }
-    QString key() const override { return QStringLiteral("FileIconOnDemand"); }
-    QIconEngine* clone() const override { return new FileIconOnDemand(*this); }
-
-private:
-    QIcon& icon()
-    {
-        if (!m_loaded) {
-            m_icon = QIcon(m_file);
-            m_loaded = true;
-        }
-        return m_icon;
-    }
-
-    QString m_file;
-    QIcon m_icon;
-    bool m_loaded = false;
-};
-
-} // namespace
 
 SkinElement::SkinElement(const QString& name, QWidget* widget, QObject* parent)
     : QObject(parent), m_name(name), m_widget(widget)
@@ -191,7 +141,7 @@ void Skin::fillPanel(const core::SkinPanel& panel, QWidget* control, SkinElement
             button->setText(name);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         } else {
-            button->setIcon(QIcon(new FileIconOnDemand(icon)));
+            button->setIcon(QIcon(new IconOnDemand([icon] { return QIcon(icon); })));
         }
         button->setMinimumSize(32, 32);
         auto* element = new SkinElement(name, button, this);
