@@ -190,9 +190,11 @@ core::Result<DecodedIcnsImage> decodeIcnsImage(std::span<const std::uint8_t> fil
     if (isPng(data)) {
         auto image = decodePngImage(data);
         if (!image.ok())
-            return R::failure(image.error.code, capitalised(lean::icnsImageName(info.kind)) + ": " + image.error.text);
+            return R::failure(image.error.code,
+                              capitalised(lean::icnsImageName(info.kind)) + ": " + image.error.text);
         if (image.value.width() != side || image.value.height() != side)
-            return R::failure(core::ErrorCode::Corrupt, capitalised(lean::icnsImageName(info.kind)) + " is of another size.");
+            return R::failure(core::ErrorCode::Corrupt,
+                              capitalised(lean::icnsImageName(info.kind)) + " is of another size.");
         out.image = std::move(image.value);
         if (isPlainRgbaPng(data))
             out.png.assign(data.begin(), data.end());

@@ -21,7 +21,8 @@ namespace vrem::formats {
 
 namespace {
 
-static_assert(lean::kXcursorImageHeaderBytes == XCURSOR_IMAGE_HEADER_LEN && lean::kXcursorImageType == XCURSOR_IMAGE_TYPE);
+static_assert(lean::kXcursorImageHeaderBytes == XCURSOR_IMAGE_HEADER_LEN);
+static_assert(lean::kXcursorImageType == XCURSOR_IMAGE_TYPE);
 // libXcursor refuses more entries than this.
 constexpr std::uint32_t kMaxTocEntries = kMaxXcursorImages;
 

@@ -56,7 +56,8 @@ std::span<const std::uint8_t> firstShownFrame(std::span<const std::uint8_t> anim
         return {};
     const AniLayout parts = readAniLayout(animatedCursor);
     const std::uint32_t frameCount = parts.anih ? readLe32(parts.anih->data, 4) : 0;
-    const std::size_t frames = std::min<std::size_t>(frameCount ? frameCount : parts.frames.size(), parts.frames.size());
+    const std::size_t frames =
+        std::min<std::size_t>(frameCount ? frameCount : parts.frames.size(), parts.frames.size());
     if (frames == 0)
         return {};
     const std::uint32_t first = parts.seq && parts.seq->data.size() >= 4 ? readLe32(parts.seq->data, 0) : 0;

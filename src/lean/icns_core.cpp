@@ -325,6 +325,7 @@ Outcome<Pixels> decodeIcnsChannels(std::span<const std::uint8_t> data, std::span
 
 std::optional<Pixels> icnsPictureToShow(std::span<const std::uint8_t> file, int size)
 {
+    // The commands' budget unless --max-memory sets another, which only they take.
     Budget listing;
     const auto directory = readIcnsDirectory(file, listing);
     if (!directory.ok())
@@ -350,7 +351,8 @@ std::optional<Pixels> icnsPictureToShow(std::span<const std::uint8_t> file, int 
             return std::nullopt;
         return picture;
     }
-    const auto mask = info.maskChunk ? icnsChunkData(file, dir.chunks[*info.maskChunk]) : std::span<const std::uint8_t>{};
+    const auto mask =
+        info.maskChunk ? icnsChunkData(file, dir.chunks[*info.maskChunk]) : std::span<const std::uint8_t>{};
     auto decoded = decodeIcnsChannels(data, mask, info.kind);
     if (!decoded.ok())
         return std::nullopt;

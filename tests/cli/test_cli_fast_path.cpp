@@ -433,8 +433,8 @@ TEST_F(FastPath, AnimatedXAndAppleCursorThumbnailsAreTheCommandsOwn)
     writeFile("palette.icns", icnsOf({{shaded(64, 64), icnsType("icp6"), {},
                                        pngOf(shaded(64, 64).convertToFormat(QImage::Format_Indexed8))}}));
 
-    for (const char* input : {"two.ani", "second.ani", "icons.ani", "sizes.xcur", "odd.xcur", "many.xcur", "written.xcur",
-                              "today.icns", "older.icns", "large.icns", "palette.icns"}) {
+    for (const char* input : {"two.ani", "second.ani", "icons.ani", "sizes.xcur", "odd.xcur", "many.xcur",
+                              "written.xcur", "today.icns", "older.icns", "large.icns", "palette.icns"}) {
         for (int size : {16, 128, 256}) {
             const std::string what = std::string(input) + " at " + std::to_string(size);
             const auto [fast, full] = both({"thumbnail", "-s", QString::number(size), input, "thumb.png"}, "thumb.png");
@@ -474,7 +474,8 @@ TEST_F(FastPath, HostileAnimatedXAndAppleCursorsGetTheCommandsAnswer)
     std::fill(rle.begin() + static_cast<std::ptrdiff_t>(is32 + 8), rle.begin() + static_cast<std::ptrdiff_t>(s8mk),
               0x7F);
     Bytes mask = icns; // the 16 x 16 image's mask 100 bytes short
-    mask.erase(mask.begin() + static_cast<std::ptrdiff_t>(s8mk + 8), mask.begin() + static_cast<std::ptrdiff_t>(s8mk + 108));
+    mask.erase(mask.begin() + static_cast<std::ptrdiff_t>(s8mk + 8),
+               mask.begin() + static_cast<std::ptrdiff_t>(s8mk + 108));
     mask = withBe32(withBe32(mask, s8mk + 4, 8 + 256 - 100), 4, static_cast<std::uint32_t>(mask.size()));
 
     const std::pair<const char*, Bytes> files[] = {
