@@ -199,6 +199,36 @@ def thumbnails(measure: str, cli: str, icos: list, out: str, runs: int) -> dict:
     return {"files": len(picked), "runs": results}
 
 
+# The thumbnailer's other kinds: one file each, many passes.
+KIND_RUNS = 30
+
+
+def other_kinds(cli: str, pngs: list, out: str) -> dict:
+    """An animated cursor of 32 px pictures, an X cursor and an Apple icon of one picture of each
+    of their sides, made by vrem-cli itself; {kind: path} of those it could make."""
+    folder = os.path.join(out, "kinds")
+    os.makedirs(folder, exist_ok=True)
+    by_side = {}
+    for path in pngs:
+        by_side.setdefault(_side(path), []).append(path)
+    one_of = lambda sides: [by_side[side][0] for side in sides if side in by_side]
+    made = {
+        "animated cursor": ([cli, "ani", "-o", os.path.join(folder, "frames.ani")] + by_side.get(32, pngs)[:8],
+                            "frames.ani"),
+        "X cursor": ([cli, "convert"] + one_of([24, 32, 48, 64]) + ["-o", os.path.join(folder, "left_ptr")],
+                     "left_ptr"),
+        "Apple icon": ([cli, "convert"] + one_of([16, 32, 48, 64, 128, 256]) + ["-o", os.path.join(folder, "app.icns")],
+                       "app.icns"),
+    }
+    kinds = {}
+    for kind, (command, name) in made.items():
+        if subprocess.run(command, capture_output=True).returncode == 0:
+            kinds[kind] = os.path.join(folder, name)
+        else:
+            print(f"warning: no {kind} to thumbnail", flush=True)
+    return kinds
+
+
 def cores() -> int:
     return len(os.sched_getaffinity(0))
 
@@ -312,6 +342,10 @@ def main() -> None:
     thumbs = thumbnails(args.measure, args.cli, icos, out, args.runs)
     for tool, tool_runs in thumbs["runs"].items():
         print(f"  {tool}: median {statistics.median(r.seconds for r in tool_runs) * 1000:.1f} ms a file", flush=True)
+    kind_thumbs = {}
+    for kind, path in other_kinds(args.cli, pngs, out).items():
+        print(f"thumbnails of one {kind} at {THUMBNAIL_SIZE} px, {KIND_RUNS} passes", flush=True)
+        kind_thumbs[kind] = thumbnails(args.measure, args.cli, [path], out, KIND_RUNS)
     shutil.rmtree(out, ignore_errors=True)
 
     floors = {}
@@ -327,8 +361,10 @@ def main() -> None:
         json.dump({key: {tool: [vars(r) for r in runs] for tool, runs in tools.items()}
                    for key, tools in results.items()}
                   | {"thumbnails": {tool: [vars(r) for r in runs] for tool, runs in thumbs["runs"].items()}}
+                  | {"kind thumbnails": {kind: {tool: [vars(r) for r in runs] for tool, runs in t["runs"].items()}
+                                         for kind, t in kind_thumbs.items()}}
                   | {"floor": floors, "load": load}, f, indent=1)
-    report = render(args, workloads, results, thumbs, floors, load)
+    report = render(args, workloads, results, thumbs, floors, load, kind_thumbs)
     print("\n" + report)
     with open(os.path.join(work, "results.md"), "w") as f:
         f.write(report)
@@ -364,7 +400,18 @@ def times_table(workloads: list, results: dict, tools: list, column) -> list:
     return lines
 
 
-def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, load: tuple) -> str:
+def thumbnail_row(first: str, tool: str, runs: list) -> str:
+    seconds = sorted(r.seconds for r in runs)
+    q1, _, q3 = statistics.quantiles(seconds, n=4) if len(seconds) > 1 else (seconds[0],) * 3
+    failed = sum(1 for r in runs if r.code != 0 or r.files != 1)
+    return (f"| {first}{tool} | {seconds_text(statistics.median(seconds))} | "
+            f"{seconds_text(q1)}–{seconds_text(q3)} | {seconds_text(seconds[0])}–{seconds_text(seconds[-1])} | "
+            f"{seconds_text(statistics.median(r.cpu for r in runs))} | "
+            f"{bytes_text(max(r.peak_rss for r in runs))} | {failed} |")
+
+
+def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, load: tuple,
+           kind_thumbs: dict = None) -> str:
     tools = ["vrem-cli", COMMANDS, "icotool", "wrestool", "convert", "Pillow"]
     lines = [
         f"{cores()} cores of {os.cpu_count()}; vrem-cli {describe_tree()}, icoutils {package_version('icoutils')}, "
@@ -420,13 +467,20 @@ def render(args, workloads: list, results: dict, thumbs: dict, floors: dict, loa
         "|---|---:|---:|---:|---:|---:|---:|",
     ]
     for tool, runs in thumbs["runs"].items():
-        seconds = sorted(r.seconds for r in runs)
-        q1, _, q3 = statistics.quantiles(seconds, n=4) if len(seconds) > 1 else (seconds[0],) * 3
-        failed = sum(1 for r in runs if r.code != 0 or r.files != 1)
-        lines.append(f"| {tool} | {seconds_text(statistics.median(seconds))} | "
-                     f"{seconds_text(q1)}–{seconds_text(q3)} | {seconds_text(seconds[0])}–{seconds_text(seconds[-1])} | "
-                     f"{seconds_text(statistics.median(r.cpu for r in runs))} | "
-                     f"{bytes_text(max(r.peak_rss for r in runs))} | {failed} |")
+        lines.append(thumbnail_row("", tool, runs))
+    if kind_thumbs:
+        lines += [
+            "",
+            f"The thumbnailer's other kinds, one file each made by vrem-cli of the pictures (an animated "
+            f"cursor of eight of 32 px, an X cursor of 24 to 64 px, an Apple icon of 16 to 256 px), "
+            f"{KIND_RUNS} passes; gdk-pixbuf-thumbnailer fails on the kinds it has no loader for:",
+            "",
+            "| file: thumbnailer | median | quartiles | fastest–slowest | CPU | peak memory | failed |",
+            "|---|---:|---:|---:|---:|---:|---:|",
+        ]
+        for kind, t in kind_thumbs.items():
+            for tool, runs in t["runs"].items():
+                lines.append(thumbnail_row(f"{kind}: ", tool, runs))
 
     if floors:
         medians = {key: statistics.median(r.seconds for r in results[key]["vrem-cli"])

@@ -128,7 +128,7 @@ std::optional<int> thumbnail(const std::vector<std::string>& args)
     const auto file = readSmallFile(positional[0]);
     if (!file)
         return std::nullopt;
-    const auto picture = lean::iconThumbnail(*file, *side);
+    const auto picture = lean::fileThumbnail(*file, *side);
     if (!picture)
         return std::nullopt;
     const std::vector<std::uint8_t> png = lean::encodePng(*picture);

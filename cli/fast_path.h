@@ -9,7 +9,8 @@
 namespace vrem::cli {
 
 // The exit code of a run it did; nothing when the commands must do it.
-//   thumbnail -s SIZE ICON-OR-CURSOR OUTPUT   (paths, or file:// URIs of this machine)
+//   thumbnail -s SIZE FILE OUTPUT             (an icon, cursor, animated cursor, X cursor or
+//                                             Apple icon; paths, or file:// URIs of this machine)
 //   convert INPUT.png -o OUTPUT.ico|.cur      (one 8-bit PNG of at most 256 pixels a side)
 std::optional<int> runFastPath(int argc, char* argv[]);
 

@@ -29,7 +29,7 @@ seeds_of() {
     fuzz_xcursor) seeds=(tests/fuzz/seeds/fuzz_xcursor) ;;
     fuzz_icns) seeds=(tests/fuzz/seeds/fuzz_icns) ;;
     fuzz_check) seeds=("$corpus/ico" "$corpus/cur" "$corpus/ani") ;;
-    fuzz_fast_path) seeds=("$corpus/ico" "$corpus/cur" data/icons) ;;
+    fuzz_fast_path) seeds=("$corpus/ico" "$corpus/cur" "$corpus/ani" data/icons tests/fuzz/seeds/fuzz_xcursor tests/fuzz/seeds/fuzz_icns) ;;
   esac
 }
 dict_of() {

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "core/error.h"
+#include "lean/budget.h"
 
 namespace vrem::core {
 
-inline constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t kDefaultMemoryBudget = lean::kDefaultMemoryBudget;
 
 // What the editor and vrem-cli say when memory ran out all the same.
 inline constexpr const char* kOutOfMemory = lean::kOutOfMemory;
@@ -21,7 +22,7 @@ std::uint64_t memoryBudget();
 void setMemoryBudget(std::uint64_t bytes);
 
 // "256 MiB", "1.5 GiB", "640 KiB".
-std::string describeBytes(std::uint64_t bytes);
+using lean::describeBytes;
 
 // Bytes of a decoded width x height picture at 4 bytes a pixel.
 inline std::uint64_t pictureBytes(int width, int height)
@@ -30,30 +31,16 @@ inline std::uint64_t pictureBytes(int width, int height)
            static_cast<std::uint64_t>(height > 0 ? height : 0);
 }
 
-// One file's account.
-class MemoryBudget {
+// One file's account, at the program's limit unless given another.
+class MemoryBudget : public lean::Budget {
 public:
-    MemoryBudget() : m_limit(memoryBudget()) {}
-    explicit MemoryBudget(std::uint64_t limit) : m_limit(limit) {}
+    MemoryBudget() : lean::Budget(memoryBudget()) {}
+    explicit MemoryBudget(std::uint64_t limit) : lean::Budget(limit) {}
 
-    // Counts bytes about to be allocated; false, counting nothing, when they do not fit.
-    bool spend(std::uint64_t bytes)
-    {
-        if (bytes > m_limit - m_spent)
-            return false;
-        m_spent += bytes;
-        return true;
-    }
-    std::uint64_t limit() const { return m_limit; }
-    std::uint64_t spent() const { return m_spent; }
     // "Reading the file takes more memory than the limit of 256 MiB."
-    core::Error exceeded() const;
+    core::Error exceeded() const { return errorOf(exceededProblem()); }
     // "Writing the file takes more memory than the limit of 256 MiB."
     core::Error exceededWriting() const;
-
-private:
-    std::uint64_t m_limit;
-    std::uint64_t m_spent = 0;
 };
 
 } // namespace vrem::core

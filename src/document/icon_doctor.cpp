@@ -24,6 +24,7 @@
 #include "formats/little_endian.h"
 #include "formats/png_image.h"
 #include "formats/riff.h"
+#include "lean/ani_core.h"
 
 namespace vrem::document {
 
@@ -507,11 +508,7 @@ core::Result<Bytes> fixIcon(std::span<const std::uint8_t> file, Profile profile)
 
 // ---- Animated cursors ----
 
-struct AniParts {
-    std::optional<RiffChunk> anih, rate, seq, info;
-    std::vector<std::span<const std::uint8_t>> frames;
-    bool haveFrameList = false;
-};
+using AniParts = lean::AniLayout;
 
 // Findings from the layout faults of a walk of the list `list` ("RIFF", "fram").
 void reportLayout(const RiffWalk& walk, const std::string& list, const Sink& sink)
@@ -538,51 +535,25 @@ void reportLayout(const RiffWalk& walk, const std::string& list, const Sink& sin
     }
 }
 
-// A chunk that runs past its list but not past the file is taken whole (the list's size is
-// short) and the list then ends with the file; the reader's pad byte rules apply.
-constexpr RiffWalkOptions kWalk{isAniChunkId, true};
-
 AniParts parseAni(std::span<const std::uint8_t> file, const Sink& sink)
 {
-    AniParts parts;
-    const auto riff = readRiffHeader(file);
-    if (!riff)
+    AniParts parts = lean::readAniLayout(file);
+    if (!parts.riff)
         return parts;
-    if (riff->declaredEnd > file.size())
+    if (parts.riff->declaredEnd > file.size())
         sink.add(Severity::Error,
-                 "the RIFF header says " + num(riff->declaredEnd) + " bytes but the file holds " + num(file.size()), {},
-                 "riff-size");
-    const RiffWalk top = walkRiffChunks(file, 12, riff->end, kWalk);
-    reportLayout(top, "RIFF", sink);
-    if (top.end < file.size())
-        sink.add(Severity::Note, num(file.size() - top.end) + " bytes follow the RIFF data", {}, "trailing-bytes");
-
-    std::vector<RiffChunk> chunks = top.chunks;
-    // The frames a list cut short holds whole are read, as the reader does.
-    if (const RiffFault* cut = top.cut())
-        if (const RiffChunk partial = cutRiffChunk(file.first(riff->end), *cut); riffListType(partial) == "fram")
-            chunks.push_back(partial);
-    for (const RiffChunk& c : chunks) {
-        if (c.id == "anih" && !parts.anih) {
-            parts.anih = c;
-        } else if (c.id == "rate" && !parts.rate) {
-            parts.rate = c;
-        } else if (c.id == "seq " && !parts.seq) {
-            parts.seq = c;
-        } else if (!parts.info && riffListType(c) == "INFO") {
-            parts.info = c;
-        } else if (!parts.haveFrameList && riffListType(c) == "fram") {
-            parts.haveFrameList = true;
-            const RiffWalk inner = walkRiffList(file, c, kWalk);
-            reportLayout(inner, "fram", sink);
-            for (const RiffChunk& f : inner.chunks) {
-                if (f.id == "icon")
-                    parts.frames.push_back(f.data);
-                else
-                    sink.add(Severity::Warning, "the frame list holds a \"" + printableRiffId(f.id) + "\" chunk", {},
-                             "unexpected-chunk");
-            }
-        }
+                 "the RIFF header says " + num(parts.riff->declaredEnd) + " bytes but the file holds " +
+                     num(file.size()),
+                 {}, "riff-size");
+    reportLayout(parts.top, "RIFF", sink);
+    if (parts.top.end < file.size())
+        sink.add(Severity::Note, num(file.size() - parts.top.end) + " bytes follow the RIFF data", {},
+                 "trailing-bytes");
+    if (parts.haveFrameList) {
+        reportLayout(parts.frameList, "fram", sink);
+        for (std::string_view id : parts.otherFrameChunks)
+            sink.add(Severity::Warning, "the frame list holds a \"" + printableRiffId(id) + "\" chunk", {},
+                     "unexpected-chunk");
     }
     return parts;
 }
@@ -819,16 +790,7 @@ std::vector<Finding> checkIconFile(std::span<const std::uint8_t> bytes, Profile 
 
 std::span<const std::uint8_t> firstShownFrame(std::span<const std::uint8_t> animatedCursor)
 {
-    if (sniffFileKind(animatedCursor) != FileKind::AnimatedCursor)
-        return {};
-    std::vector<Finding> ignored;
-    const AniParts parts = parseAni(animatedCursor, Sink{&ignored, {}});
-    const std::uint32_t frameCount = parts.anih ? readLe32(parts.anih->data, 4) : 0;
-    const std::size_t frames = std::min<std::size_t>(frameCount ? frameCount : parts.frames.size(), parts.frames.size());
-    if (frames == 0)
-        return {};
-    const std::uint32_t first = parts.seq && parts.seq->data.size() >= 4 ? readLe32(parts.seq->data, 0) : 0;
-    return parts.frames[first < frames ? first : 0];
+    return lean::firstShownFrame(animatedCursor);
 }
 
 core::Result<std::vector<std::uint8_t>> fixIconFile(std::span<const std::uint8_t> bytes, Profile profile)

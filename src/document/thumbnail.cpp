@@ -12,6 +12,7 @@
 #include "formats/png_image.h"
 #include "formats/xcursor.h"
 #include "lean/thumbnail.h"
+#include "lean/xcursor_core.h"
 
 namespace vrem::document {
 
@@ -66,19 +67,10 @@ R pictureOf(std::span<const std::uint8_t> bytes, int size)
         const auto listed = formats::listXcursorImages(bytes);
         if (!listed.ok())
             return R::failure(reasonOf(listed.error));
-        std::vector<formats::XcursorImageInfo> stills;
-        std::vector<core::ImageCandidate> candidates;
-        for (const formats::XcursorImageInfo& image : listed.value) {
-            if (std::any_of(stills.begin(), stills.end(),
-                            [&](const auto& s) { return s.nominalSize == image.nominalSize; }))
-                continue;
-            stills.push_back(image);
-            candidates.push_back({image.width, image.height, 32});
-        }
-        const int chosen = core::imageToShow(candidates, size);
+        const int chosen = lean::xcursorImageToShow(listed.value, size);
         if (chosen < 0)
             return R::failure(core::ErrorCode::NoImages, "the X cursor holds no image");
-        auto frame = formats::readXcursorImage(bytes, stills[static_cast<std::size_t>(chosen)]);
+        auto frame = formats::readXcursorImage(bytes, listed.value[static_cast<std::size_t>(chosen)]);
         if (!frame.ok())
             return R::failure(reasonOf(frame.error));
         return {std::move(frame.value.image), {}};

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "formats/icns.h"
 #include "formats/icon_directory.h"
 #include "formats/little_endian.h"
-#include "formats/xcursor.h"
+#include "lean/icns_core.h"
+#include "lean/xcursor_core.h"
 
 namespace vrem::formats {
 
@@ -23,9 +23,9 @@ FileKind sniffFileKind(std::span<const std::uint8_t> bytes)
         return FileKind::AnimatedCursor;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z')
         return FileKind::Program;
-    if (isXcursor(bytes))
+    if (lean::isXcursor(bytes))
         return FileKind::Xcursor;
-    if (isIcns(bytes))
+    if (lean::isIcns(bytes))
         return FileKind::Icns;
     return FileKind::Picture;
 }

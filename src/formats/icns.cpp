@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/memory_budget.h"
+#include "formats/icon_bitmap.h"
 #include "formats/png_image.h"
 
 namespace vrem::formats {
@@ -14,30 +15,8 @@ namespace vrem::formats {
 namespace {
 
 constexpr std::uint32_t kTocType = icnsType("TOC ");
-constexpr std::size_t kArgbTagBytes = 4; // "ARGB" before the ARGB kinds' channels
-constexpr std::size_t kIt32PadBytes = 4; // it32's channels follow four bytes, zero as written
-
-// Writers's order: the kinds macOS writes for a side first, then the others of that side.
-constexpr IcnsKind kKinds[] = {
-    {icnsType("ic04"), 16, 1, IcnsStorage::Argb, 0},
-    {icnsType("is32"), 16, 1, IcnsStorage::Rgb, icnsType("s8mk")},
-    {icnsType("icp4"), 16, 1, IcnsStorage::Png, 0},
-    {icnsType("ic05"), 32, 1, IcnsStorage::Argb, 0},
-    {icnsType("ic11"), 32, 2, IcnsStorage::Png, 0},
-    {icnsType("il32"), 32, 1, IcnsStorage::Rgb, icnsType("l8mk")},
-    {icnsType("icp5"), 32, 1, IcnsStorage::Png, 0},
-    {icnsType("ih32"), 48, 1, IcnsStorage::Rgb, icnsType("h8mk")},
-    {icnsType("ic12"), 64, 2, IcnsStorage::Png, 0},
-    {icnsType("icp6"), 64, 1, IcnsStorage::Png, 0},
-    {icnsType("ic07"), 128, 1, IcnsStorage::Png, 0},
-    {icnsType("it32"), 128, 1, IcnsStorage::Rgb, icnsType("t8mk")},
-    {icnsType("ic08"), 256, 1, IcnsStorage::Png, 0},
-    {icnsType("ic13"), 256, 2, IcnsStorage::Png, 0},
-    {icnsType("ic09"), 512, 1, IcnsStorage::Png, 0},
-    {icnsType("ic14"), 512, 2, IcnsStorage::Png, 0},
-    {icnsType("ic10"), 1024, 2, IcnsStorage::Png, 0},
-};
-
+constexpr std::size_t kArgbTagBytes = lean::kIcnsArgbTagBytes;
+constexpr std::size_t kIt32PadBytes = lean::kIcnsIt32PadBytes;
 constexpr int kSides[] = {16, 32, 48, 64, 128, 256, 512, 1024};
 
 std::uint32_t readBe32(std::span<const std::uint8_t> b, std::size_t pos)
@@ -54,32 +33,6 @@ void appendBe32(std::vector<std::uint8_t>& out, std::uint32_t v)
         out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-bool startsWith(std::span<const std::uint8_t> b, std::span<const std::uint8_t> prefix)
-{
-    return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
-}
-
-// A JP2 file's signature box, or a bare JPEG 2000 code stream.
-bool isJpeg2000(std::span<const std::uint8_t> b)
-{
-    static constexpr std::uint8_t box[] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n'};
-    static constexpr std::uint8_t stream[] = {0xFF, 0x4F, 0xFF, 0x51};
-    return startsWith(b, box) || startsWith(b, stream);
-}
-
-bool isArgbTagged(std::span<const std::uint8_t> b)
-{
-    static constexpr std::uint8_t tag[] = {'A', 'R', 'G', 'B'};
-    return startsWith(b, tag);
-}
-
-// "the 32 x 32 image (ic05)"
-std::string imageName(const IcnsKind& kind)
-{
-    return "the " + std::to_string(kind.side) + " x " + std::to_string(kind.side) + " image (" +
-           icnsTypeName(kind.type) + ")";
-}
-
 std::string capitalised(std::string text)
 {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -89,123 +42,22 @@ std::string capitalised(std::string text)
 
 std::span<const std::uint8_t> chunkData(std::span<const std::uint8_t> file, const IcnsChunk& c)
 {
-    if (c.offset > file.size() || c.length < kIcnsChunkHeaderBytes || file.size() - c.offset < c.length)
-        return {};
-    return file.subspan(c.offset + kIcnsChunkHeaderBytes, c.length - kIcnsChunkHeaderBytes);
+    return lean::icnsChunkData(file, c);
 }
 
 bool chunkInFile(std::span<const std::uint8_t> file, const IcnsChunk& c)
 {
-    return c.offset <= file.size() && c.length >= kIcnsChunkHeaderBytes && file.size() - c.offset >= c.length;
+    return lean::icnsChunkInFile(file, c);
 }
 
-// What a PNG payload says of its image, checked against the kind's side.
-void describePng(std::span<const std::uint8_t> data, IcnsImageInfo& info)
+std::uint64_t decodingBytes(const IcnsDirectory& directory, const IcnsImageInfo& image)
 {
-    info.png = true;
-    const auto header = readPngHeader(data);
-    if (!header.ok()) {
-        info.problem = header.error;
-        info.problem.text = capitalised(imageName(info.kind)) + ": " + header.error.text;
-        return;
-    }
-    info.width = header.value.width;
-    info.height = header.value.height;
-    if (info.width != info.kind.side || info.height != info.kind.side) {
-        info.problem = {core::ErrorCode::Corrupt, 0,
-                        capitalised(imageName(info.kind)) + " holds a PNG image of " + std::to_string(info.width) +
-                            " x " + std::to_string(info.height) + " pixels."};
-        return;
-    }
-    if (core::Error damaged = checkPngChunks(data)) {
-        damaged.text = capitalised(imageName(info.kind)) + ": " + damaged.text;
-        info.problem = damaged;
-    }
-}
-
-// `masks`: the first chunk of each mask type, found once for the whole file.
-IcnsImageInfo describeImage(std::span<const std::uint8_t> file, const IcnsDirectory& dir, std::size_t chunk,
-                            const IcnsKind& kind, const std::map<std::uint32_t, std::size_t>& masks)
-{
-    IcnsImageInfo info;
-    info.kind = kind;
-    info.chunk = chunk;
-    info.width = info.height = kind.side;
-    const auto data = chunkData(file, dir.chunks[chunk]);
-    if (isPng(data)) {
-        describePng(data, info);
-        return info;
-    }
-    if (isJpeg2000(data)) {
-        info.jpeg2000 = true;
-        info.problem = {core::ErrorCode::Unsupported, 0,
-                        capitalised(imageName(kind)) + " is JPEG 2000, which vrem does not read."};
-        return info;
-    }
-    const std::size_t pixels = static_cast<std::size_t>(kind.side) * static_cast<std::size_t>(kind.side);
-    switch (kind.storage) {
-    case IcnsStorage::Png:
-        info.problem = {core::ErrorCode::Corrupt, 0, capitalised(imageName(kind)) + " holds no PNG data."};
-        break;
-    case IcnsStorage::Argb:
-        if (!isArgbTagged(data) || data.size() == kArgbTagBytes)
-            info.problem = {core::ErrorCode::Corrupt, 0,
-                            capitalised(imageName(kind)) + " holds neither ARGB nor PNG data."};
-        break;
-    case IcnsStorage::Rgb: {
-        const std::size_t pad = kind.type == icnsType("it32") ? kIt32PadBytes : 0;
-        if (data.size() <= pad) {
-            info.problem = {core::ErrorCode::Truncated, 0, capitalised(imageName(kind)) + " has no pixel data."};
-            break;
-        }
-        if (const auto mask = masks.find(kind.maskType); mask != masks.end())
-            info.maskChunk = mask->second;
-        if (info.maskChunk && chunkData(file, dir.chunks[*info.maskChunk]).size() < pixels)
-            info.problem = {core::ErrorCode::Truncated, 0,
-                            "The mask of " + imageName(kind) + " (" + icnsTypeName(kind.maskType) + ") is " +
-                                std::to_string(chunkData(file, dir.chunks[*info.maskChunk]).size()) +
-                                " bytes long, not " + std::to_string(pixels) + "."};
-        break;
-    }
-    }
-    return info;
+    return lean::icnsDecodingBytes(directory.chunks[image.chunk].length,
+                                   image.maskChunk ? directory.chunks[*image.maskChunk].length : 0, image.width,
+                                   image.height);
 }
 
 } // namespace
-
-std::string icnsTypeName(std::uint32_t type)
-{
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto c = static_cast<unsigned char>(type >> shift);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-std::span<const IcnsKind> icnsKinds()
-{
-    return kKinds;
-}
-
-const IcnsKind* icnsKindOf(std::uint32_t type)
-{
-    for (const IcnsKind& k : kKinds)
-        if (k.type == type)
-            return &k;
-    return nullptr;
-}
-
-std::span<const int> icnsSides()
-{
-    return kSides;
-}
 
 const IcnsKind* icnsKindForSide(int side, int choice)
 {
@@ -222,58 +74,21 @@ const IcnsKind* icnsKindForSide(int side, int choice)
     return nullptr;
 }
 
-bool isIcns(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 4 && readBe32(bytes, 0) == icnsType("icns");
-}
-
 core::Result<IcnsDirectory> readIcnsDirectory(std::span<const std::uint8_t> file)
 {
     using R = core::Result<IcnsDirectory>;
-    if (!isIcns(file))
-        return R::failure(core::ErrorCode::NotAnIcon, "The file is not an Apple icon.");
-    if (file.size() < kIcnsHeaderBytes)
-        return R::failure(core::ErrorCode::Truncated, "The Apple icon ends inside its header.");
-    IcnsDirectory dir;
-    dir.statedLength = readBe32(file, 4);
-    dir.lengthMismatch = dir.statedLength != file.size();
-    // Chunks are read up to the end the header states, or the file's when it is shorter.
-    const std::size_t end = std::min<std::size_t>(file.size(), std::max<std::size_t>(dir.statedLength, kIcnsHeaderBytes));
     core::MemoryBudget budget;
-    std::size_t pos = kIcnsHeaderBytes;
-    while (end - pos >= kIcnsChunkHeaderBytes) {
-        IcnsChunk c{readBe32(file, pos), pos, readBe32(file, pos + 4)};
-        if (c.length < kIcnsChunkHeaderBytes)
-            return R::failure(core::ErrorCode::Corrupt, "The Apple icon's \"" + icnsTypeName(c.type) +
-                                                            "\" chunk states a length of " + std::to_string(c.length) +
-                                                            " bytes, less than its own header.");
-        if (c.length > end - pos)
-            return R::failure(core::ErrorCode::Truncated,
-                              "The Apple icon ends inside its \"" + icnsTypeName(c.type) + "\" chunk (" +
-                                  std::to_string(c.length) + " bytes stated, " + std::to_string(end - pos) +
-                                  " there).");
-        // A file of nothing but empty chunks lists millions of them.
-        if (!budget.spend(sizeof(IcnsChunk)))
-            return R::failure(budget.exceeded());
-        dir.chunks.push_back(c);
-        pos += c.length;
-    }
-    if (pos != end)
-        return R::failure(core::ErrorCode::Truncated, "The Apple icon ends inside the header of a chunk.");
-    std::map<std::uint32_t, std::size_t> masks;
-    for (const IcnsKind& k : kKinds)
-        if (k.maskType)
-            for (std::size_t i = 0; i < dir.chunks.size(); ++i)
-                if (dir.chunks[i].type == k.maskType) {
-                    masks.emplace(k.maskType, i);
-                    break;
-                }
-    for (std::size_t i = 0; i < dir.chunks.size(); ++i)
-        if (const IcnsKind* kind = icnsKindOf(dir.chunks[i].type)) {
-            if (!budget.spend(sizeof(IcnsImageInfo)))
-                return R::failure(budget.exceeded());
-            dir.images.push_back(describeImage(file, dir, i, *kind, masks));
-        }
+    auto read = lean::readIcnsDirectory(file, budget);
+    if (!read.ok())
+        return R::failure(core::errorOf(read.problem));
+    IcnsDirectory dir;
+    dir.chunks = std::move(read.value.chunks);
+    dir.lengthMismatch = read.value.lengthMismatch;
+    dir.statedLength = read.value.statedLength;
+    dir.images.reserve(read.value.images.size());
+    for (const lean::IcnsImageInfo& image : read.value.images)
+        dir.images.push_back({image.kind, image.chunk, image.maskChunk, image.png, image.jpeg2000, image.width,
+                              image.height, core::errorOf(image.problem)});
     return {std::move(dir), {}};
 }
 
@@ -283,11 +98,7 @@ core::Error checkIcnsDecodingBudget(const IcnsDirectory& directory)
     for (const IcnsImageInfo& image : directory.images) {
         if (image.problem)
             continue;
-        // The picture, the unpacked channels or the PNG decoder's rows, and a copy of the chunks.
-        std::uint64_t stored = directory.chunks[image.chunk].length;
-        if (image.maskChunk)
-            stored += directory.chunks[*image.maskChunk].length;
-        if (!budget.spend(2 * core::pictureBytes(image.width, image.height) + stored))
+        if (!budget.spend(decodingBytes(directory, image)))
             return budget.exceeded();
     }
     return {};
@@ -319,31 +130,10 @@ std::vector<bool> keptIcnsChunks(const IcnsDirectory& directory)
 
 core::Result<std::vector<std::uint8_t>> unpackIcnsRuns(std::span<const std::uint8_t> data, std::size_t bytes)
 {
-    using R = core::Result<std::vector<std::uint8_t>>;
-    std::vector<std::uint8_t> out;
-    out.reserve(bytes);
-    std::size_t pos = 0;
-    while (out.size() < bytes && pos < data.size()) {
-        const std::uint8_t n = data[pos++];
-        const std::size_t room = bytes - out.size();
-        if (n < 0x80) {
-            const std::size_t count = std::size_t{n} + 1;
-            if (data.size() - pos < std::min(count, room))
-                break;
-            const std::size_t taken = std::min(count, room);
-            out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
-                       data.begin() + static_cast<std::ptrdiff_t>(pos + taken));
-            pos += std::min(count, data.size() - pos);
-        } else {
-            if (pos >= data.size())
-                break;
-            const std::size_t count = std::size_t{n} - 125;
-            out.insert(out.end(), std::min(count, room), data[pos++]);
-        }
-    }
-    if (out.size() < bytes)
-        return R::failure(core::ErrorCode::Truncated, "The run-length data ends before the image's last pixels.");
-    return {std::move(out), {}};
+    auto unpacked = lean::unpackIcnsRuns(data, bytes);
+    if (!unpacked.ok())
+        return core::Result<std::vector<std::uint8_t>>::failure(core::errorOf(unpacked.problem));
+    return {std::move(unpacked.value), {}};
 }
 
 void packIcnsRuns(std::span<const std::uint8_t> channel, std::vector<std::uint8_t>& out)
@@ -391,56 +181,32 @@ core::Result<DecodedIcnsImage> decodeIcnsImage(std::span<const std::uint8_t> fil
     const IcnsChunk& chunk = directory.chunks[info.chunk];
     const auto data = chunkData(file, chunk);
     const int side = info.kind.side;
-    const std::size_t pixels = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
 
     core::MemoryBudget budget;
-    std::uint64_t stored = chunk.length + (info.maskChunk ? directory.chunks[*info.maskChunk].length : 0);
-    if (!budget.spend(2 * core::pictureBytes(info.width, info.height) + stored))
+    if (!budget.spend(decodingBytes(directory, info)))
         return R::failure(budget.exceeded());
 
     DecodedIcnsImage out;
     if (isPng(data)) {
         auto image = decodePngImage(data);
         if (!image.ok())
-            return R::failure(image.error.code, capitalised(imageName(info.kind)) + ": " + image.error.text);
+            return R::failure(image.error.code,
+                              capitalised(lean::icnsImageName(info.kind)) + ": " + image.error.text);
         if (image.value.width() != side || image.value.height() != side)
-            return R::failure(core::ErrorCode::Corrupt, capitalised(imageName(info.kind)) + " is of another size.");
+            return R::failure(core::ErrorCode::Corrupt,
+                              capitalised(lean::icnsImageName(info.kind)) + " is of another size.");
         out.image = std::move(image.value);
         if (isPlainRgbaPng(data))
             out.png.assign(data.begin(), data.end());
     } else {
-        const bool argb = info.kind.storage == IcnsStorage::Argb;
-        const std::size_t skip = argb ? kArgbTagBytes : info.kind.type == icnsType("it32") ? kIt32PadBytes : 0;
-        const std::size_t channels = argb ? 4 : 3;
-        const auto packed = data.subspan(std::min(skip, data.size()));
-        std::vector<std::uint8_t> planes;
-        if (!argb && packed.size() == channels * pixels) {
-            planes.assign(packed.begin(), packed.end()); // stored without coding
-        } else {
-            auto unpacked = unpackIcnsRuns(packed, channels * pixels);
-            if (!unpacked.ok())
-                return R::failure(unpacked.error.code, capitalised(imageName(info.kind)) + ": " + unpacked.error.text);
-            planes = std::move(unpacked.value);
-        }
         const auto mask = info.maskChunk ? chunkData(file, directory.chunks[*info.maskChunk])
                                          : std::span<const std::uint8_t>{};
-        QImage image(side, side, QImage::Format_ARGB32);
+        auto decoded = lean::decodeIcnsChannels(data, mask, info.kind);
+        if (!decoded.ok())
+            return R::failure(core::errorOf(decoded.problem));
+        QImage image = imageOf(decoded.value);
         if (image.isNull())
             return R::failure(core::ErrorCode::TooLarge, core::kOutOfMemory);
-        // ARGB: alpha, red, green, blue planes; 24-bit: red, green, blue, then the mask.
-        const std::uint8_t* a = argb ? planes.data() : nullptr;
-        const std::uint8_t* r = planes.data() + (argb ? pixels : 0);
-        const std::uint8_t* g = r + pixels;
-        const std::uint8_t* b = g + pixels;
-        for (int y = 0; y < side; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < side; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
-                                      static_cast<std::size_t>(x);
-                const int alpha = a ? a[i] : mask.size() >= pixels ? mask[i] : 255;
-                line[x] = qRgba(r[i], g[i], b[i], alpha);
-            }
-        }
         out.image = std::move(image);
     }
     const auto whole = file.subspan(chunk.offset, chunk.length);

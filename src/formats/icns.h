@@ -17,48 +17,21 @@
 #include <QImage>
 
 #include "core/error.h"
+#include "lean/icns_core.h"
 
 namespace vrem::formats {
 
-// A chunk type as its four letters read big-endian: icnsType("ic07").
-constexpr std::uint32_t icnsType(const char (&name)[5])
-{
-    return std::uint32_t{static_cast<unsigned char>(name[0])} << 24 |
-           std::uint32_t{static_cast<unsigned char>(name[1])} << 16 |
-           std::uint32_t{static_cast<unsigned char>(name[2])} << 8 | std::uint32_t{static_cast<unsigned char>(name[3])};
-}
-// "ic07"; bytes that are not printable ASCII as "\xNN".
-std::string icnsTypeName(std::uint32_t type);
-
-inline constexpr std::size_t kIcnsHeaderBytes = 8; // "icns", file length
-inline constexpr std::size_t kIcnsChunkHeaderBytes = 8; // type, chunk length
-
-// How an image kind stores its pixels.
-enum class IcnsStorage {
-    Png,  // PNG data only
-    Argb, // "ARGB" and the four channels run-length coded, or PNG data
-    Rgb,  // three channels run-length coded (or raw), the alpha in a mask chunk of its own
-};
-
-struct IcnsKind {
-    std::uint32_t type;
-    int side;  // pixels
-    int scale; // 2 for the "@2x" kinds: `side` pixels shown at side / 2 points
-    IcnsStorage storage;
-    std::uint32_t maskType; // Rgb only: the chunk of its 8-bit alpha
-};
-
-// Every image kind read, smallest first; nullptr for a type that is no image kind.
-std::span<const IcnsKind> icnsKinds();
-const IcnsKind* icnsKindOf(std::uint32_t type);
-// The sides an Apple icon holds images of, smallest first: 16, 32, 48, 64, 128, 256, 512, 1024.
-std::span<const int> icnsSides();
-
-struct IcnsChunk {
-    std::uint32_t type = 0;
-    std::size_t offset = 0; // of the chunk's header in the file
-    std::size_t length = 0; // header included, as the chunk states it
-};
+// The kinds, the chunk walk and the run-length coding are lean/icns_core's.
+using lean::icnsKindOf;
+using lean::icnsKinds;
+using lean::icnsSides;
+using lean::icnsType;
+using lean::icnsTypeName;
+using lean::IcnsChunk;
+using lean::IcnsKind;
+using lean::IcnsStorage;
+using lean::kIcnsChunkHeaderBytes;
+using lean::kIcnsHeaderBytes;
 
 struct IcnsImageInfo {
     IcnsKind kind{};
@@ -80,7 +53,7 @@ struct IcnsDirectory {
 };
 
 // Whether the bytes start with the "icns" magic.
-bool isIcns(std::span<const std::uint8_t> bytes);
+using lean::isIcns;
 
 // The chunks and images of the file. Fails when the bytes are no Apple icon or a chunk's
 // length runs outside the file (or below its own header); an image that cannot be read is

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/memory_budget.h"
+#include "formats/icon_bitmap.h"
 
 // Last: Xlib's macros (None, Bool, True...) must not reach the headers above.
 #include <X11/Xcursor/Xcursor.h>
@@ -20,17 +21,10 @@ namespace vrem::formats {
 
 namespace {
 
-constexpr std::size_t kFileHeaderBytes = 16; // magic, header length, version, entry count
-constexpr std::size_t kTocEntryBytes = 12;   // type, subtype, position
-constexpr std::size_t kImageHeaderBytes = XCURSOR_IMAGE_HEADER_LEN;
+static_assert(lean::kXcursorImageHeaderBytes == XCURSOR_IMAGE_HEADER_LEN);
+static_assert(lean::kXcursorImageType == XCURSOR_IMAGE_TYPE);
 // libXcursor refuses more entries than this.
 constexpr std::uint32_t kMaxTocEntries = kMaxXcursorImages;
-
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t pos)
-{
-    return std::uint32_t{b[pos]} | std::uint32_t{b[pos + 1]} << 8 | std::uint32_t{b[pos + 2]} << 16 |
-           std::uint32_t{b[pos + 3]} << 24;
-}
 
 // The bytes libXcursor reads or writes through its callbacks: a read-only span, or a growing
 // vector when writing.
@@ -106,17 +100,6 @@ struct CommentsDeleter {
     void operator()(XcursorComments* comments) const { XcursorCommentsDestroy(comments); }
 };
 
-QRgb unpremultiplied(std::uint32_t p)
-{
-    const std::uint32_t a = p >> 24;
-    if (a == 0)
-        return 0;
-    // Stored colour above its alpha is not valid premultiplied data: it is clamped.
-    const auto channel = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-    return qRgba(static_cast<int>(channel((p >> 16) & 0xff)), static_cast<int>(channel((p >> 8) & 0xff)),
-                 static_cast<int>(channel(p & 0xff)), static_cast<int>(a));
-}
-
 std::uint32_t premultiplied(QRgb p)
 {
     const std::uint32_t a = static_cast<std::uint32_t>(qAlpha(p));
@@ -124,59 +107,7 @@ std::uint32_t premultiplied(QRgb p)
     return a << 24 | channel(qRed(p)) << 16 | channel(qGreen(p)) << 8 | channel(qBlue(p));
 }
 
-// The images the table of contents declares, checked before anything is decoded: every image
-// must lie in the file and within libXcursor's largest side. With a budget, every image is
-// counted against it before its own length is looked at, so a file that claims too much is
-// refused as too large whatever else is wrong with it.
-core::Result<std::vector<XcursorImageInfo>> declaredImages(std::span<const std::uint8_t> bytes,
-                                                           core::MemoryBudget* budget = nullptr)
-{
-    using R = core::Result<std::vector<XcursorImageInfo>>;
-    if (bytes.size() < kFileHeaderBytes)
-        return R::failure(core::ErrorCode::Truncated, "The X cursor file ends inside its header.");
-    const std::uint32_t headerLength = le32(bytes, 4);
-    const std::uint32_t count = le32(bytes, 12);
-    if (headerLength < kFileHeaderBytes || count > kMaxTocEntries)
-        return R::failure(core::ErrorCode::Corrupt, "The X cursor file's header is not valid.");
-    if (headerLength + std::uint64_t{count} * kTocEntryBytes > bytes.size())
-        return R::failure(core::ErrorCode::Truncated, "The X cursor file ends inside its table of contents.");
-    std::vector<XcursorImageInfo> images;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t entry = headerLength + std::size_t{i} * kTocEntryBytes;
-        if (le32(bytes, entry) != XCURSOR_IMAGE_TYPE)
-            continue;
-        const std::uint64_t position = le32(bytes, entry + 8);
-        if (position + kImageHeaderBytes > bytes.size())
-            return R::failure(core::ErrorCode::Truncated,
-                              "The X cursor file ends before image " + std::to_string(images.size() + 1) + ".");
-        const std::uint32_t width = le32(bytes, position + 16);
-        const std::uint32_t height = le32(bytes, position + 20);
-        if (width == 0 || height == 0 || width > kMaxXcursorSide || height > kMaxXcursorSide)
-            return R::failure(core::ErrorCode::Corrupt, "Image " + std::to_string(images.size() + 1) +
-                                                            " of the X cursor file is " + std::to_string(width) +
-                                                            " x " + std::to_string(height) +
-                                                            " pixels, which cannot be.");
-        const std::uint64_t pixelBytes = core::pictureBytes(static_cast<int>(width), static_cast<int>(height));
-        if (budget && !budget->spend(pixelBytes))
-            return R::failure(budget->exceeded());
-        if (position + kImageHeaderBytes + pixelBytes > bytes.size())
-            return R::failure(core::ErrorCode::Truncated,
-                              "The X cursor file ends inside image " + std::to_string(images.size() + 1) + ".");
-        images.push_back({static_cast<int>(width), static_cast<int>(height),
-                          static_cast<int>(std::min<std::uint32_t>(le32(bytes, position + 8), 0x7fffffff)),
-                          static_cast<std::size_t>(position)});
-    }
-    if (images.empty())
-        return R::failure(core::ErrorCode::NoImages, "The X cursor file holds no image.");
-    return {std::move(images), {}};
-}
-
 } // namespace
-
-bool isXcursor(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 4 && bytes[0] == 'X' && bytes[1] == 'c' && bytes[2] == 'u' && bytes[3] == 'r';
-}
 
 core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t> bytes)
 {
@@ -184,9 +115,9 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
     if (!isXcursor(bytes))
         return R::failure(core::ErrorCode::NotAnIcon, "The file is not an X cursor file.");
     core::MemoryBudget budget;
-    const auto declared = declaredImages(bytes, &budget);
+    const auto declared = lean::listXcursorImages(bytes, &budget);
     if (!declared.ok())
-        return R::failure(declared.error);
+        return R::failure(core::errorOf(declared.problem));
 
     Buffer buffer{bytes};
     XcursorFile file = fileOn(buffer);
@@ -209,7 +140,7 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
             auto* line = reinterpret_cast<QRgb*>(frame.image.scanLine(y));
             const XcursorPixel* row = source->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
             for (int x = 0; x < width; ++x)
-                line[x] = unpremultiplied(row[x]);
+                line[x] = lean::unpremultipliedXcursorPixel(row[x]);
         }
         frame.hotspot = QPoint(static_cast<int>(std::min<XcursorDim>(source->xhot, source->width - 1)),
                                static_cast<int>(std::min<XcursorDim>(source->yhot, source->height - 1)));
@@ -225,34 +156,25 @@ core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t
 
 core::Result<std::vector<XcursorImageInfo>> listXcursorImages(std::span<const std::uint8_t> bytes)
 {
-    if (!isXcursor(bytes))
-        return core::Result<std::vector<XcursorImageInfo>>::failure(core::ErrorCode::NotAnIcon,
-                                                                    "The file is not an X cursor file.");
-    return declaredImages(bytes);
+    auto listed = lean::listXcursorImages(bytes);
+    if (!listed.ok())
+        return core::Result<std::vector<XcursorImageInfo>>::failure(core::errorOf(listed.problem));
+    return {std::move(listed.value), {}};
 }
 
 core::Result<XcursorFrame> readXcursorImage(std::span<const std::uint8_t> bytes, const XcursorImageInfo& image)
 {
     using R = core::Result<XcursorFrame>;
-    const std::uint64_t pixels = std::uint64_t{4} * static_cast<std::uint64_t>(image.width) *
-                                 static_cast<std::uint64_t>(std::max(image.height, 0));
-    if (image.width <= 0 || image.height <= 0 || image.position + kImageHeaderBytes + pixels > bytes.size())
-        return R::failure(core::ErrorCode::Corrupt, "The X cursor file's images cannot be read.");
+    auto picture = lean::readXcursorImage(bytes, image);
+    if (!picture.ok())
+        return R::failure(core::errorOf(picture.problem));
     XcursorFrame frame;
-    frame.image = QImage(image.width, image.height, QImage::Format_ARGB32);
+    frame.image = imageOf(picture.value.pixels);
     if (frame.image.isNull())
         return R::failure(core::ErrorCode::TooLarge, core::kOutOfMemory);
-    const std::size_t start = image.position + kImageHeaderBytes;
-    for (int y = 0; y < image.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(frame.image.scanLine(y));
-        for (int x = 0; x < image.width; ++x)
-            line[x] = unpremultiplied(le32(bytes, start + 4 * (static_cast<std::size_t>(y) * image.width + x)));
-    }
-    const auto header = [&](std::size_t at) { return le32(bytes, image.position + at); };
-    frame.hotspot = QPoint(static_cast<int>(std::min<std::uint32_t>(header(24), image.width - 1)),
-                           static_cast<int>(std::min<std::uint32_t>(header(28), image.height - 1)));
-    frame.nominalSize = image.nominalSize;
-    frame.delayMs = static_cast<int>(std::min<std::uint32_t>(header(32), 0x7fffffff));
+    frame.hotspot = QPoint(picture.value.hotspotX, picture.value.hotspotY);
+    frame.nominalSize = picture.value.nominalSize;
+    frame.delayMs = picture.value.delayMs;
     return {std::move(frame), {}};
 }
 

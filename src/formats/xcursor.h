@@ -13,13 +13,12 @@
 #include <QPoint>
 
 #include "core/error.h"
+#include "lean/xcursor_core.h"
 
 namespace vrem::formats {
 
-// The largest side libXcursor accepts.
-inline constexpr int kMaxXcursorSide = 0x7fff;
-// The most images a file holds, as libXcursor reads them back.
-inline constexpr std::size_t kMaxXcursorImages = 0x10000;
+using lean::kMaxXcursorImages;
+using lean::kMaxXcursorSide;
 
 // What one image of that size adds to a file: its table entry, its header and its pixels.
 inline std::uint64_t xcursorImageBytes(QSize size)
@@ -36,19 +35,14 @@ struct XcursorFrame {
 };
 
 // Whether the bytes start with the "Xcur" magic.
-bool isXcursor(std::span<const std::uint8_t> bytes);
+using lean::isXcursor;
 
 // Every image of the file in file order. The declared sizes are checked against the memory
 // budget before anything is decoded; broken files give an error value.
 core::Result<std::vector<XcursorFrame>> readXcursor(std::span<const std::uint8_t> bytes);
 
 // What the table of contents says of one image, checked to lie in the file; no pixel is read.
-struct XcursorImageInfo {
-    int width = 0;
-    int height = 0;
-    int nominalSize = 0;
-    std::size_t position = 0; // of the image's header
-};
+using lean::XcursorImageInfo;
 
 // Every image the file lists, in file order, for a caller that decodes only the one it needs.
 core::Result<std::vector<XcursorImageInfo>> listXcursorImages(std::span<const std::uint8_t> bytes);

@@ -4,9 +4,13 @@
 #include <new>
 #include <vector>
 
+#include "formats/file_kind.h"
+#include "lean/ani_core.h"
+#include "lean/icns_core.h"
 #include "lean/icon_core.h"
 #include "lean/image_choice.h"
 #include "lean/png_read.h"
+#include "lean/xcursor_core.h"
 
 namespace vrem::lean {
 
@@ -155,6 +159,50 @@ std::optional<Pixels> iconThumbnail(std::span<const std::uint8_t> file, int size
         }
     }
     if (!picture || picture->width != entry.width || picture->height != entry.height)
+        return std::nullopt;
+    try {
+        return fittedThumbnail(*picture, size);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Pixels> fileThumbnail(std::span<const std::uint8_t> file, int size)
+{
+    if (size < 1)
+        return std::nullopt;
+    std::optional<Pixels> picture;
+    switch (formats::sniffFileKind(file)) {
+    case formats::FileKind::Icon:
+    case formats::FileKind::Cursor:
+        return iconThumbnail(file, size);
+    case formats::FileKind::AnimatedCursor: {
+        const auto frame = firstShownFrame(file);
+        const auto kind = formats::sniffFileKind(frame);
+        if (kind != formats::FileKind::Icon && kind != formats::FileKind::Cursor)
+            return std::nullopt;
+        return iconThumbnail(frame, size);
+    }
+    case formats::FileKind::Xcursor: {
+        const auto listed = listXcursorImages(file);
+        if (!listed.ok())
+            return std::nullopt;
+        const int chosen = xcursorImageToShow(listed.value, size);
+        if (chosen < 0)
+            return std::nullopt;
+        auto read = readXcursorImage(file, listed.value[static_cast<std::size_t>(chosen)]);
+        if (!read.ok())
+            return std::nullopt;
+        picture = std::move(read.value.pixels);
+        break;
+    }
+    case formats::FileKind::Icns:
+        picture = icnsPictureToShow(file, size);
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!picture)
         return std::nullopt;
     try {
         return fittedThumbnail(*picture, size);

@@ -1,7 +1,8 @@
 #pragma once
 // Thumbnails without Qt: how a picture is fitted into a thumbnail (the one way, which
 // document/thumbnail uses too), and the thumbnail of an icon or cursor where it can be made
-// exactly as document/thumbnail makes it: the image chosen the same way and fitted the same way.
+// (or animated cursor, X cursor, Apple icon) exactly as document/thumbnail makes it: the image
+// chosen the same way and fitted the same way.
 // An image that cannot be read is left to document/thumbnail, which tries the next best.
 
 #include <cstdint>
@@ -32,5 +33,9 @@ Pixels fittedThumbnail(const Pixels& picture, int size);
 
 // Nothing when this file's thumbnail at `size` is not one this reader can make.
 std::optional<Pixels> iconThumbnail(std::span<const std::uint8_t> file, int size);
+
+// The same for any file a thumbnailer is given: an icon or cursor, an animated cursor (the
+// frame its first step shows), an X cursor (the still that suits the size) or an Apple icon.
+std::optional<Pixels> fileThumbnail(std::span<const std::uint8_t> file, int size);
 
 } // namespace vrem::lean

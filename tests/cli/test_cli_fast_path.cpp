@@ -1,9 +1,12 @@
 // vrem-cli's fast path (cli/fast_path.h) against its commands module: the same files, bytes for
 // bytes, the same messages and exit codes, and no Qt loaded when the fast path does the run.
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,7 +14,11 @@
 #include <QProcess>
 
 #include "cli_fixture.h"
+#include "formats/icns.h"
 #include "formats/icon_set_writer.h"
+#include "formats/png_image.h"
+#include "formats/xcursor.h"
+#include "support/crafted_files.h"
 #include "support/corpus.h"
 
 using namespace clitest;
@@ -84,8 +91,8 @@ TEST_F(FastPath, CorpusThumbnailsAreTheCommandsOwn)
     if (!vrem::test::corpusPresent())
         GTEST_SKIP() << "no corpus at " << vrem::test::corpusDir().toStdString();
     QStringList inputs;
-    QDirIterator it(vrem::test::corpusDir(), {"*.ico", "*.cur", "*.png", "*.ICO", "*.CUR", "*.PNG"}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(vrem::test::corpusDir(), {"*.ico", "*.cur", "*.ani", "*.png", "*.ICO", "*.CUR", "*.ANI", "*.PNG"},
+                    QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         inputs << it.next();
     inputs.sort();
@@ -96,6 +103,10 @@ TEST_F(FastPath, CorpusThumbnailsAreTheCommandsOwn)
             const auto [f, full] = both({"thumbnail", "-s", QString::number(size), input, "thumb.png"}, "thumb.png");
             expectAlike(f, full, input.toStdString() + " at " + std::to_string(size));
             EXPECT_FALSE(f.libraries.contains(QLatin1String("libQt6Gui")) && !f.usedModule()) << input.toStdString();
+            // Every animated cursor of the corpus is one the fast path shows itself.
+            if (input.endsWith(QLatin1String(".ani"), Qt::CaseInsensitive)) {
+                EXPECT_FALSE(f.usedModule()) << input.toStdString() << " at " << size;
+            }
             fast += !f.usedModule();
             ++runs;
         }
@@ -280,6 +291,232 @@ TEST_F(FastPath, WritesAsTheFileWriterDoes)
         EXPECT_EQ(thumbFast.err.toStdString(), thumbFull.err.toStdString()) << output;
     }
     EXPECT_EQ(QFileInfo(path("pipe.ico")).isFile(), false) << "the pipe is never replaced";
+}
+
+// A picture with alpha from clear to opaque over colours of every quadrant.
+QImage shaded(int width, int height)
+{
+    QImage image = quadrants(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x + y) % 3 == 0)
+                image.setPixel(x, y, qRgba(250, (37 * x) % 256, (11 * y) % 256, x * 255 / std::max(1, width - 1)));
+    return image;
+}
+
+// One image of an X cursor as stored: premultiplied ARGB (colour above alpha included, which
+// readers clamp).
+struct XImage {
+    std::uint32_t nominal = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+Bytes xcursorOf(const std::vector<XImage>& images)
+{
+    using crafted::append32;
+    Bytes b;
+    crafted::appendId(b, "Xcur");
+    append32(b, 16);
+    append32(b, 0x10000);
+    append32(b, static_cast<std::uint32_t>(images.size()));
+    std::size_t pos = 16 + 12 * images.size();
+    for (const XImage& image : images) {
+        append32(b, 0xfffd0002);
+        append32(b, image.nominal);
+        append32(b, static_cast<std::uint32_t>(pos));
+        pos += 36 + std::size_t{4} * image.width * image.height;
+    }
+    for (const XImage& image : images) {
+        for (std::uint32_t v : {36u, 0xfffd0002u, image.nominal, 1u, image.width, image.height, 1u, 2u, 50u})
+            append32(b, v);
+        for (std::uint32_t y = 0; y < image.height; ++y)
+            for (std::uint32_t x = 0; x < image.width; ++x)
+                append32(b, ((x * y * 7) & 0xFF) << 24 | ((x * 37 + y * 11) & 0xFF) << 16 | ((x * 5) & 0xFF) << 8 |
+                                ((y * 3) & 0xFF));
+    }
+    return b;
+}
+
+Bytes icnsOf(const std::vector<vrem::formats::IcnsImageToWrite>& images)
+{
+    auto written = vrem::formats::writeIcns(images);
+    EXPECT_TRUE(written.ok()) << written.error.text;
+    return written.value;
+}
+
+Bytes pngOf(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+Bytes withBe32(Bytes b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    return b;
+}
+
+Bytes withLe32(Bytes b, std::size_t at, std::uint32_t v)
+{
+    crafted::put32(b, at, v);
+    return b;
+}
+
+Bytes cut(const Bytes& b, std::size_t size)
+{
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(size, b.size())));
+}
+
+// The offset of the first chunk of `type` in an Apple icon.
+std::size_t icnsChunkAt(const Bytes& file, const char* type)
+{
+    const auto dir = vrem::formats::readIcnsDirectory(file);
+    for (const vrem::formats::IcnsChunk& c : dir.value.chunks)
+        if (c.type == vrem::formats::icnsType(*reinterpret_cast<const char(*)[5]>(type)))
+            return c.offset;
+    ADD_FAILURE() << "no " << type << " chunk";
+    return 0;
+}
+
+// An animated cursor with a "seq " chunk naming these frames first.
+Bytes withSequence(Bytes ani, const std::vector<std::uint32_t>& steps)
+{
+    Bytes chunk;
+    crafted::appendId(chunk, "seq ");
+    crafted::append32(chunk, static_cast<std::uint32_t>(4 * steps.size()));
+    for (std::uint32_t step : steps)
+        crafted::append32(chunk, step);
+    constexpr std::size_t kAfterAnih = 12 + 8 + 36;
+    ani.insert(ani.begin() + kAfterAnih, chunk.begin(), chunk.end());
+    crafted::put32(ani, 4, static_cast<std::uint32_t>(ani.size() - 8));
+    return ani;
+}
+
+// The thumbnailer's other kinds: animated cursors, X cursors and Apple icons of every image
+// kind, at the sizes file managers ask for, made without Qt and exactly as the commands make them.
+TEST_F(FastPath, AnimatedXAndAppleCursorThumbnailsAreTheCommandsOwn)
+{
+    using vrem::formats::icnsType;
+    using Image = vrem::formats::IcnsImageToWrite;
+    const auto icon = [](int side, vrem::formats::IconKind kind = vrem::formats::IconKind::Cursor) {
+        const vrem::formats::IconSetImage image{shaded(side, side), 32, {}};
+        return vrem::formats::encodeIconSet(std::span(&image, 1), kind).value;
+    };
+    writeFile("two.ani", crafted::aniOf({icon(16), icon(32)}));
+    writeFile("second.ani", withSequence(crafted::aniOf({icon(16), icon(48)}), {1, 0}));
+    writeFile("icons.ani", crafted::aniOf({icon(32, vrem::formats::IconKind::Icon)}));
+    writeFile("sizes.xcur", xcursorOf({{24, 24, 24}, {24, 24, 24}, {32, 32, 32}, {48, 64, 48}, {48, 64, 48}}));
+    writeFile("odd.xcur", xcursorOf({{0, 300, 7}, {16, 1, 1}}));
+    std::vector<XImage> many; // each of a nominal size of its own
+    for (std::uint32_t i = 0; i < 20000; ++i)
+        many.push_back({i + 1, 1 + i % 3, 1 + i % 2});
+    writeFile("many.xcur", xcursorOf(many));
+    std::vector<vrem::formats::XcursorFrame> frames;
+    for (int side : {32, 48})
+        frames.push_back({shaded(side, side), {3, 4}, side, 0});
+    writeFile("written.xcur", vrem::formats::writeXcursor(frames).value);
+    std::vector<Image> today;
+    for (int side : {16, 32, 48, 64, 128, 256})
+        today.push_back({shaded(side, side)});
+    writeFile("today.icns", icnsOf(today));
+    writeFile("older.icns", icnsOf({{shaded(16, 16), icnsType("is32")},
+                                    {shaded(32, 32), icnsType("il32")},
+                                    {shaded(128, 128), icnsType("it32")},
+                                    {shaded(512, 512), icnsType("ic09"), {},
+                                     pngOf(shaded(512, 512).convertToFormat(QImage::Format_Grayscale8))}}));
+    writeFile("large.icns", icnsOf({{shaded(1024, 1024)}, {shaded(512, 512)}}));
+    writeFile("palette.icns", icnsOf({{shaded(64, 64), icnsType("icp6"), {},
+                                       pngOf(shaded(64, 64).convertToFormat(QImage::Format_Indexed8))}}));
+
+    for (const char* input : {"two.ani", "second.ani", "icons.ani", "sizes.xcur", "odd.xcur", "many.xcur",
+                              "written.xcur", "today.icns", "older.icns", "large.icns", "palette.icns"}) {
+        for (int size : {16, 128, 256}) {
+            const std::string what = std::string(input) + " at " + std::to_string(size);
+            const auto [fast, full] = both({"thumbnail", "-s", QString::number(size), input, "thumb.png"}, "thumb.png");
+            expectAlike(fast, full, what);
+            EXPECT_EQ(fast.run.exitCode, 0) << what << ": " << fast.run.err.toStdString();
+            EXPECT_FALSE(fast.usedModule()) << what << " was left to the commands";
+            EXPECT_FALSE(fast.libraries.contains(QLatin1String("libQt6"))) << what << ": Qt loaded on the fast path";
+            EXPECT_FALSE(fast.libraries.contains(QLatin1String("libX11"))) << what << ": X11 loaded on the fast path";
+        }
+    }
+}
+
+// Damaged and hostile files of those kinds: the commands' words and exit codes, nothing written
+// by the fast path first.
+TEST_F(FastPath, HostileAnimatedXAndAppleCursorsGetTheCommandsAnswer)
+{
+    const auto icon = [](int side) {
+        const vrem::formats::IconSetImage image{quadrants(side, side), 32, {}};
+        return vrem::formats::encodeIconSet(std::span(&image, 1), vrem::formats::IconKind::Cursor).value;
+    };
+    const Bytes ani = crafted::aniOf({icon(16), icon(32)});
+    constexpr std::size_t kFramesCount = 12 + 8 + 4; // the "anih" field of the frame count
+    constexpr std::size_t kFirstFrameSize = 12 + 8 + 36 + 12 + 4; // the first "icon" chunk's size
+    const Bytes xcur = xcursorOf({{16, 16, 16}, {32, 32, 32}});
+    const Bytes icns = icnsOf({{quadrants(16, 16), vrem::formats::icnsType("is32")},
+                               {quadrants(32, 32)},
+                               {quadrants(128, 128)}});
+    const std::size_t is32 = icnsChunkAt(icns, "is32"), ic07 = icnsChunkAt(icns, "ic07");
+    const std::size_t s8mk = icnsChunkAt(icns, "s8mk");
+    Bytes jp2 = icnsOf({{quadrants(256, 256)}});
+    {
+        const std::size_t at = icnsChunkAt(jp2, "ic08") + 8;
+        const std::uint8_t box[] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n'};
+        std::copy(std::begin(box), std::end(box), jp2.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    Bytes rle = icns; // the 16 x 16 image's runs end early: the commands show the next best
+    std::fill(rle.begin() + static_cast<std::ptrdiff_t>(is32 + 8), rle.begin() + static_cast<std::ptrdiff_t>(s8mk),
+              0x7F);
+    Bytes mask = icns; // the 16 x 16 image's mask 100 bytes short
+    mask.erase(mask.begin() + static_cast<std::ptrdiff_t>(s8mk + 8),
+               mask.begin() + static_cast<std::ptrdiff_t>(s8mk + 108));
+    mask = withBe32(withBe32(mask, s8mk + 4, 8 + 256 - 100), 4, static_cast<std::uint32_t>(mask.size()));
+
+    const std::pair<const char*, Bytes> files[] = {
+        {"cut.ani", cut(ani, ani.size() - 30)},
+        {"cutfirst.ani", cut(ani, 100)},
+        {"header.ani", cut(ani, 30)},
+        {"counted.ani", withLe32(ani, kFramesCount, 5000)},
+        {"framesize.ani", withLe32(ani, kFirstFrameSize, 0xFFFFFF00)},
+        {"riffsize.ani", withLe32(ani, 4, 0xFFFFFFF0)},
+        {"seqpast.ani", withSequence(ani, {7})},
+        {"claiming.ani", crafted::aniOf({crafted::iconWithClaimingPngChunk()})},
+        {"notframe.ani", crafted::aniOf({Bytes{'h', 'e', 'l', 'l', 'o'}})},
+        {"noframes.ani", crafted::aniOf({})},
+        {"count.xcur", withLe32(xcur, 12, 0x7FFFFFFF)},
+        {"toc.xcur", withLe32(xcur, 12, 0x10000)},
+        {"side.xcur", withLe32(withLe32(xcur, 16 + 24 + 16, 0x7FFF), 16 + 24 + 20, 0x7FFF)},
+        {"wide.xcur", withLe32(xcur, 16 + 24 + 16, 0x8000)},
+        {"position.xcur", withLe32(xcur, 16 + 8, 0xFFFFFFF0)},
+        {"pixels.xcur", cut(xcur, xcur.size() - 5)},
+        {"headerlength.xcur", withLe32(xcur, 4, 8)},
+        {"none.xcur", withLe32(xcur, 12, 0)},
+        {"chunklength.icns", withBe32(icns, ic07 + 4, 0x7FFFFFF0)},
+        {"shortchunk.icns", withBe32(icns, ic07 + 4, 4)},
+        {"statedlength.icns", withBe32(icns, 4, 0xFFFFFF00)},
+        {"cut.icns", cut(icns, icns.size() - 7)},
+        {"claiming.icns", withBe32(withBe32(icns, ic07 + 8 + 16, 100000), ic07 + 8 + 20, 100000)},
+        {"runs.icns", rle},
+        {"mask.icns", mask},
+        {"jpeg2000.icns", jp2},
+    };
+    for (const auto& [name, bytes] : files) {
+        writeFile(name, bytes);
+        for (int size : {16, 128}) {
+            const std::string what = std::string(name) + " at " + std::to_string(size);
+            const auto [fast, full] = both({"thumbnail", "-s", QString::number(size), name, "thumb.png"}, "thumb.png");
+            expectAlike(fast, full, what);
+            if (fast.run.exitCode != 0) {
+                EXPECT_TRUE(fast.usedModule()) << what;
+            }
+        }
+    }
 }
 
 } // namespace
