@@ -7,10 +7,18 @@ set -euo pipefail
 
 packages=(
   wine wine64 # the Windows loader and GDI
+  wine32:i386 # the 32-bit test programs run under Wine's 32-bit part
   gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 # draw_icon.exe and the test programs (windres)
   python3-pil # the test pictures and the expected blend
   xvfb xauth # only if Wine insists on a display
   kimageformat-plugins python3-pyqt5 # KImageFormats' ANI reader, through Qt 5
 )
+
+# Wine's 32-bit part comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 
 INSTALL_RECOMMENDS=no exec "$(dirname "$0")/install_packages.sh" "${packages[@]}"
