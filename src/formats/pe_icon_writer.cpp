@@ -65,7 +65,7 @@ bool sameName(const ResourceName& name, const std::string& wanted)
         return c >= '0' && c <= '9';
     });
     if (number)
-        return !name.named && wanted.size() <= 5 && name.id == std::stoul(wanted);
+        return !name.named && wanted.size() <= 5 && (name.id & 0xFFFF) == std::stoul(wanted);
     if (!name.named)
         return false;
     // Resource compilers store names in capitals; Windows finds them without regard to case.

@@ -123,8 +123,9 @@ private:
 
 std::string ResourceName::display() const
 {
+    // Windows takes a number's low 16 bits (MAKEINTRESOURCE), and so do the readers.
     if (!named)
-        return std::to_string(id);
+        return std::to_string(id & 0xFFFF);
     std::vector<std::uint8_t> stored;
     stored.reserve(text.size() * 2);
     for (const std::uint16_t unit : text) {
