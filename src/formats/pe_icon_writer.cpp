@@ -139,6 +139,14 @@ void addGroup(ResourceTree& tree)
             group.fields = tree.types.front().entries.front().fields;
     }
     group.languages.push_back(std::move(leaf));
+    // A group type without entries takes the new one; no second type of the same number.
+    auto empty = std::find_if(tree.types.begin(), tree.types.end(), [](const ResourceTypeEntry& t) {
+        return !t.name.named && t.name.id == kResourceGroupIcon;
+    });
+    if (empty != tree.types.end()) {
+        empty->entries.push_back(std::move(group));
+        return;
+    }
     type.entries.push_back(std::move(group));
     insertNumbered(tree.types, std::move(type));
 }

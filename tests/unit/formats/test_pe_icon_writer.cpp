@@ -522,6 +522,24 @@ TEST(PeIconWriter, AddsAnIconToProgramsWithoutOne)
     EXPECT_EQ(flatten(put.value.program, 15), flatten(mixed, 15));
     EXPECT_EQ(readProgramIconGroups(put.value.program).value.front().file, icon);
     expectHeadersMatch(put.value.program);
+
+    // A group type with no entries takes the new group: still one type 14.
+    Bytes empty = fixture("many64.exe");
+    for (std::size_t i = 0; i < get16(empty, root + 14); ++i)
+        if (get32(empty, root + 16 + 8 * i) == kResourceGroupIcon) {
+            const std::size_t table = root + (get32(empty, root + 16 + 8 * i + 4) & 0x7FFFFFFF);
+            storeLe16(empty, table + 12, 0);
+            storeLe16(empty, table + 14, 0);
+        }
+    const auto filled = putIconIntoProgram(empty, icon);
+    ASSERT_TRUE(filled.ok()) << filled.error.text;
+    EXPECT_TRUE(filled.value.added);
+    const auto types = readPeResourceTypes(filled.value.program);
+    ASSERT_TRUE(types.ok());
+    EXPECT_EQ(std::count_if(types.value.begin(), types.value.end(),
+                            [](const ResourceType& t) { return t.name.empty() && t.id == kResourceGroupIcon; }),
+              1);
+    EXPECT_EQ(readProgramIconGroups(filled.value.program).value.front().file, icon);
 }
 
 TEST(PeIconWriter, AddsTheResourceDirectoryOrRefusesWhereTheHeaderHasNoRoom)
