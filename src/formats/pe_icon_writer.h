@@ -1,9 +1,8 @@
 #pragma once
 // Putting an icon into a Windows program or library (PE, 32- and 64-bit): one icon group is
 // replaced by the images of an .ico file (or added, when there is none) and the resource
-// section is written anew. Every other
-// resource stays byte for byte (with its languages and order), and so do the code, the other
-// sections and any data after them. The headers' sizes and the checksum are set to match.
+// section is written anew. Every other resource stays byte for byte (with its languages and
+// order), and so do the code, the other sections and any data after them. The headers' sizes and the checksum are set to match.
 //
 // Where the new resources go: into the old resource section when they fit there; when they do
 // not and it is the last section, it grows; otherwise a new last section takes them and the
