@@ -1,5 +1,5 @@
 // vrem-cli seticon: an icon put into a Windows program or library, in place of its main icon
-// or of a group named.
+// or of a group named, or as its first icon when it has none.
 
 #include <sys/stat.h>
 
@@ -64,6 +64,12 @@ bool setIcon(const QString& programPath, const QString& iconPath, const QString&
         reporter().error(target, QStringLiteral("cannot write: ") + error);
         return false;
     }
+    // What was done, as a summary line; not where the program itself goes out.
+    if (verbosity() != Verbosity::Quiet && !document::isStandardStream(target))
+        printLine(target + QStringLiteral(": ") +
+                  (result.value.added ? QStringLiteral("added as icon group ")
+                                      : QStringLiteral("replaced icon group ")) +
+                  QString::fromStdString(result.value.group));
     if (result.value.signatureBroken)
         reporter().note(target, QStringLiteral("the program's signature no longer matches it (--strip-signature "
                                                "removes it)"));

@@ -74,7 +74,8 @@ bool PutIconCommand::run()
         return false;
     }
 
-    QString question = text("Replace", "Replace the icon of %1 with this one?");
+    QString question = put.value.added ? text("Add", "%1 has no icon yet. Give it this one?")
+                                       : text("Replace", "Replace the icon of %1 with this one?");
     question = question.contains(QLatin1String("%1")) ? question.arg(QFileInfo(path).fileName())
                                                       : question + QLatin1Char(' ') + QFileInfo(path).fileName();
     if (put.value.signatureBroken)
@@ -90,7 +91,8 @@ bool PutIconCommand::run()
         report(error, path);
         return false;
     }
-    QString done = text("Done", "The icon is now the icon of %1.");
+    QString done = put.value.added ? text("Added", "%1 had no icon; this one was added as its icon.")
+                                   : text("Done", "The icon is now the icon of %1.");
     m_host.showStatus(done.contains(QLatin1String("%1")) ? done.arg(QFileInfo(path).fileName()) : done);
     return true;
 }

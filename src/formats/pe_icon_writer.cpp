@@ -111,15 +111,62 @@ core::Result<IconImages> readIconImages(ByteSpan icon)
     return {std::move(out), {}};
 }
 
-// Replaces the group in the tree; the name of the group replaced.
+// A program without an icon gets an empty group 1 for the new icon to fill. Its language is
+// the one every other resource uses when they all agree (a program made for one language
+// keeps to it), and neutral otherwise, which Windows finds whatever the user's language.
+void addGroup(ResourceTree& tree)
+{
+    std::set<std::uint32_t> languages;
+    bool namedLanguage = false;
+    for (const ResourceTypeEntry& t : tree.types)
+        for (const ResourceEntry& e : t.entries)
+            for (const ResourceLeaf& l : e.languages) {
+                namedLanguage = namedLanguage || l.language.named;
+                languages.insert(l.language.id);
+            }
+    ResourceLeaf leaf;
+    if (languages.size() == 1 && !namedLanguage)
+        leaf.language.id = *languages.begin();
+    ResourceEntry group;
+    group.name.id = 1;
+    ResourceTypeEntry type;
+    type.name.id = kResourceGroupIcon;
+    // The directories' own fields as the program's others have them (a resource compiler
+    // writes the same in all).
+    if (!tree.types.empty()) {
+        type.fields = tree.types.front().fields;
+        if (!tree.types.front().entries.empty())
+            group.fields = tree.types.front().entries.front().fields;
+    }
+    group.languages.push_back(std::move(leaf));
+    // A group type without entries takes the new one; no second type of the same number.
+    auto empty = std::find_if(tree.types.begin(), tree.types.end(), [](const ResourceTypeEntry& t) {
+        return !t.name.named && t.name.id == kResourceGroupIcon;
+    });
+    if (empty != tree.types.end()) {
+        empty->entries.push_back(std::move(group));
+        return;
+    }
+    type.entries.push_back(std::move(group));
+    insertNumbered(tree.types, std::move(type));
+}
+
+// Replaces the group in the tree (adding one when there is none); the name of the group replaced.
 core::Result<std::string> replaceGroup(ResourceTree& tree, const IconImages& icon, const std::string& wanted)
 {
     using R = std::string;
     auto groups = std::find_if(tree.types.begin(), tree.types.end(), [](const ResourceTypeEntry& t) {
         return !t.name.named && t.name.id == kResourceGroupIcon;
     });
-    if (groups == tree.types.end() || groups->entries.empty())
-        return fail<R>(core::ErrorCode::NoImages, "The program has no icon to replace.");
+    if (groups == tree.types.end() || groups->entries.empty()) {
+        if (!wanted.empty())
+            return fail<R>(core::ErrorCode::BadArgument,
+                           "The program has no icon group \"" + wanted + "\"; it has no icon groups at all.");
+        addGroup(tree);
+        groups = std::find_if(tree.types.begin(), tree.types.end(), [](const ResourceTypeEntry& t) {
+            return !t.name.named && t.name.id == kResourceGroupIcon;
+        });
+    }
     auto target = groups->entries.begin();
     if (!wanted.empty()) {
         target = std::find_if(groups->entries.begin(), groups->entries.end(),
@@ -237,26 +284,37 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
         return core::Result<R>::failure(parsed.error);
     const PeHeaders& h = parsed.value;
 
+    // No resource directory at all (a program linked without any, as mingw makes them): the
+    // icon alone makes the tree, in a new section. The directory's slot must be in the header.
     const std::uint32_t resourceRva = h.directoryRva(program, kResourceDirectory);
-    if (resourceRva == 0)
-        return fail<R>(core::ErrorCode::NoImages, "The program has no resources, so no icon to replace.");
-    const PeSection* home = peSectionOf(h, resourceRva);
-    if (!home)
+    const std::size_t directoryRoom = (readLe16(program, h.coff + 16) - (h.directories - h.optional)) / 8;
+    if (resourceRva == 0 && directoryRoom <= kResourceDirectory)
         return fail<R>(core::ErrorCode::Unsupported,
-                       "The program's resources are not inside any of its sections; it may be packed.");
-    const std::size_t root = home->rawOffset + (resourceRva - home->virtualAddress);
-    const auto tree = readResourceTree(
-        program.subspan(root, std::size_t{home->rawOffset} + home->rawSize - root),
-        [&](std::uint32_t rva, std::uint32_t size) -> std::optional<ByteSpan> {
-            const PeSection* s = peSectionOf(h, rva);
-            if (!s || std::uint64_t{rva - s->virtualAddress} + size > s->rawSize)
-                return std::nullopt;
-            return program.subspan(s->rawOffset + (rva - s->virtualAddress), size);
-        });
-    if (!tree.ok())
-        return core::Result<R>::failure(tree.error);
-    ResourceTree resources = tree.value;
+                       "The program's header has no room to say where its resources are, so it cannot take an icon.");
+    const PeSection* home = nullptr;
+    ResourceTree resources;
+    if (resourceRva != 0) {
+        home = peSectionOf(h, resourceRva);
+        if (!home)
+            return fail<R>(core::ErrorCode::Unsupported,
+                           "The program's resources are not inside any of its sections; it may be packed.");
+        const std::size_t root = home->rawOffset + (resourceRva - home->virtualAddress);
+        auto tree = readResourceTree(
+            program.subspan(root, std::size_t{home->rawOffset} + home->rawSize - root),
+            [&](std::uint32_t rva, std::uint32_t size) -> std::optional<ByteSpan> {
+                const PeSection* s = peSectionOf(h, rva);
+                if (!s || std::uint64_t{rva - s->virtualAddress} + size > s->rawSize)
+                    return std::nullopt;
+                return program.subspan(s->rawOffset + (rva - s->virtualAddress), size);
+            });
+        if (!tree.ok())
+            return core::Result<R>::failure(tree.error);
+        resources = std::move(tree.value);
+    }
     PutIconResult result;
+    result.added = std::none_of(resources.types.begin(), resources.types.end(), [](const ResourceTypeEntry& t) {
+        return !t.name.named && t.name.id == kResourceGroupIcon && !t.entries.empty();
+    });
     const auto group = replaceGroup(resources, icon.value, options.group);
     if (!group.ok())
         return core::Result<R>::failure(group.error);
@@ -271,8 +329,8 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
         return fail<R>(core::ErrorCode::Corrupt, "The program's signature lies outside the end of the file.");
 
     // Whether the resource section holds nothing but the resources: then it can be rewritten.
-    const auto index = static_cast<std::size_t>(home - h.sections.data());
-    bool ownSection = resourceRva == home->virtualAddress;
+    const auto index = home ? static_cast<std::size_t>(home - h.sections.data()) : h.sections.size();
+    bool ownSection = home && resourceRva == home->virtualAddress;
     for (std::size_t i = 0; i < h.directoryCount && ownSection; ++i) {
         const std::uint32_t rva = h.directoryRva(program, i);
         if (i != kResourceDirectory && i != kSecurityDirectory && rva != 0 && rva >= home->virtualAddress &&
@@ -281,7 +339,8 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
     }
     // Last in memory and in the file, with no other section's data after its start: then it
     // can grow (or shrink) without moving anything but the data after the sections.
-    bool last = index + 1 == h.sections.size() && std::uint64_t{home->rawOffset} + home->rawSize == h.sectionsEnd;
+    bool last = home && index + 1 == h.sections.size() &&
+                std::uint64_t{home->rawOffset} + home->rawSize == h.sectionsEnd;
     for (std::size_t i = 0; i < index && last; ++i)
         if (h.sections[i].rawSize > 0 &&
             std::uint64_t{h.sections[i].rawOffset} + h.sections[i].rawSize > home->rawOffset)
@@ -289,7 +348,7 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
     const std::uint32_t nextAddress =
         index + 1 < h.sections.size() ? h.sections[index + 1].virtualAddress : 0xFFFFFFFFu;
 
-    std::uint32_t newRva = home->virtualAddress;
+    std::uint32_t newRva = home ? home->virtualAddress : 0;
     Bytes section = writeResourceTree(resources, newRva);
     enum class Place { InPlace, Grow, NewSection } place;
     if (ownSection && section.size() <= home->rawSize && home->virtualAddress + section.size() <= nextAddress)
@@ -301,8 +360,8 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
 
     Bytes out(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(h.sectionsEnd));
     const std::uint32_t fileAlignment = h.fileAlignment;
-    std::size_t sectionHeader = home->header;
-    std::uint32_t oldRaw = home->rawSize;
+    std::size_t sectionHeader = home ? home->header : 0;
+    std::uint32_t oldRaw = home ? home->rawSize : 0;
     std::uint32_t newRaw = 0;
     std::uint32_t newVirtual = 0;
     switch (place) {
@@ -334,8 +393,10 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
                                       [](std::uint8_t b) { return b == 0; });
         if (!room)
             return fail<R>(core::ErrorCode::Unsupported,
-                           "The program's resources cannot grow where they are, and its headers have no room "
-                           "for another section.");
+                           home ? "The program's resources cannot grow where they are, and its headers have no "
+                                  "room for another section."
+                                : "The program has no resources, and its headers have no room for a section to "
+                                  "hold them.");
         std::uint64_t virtualEnd = 0;
         for (const PeSection& s : h.sections)
             virtualEnd = std::max<std::uint64_t>(virtualEnd, s.virtualEnd());
@@ -362,6 +423,14 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
     }
     storeLe32(out, sectionHeader + 8, newVirtual);
     storeLe32(out, sectionHeader + 16, newRaw);
+    // A header that lists fewer directories than it has room for lists the resources' too.
+    if (h.directoryCount <= kResourceDirectory) {
+        for (std::size_t i = h.directoryCount; i < kResourceDirectory; ++i) {
+            storeLe32(out, h.directories + 8 * i, 0);
+            storeLe32(out, h.directories + 8 * i + 4, 0);
+        }
+        storeLe32(out, h.directories - 4, kResourceDirectory + 1);
+    }
     storeLe32(out, h.directories + 8 * kResourceDirectory, newRva);
     storeLe32(out, h.directories + 8 * kResourceDirectory + 4, static_cast<std::uint32_t>(section.size()));
     if (readLe32(out, sectionHeader + 36) & kInitializedData)

@@ -1,8 +1,8 @@
 #pragma once
 // Putting an icon into a Windows program or library (PE, 32- and 64-bit): one icon group is
-// replaced by the images of an .ico file and the resource section is written anew. Every other
-// resource stays byte for byte (with its languages and order), and so do the code, the other
-// sections and any data after them. The headers' sizes and the checksum are set to match.
+// replaced by the images of an .ico file (or added, when there is none) and the resource
+// section is written anew. Every other resource stays byte for byte (with its languages and
+// order), and so do the code, the other sections and any data after them. The headers' sizes and the checksum are set to match.
 //
 // Where the new resources go: into the old resource section when they fit there; when they do
 // not and it is the last section, it grows; otherwise a new last section takes them and the
@@ -30,7 +30,10 @@ struct PutIconOptions {
 
 struct PutIconResult {
     std::vector<std::uint8_t> program;
-    std::string group; // the group replaced, as named in PutIconOptions
+    std::string group; // the group replaced or added, as named in PutIconOptions
+    // The program had no icon group and has one now (group 1), in a new resource section when
+    // it had no resources either.
+    bool added = false;
     // The program was signed and the signature was kept: it no longer matches, and Windows
     // will say so.
     bool signatureBroken = false;
@@ -41,9 +44,11 @@ struct PutIconResult {
 // entry (with the icon's own description of its image) pointing at a new RT_ICON resource in
 // the group's language. Images the old group used that no other group uses are removed; the
 // new ones take the lowest free numbers. A group stored in several languages gets the new icon
-// in each. Fails, changing nothing, when the file is no 32- or 64-bit Windows program (16-bit
-// ones included), its headers or resource directory are damaged, it is packed, it has no icon
-// group (or none of that name), or `icon` is not a valid icon file.
+// in each. A program without an icon group gets one (group 1, see PutIconResult::added); one
+// without resources gets a new last section ".rsrc" holding just the icon. Fails, changing
+// nothing, when the file is no 32- or 64-bit Windows program (16-bit ones included), its
+// headers or resource directory are damaged, it is packed, it has no group of the name given,
+// its headers have no room for what must be added, or `icon` is not a valid icon file.
 core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> program,
                                                std::span<const std::uint8_t> icon,
                                                const PutIconOptions& options = {});

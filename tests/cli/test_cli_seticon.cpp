@@ -122,6 +122,60 @@ TEST_F(CliSetIcon, WrestoolFindsTheNewIconAndEveryOtherResourceAsItWas)
     }
 }
 
+TEST_F(CliSetIcon, ProgramsWithoutAnIconGetOneAndSayWhich)
+{
+    const Bytes icon = fixture("blue.ico");
+    writeFile(QStringLiteral("blue.ico"), icon);
+    for (const char* program : {"bare32.exe", "bare64.exe", "strings32.exe", "strings64.exe"}) {
+        SCOPED_TRACE(program);
+        const QString out = path(QStringLiteral("new-") + QLatin1String(program));
+        CliRun r = cli({QStringLiteral("seticon"), fixturePath(program), QStringLiteral("blue.ico"),
+                        QStringLiteral("-o"), out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(r.out, out + QStringLiteral(": added as icon group 1\n"));
+
+        // wrestool finds the group and its images, and the string table as it was.
+        const QStringList before = resourceList(fixturePath(program), true), after = resourceList(out, true);
+        for (const QString& line : before)
+            EXPECT_TRUE(after.contains(line)) << line.toStdString();
+        const QString language = QLatin1String(program[0] == 'b' ? "0 " : "1033 ");
+        EXPECT_EQ(after.filter(QStringLiteral("--type=14 --name=1 --language=") + language).size(), 1)
+            << after.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(after.filter(QStringLiteral("--type=3 --name=")).size(), 3);
+        EXPECT_EQ(after.size(), before.size() + 4); // a group of three images
+        EXPECT_EQ(rawResources(fixturePath(program), QStringLiteral("6")), rawResources(out, QStringLiteral("6")));
+        const QString extracted = path(QStringLiteral("group-") + QLatin1String(program) + QStringLiteral(".ico"));
+        ASSERT_EQ(run(QStringLiteral("wrestool"), {QStringLiteral("-x"), QStringLiteral("-t14"), out,
+                                                   QStringLiteral("-o"), extracted})
+                      .exitCode,
+                  0);
+        const Bytes group = readFile(QFileInfo(extracted).fileName());
+        ASSERT_GE(group.size(), icon.size());
+        EXPECT_EQ(Bytes(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(icon.size())), icon);
+        EXPECT_EQ(group.size() - icon.size(), 6u + 14u * 3u);
+
+        // Again, in place: the icon added is replaced, and the program keeps its size.
+        const qint64 size = QFileInfo(out).size();
+        r = cli({QStringLiteral("seticon"), out, QStringLiteral("blue.ico")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, out + QStringLiteral(": replaced icon group 1\n"));
+        EXPECT_EQ(QFileInfo(out).size(), size);
+        r = cli({QStringLiteral("seticon"), out, QStringLiteral("blue.ico"), QStringLiteral("-q")});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+
+        // A group named must be there; the program is left as it was.
+        writeFile(QStringLiteral("prog.exe"), fixture(program));
+        r = cli({QStringLiteral("seticon"), QStringLiteral("prog.exe"), QStringLiteral("blue.ico"),
+                 QStringLiteral("--group"), QStringLiteral("MAIN")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String("no icon group \"MAIN\"; it has no icon groups at all")))
+            << r.err.toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("prog.exe")), fixture(program));
+    }
+}
+
 TEST_F(CliSetIcon, InPlaceReplacesTheFileALinkPointsToAndKeepsItsMode)
 {
     writeFile(QStringLiteral("red.ico"), fixture("red.ico"));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Puts an icon into small real Windows programs with vrem-cli seticon and has Windows (Wine)
 # check the result: the program still runs and prints what it printed before, and the shell's
-# ExtractIconExW gives the new icon, at 32 and 16 pixels, with the other groups still counted.
+# ExtractIconExW gives the new icon, at 32 and 16 pixels, with the other groups still counted
+# (and one group more for the programs that had no icon).
 # Outside the main tests: it needs Wine and mingw (scripts/interop-deps.sh installs them).
 #
 #   tests/interop/seticon_wine.sh            builds vrem-cli in build-wine/ when needed
@@ -74,9 +75,11 @@ PY
 blue=283CDC # blue.ico's squares; the programs' own first icons are red or green
 failed=0
 printf '%-14s %-8s %-9s %-9s %-10s %-10s %s\n' program runs before after groups large/small result
-for program in single64 many64 single32 many32; do
+# bare and strings have no icon (strings has a string table, bare no resources at all): they
+# get one, so ExtractIconExW counts one group more.
+for program in single64 many64 single32 many32 bare64 bare32 strings64 strings32; do
   exe="$work/$program.exe" new="$work/$program-new.exe"
-  "$VREM_CLI" seticon "$exe" "$programs/blue.ico" -o "$new"
+  "$VREM_CLI" seticon -q "$exe" "$programs/blue.ico" -o "$new"
   wine "$work/program_icon.exe" "$exe" >"$work/$program-before.txt" 2>&1 || true
   wine "$work/program_icon.exe" "$new" >"$work/$program-after.txt" 2>&1 || true
   before=$(wine "$exe" 2>/dev/null | tr -d '\r' || true)
@@ -88,13 +91,15 @@ for program in single64 many64 single32 many32; do
   else
     runs="DIFFERS"
   fi
-  groupsBefore=$(awk '$1 == "groups" { print $2 }' "$work/$program-before.txt")
-  groupsAfter=$(awk '$1 == "groups" { print $2 }' "$work/$program-after.txt")
+  groupsBefore=$(awk '$1 == "groups" { print $2 }' "$work/$program-before.txt" | tr -d '\r')
+  groupsAfter=$(awk '$1 == "groups" { print $2 }' "$work/$program-after.txt" | tr -d '\r')
   large=$(pixel "$work/$program-after.txt" large 4 4)
   small=$(pixel "$work/$program-after.txt" small 2 2)
   largeBefore=$(pixel "$work/$program-before.txt" large 4 4)
+  groupsWanted=$groupsBefore
+  case $program in bare* | strings*) groupsWanted=$(( ${groupsBefore:-0} + 1 )) ;; esac
   result=ok
-  { [ "$runs" = DIFFERS ] || [ -z "$groupsAfter" ] || [ "$groupsBefore" != "$groupsAfter" ] ||
+  { [ "$runs" = DIFFERS ] || [ -z "$groupsAfter" ] || [ "$groupsWanted" != "$groupsAfter" ] ||
     ! near "${large:-none}" "$blue" || ! near "${small:-none}" "$blue" || near "${largeBefore:-none}" "$blue"; } &&
     result=FAIL
   [ "$result" = ok ] || failed=1
@@ -115,7 +120,7 @@ if [ -d "$wineDir" ]; then
   for file in "$wineDir"/*.exe "$wineDir"/*.dll "$wineDir"/*.cpl; do
     wrestool -l "$file" 2>/dev/null | grep -q -e '--type=14 ' || continue
     checked=$((checked + 1))
-    if ! "$VREM_CLI" seticon "$file" "$programs/blue.ico" -o "$work/wine.bin" 2>"$work/wine.err"; then
+    if ! "$VREM_CLI" seticon -q "$file" "$programs/blue.ico" -o "$work/wine.bin" 2>"$work/wine.err"; then
       echo "FAIL $(basename "$file"): $(cat "$work/wine.err")"; failed=1; continue
     fi
     group=$(wrestool -l "$work/wine.bin" | grep -m1 -e '--type=14 ' | sed "s/.*--name=\([^ ]*\) .*/\1/; s/'//g")

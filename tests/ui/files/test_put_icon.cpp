@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
 
 #include "files/file_bytes.h"
@@ -80,6 +81,30 @@ TEST_F(PutIcon, TheFamilyBecomesTheProgramsIconOnceTheUserAgrees)
     ASSERT_EQ(::stat(QFile::encodeName(programPath).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
     EXPECT_FALSE(f.state().document.modified);
+}
+
+TEST_F(PutIcon, AProgramWithoutAnIconGetsTheFamilyAddedAndIsToldSo)
+{
+    ui::MainWindow& f = open("bare64.exe");
+    prompts.fileAnswers.push_back(core::FileAnswer{programPath, 0});
+    prompts.answers = {core::Answer::Yes};
+    choose(f);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("tool.exe has no icon yet. Give it this one?"));
+    const auto groups = formats::readProgramIconGroups(programNow());
+    ASSERT_TRUE(groups.ok()) << groups.error.text;
+    ASSERT_EQ(groups.value.size(), 1u);
+    EXPECT_EQ(groups.value.front().file, fixture("blue.ico"));
+    EXPECT_EQ(f.statusBar()->currentMessage(), QStringLiteral("tool.exe had no icon; this one was added as its icon."));
+
+    // The second time it replaces the icon added.
+    prompts.asked.clear();
+    prompts.fileAnswers.push_back(core::FileAnswer{programPath, 0});
+    prompts.answers = {core::Answer::Yes};
+    choose(f);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Replace the icon of tool.exe with this one?"));
+    EXPECT_EQ(f.statusBar()->currentMessage(), QStringLiteral("The icon is now the icon of tool.exe."));
 }
 
 TEST_F(PutIcon, DecliningOrCancellingLeavesTheProgramAlone)

@@ -141,7 +141,7 @@ TEST_F(TranslationKeys, EveryTextTheWindowsReadThemselvesHasItsEnglishText)
         {"Form4", {"FontTitle", "cmdFontColour"}},
         {"IconEffects", {"ShadowTitle", "GlowTitle"}},
         {"Form1", {"mnuOpen", "mnuExtract", "mnuSave", "mnuExportXcursor", "mnuPutIcon"}}, // dialog titles
-        {"PutIcon", {"Programs", "Replace", "Signed", "Done"}},
+        {"PutIcon", {"Programs", "Replace", "Signed", "Done", "Add", "Added"}},
     };
     for (const std::string& phrase : document::findingPhrases())
         asked["CheckFindings"] << QString::fromStdString(phrase);

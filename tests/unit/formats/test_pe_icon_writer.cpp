@@ -72,6 +72,8 @@ struct Layout {
             end = std::max<std::size_t>(end, get32(b, section(i) + 20) + get32(b, section(i) + 16));
         return end;
     }
+    // Where the headers end and the sections' data begins.
+    std::size_t sizeOfHeadersEnd(const Bytes& b) const { return get32(b, optional + 60); }
     // The file offset of the resource directory's root.
     std::size_t resourceRoot(const Bytes& b) const
     {
@@ -332,10 +334,15 @@ TEST(PeIconWriter, CorpusProgramsKeepTheirPayloadOrAreRefused)
     ASSERT_TRUE(rh.ok()) << rh.error.text;
     EXPECT_EQ(readProgramIconGroups(rh.value.program).value.front().file, icon);
 
-    EXPECT_EQ(putIconIntoProgram(vrem::test::corpusFile(QStringLiteral("pe/vs0.exe")), icon).error.code,
-              ErrorCode::NoImages);
-    EXPECT_EQ(putIconIntoProgram(vrem::test::corpusFile(QStringLiteral("pe/end.exe")), icon).error.code,
-              ErrorCode::NoImages);
+    // Two without an icon get one.
+    for (const char* name : {"pe/vs0.exe", "pe/end.exe"}) {
+        SCOPED_TRACE(name);
+        const auto added = putIconIntoProgram(vrem::test::corpusFile(QString::fromLatin1(name)), icon);
+        ASSERT_TRUE(added.ok()) << added.error.text;
+        EXPECT_TRUE(added.value.added);
+        EXPECT_EQ(readProgramIconGroups(added.value.program).value.front().file, icon);
+        expectHeadersMatch(added.value.program);
+    }
     EXPECT_FALSE(putIconIntoProgram(vrem::test::corpusFile(QStringLiteral("pe/invalid_rsrc.exe")), icon).ok());
 }
 
@@ -364,7 +371,6 @@ TEST(PeIconWriter, RefusesDamagedPackedAndSixteenBitPrograms)
         {"UPX", [&](Bytes& b) { std::memcpy(b.data() + l.section(0), "UPX0\0\0\0\0", 8); }, ErrorCode::Unsupported},
         {"resources outside every section",
          [&](Bytes& b) { put32(b, l.directories + 16, 0x7FFF0000); }, ErrorCode::Unsupported},
-        {"no resources", [&](Bytes& b) { put32(b, l.directories + 16, 0); }, ErrorCode::NoImages},
         {"type entry back to the root", [&](Bytes& b) { put32(b, root + 16 + 4, 0x80000000u); }, ErrorCode::Corrupt},
         {"two types sharing one directory",
          [&](Bytes& b) { put32(b, root + 16 + 8 + 4, get32(b, root + 16 + 4)); }, ErrorCode::Corrupt},
@@ -383,13 +389,6 @@ TEST(PeIconWriter, RefusesDamagedPackedAndSixteenBitPrograms)
              put32(b, root + get32(b, languages + 20) + 4, 0x7FFFFFFF); // its size
          },
          ErrorCode::Corrupt},
-        {"no icon group",
-         [&](Bytes& b) {
-             for (std::size_t i = 0; i < get16(b, root + 14); ++i)
-                 if (get32(b, root + 16 + 8 * i) == kResourceGroupIcon)
-                     put32(b, root + 16 + 8 * i, 15);
-         },
-         ErrorCode::NoImages},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,6 +417,168 @@ TEST(PeIconWriter, RefusesDamagedPackedAndSixteenBitPrograms)
     std::fill(full.begin() + static_cast<std::ptrdiff_t>(m.section(m.sections)),
               full.begin() + static_cast<std::ptrdiff_t>(m.section(m.sections) + 40), 0xCC);
     EXPECT_EQ(putIconIntoProgram(full, fixture("blue.ico")).error.code, ErrorCode::Unsupported);
+}
+
+TEST(PeIconWriter, AddsAnIconToProgramsWithoutOne)
+{
+    const Bytes icon = fixture("blue.ico");
+    const struct {
+        const char* program;
+        std::uint16_t language; // the new group's
+    } programs[] = {
+        {"bare32.exe", 0}, {"bare64.exe", 0},            // no resources at all: neutral
+        {"strings32.exe", 0x409}, {"strings64.exe", 0x409}, // a string table in English: English too
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        Bytes before = fixture(p.program);
+        const Bytes payload(700, 0xA5); // data after the sections comes along
+        before.insert(before.end(), payload.begin(), payload.end());
+        const auto put = putIconIntoProgram(before, icon);
+        ASSERT_TRUE(put.ok()) << put.error.text;
+        const Bytes& after = put.value.program;
+        EXPECT_TRUE(put.value.added);
+        EXPECT_EQ(put.value.group, "1");
+
+        const auto groups = readProgramIconGroups(after);
+        ASSERT_TRUE(groups.ok()) << groups.error.text;
+        ASSERT_EQ(groups.value.size(), 1u);
+        EXPECT_EQ(groups.value.front().name, "1");
+        EXPECT_EQ(groups.value.front().file, icon);
+        const Flat group = flatten(after, kResourceGroupIcon);
+        ASSERT_EQ(group.size(), 1u);
+        EXPECT_EQ(std::get<1>(group[0]), p.language);
+        std::vector<std::uint16_t> imageIds;
+        for (const auto& [name, language, data] : flatten(after, kResourceIcon)) {
+            imageIds.push_back(static_cast<std::uint16_t>(std::stoi(name)));
+            EXPECT_EQ(language, p.language);
+        }
+        EXPECT_EQ(imageIds, (std::vector<std::uint16_t>{1, 2, 3}));
+
+        // The types in order, numbers ascending; every one there was before as it was.
+        const auto typesBefore = readPeResourceTypes(before), typesAfter = readPeResourceTypes(after);
+        ASSERT_TRUE(typesAfter.ok()) << typesAfter.error.text;
+        std::vector<std::uint32_t> ids, expected = {kResourceIcon, kResourceGroupIcon};
+        for (const ResourceType& t : typesAfter.value)
+            ids.push_back(t.id);
+        if (typesBefore.ok())
+            for (const ResourceType& t : typesBefore.value) {
+                expected.push_back(t.id);
+                EXPECT_EQ(flatten(before, t.id), flatten(after, t.id)) << "type " << t.id;
+            }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected);
+
+        // A new last section holds them, as a resource section is marked; the headers agree.
+        const Layout lb(before), la(after);
+        ASSERT_EQ(la.sections, lb.sections + 1);
+        const std::size_t rsrc = la.section(la.sections - 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data() + rsrc), 5), ".rsrc");
+        EXPECT_EQ(get32(after, rsrc + 36), 0x40000040u);
+        EXPECT_EQ(get32(after, la.directories + 16), get32(after, rsrc + 12));
+        EXPECT_EQ(get32(after, la.optional + 8), get32(before, lb.optional + 8) + get32(after, rsrc + 16));
+        EXPECT_TRUE(std::equal(payload.begin(), payload.end(), after.end() - static_cast<std::ptrdiff_t>(payload.size())));
+        expectHeadersMatch(after);
+        // The code and the other sections' headers as they were.
+        for (std::size_t i = 0; i < lb.sections; ++i)
+            EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(lb.section(i)),
+                                   before.begin() + static_cast<std::ptrdiff_t>(lb.section(i) + 40),
+                                   after.begin() + static_cast<std::ptrdiff_t>(la.section(i))));
+        EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(lb.sizeOfHeadersEnd(before)),
+                               before.begin() + static_cast<std::ptrdiff_t>(lb.sectionsEnd(before)),
+                               after.begin() + static_cast<std::ptrdiff_t>(lb.sizeOfHeadersEnd(before))));
+
+        // Put in again, the icon replaces the one added, where it is.
+        const auto again = putIconIntoProgram(after, icon);
+        ASSERT_TRUE(again.ok()) << again.error.text;
+        EXPECT_FALSE(again.value.added);
+        EXPECT_EQ(again.value.group, "1");
+        EXPECT_EQ(again.value.program.size(), after.size());
+        EXPECT_EQ(Layout(again.value.program).sections, la.sections);
+        EXPECT_EQ(readProgramIconGroups(again.value.program).value.front().file, icon);
+        EXPECT_EQ(flatten(again.value.program, kResourceIcon), flatten(after, kResourceIcon));
+        expectHeadersMatch(again.value.program);
+
+        // A group named that is not there stays an error, saying there are none.
+        const auto named = putIconIntoProgram(before, icon, {.group = "MAIN"});
+        EXPECT_EQ(named.error.code, ErrorCode::BadArgument);
+        EXPECT_NE(named.error.text.find("no icon groups"), std::string::npos) << named.error.text;
+    }
+
+    // Resources in two languages and images no group lists: the new group is neutral and its
+    // images take the numbers after theirs.
+    Bytes mixed = fixture("many64.exe");
+    const std::size_t root = Layout(mixed).resourceRoot(mixed);
+    for (std::size_t i = 0; i < get16(mixed, root + 14); ++i)
+        if (get32(mixed, root + 16 + 8 * i) == kResourceGroupIcon)
+            put32(mixed, root + 16 + 8 * i, 15);
+    const auto put = putIconIntoProgram(mixed, icon);
+    ASSERT_TRUE(put.ok()) << put.error.text;
+    EXPECT_TRUE(put.value.added);
+    const Flat group = flatten(put.value.program, kResourceGroupIcon);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(std::get<1>(group[0]), 0);
+    EXPECT_EQ(idsOf(std::get<2>(group[0])), (std::vector<std::uint16_t>{10, 11, 12}));
+    EXPECT_EQ(flatten(put.value.program, 15), flatten(mixed, 15));
+    EXPECT_EQ(readProgramIconGroups(put.value.program).value.front().file, icon);
+    expectHeadersMatch(put.value.program);
+
+    // A group type with no entries takes the new group: still one type 14.
+    Bytes empty = fixture("many64.exe");
+    for (std::size_t i = 0; i < get16(empty, root + 14); ++i)
+        if (get32(empty, root + 16 + 8 * i) == kResourceGroupIcon) {
+            const std::size_t table = root + (get32(empty, root + 16 + 8 * i + 4) & 0x7FFFFFFF);
+            storeLe16(empty, table + 12, 0);
+            storeLe16(empty, table + 14, 0);
+        }
+    const auto filled = putIconIntoProgram(empty, icon);
+    ASSERT_TRUE(filled.ok()) << filled.error.text;
+    EXPECT_TRUE(filled.value.added);
+    const auto types = readPeResourceTypes(filled.value.program);
+    ASSERT_TRUE(types.ok());
+    EXPECT_EQ(std::count_if(types.value.begin(), types.value.end(),
+                            [](const ResourceType& t) { return t.name.empty() && t.id == kResourceGroupIcon; }),
+              1);
+    EXPECT_EQ(readProgramIconGroups(filled.value.program).value.front().file, icon);
+}
+
+TEST(PeIconWriter, AddsTheResourceDirectoryOrRefusesWhereTheHeaderHasNoRoom)
+{
+    const Bytes icon = fixture("red.ico");
+    const Bytes bare = fixture("bare64.exe");
+    const Layout l(bare);
+
+    // A header listing only two directories though it has room for sixteen: it lists three now.
+    Bytes two = bare;
+    put32(two, l.directories - 4, 2);
+    const auto put = putIconIntoProgram(two, icon);
+    ASSERT_TRUE(put.ok()) << put.error.text;
+    EXPECT_EQ(get32(put.value.program, l.directories - 4), 3u);
+    EXPECT_EQ(readProgramIconGroups(put.value.program).value.front().file, icon);
+    EXPECT_EQ(get32(put.value.program, l.directories + 8), get32(bare, l.directories + 8)); // the imports
+    expectHeadersMatch(put.value.program);
+
+    // A header with room for two directories only: nowhere to say where resources are.
+    Bytes short_ = bare;
+    const std::size_t table = l.directories + 16;
+    std::copy(bare.begin() + static_cast<std::ptrdiff_t>(l.sectionTable),
+              bare.begin() + static_cast<std::ptrdiff_t>(l.section(l.sections)),
+              short_.begin() + static_cast<std::ptrdiff_t>(table));
+    std::fill(short_.begin() + static_cast<std::ptrdiff_t>(table + 40 * l.sections),
+              short_.begin() + static_cast<std::ptrdiff_t>(l.section(l.sections)), 0);
+    storeLe16(short_, l.coff + 16, static_cast<std::uint32_t>(table - l.optional));
+    put32(short_, l.directories - 4, 2);
+    const auto refused = putIconIntoProgram(short_, icon);
+    EXPECT_EQ(refused.error.code, ErrorCode::Unsupported);
+    EXPECT_NE(refused.error.text.find("no room"), std::string::npos) << refused.error.text;
+
+    // No room for another section header.
+    Bytes full = bare;
+    std::fill(full.begin() + static_cast<std::ptrdiff_t>(l.section(l.sections)),
+              full.begin() + static_cast<std::ptrdiff_t>(l.section(l.sections) + 40), 0xCC);
+    const auto noRoom = putIconIntoProgram(full, icon);
+    EXPECT_EQ(noRoom.error.code, ErrorCode::Unsupported);
+    EXPECT_NE(noRoom.error.text.find("no resources"), std::string::npos) << noRoom.error.text;
 }
 
 TEST(PeIconWriter, RefusesWhatIsNoIcon)
