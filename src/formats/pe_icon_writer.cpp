@@ -8,6 +8,7 @@
 #include "formats/icon_reader.h"
 #include "formats/little_endian.h"
 #include "formats/pe_headers.h"
+#include "formats/pe_icons.h"
 #include "formats/pe_resource_tree.h"
 #include "formats/pe_resources.h"
 
@@ -397,7 +398,8 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
                                   "room for another section."
                                 : "The program has no resources, and its headers have no room for a section to "
                                   "hold them.");
-        std::uint64_t virtualEnd = 0;
+        // Sections follow the headers in memory too; address 0 would say "no resources".
+        std::uint64_t virtualEnd = std::max<std::uint32_t>(h.sizeOfHeaders, 1);
         for (const PeSection& s : h.sections)
             virtualEnd = std::max<std::uint64_t>(virtualEnd, s.virtualEnd());
         const std::uint64_t address = alignUp(virtualEnd, h.sectionAlignment);
@@ -489,6 +491,13 @@ core::Result<PutIconResult> putIconIntoProgram(std::span<const std::uint8_t> pro
         }
     }
     storeLe32(out, h.optional + kChecksumField, peChecksum(out, h.optional + kChecksumField));
+    // What is written must read back with the icon in it: a layout too damaged to hold it is
+    // refused here rather than reported as done.
+    const auto groups = readProgramIconGroups(out);
+    if (!groups.ok() || std::none_of(groups.value.begin(), groups.value.end(),
+                                     [&](const IconGroup& g) { return g.name == result.group; }))
+        return fail<R>(core::ErrorCode::Corrupt,
+                       "The program's headers are too damaged to find an icon put into it; it is left as it is.");
     result.program = std::move(out);
     return {std::move(result), {}};
 }
