@@ -82,7 +82,7 @@ std::vector<Finding> checkIcnsFile(std::span<const std::uint8_t> bytes)
                 "icns-jpeg2000");
             continue;
         }
-        core::Error problem = image.problem;
+        core::Error problem = core::errorOf(image.problem);
         if (!problem) {
             const auto decoded = formats::decodeIcnsImage(bytes, d, i);
             problem = decoded.error;

@@ -98,7 +98,7 @@ core::Result<SourceImage> icnsImage(std::span<const std::uint8_t> file, std::opt
     if (!index) {
         const int largest = core::largestImageOf(candidatesOf(directory.value));
         if (largest < 0)
-            return R::failure(reasonOf(images.front().problem));
+            return R::failure(reasonOf(core::errorOf(images.front().problem)));
         index = largest + 1;
     }
     if (*index < 1 || static_cast<std::size_t>(*index) > images.size())

@@ -57,7 +57,7 @@ core::Result<IcnsFamily> readIcnsFamily(std::span<const std::uint8_t> bytes, cor
         const formats::IcnsImageInfo& info = dir.images[i];
         if (info.problem) {
             if (!firstProblem)
-                firstProblem = info.problem;
+                firstProblem = core::errorOf(info.problem);
             ++out.unreadable;
             continue;
         }

@@ -81,15 +81,7 @@ core::Result<IcnsDirectory> readIcnsDirectory(std::span<const std::uint8_t> file
     auto read = lean::readIcnsDirectory(file, budget);
     if (!read.ok())
         return R::failure(core::errorOf(read.problem));
-    IcnsDirectory dir;
-    dir.chunks = std::move(read.value.chunks);
-    dir.lengthMismatch = read.value.lengthMismatch;
-    dir.statedLength = read.value.statedLength;
-    dir.images.reserve(read.value.images.size());
-    for (const lean::IcnsImageInfo& image : read.value.images)
-        dir.images.push_back({image.kind, image.chunk, image.maskChunk, image.png, image.jpeg2000, image.width,
-                              image.height, core::errorOf(image.problem)});
-    return {std::move(dir), {}};
+    return {std::move(read.value), {}};
 }
 
 core::Error checkIcnsDecodingBudget(const IcnsDirectory& directory)
@@ -172,7 +164,7 @@ core::Result<DecodedIcnsImage> decodeIcnsImage(std::span<const std::uint8_t> fil
         return R::failure(core::ErrorCode::BadArgument, "The Apple icon has no such image.");
     const IcnsImageInfo& info = directory.images[index];
     if (info.problem)
-        return R::failure(info.problem);
+        return R::failure(core::errorOf(info.problem));
     // The directory may come from other bytes: every range is checked again against these.
     if (info.chunk >= directory.chunks.size() || !chunkInFile(file, directory.chunks[info.chunk]) ||
         (info.maskChunk && (*info.maskChunk >= directory.chunks.size() ||

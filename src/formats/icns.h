@@ -33,24 +33,9 @@ using lean::IcnsStorage;
 using lean::kIcnsChunkHeaderBytes;
 using lean::kIcnsHeaderBytes;
 
-struct IcnsImageInfo {
-    IcnsKind kind{};
-    std::size_t chunk = 0;                 // index in IcnsDirectory::chunks
-    std::optional<std::size_t> maskChunk;  // Rgb kinds: the mask's chunk; none means opaque
-    bool png = false;                      // the data is PNG
-    bool jpeg2000 = false;                 // the data is JPEG 2000, which is not decoded
-    int width = 0;                         // what decoding gives
-    int height = 0;
-    core::Error problem;                   // why the image cannot be decoded; empty when it can
-};
-
-struct IcnsDirectory {
-    std::vector<IcnsChunk> chunks;      // every chunk in file order
-    std::vector<IcnsImageInfo> images;  // every image chunk in file order, readable or not
-    // Whether the header's length differs from the file's (chunks are read up to the shorter).
-    bool lengthMismatch = false;
-    std::uint32_t statedLength = 0;
-};
+// An image's `problem` is a lean::Problem; core::errorOf gives it as an error.
+using lean::IcnsDirectory;
+using lean::IcnsImageInfo;
 
 // Whether the bytes start with the "icns" magic.
 using lean::isIcns;
