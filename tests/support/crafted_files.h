@@ -461,4 +461,24 @@ inline Bytes xcursorOfDelays(const std::vector<std::uint32_t>& delays)
     return file;
 }
 
+// An Apple icon's chunk: the type, its length (header included, big-endian) and the data.
+inline Bytes icnsChunk(const char* type, const Bytes& data)
+{
+    Bytes out(type, type + 4);
+    const auto length = static_cast<std::uint32_t>(data.size() + 8);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(length >> shift));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// An Apple icon of these whole chunks, in this order.
+inline Bytes icnsOfChunks(const std::vector<Bytes>& chunks)
+{
+    Bytes body;
+    for (const Bytes& c : chunks)
+        body.insert(body.end(), c.begin(), c.end());
+    return icnsChunk("icns", body);
+}
+
 } // namespace crafted

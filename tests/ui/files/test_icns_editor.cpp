@@ -16,6 +16,7 @@
 #include "formats/icns.h"
 #include "formats/icon_set_writer.h"
 #include "formats/png_image.h"
+#include "support/crafted_files.h"
 #include "support/main_window_fixture.h"
 #include "support/pictures.h"
 
@@ -26,30 +27,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-void appendBe32(Bytes& b, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-Bytes chunk(const char* type, const Bytes& data)
-{
-    Bytes out(type, type + 4);
-    appendBe32(out, static_cast<std::uint32_t>(data.size() + 8));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-Bytes icnsOf(const std::vector<Bytes>& chunks)
-{
-    Bytes body;
-    for (const Bytes& c : chunks)
-        body.insert(body.end(), c.begin(), c.end());
-    Bytes out{'i', 'c', 'n', 's'};
-    appendBe32(out, static_cast<std::uint32_t>(body.size() + 8));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
+using crafted::icnsChunk;
+using crafted::icnsOfChunks;
 
 // Channels coded as another program might: literals only, where runs would do.
 Bytes literalsOnly(const QImage& image, bool withAlpha)
@@ -162,19 +141,19 @@ protected:
 TEST_F(IcnsEditor, OpensAsAFamilyAndCtrlSKeepsEveryUntouchedImageAndChunkByteForByte)
 {
     const QImage s16 = softDisc(16, qRgb(200, 30, 30)), s48 = softDisc(48, qRgb(30, 200, 30));
-    const Bytes is32 = chunk("is32", literalsOnly(s16, false)), s8mk = chunk("s8mk", alphaOf(s16));
+    const Bytes is32 = icnsChunk("is32", literalsOnly(s16, false)), s8mk = icnsChunk("s8mk", alphaOf(s16));
     Bytes argb{'A', 'R', 'G', 'B'};
     const Bytes coded48 = literalsOnly(s48, true);
     argb.insert(argb.end(), coded48.begin(), coded48.end());
-    const Bytes ic05 = chunk("ic05", formats::encodePng(softDisc(32, qRgb(30, 30, 200))));
-    const Bytes ih32 = chunk("ih32", literalsOnly(s48, false)), h8mk = chunk("h8mk", alphaOf(s48));
-    const Bytes ic07 = chunk("ic07", formats::encodePng(softDisc(128, qRgb(90, 90, 0))));
-    const Bytes ic09 = chunk("ic09", formats::encodePng(softDisc(512, qRgb(0, 90, 90)))); // beyond a family
-    const Bytes jp2 = chunk("ic08", {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n', 9, 9});
-    const Bytes name = chunk("name", {'a', 'p', 'p'}), icnV = chunk("icnV", {0x42, 0xFC, 0, 0});
-    const Bytes staleToc = chunk("TOC ", {'i', 's', '3', '2', 0, 0, 0, 9});
+    const Bytes ic05 = icnsChunk("ic05", formats::encodePng(softDisc(32, qRgb(30, 30, 200))));
+    const Bytes ih32 = icnsChunk("ih32", literalsOnly(s48, false)), h8mk = icnsChunk("h8mk", alphaOf(s48));
+    const Bytes ic07 = icnsChunk("ic07", formats::encodePng(softDisc(128, qRgb(90, 90, 0))));
+    const Bytes ic09 = icnsChunk("ic09", formats::encodePng(softDisc(512, qRgb(0, 90, 90)))); // beyond a family
+    const Bytes jp2 = icnsChunk("ic08", {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n', 9, 9});
+    const Bytes name = icnsChunk("name", {'a', 'p', 'p'}), icnV = icnsChunk("icnV", {0x42, 0xFC, 0, 0});
+    const Bytes staleToc = icnsChunk("TOC ", {'i', 's', '3', '2', 0, 0, 0, 9});
     const std::vector<Bytes> chunks = {staleToc, is32, s8mk, ic05, ih32, h8mk, ic07, ic09, jp2, name, icnV};
-    const QString path = write("app.icns", icnsOf(chunks));
+    const QString path = write("app.icns", icnsOfChunks(chunks));
 
     ui::MainWindow& f = openOnCommandLine(path);
     core::Document& doc = f.state().document;

@@ -5,6 +5,7 @@
 #include "core/memory_budget.h"
 #include "formats/icns.h"
 #include "formats/png_image.h"
+#include "support/crafted_files.h"
 
 using namespace vrem::formats;
 using vrem::core::ErrorCode;
@@ -12,30 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-void appendBe32(Bytes& b, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-Bytes chunk(const char* type, const Bytes& data)
-{
-    Bytes out(type, type + 4);
-    appendBe32(out, static_cast<std::uint32_t>(data.size() + 8));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-Bytes icnsOf(const std::vector<Bytes>& chunks)
-{
-    Bytes body;
-    for (const Bytes& c : chunks)
-        body.insert(body.end(), c.begin(), c.end());
-    Bytes out{'i', 'c', 'n', 's'};
-    appendBe32(out, static_cast<std::uint32_t>(body.size() + 8));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
+using crafted::icnsChunk;
+using crafted::icnsOfChunks;
 
 // Partial alpha everywhere but one clear and one opaque corner, other colours in each image.
 QImage softPicture(int side, int seed = 0)
@@ -211,8 +190,8 @@ TEST(Icns, ReadsTheOlderKindsMasksAndPlainChannels)
         const Bytes c = packed(Bytes(128 * 128, v));
         it32.insert(it32.end(), c.begin(), c.end());
     }
-    const Bytes file = icnsOf({chunk("is32", is32), chunk("s8mk", Bytes(256, 128)), chunk("il32", il32),
-                               chunk("it32", it32), chunk("t8mk", Bytes(128 * 128, 7))});
+    const Bytes file = icnsOfChunks({icnsChunk("is32", is32), icnsChunk("s8mk", Bytes(256, 128)), icnsChunk("il32", il32),
+                               icnsChunk("it32", it32), icnsChunk("t8mk", Bytes(128 * 128, 7))});
     const auto dir = readIcnsDirectory(file);
     ASSERT_TRUE(dir.ok()) << dir.error.text;
     ASSERT_EQ(dir.value.images.size(), 3u);
@@ -231,7 +210,7 @@ TEST(Icns, ReadsTheOlderKindsMasksAndPlainChannels)
     EXPECT_EQ(qGreen(first.value.image.pixel(131 % 16, 131 / 16)), 10);
     EXPECT_EQ(qGreen(first.value.image.pixel(132 % 16, 132 / 16)), 20);
     // An image's stored bytes are its chunk and its mask's, as in the file.
-    const Bytes storedIs32 = chunk("is32", is32), mask = chunk("s8mk", Bytes(256, 128));
+    const Bytes storedIs32 = icnsChunk("is32", is32), mask = icnsChunk("s8mk", Bytes(256, 128));
     Bytes both = storedIs32;
     both.insert(both.end(), mask.begin(), mask.end());
     EXPECT_EQ(first.value.stored, both);
@@ -241,8 +220,8 @@ TEST(Icns, ArgbHoldingPngAndJpeg2000AndUnknownChunksAreTold)
 {
     const QImage picture = softPicture(32, 3);
     const Bytes jp2 = {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n', 1, 2, 3};
-    const Bytes file = icnsOf({chunk("ic05", pngOf(picture)), chunk("ic09", jp2), chunk("name", {'x'}),
-                               chunk("icnV", {0x42, 0xFC, 0, 0}), chunk("ICN#", Bytes(256, 0))});
+    const Bytes file = icnsOfChunks({icnsChunk("ic05", pngOf(picture)), icnsChunk("ic09", jp2), icnsChunk("name", {'x'}),
+                               icnsChunk("icnV", {0x42, 0xFC, 0, 0}), icnsChunk("ICN#", Bytes(256, 0))});
     const auto dir = readIcnsDirectory(file);
     ASSERT_TRUE(dir.ok()) << dir.error.text;
     ASSERT_EQ(dir.value.images.size(), 2u);
@@ -269,8 +248,8 @@ TEST(Icns, UnchangedImagesAndKeptChunksAreWrittenAsTheyCame)
         is32.insert(is32.end(), {0x7F}), is32.insert(is32.end(), 128, v), is32.insert(is32.end(), {0x7F}),
             is32.insert(is32.end(), 128, v); // literals where runs would do
     const Bytes png = pngOf(softPicture(128, 1));
-    const Bytes info = chunk("info", {'<', 'p', '>'});
-    const Bytes file = icnsOf({chunk("is32", is32), chunk("s8mk", Bytes(256, 255)), chunk("ic07", png), info});
+    const Bytes info = icnsChunk("info", {'<', 'p', '>'});
+    const Bytes file = icnsOfChunks({icnsChunk("is32", is32), icnsChunk("s8mk", Bytes(256, 255)), icnsChunk("ic07", png), info});
     const auto dir = readIcnsDirectory(file);
     ASSERT_TRUE(dir.ok());
     std::vector<IcnsImageToWrite> images;
@@ -336,15 +315,15 @@ TEST(Icns, WriterTakesTheOtherKindOfASizeAndRefusesWhatNoKindHolds)
 
 TEST(Icns, HostileFilesAreRefusedOrTheirImagesMarked)
 {
-    const Bytes good = chunk("ic07", pngOf(softPicture(128)));
+    const Bytes good = icnsChunk("ic07", pngOf(softPicture(128)));
     // A chunk running past the end, or shorter than its header.
-    Bytes beyond = icnsOf({good});
+    Bytes beyond = icnsOfChunks({good});
     beyond[8 + 7] += 1;
     Bytes beyondHeader = beyond;
     beyondHeader[7] += 1; // the header's length agrees, the file does not
-    Bytes shortChunk = icnsOf({good, chunk("name", {})});
+    Bytes shortChunk = icnsOfChunks({good, icnsChunk("name", {})});
     shortChunk[shortChunk.size() - 1] = 4;
-    Bytes tail = icnsOf({good});
+    Bytes tail = icnsOfChunks({good});
     tail.insert(tail.end(), {'a', 'b', 'c'});
     tail[7] += 3;
     struct Case {
@@ -367,7 +346,7 @@ TEST(Icns, HostileFilesAreRefusedOrTheirImagesMarked)
     }
 
     // A header length shorter than the file: the chunks after it are not read.
-    Bytes longer = icnsOf({good});
+    Bytes longer = icnsOfChunks({good});
     longer.insert(longer.end(), good.begin(), good.end());
     const auto dir = readIcnsDirectory(longer);
     ASSERT_TRUE(dir.ok());
@@ -379,9 +358,9 @@ TEST(Icns, HostileFilesAreRefusedOrTheirImagesMarked)
     huge[16] = 0, huge[17] = 0, huge[18] = 0xEA, huge[19] = 0x60; // 60000 x 60000
     huge[20] = 0, huge[21] = 0, huge[22] = 0xEA, huge[23] = 0x60;
     Bytes truncatedRuns = {'A', 'R', 'G', 'B', 0xFF, 1}; // 130 bytes of 1024
-    const Bytes marked = icnsOf({chunk("ic10", huge), chunk("ic08", pngOf(softPicture(64))), chunk("ic04", truncatedRuns),
-                                 chunk("il32", {0x80, 1}), chunk("l8mk", Bytes(100, 0)), chunk("ic07", {1, 2, 3}),
-                                 chunk("ic05", {'A', 'R', 'G', 'B'}), good});
+    const Bytes marked = icnsOfChunks({icnsChunk("ic10", huge), icnsChunk("ic08", pngOf(softPicture(64))), icnsChunk("ic04", truncatedRuns),
+                                 icnsChunk("il32", {0x80, 1}), icnsChunk("l8mk", Bytes(100, 0)), icnsChunk("ic07", {1, 2, 3}),
+                                 icnsChunk("ic05", {'A', 'R', 'G', 'B'}), good});
     const auto m = readIcnsDirectory(marked);
     ASSERT_TRUE(m.ok()) << m.error.text;
     ASSERT_EQ(m.value.images.size(), 7u);
@@ -419,8 +398,8 @@ TEST(Icns, DecodingAndChunkListsAreCountedAgainstTheBudget)
         EXPECT_TRUE(decodeIcnsImage(bytes.value, dir.value, 0).ok());
     }
     // A million empty chunks in 8 MB.
-    std::vector<Bytes> empty(1'000'000, chunk("zzzz", {}));
-    const Bytes many = icnsOf(empty);
+    std::vector<Bytes> empty(1'000'000, icnsChunk("zzzz", {}));
+    const Bytes many = icnsOfChunks(empty);
     {
         const ScopedBudget budget(1u << 20);
         const auto dir = readIcnsDirectory(many);
@@ -434,8 +413,8 @@ TEST(Icns, DecodingAndChunkListsAreCountedAgainstTheBudget)
     // Many images and masks: each is matched with its mask once, not against every chunk.
     std::vector<Bytes> images;
     for (int i = 0; i < 200'000; ++i)
-        images.push_back(chunk(i % 2 ? "s8mk" : "is32", {0x80}));
-    const Bytes imageFile = icnsOf(images);
+        images.push_back(icnsChunk(i % 2 ? "s8mk" : "is32", {0x80}));
+    const Bytes imageFile = icnsOfChunks(images);
     const auto listed = readIcnsDirectory(imageFile);
     ASSERT_TRUE(listed.ok());
     EXPECT_EQ(listed.value.images.size(), 100'000u);
