@@ -91,7 +91,8 @@ bool isWriterTemporaryName(const QString& fileName)
 
 namespace {
 
-// A temporary file beside its target, written, locked and still open.
+// A temporary file beside its target, written, locked and still open; or, for a new target, a
+// file with no name yet (no path).
 struct Temporary {
     int fd = -1;
     QByteArray path;
@@ -138,6 +139,30 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     const QString folder = slash <= 0 ? QStringLiteral("/") : targetPath.left(slash);
     const QString targetName = targetPath.mid(slash + 1);
     removeStaleTemporaries(folder);
+    const auto started = [&](int fd, QByteArray temporary) -> R {
+        if (const core::Error error = writeAll(fd, bytes)) {
+            ::close(fd);
+            if (!temporary.isEmpty())
+                ::unlink(temporary.constData());
+            return R::failure(error);
+        }
+        // The disk starts on this file now, while the next is made; the sync before the rename
+        // then mostly waits for what is already under way. Only our own file is written out.
+        if (options.durable)
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        return {{fd, std::move(temporary), target, core::encodeFileName(folder), options.durable,
+                 options.unchangedSince, std::move(options.beforeRename), false, {}},
+                {}};
+    };
+    // A file read and rewritten is checked against its old self at the rename; one gone since
+    // takes the named way, so that the check still runs.
+    if (!exists && !options.unchangedSince) {
+        if (const int fd = lean::openUnnamed(core::encodeFileName(folder).toStdString()); fd >= 0) {
+            if (options.newFilePermissions)
+                ::fchmod(fd, static_cast<mode_t>(*options.newFilePermissions & 0777));
+            return started(fd, {});
+        }
+    }
     // The name is shortened so that the temporary name stays within the system's limit.
     QByteArray temporary = core::encodeFileName(folder + QStringLiteral("/.") + targetName.left(200) +
                                              kTemporaryMark + QStringLiteral("XXXXXX"));
@@ -154,24 +179,26 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
         ::fchmod(fd, options.newFilePermissions ? static_cast<mode_t>(*options.newFilePermissions & 0777)
                                                 : newFileMode());
     }
-    if (const core::Error error = writeAll(fd, bytes)) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return R::failure(error);
-    }
-    // The disk starts on this file now, while the next is made; the sync before the rename
-    // then mostly waits for what is already under way. Only our own file is written out.
-    if (options.durable)
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return {{fd, temporary, target, core::encodeFileName(folder), options.durable, options.unchangedSince,
-             std::move(options.beforeRename)},
-            {}};
+    return started(fd, std::move(temporary));
 }
 
-// Forces the file to disk, closes it and renames it over its target; removes it on failure.
+// Forces the file to disk, closes it and renames it over its target (names it, when it has no
+// name yet); removes it on failure.
 core::Error commitTemporary(const Temporary& file)
 {
     core::Error error = !file.durable ? core::Error{} : file.flushed ? file.flushError : flush(file.fd);
+    if (file.path.isEmpty()) {
+        if (!error && file.beforeRename)
+            file.beforeRename();
+        const int failed = error ? 0 : lean::nameUnnamed(file.fd, file.target.toStdString());
+        if (failed)
+            error = core::systemFailure(failed);
+        if (::close(file.fd) != 0 && !error) {
+            error = core::systemFailure(errno);
+            ::unlink(file.target.constData());
+        }
+        return error;
+    }
     if (::close(file.fd) != 0 && !error)
         error = core::systemFailure(errno);
     if (!error && file.beforeRename)
@@ -222,7 +249,8 @@ WriteBatch::~WriteBatch()
 {
     for (const Pending& p : m_pending) {
         ::close(p.file.fd);
-        ::unlink(p.file.path.constData());
+        if (!p.file.path.isEmpty())
+            ::unlink(p.file.path.constData());
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The one way vrem writes a file: into a hidden temporary file beside the target, every write
-// and the flush checked, forced to disk, then renamed over the target and the folder forced to
-// disk too. On any failure the temporary file is removed, the old file stays as it was and the
-// system's reason is given ("No space left on device", "File too large").
+// The one way vrem writes a file: into a hidden temporary file beside the target (a new target:
+// a file with no name yet), every write and the flush checked, forced to disk, then renamed over
+// the target (or named) and the folder forced to disk too. On any failure the temporary file is
+// removed, the old file stays as it was and the system's reason is given ("No space left on
+// device", "File too large").
 
 #include <cstdint>
 #include <functional>

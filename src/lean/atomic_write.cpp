@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <set>
 
 #include <dirent.h>
@@ -104,6 +105,45 @@ bool isWriterTemporaryName(const std::string& name)
     return name.find('\n') == std::string::npos;
 }
 
+int openUnnamed(const std::string& folder)
+{
+    // Naming it goes through /proc/self/fd, which a chroot or a container may lack.
+    static const bool procFiles = ::access("/proc/self/fd", X_OK) == 0;
+    if (!procFiles)
+        return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+int nameUnnamed(int fd, const std::string& target)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    // Taken since it was looked at: named beside it, then renamed over it.
+    const std::size_t slash = target.rfind('/');
+    const std::string stem = target.substr(0, slash + 1) + "." + target.substr(slash + 1, 200) + ".vrem-";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = stem;
+        for (int i = 0; i < 6; ++i)
+            temporary += kLetters[random() % (sizeof kLetters - 1)];
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        if (::rename(temporary.c_str(), target.c_str()) == 0)
+            return 0;
+        const int failed = errno;
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    return EEXIST;
+}
+
 void removeStaleTemporaries(const std::string& folder)
 {
     static std::mutex mutex;
@@ -161,6 +201,21 @@ WriteOutcome writeFileAtomically(const std::string& path, std::span<const std::u
     if (name.size() > 200)
         return WriteOutcome::Declined;
     removeStaleTemporaries(folder);
+    if (!exists) {
+        if (const int fd = openUnnamed(folder); fd >= 0) {
+            bool ok = writeAll(fd, bytes) == 0 && (!durable || ::fdatasync(fd) == 0);
+            ok = ok && nameUnnamed(fd, target) == 0;
+            if (::close(fd) != 0 && ok) {
+                ::unlink(target.c_str());
+                ok = false;
+            }
+            if (!ok)
+                return WriteOutcome::Declined;
+            if (durable)
+                syncFolder(folder);
+            return WriteOutcome::Written;
+        }
+    }
     std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".vrem-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)

@@ -1,7 +1,7 @@
 #pragma once
-// The steps of files::writeFileAtomically without Qt, for vrem-cli's fast path: a hidden,
-// locked temporary file beside the target, written whole, forced to disk when durable, renamed
-// over the target, the folder forced to disk. It takes only the plain case: anything
+// The steps of files::writeFileAtomically without Qt, for vrem-cli's fast path: a new file with
+// no name yet, or a hidden, locked temporary file beside an existing target, written whole, forced
+// to disk when durable, then named or renamed over the target, the folder forced to disk. It takes only the plain case: anything
 // files::writeFileAtomically would refuse or treat specially is declined before a byte is
 // written, so that the full program can say why in its own words.
 
@@ -32,6 +32,16 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes);
 
 // Forces a folder's entries to disk (a rename into it made lasting); some file systems cannot.
 void syncFolder(const std::string& folder);
+
+// A new file with no name yet, in `folder` (O_TMPFILE), with a new file's permissions. It is
+// named only once whole, so nothing half-written or temporary is ever seen, not even of a killed
+// run, and naming it is one change to the folder where a temporary name and a rename are two.
+// -1 where the file system cannot; the writers then use a temporary name.
+int openUnnamed(const std::string& folder);
+
+// Gives the file of openUnnamed its name; 0 or the errno. A file another program put at
+// `target` meanwhile is replaced, as a rename would.
+int nameUnnamed(int fd, const std::string& target);
 
 // Whether a name is one of the temporary files the writers make (".NAME.vrem-XXXXXX").
 bool isWriterTemporaryName(const std::string& fileName);

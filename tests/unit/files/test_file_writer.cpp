@@ -181,6 +181,11 @@ TEST(WriteBatch, FilesArriveTogetherAndNothingTemporaryStays)
         EXPECT_FALSE(batch.write(folder.filePath("b.ico"), filled(20, 2)));
         EXPECT_FALSE(QFileInfo::exists(folder.filePath("a.ico")));
         EXPECT_EQ(contents(folder.filePath("b.ico")), "the old b");
+        // The new file has no name at all until then; the one replacing b waits beside it.
+        const QStringList waiting = folder.entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(waiting.size(), 2) << waiting.join(' ').toStdString();
+        EXPECT_TRUE(vrem::files::isWriterTemporaryName(waiting[0])) << waiting[0].toStdString();
+        EXPECT_EQ(waiting[1], "b.ico");
         EXPECT_FALSE(batch.write(folder.filePath("c.ico"), filled(30, 3))); // the third syncs all three
         EXPECT_EQ(contents(folder.filePath("a.ico")), QByteArray(10, 1));
         EXPECT_EQ(contents(folder.filePath("b.ico")), QByteArray(20, 2));
@@ -269,4 +274,21 @@ TEST(FileWriter, ATargetChangedSinceItWasReadIsLeftAsItIs)
     struct stat st {};
     ASSERT_EQ(::stat(name.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A new file's name taken by another program while it was written: the name gets our file, as a
+// rename over it would, with the permissions asked for and nothing left beside it.
+TEST(FileWriter, ANewFileWhoseNameIsTakenMeanwhileStillArrives)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("tool.exe"));
+    vrem::files::WriteOptions options;
+    options.newFilePermissions = 0750;
+    options.beforeRename = [&] { put(target, "theirs"); };
+    EXPECT_FALSE(writeFileAtomically(target, filled(6, 'n'), options));
+    EXPECT_EQ(contents(target), QByteArray(6, 'n'));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+    EXPECT_EQ(leftovers(dir.path(), {QStringLiteral("tool.exe")}), QStringList());
 }
