@@ -35,13 +35,18 @@ mode_t newFileMode()
     return static_cast<mode_t>(lean::newFileMode());
 }
 
-// The file a path names once symlinks are followed; the path itself when it is none.
-QByteArray resolveTarget(const QByteArray& path)
+// The file a path names once symlinks are followed; the path itself when it is none. `found`
+// is what is there, if anything (a link too deep to follow: the link).
+QByteArray resolveTarget(const QByteArray& path, std::optional<struct stat>& found)
 {
     QByteArray current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat link {};
-        if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        found.reset();
+        if (::lstat(current.constData(), &link) != 0)
+            return current;
+        found = link;
+        if (!S_ISLNK(link.st_mode))
             return current;
         // Read as bytes: a link or its target may be named in no valid UTF-8.
         QByteArray target(PATH_MAX, '\0');
@@ -121,9 +126,16 @@ core::Result<Temporary> writeTemporary(const QString& path, std::span<const std:
     // Made absolute as text: QFileInfo would turn bytes that are not UTF-8 into U+FFFD.
     const QString absolute =
         QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
-    const QByteArray target = resolveTarget(core::encodeFileName(absolute));
+    std::optional<struct stat> found;
+    const QByteArray target = resolveTarget(core::encodeFileName(absolute), found);
     struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
+    bool exists = false;
+    if (found && !S_ISLNK(found->st_mode)) {
+        existing = *found;
+        exists = true;
+    } else if (found) {
+        exists = ::stat(target.constData(), &existing) == 0; // a link that could not be followed
+    }
     if (exists && S_ISDIR(existing.st_mode))
         return R::failure(core::systemFailure(EISDIR));
     if (exists && !S_ISREG(existing.st_mode)) {
