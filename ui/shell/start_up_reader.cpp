@@ -44,7 +44,8 @@ QImage withoutUnusedAlpha(QImage image)
 // null when it declines the file (the main thread then reads it the usual way).
 QImage decodeSplash(const QString& dataDir)
 {
-    const auto bytes = files::readFileBytes(QDir(dataDir).filePath(QString::fromLatin1(kSplashFile)));
+    const auto bytes = files::readRegularFileHead(QDir(dataDir).filePath(QString::fromLatin1(kSplashFile)),
+                                                  files::kMaxFileBytes);
     if (!bytes.ok() || !formats::isPng(bytes.value))
         return {};
     const auto pixels = lean::readPngExactly(bytes.value);
