@@ -77,7 +77,13 @@ StartUpReader::StartUpReader() : m_splash(m_splashPromise.get_future())
 
 StartUpReader::~StartUpReader()
 {
+    const bool used = m_fontsWanted;
     waitForFonts();
+    // A start that ended before its first window (a second start handing its files over) leaves
+    // nothing of the configuration behind: the editor's windows, when there were some, had Qt
+    // do that as it went.
+    if (!used)
+        FcFini();
 }
 
 QImage StartUpReader::splash(const QString& dataDir)
@@ -90,6 +96,7 @@ QImage StartUpReader::splash(const QString& dataDir)
 
 void StartUpReader::waitForFonts()
 {
+    m_fontsWanted = true;
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -37,6 +37,7 @@ private:
     };
     std::promise<Splash> m_splashPromise;
     std::future<Splash> m_splash;
+    bool m_fontsWanted = false; // by a window: Qt reads and frees them from then on
     std::thread m_thread;
 };
 
