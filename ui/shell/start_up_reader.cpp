@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <fontconfig/fontconfig.h>
 
 #include <QDir>
@@ -64,6 +67,11 @@ QImage decodeSplash(const QString& dataDir)
 StartUpReader::StartUpReader() : m_splash(m_splashPromise.get_future())
 {
     m_thread = std::thread([this] {
+        // As work that never waits: it keeps its share of the processor, but the display server
+        // and the main thread, which answer each other while QApplication connects, are not
+        // held up behind it.
+        sched_param batch{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
         Splash splash;
         const QString exeDir = executableDir();
         if (!exeDir.isEmpty()) {
