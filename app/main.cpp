@@ -17,6 +17,7 @@
 #include "skin/data_image.h"
 #include "mainwindow/main_window.h"
 #include "shell/single_instance.h"
+#include "shell/start_up_reader.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ int main(int argc, char* argv[])
     // Past a file-size limit a write then fails with "File too large" and the save reports it,
     // instead of the editor being killed with the document unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The splash and the font configuration are read on the second core while QApplication
+    // connects to the display.
+    vrem::ui::StartUpReader early;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vrem"));
     QApplication::setOrganizationName(QString::fromLatin1(vrem::core::kAppName));
@@ -67,10 +71,11 @@ int main(int argc, char* argv[])
 
     // The splash shows while start-up runs and closes with the main window's arrival. Showing
     // it waits until it is on screen and drawn; no further pass of the event loop is needed.
-    QSplashScreen splash(
-        QPixmap::fromImage(vrem::ui::readDataImage(QDir(dataDir).filePath(QStringLiteral("editor.spl")))));
+    QSplashScreen splash(QPixmap::fromImage(early.splash(dataDir)));
     if (!splash.pixmap().isNull())
         splash.show();
+
+    early.waitForFonts();
 
     vrem::ui::MainWindow form(vrem::ui::MainWindowOptions{dataDir, nullptr, args});
     // Once the main window is on screen and drawn the splash closes and the icon comes (the

@@ -14,6 +14,7 @@ packages=(
   libspng-dev # the fast path of vrem-cli reads PNG without Qt
   libxcursor-dev # the X cursor reader and writer
   libgif-dev # the GIF writer of animated cursors
+  libfontconfig-dev # the editor loads the font configuration on a second core while it starts
   x11-apps # tests: xcursorgen makes X cursors to read back
   xdotool imagemagick # tests/interop/ctrl_s_roundtrip.sh and scripts/screenshot.sh drive and shoot the real window
   xclip # tests/interop/clipboard_alpha.sh reads the clipboard as another program

@@ -173,7 +173,8 @@ void MainWindow::applyLanguage()
     showSizeReadout();
     if (m_widgets.familyPanel)
         m_widgets.familyPanel->applyLanguage(language);
-    m_widgets.frameStrip->applyLanguage(language);
+    if (m_widgets.frameStrip)
+        m_widgets.frameStrip->applyLanguage(language);
     applyTransformLanguage();
     for (CheckWindow* check : findChildren<CheckWindow*>())
         check->applyLanguage();
@@ -235,11 +236,11 @@ void MainWindow::repaintCanvas()
     m_state.view.choosePaintColours();
     m_widgets.canvas->invalidate();
     m_widgets.preview->update();
-    // Not while the window is still being built: the strip comes with the layout, its play timer
+    // Not while the window is still being built: the views come with the layout, the play timer
     // with the frame commands after it.
-    if (m_widgets.frameStrip)
+    if (m_widgets.body)
         refreshFamilyViews();
-    if (m_widgets.frameStrip && m_playTimer)
+    if (m_widgets.body && m_playTimer)
         refreshFrameStrip();
 }
 

@@ -75,7 +75,8 @@ struct MainWindowWidgets {
     PreviewWidget* preview = nullptr;
     FamilyPanel* familyPanel = nullptr;               // the family's images; made when first shown
     QBoxLayout* body = nullptr;                       // tool box, canvas, family panel, frames, colours
-    FrameStrip* frameStrip = nullptr;                 // an animated cursor's steps
+    FrameStrip* frameStrip = nullptr;                 // an animated cursor's steps; made when first shown
+    QWidget* rightPanel = nullptr;                    // the colours and the tools' options
     BackgroundPreviews* backgroundPreviews = nullptr; // each image at 100 % on light, grey and dark
     QDockWidget* previewsWindow = nullptr;            // holds backgroundPreviews; made when first shown
     QSpinBox* leftOpacity = nullptr;                  // the two current colours' opacity, 0 to 255
@@ -376,6 +377,8 @@ private:
     bool liftSelection();
     void registerFamilyCommands();
     void registerFrameCommands();
+    void buildFrameStrip();
+    void connectFrameStrip();
     // An animated cursor's steps: show one (its frame becomes current), play them in the
     // preview, the onion skin, and the strip as the document is now.
     void showStep(int step);

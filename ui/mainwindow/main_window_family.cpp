@@ -245,7 +245,7 @@ void MainWindow::refreshCurrentThumbnail()
 {
     const core::Document& doc = m_state.document;
     const bool panel = familyPanelShown(), previews = previewsShown();
-    const bool frames = doc.isAnimation() && !m_widgets.frameStrip->isHidden();
+    const bool frames = doc.isAnimation() && m_widgets.frameStrip && !m_widgets.frameStrip->isHidden();
     if (!panel && !previews && !frames)
         return;
     const QImage picture = doc.image.toImageKeyed(doc.transparentColour);

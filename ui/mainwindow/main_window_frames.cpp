@@ -34,19 +34,6 @@ void MainWindow::registerFrameCommands()
     setCommand(QStringLiteral("PlayAnimation"), [this] { playAnimation(!m_playTimer->isActive()); });
     setCommand(QStringLiteral("OnionSkin"), [this] { setOnionSkin(!m_onionSkin); });
 
-    FrameStrip* strip = m_widgets.frameStrip;
-    connect(strip, &FrameStrip::stepRequested, this, [this](int step) { showStep(step); });
-    connect(strip, &FrameStrip::playToggled, this, [this](bool on) { playAnimation(on); });
-    connect(strip, &FrameStrip::durationRequested, this, [this](int step, int ms) {
-        core::Document& doc = m_state.document;
-        if (!doc.isAnimation() || step < 0 ||
-            !doc.setStepRate(static_cast<std::size_t>(step), formats::msToJiffies(ms)))
-            return;
-        doc.modified = true;
-        addSnapshot();
-        refreshFrameStrip();
-    });
-
     m_playTimer = new QTimer(this);
     m_playTimer->setSingleShot(true);
     connect(m_playTimer, &QTimer::timeout, this, [this] {
@@ -62,6 +49,22 @@ void MainWindow::registerFrameCommands()
     m_onionSkin = core::readSetting(*core::openSettings(), core::setting::kOnionSkin).toBool();
     if (QAction* item = action(QStringLiteral("mnuOnionSkin")))
         item->setChecked(m_onionSkin);
+}
+
+void MainWindow::connectFrameStrip()
+{
+    FrameStrip* strip = m_widgets.frameStrip;
+    connect(strip, &FrameStrip::stepRequested, this, [this](int step) { showStep(step); });
+    connect(strip, &FrameStrip::playToggled, this, [this](bool on) { playAnimation(on); });
+    connect(strip, &FrameStrip::durationRequested, this, [this](int step, int ms) {
+        core::Document& doc = m_state.document;
+        if (!doc.isAnimation() || step < 0 ||
+            !doc.setStepRate(static_cast<std::size_t>(step), formats::msToJiffies(ms)))
+            return;
+        doc.modified = true;
+        addSnapshot();
+        refreshFrameStrip();
+    });
 }
 
 void MainWindow::showStep(int step)
@@ -97,7 +100,8 @@ void MainWindow::showPlayingStep()
 void MainWindow::playAnimation(bool play)
 {
     const bool can = play && m_state.document.isAnimation();
-    m_widgets.frameStrip->setPlaying(can);
+    if (m_widgets.frameStrip)
+        m_widgets.frameStrip->setPlaying(can);
     if (QAction* item = action(QStringLiteral("mnuPlayAnimation")))
         item->setChecked(can);
     if (!can) {
@@ -125,15 +129,16 @@ void MainWindow::setOnionSkin(bool on)
 void MainWindow::refreshFrameStrip()
 {
     const core::Document& doc = m_state.document;
-    FrameStrip* strip = m_widgets.frameStrip;
     if (!doc.isAnimation()) {
         m_state.view.onion.reset();
-        if (!strip->isHidden()) {
+        if (FrameStrip* strip = m_widgets.frameStrip; strip && !strip->isHidden()) {
             playAnimation(false);
             strip->hide();
         }
         return;
     }
+    buildFrameStrip();
+    FrameStrip* strip = m_widgets.frameStrip;
     const std::vector<int> steps = doc.stepFrames();
     // The step shown stays while it shows the current frame; else the first that does.
     if (m_currentStep < 0 || m_currentStep >= static_cast<int>(steps.size()) ||

@@ -305,12 +305,9 @@ void MainWindow::buildLayout()
     m_widgets.pathLabel->hide();
     body->addLayout(middle, 1);
     m_widgets.body = body;
-    // An animated cursor's steps, shown while one is open.
-    m_widgets.frameStrip = new FrameStrip(central);
-    m_widgets.frameStrip->hide();
-    body->addWidget(m_widgets.frameStrip);
 
-    body->addWidget(buildRightPanel());
+    m_widgets.rightPanel = buildRightPanel();
+    body->addWidget(m_widgets.rightPanel);
     buildMenus();
 
     connect(m_widgets.canvas, &CanvasWidget::mouseDown, this, &MainWindow::canvasPressed);
@@ -337,10 +334,25 @@ void MainWindow::buildFamilyPanel()
     // of several, or on request, so a single image keeps the whole canvas area.
     auto* panel = new FamilyPanel(centralWidget());
     panel->hide();
-    m_widgets.body->insertWidget(m_widgets.body->indexOf(m_widgets.frameStrip), panel);
+    m_widgets.body->insertWidget(
+        m_widgets.body->indexOf(m_widgets.frameStrip ? static_cast<QWidget*>(m_widgets.frameStrip) : m_widgets.rightPanel),
+        panel);
     m_widgets.familyPanel = panel;
     panel->applyLanguage(language);
     connectFamilyPanel();
+}
+
+void MainWindow::buildFrameStrip()
+{
+    if (m_widgets.frameStrip)
+        return;
+    // An animated cursor's steps, before the colours; made when the first animation is shown.
+    auto* strip = new FrameStrip(centralWidget());
+    strip->hide();
+    m_widgets.body->insertWidget(m_widgets.body->indexOf(m_widgets.rightPanel), strip);
+    m_widgets.frameStrip = strip;
+    strip->applyLanguage(language);
+    connectFrameStrip();
 }
 
 bool MainWindow::previewsShown() const

@@ -7,7 +7,8 @@ namespace vrem::ui {
 
 QImage readDataImage(const QString& path)
 {
-    const auto bytes = files::readFileBytes(path);
+    // Only a regular file: a pipe put in the data folder would hold up start-up for good.
+    const auto bytes = files::readRegularFileHead(path, files::kMaxFileBytes);
     if (!bytes.ok())
         return {};
     const auto image = files::readPictureFile(path, bytes.value);

@@ -186,6 +186,17 @@ TEST_F(TextsInLanguage, TheEditorsOwnTextsAreGermanAfterASwitch)
     strip.applyLanguage(f.language);
     strip.setSteps({{QImage(), QImage()}, {0, 1}, {100, 50}}, 0);
     EXPECT_EQ(strip.stepText(1), QString("2: Einzelbild 2, 50 ms"));
+    // So does the window's own strip, made when the first animation opens.
+    EXPECT_FALSE(f.widgets().frameStrip);
+    prompts.fileAnswers = {core::FileAnswer{
+        write("zwei.ani", crafted::aniOf({crafted::iconOf({crafted::png(16, 0)}, {0}),
+                                          crafted::iconOf({crafted::png(16, 1)}, {0})})),
+        0}};
+    f.runCommand("Open");
+    ASSERT_TRUE(f.state().document.isAnimation());
+    ASSERT_TRUE(f.widgets().frameStrip);
+    EXPECT_TRUE(f.widgets().frameStrip->isVisible());
+    EXPECT_EQ(f.widgets().frameStrip->stepText(1), QString("2: Einzelbild 2, 167 ms"));
     EXPECT_EQ(f.action("mnuPrevFrame")->text(), QString("Vorheriges &Einzelbild"));
     EXPECT_EQ(f.action("mnuPrevImage")->text(), QString("&Vorheriges Bild"));
 
