@@ -3,6 +3,7 @@
 // to the commands module, which it loads only then. VREM_CLI_NO_FAST_PATH=1 sends every run
 // to the module.
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "fast_path.h"
@@ -27,8 +30,29 @@ std::string modulePath()
     return path.substr(0, path.rfind('/') + 1) + VREM_CLI_MODULE;
 }
 
+// Room for the descriptors a batch holds open (a few hundred outputs waiting for the disk),
+// made while the process has one thread. Growing the table once the batch's threads run makes
+// the kernel wait out every other CPU each time (tens of milliseconds here); a program started
+// with only its three standard descriptors would grow it three times.
+void reserveDescriptors()
+{
+    constexpr rlim_t kWanted = 1024;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 4)
+        return;
+    const int highest = static_cast<int>(std::min(limit.rlim_cur, kWanted) - 1);
+    const int any = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (any < 0)
+        return;
+    const int high = ::fcntl(any, F_DUPFD_CLOEXEC, highest);
+    if (high >= 0)
+        ::close(high);
+    ::close(any);
+}
+
 int runModule(int argc, char* argv[])
 {
+    reserveDescriptors();
     const std::string path = modulePath();
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     using Entry = int (*)(int, char**);
