@@ -120,6 +120,15 @@ TEST(FileWriter, ASymlinkIsWrittenThroughAndStaysALink)
     EXPECT_EQ(contents(real), QByteArray(5, 'n'));
     EXPECT_EQ(leftovers(dir.filePath(QStringLiteral("real")), {QStringLiteral("icon.ico")}), QStringList());
 
+    // A link to a file not there yet: the file is made where it points, and the link stays.
+    const QString dangling = dir.filePath(QStringLiteral("new-link.ico"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/new.ico"), dangling));
+    EXPECT_FALSE(writeFileAtomically(dangling, filled(4, 'd')));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(contents(dir.filePath(QStringLiteral("real/new.ico"))), QByteArray(4, 'd'));
+    EXPECT_EQ(leftovers(dir.filePath(QStringLiteral("real")), {QStringLiteral("icon.ico"), QStringLiteral("new.ico")}),
+              QStringList());
+
     // A folder or a missing folder is no file to replace.
     EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("real")), filled(1, 'n')).systemError, EISDIR);
     EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("none/icon.ico")), filled(1, 'n')).systemError, ENOENT);
